@@ -1,0 +1,423 @@
+#include "platform/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace lupora::platform {
+namespace {
+
+using i64 = std::int64_t;
+using i128 = __int128;
+
+// Figures reaching beyond this are clamped: no canvas is anywhere near as large, and it keeps
+// every sum and product below in range.
+constexpr i64 kCoordLimit = i64{1} << 40;
+constexpr int kMaxPenWidth = 1 << 20;
+
+i64 clampCoord(i64 v) { return std::clamp(v, -kCoordLimit, kCoordLimit); }
+
+i64 ceilDiv2(i64 a) { return -floorDiv(-a, 2); }
+
+QRgb opaque(QRgb p) { return p | 0xFF000000u; }
+
+int effectivePenWidth(int width) { return std::clamp(width, 1, kMaxPenWidth); }
+
+// The pixels whose centres lie in the closed ellipse inscribed in a box of W x H pixels. The
+// centre is (S / 2, T / 2) with S = X1 + X2 - 1 and T = Y1 + Y2 - 1, so that in doubled
+// coordinates X = 2x - S, Y = 2y - T the set is X^2 H^2 + Y^2 W^2 <= W^2 H^2.
+struct EllipseSet {
+    i64 S = 0;
+    i64 T = 0;
+    i64 W = 0;
+    i64 H = 0;
+
+    bool empty() const { return W <= 0 || H <= 0; }
+
+    // Whether M^2 H^2 <= (H^2 - Y^2) W^2, exactly where 128 bits hold the products.
+    bool fits(i64 M, i64 Y) const {
+        constexpr i64 kExact = i64{1} << 31;
+        if (W <= kExact && H <= kExact) {
+            const auto h2 = static_cast<unsigned __int128>(H) * static_cast<unsigned __int128>(H);
+            const auto y2 = static_cast<unsigned __int128>(Y < 0 ? -Y : Y) *
+                            static_cast<unsigned __int128>(Y < 0 ? -Y : Y);
+            const auto w2 = static_cast<unsigned __int128>(W) * static_cast<unsigned __int128>(W);
+            const auto m2 = static_cast<unsigned __int128>(M) * static_cast<unsigned __int128>(M);
+            return m2 * h2 <= (h2 - y2) * w2;
+        }
+        const long double m = M, h = H, y = Y, w = W;
+        return m * m * h * h <= (h - y) * (h + y) * w * w;
+    }
+
+    bool row(i64 y, i64& left, i64& right) const {
+        if (empty()) {
+            return false;
+        }
+        const i64 Y = 2 * y - T;
+        if (Y > H || Y < -H) {
+            return false;
+        }
+        const long double h = H;
+        const long double estimate =
+            static_cast<long double>(W) * std::sqrt((h - Y) * (h + Y)) / h;
+        i64 M = std::clamp<i64>(static_cast<i64>(std::floor(estimate)), 0, W);
+        while (M < W && fits(M + 1, Y)) {
+            ++M;
+        }
+        while (M > 0 && !fits(M, Y)) {
+            --M;
+        }
+        left = ceilDiv2(S - M);
+        right = floorDiv(S + M, 2);
+        return left <= right;
+    }
+
+    i64 firstRow() const { return ceilDiv2(T - H); }
+    i64 lastRow() const { return floorDiv(T + H, 2); }
+
+    EllipseSet grown(i64 by) const { return {S, T, W + by, H + by}; }
+};
+
+// The part of row y inside the set whose pixels have all four neighbours in the set.
+bool interiorRow(const EllipseSet& e, i64 y, i64& left, i64& right) {
+    i64 l0, r0, la, ra, lb, rb;
+    if (!e.row(y, l0, r0) || !e.row(y - 1, la, ra) || !e.row(y + 1, lb, rb)) {
+        return false;
+    }
+    left = std::max({l0 + 1, la, lb});
+    right = std::min({r0 - 1, ra, rb});
+    return left <= right;
+}
+
+const QImage& as32Bit(const QImage& in, QImage& holder) {
+    if (in.format() == QImage::Format_RGB32 || in.format() == QImage::Format_ARGB32) {
+        return in;
+    }
+    holder = in.convertToFormat(QImage::Format_RGB32);
+    return holder;
+}
+
+// Pixels of a segment painted with a pen of width w: centres within w / 2 of the segment.
+struct Capsule {
+    long double x0, y0, x1, y1, dx, dy, len2, width2;
+
+    bool contains(i64 x, i64 y) const {
+        const long double px = static_cast<long double>(x) - x0;
+        const long double py = static_cast<long double>(y) - y0;
+        const long double dot = px * dx + py * dy;
+        long double d2;
+        if (len2 == 0 || dot <= 0) {
+            d2 = px * px + py * py;
+        } else if (dot >= len2) {
+            const long double qx = static_cast<long double>(x) - x1;
+            const long double qy = static_cast<long double>(y) - y1;
+            d2 = qx * qx + qy * qy;
+        } else {
+            const long double cross = px * dy - py * dx;
+            return 4 * cross * cross <= width2 * len2;
+        }
+        return 4 * d2 <= width2;
+    }
+};
+
+}  // namespace
+
+Rect Rect::intersected(const Rect& other) const {
+    Rect r{std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
+           std::min(bottom, other.bottom)};
+    if (r.isEmpty()) {
+        return {};
+    }
+    return r;
+}
+
+Canvas::Canvas(QImage& target, std::int64_t originX, std::int64_t originY)
+    : target_(target), originX_(originX), originY_(originY) {
+    if (target_.format() != QImage::Format_RGB32 && target_.format() != QImage::Format_ARGB32 &&
+        !target_.isNull()) {
+        target_ = target_.convertToFormat(QImage::Format_RGB32);
+    }
+    bounds_ = {originX_, originY_, originX_ + target_.width(), originY_ + target_.height()};
+    clip_ = bounds_;
+}
+
+void Canvas::setClip(const Rect& clip) { clip_ = clip.intersected(bounds_); }
+
+QRgb* Canvas::scanLine(std::int64_t canvasY) {
+    return reinterpret_cast<QRgb*>(target_.scanLine(static_cast<int>(canvasY - originY_)));
+}
+
+void Canvas::fillRowSpan(i64 y, i64 left, i64 right, QRgb pixel) {
+    if (y < clip_.top || y >= clip_.bottom) {
+        return;
+    }
+    left = std::max(left, clip_.left);
+    right = std::min(right, clip_.right - 1);
+    if (left > right) {
+        return;
+    }
+    QRgb* line = scanLine(y);
+    std::fill(line + (left - originX_), line + (right - originX_) + 1, pixel);
+}
+
+void Canvas::Ellipse(i64 x1, i64 y1, i64 x2, i64 y2) {
+    x1 = clampCoord(x1);
+    y1 = clampCoord(y1);
+    x2 = clampCoord(x2);
+    y2 = clampCoord(y2);
+    if (x2 < x1) {
+        std::swap(x1, x2);
+    }
+    if (y2 < y1) {
+        std::swap(y1, y2);
+    }
+    const EllipseSet shape{x1 + x2 - 1, y1 + y2 - 1, x2 - x1, y2 - y1};
+    if (shape.empty() || clip_.isEmpty()) {
+        return;
+    }
+    const i64 grow = effectivePenWidth(Pen.Width) - 1;
+    const EllipseSet outer = shape.grown(grow);
+    const EllipseSet inner = shape.grown(-grow);
+
+    if (Brush.Style == BrushStyle::bsSolid) {
+        const QRgb fill = opaque(resolveColour(Brush.Color));
+        const i64 first = std::max(shape.firstRow(), clip_.top);
+        const i64 last = std::min(shape.lastRow(), clip_.bottom - 1);
+        for (i64 y = first; y <= last; ++y) {
+            i64 l, r;
+            if (shape.row(y, l, r)) {
+                fillRowSpan(y, l, r, fill);
+            }
+        }
+    }
+
+    const QRgb ink = opaque(resolveColour(Pen.Color));
+    const i64 first = std::max(outer.firstRow(), clip_.top);
+    const i64 last = std::min(outer.lastRow(), clip_.bottom - 1);
+    for (i64 y = first; y <= last; ++y) {
+        i64 ol, orr;
+        if (!outer.row(y, ol, orr)) {
+            continue;
+        }
+        i64 il, ir;
+        if (inner.empty() || !interiorRow(inner, y, il, ir)) {
+            fillRowSpan(y, ol, orr, ink);
+            continue;
+        }
+        fillRowSpan(y, ol, std::min(orr, il - 1), ink);
+        fillRowSpan(y, std::max(ol, ir + 1), orr, ink);
+    }
+}
+
+void Canvas::MoveTo(i64 x, i64 y) {
+    penX_ = clampCoord(x);
+    penY_ = clampCoord(y);
+}
+
+void Canvas::LineTo(i64 x, i64 y) {
+    x = clampCoord(x);
+    y = clampCoord(y);
+    const i64 x0 = penX_;
+    const i64 y0 = penY_;
+    penX_ = x;
+    penY_ = y;
+    const QRgb ink = opaque(resolveColour(Pen.Color));
+    const int width = effectivePenWidth(Pen.Width);
+    if (clip_.isEmpty()) {
+        return;
+    }
+    if (width > 1) {
+        drawWideLine(x0, y0, x, y, width, ink);
+        return;
+    }
+    const i64 dx = x - x0;
+    const i64 dy = y - y0;
+    const i64 adx = dx < 0 ? -dx : dx;
+    const i64 ady = dy < 0 ? -dy : dy;
+    const i64 sx = dx < 0 ? -1 : 1;
+    const i64 sy = dy < 0 ? -1 : 1;
+    const bool xMajor = adx >= ady;
+    const i64 major = xMajor ? adx : ady;
+    const i64 minor = xMajor ? ady : adx;
+    if (major == 0) {
+        return;
+    }
+    // Step i of the major axis lies at minor offset round(i * minor / major), halves rounded
+    // towards the end point; i runs from 0 to major - 1, so the end point is left out.
+    const i64 start = xMajor ? x0 : y0;
+    const i64 step = xMajor ? sx : sy;
+    const i64 lo = xMajor ? clip_.left : clip_.top;
+    const i64 hi = xMajor ? clip_.right - 1 : clip_.bottom - 1;
+    i64 iFirst = step > 0 ? lo - start : start - hi;
+    i64 iLast = step > 0 ? hi - start : start - lo;
+    iFirst = std::max<i64>(iFirst, 0);
+    iLast = std::min<i64>(iLast, major - 1);
+    for (i64 i = iFirst; i <= iLast; ++i) {
+        const i128 num = static_cast<i128>(2) * i * minor + major;
+        const i64 offset = static_cast<i64>(num / (static_cast<i128>(2) * major));
+        const i64 px = xMajor ? x0 + sx * i : x0 + sx * offset;
+        const i64 py = xMajor ? y0 + sy * offset : y0 + sy * i;
+        if (px >= clip_.left && px < clip_.right && py >= clip_.top && py < clip_.bottom) {
+            scanLine(py)[px - originX_] = ink;
+        }
+    }
+}
+
+void Canvas::drawWideLine(i64 x0, i64 y0, i64 x1, i64 y1, int width, QRgb ink) {
+    const long double dx = static_cast<long double>(x1 - x0);
+    const long double dy = static_cast<long double>(y1 - y0);
+    const Capsule capsule{static_cast<long double>(x0),
+                          static_cast<long double>(y0),
+                          static_cast<long double>(x1),
+                          static_cast<long double>(y1),
+                          dx,
+                          dy,
+                          dx * dx + dy * dy,
+                          static_cast<long double>(width) * width};
+    const i64 reach = width / 2 + 1;
+    const i64 minX = std::min(x0, x1) - reach;
+    const i64 maxX = std::max(x0, x1) + reach;
+    const i64 first = std::max(std::min(y0, y1) - reach, clip_.top);
+    const i64 last = std::min(std::max(y0, y1) + reach, clip_.bottom - 1);
+    for (i64 y = first; y <= last; ++y) {
+        // A pixel of the row known to be inside when the row meets the capsule at all: where
+        // the centre line crosses the row, or the nearer end point beyond the segment's rows.
+        i64 seed;
+        if (y <= std::min(y0, y1)) {
+            seed = y0 <= y1 ? x0 : x1;
+        } else if (y >= std::max(y0, y1)) {
+            seed = y0 >= y1 ? x0 : x1;
+        } else {
+            const long double t = (static_cast<long double>(y) - y0) / dy;
+            seed = static_cast<i64>(std::nearbyint(static_cast<long double>(x0) + t * dx));
+        }
+        if (y0 == y1) {
+            seed = std::clamp((clip_.left + clip_.right) / 2, std::min(x0, x1), std::max(x0, x1));
+        }
+        if (!capsule.contains(seed, y)) {
+            if (capsule.contains(seed - 1, y)) {
+                --seed;
+            } else if (capsule.contains(seed + 1, y)) {
+                ++seed;
+            } else {
+                continue;
+            }
+        }
+        // The capsule is convex, so each row is one run around the seed.
+        i64 lo = minX, hi = seed;  // first inside pixel lies in (lo, hi]
+        while (hi - lo > 1) {
+            const i64 mid = lo + (hi - lo) / 2;
+            (capsule.contains(mid, y) ? hi : lo) = mid;
+        }
+        const i64 left = hi;
+        lo = seed;
+        hi = maxX;  // last inside pixel lies in [lo, hi)
+        while (hi - lo > 1) {
+            const i64 mid = lo + (hi - lo) / 2;
+            (capsule.contains(mid, y) ? lo : hi) = mid;
+        }
+        fillRowSpan(y, left, lo, ink);
+    }
+}
+
+void Canvas::StretchDraw(const Rect& dest, const QImage& graphic) {
+    if (graphic.isNull() || graphic.width() == 0 || graphic.height() == 0) {
+        return;
+    }
+    CopyRect(dest, graphic, Rect{0, 0, graphic.width(), graphic.height()});
+}
+
+void Canvas::CopyRect(const Rect& destIn, const QImage& sourceIn, const Rect& srcIn) {
+    const Rect dest{clampCoord(destIn.left), clampCoord(destIn.top), clampCoord(destIn.right),
+                    clampCoord(destIn.bottom)};
+    const Rect src{clampCoord(srcIn.left), clampCoord(srcIn.top), clampCoord(srcIn.right),
+                   clampCoord(srcIn.bottom)};
+    const Rect visible = dest.intersected(clip_);
+    if (dest.isEmpty() || visible.isEmpty()) {
+        return;
+    }
+    QImage holder;
+    const QImage& source = as32Bit(sourceIn, holder);
+    const i64 sw = source.width();
+    const i64 sh = source.height();
+    constexpr QRgb kOutside = 0xFF000000u;
+
+    // Unscaled and inside the source: whole rows at once.
+    if (dest.width() == src.width() && dest.height() == src.height() && src.left >= 0 &&
+        src.top >= 0 && src.right <= sw && src.bottom <= sh) {
+        for (i64 y = visible.top; y < visible.bottom; ++y) {
+            const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(
+                                   static_cast<int>(src.top + (y - dest.top)))) +
+                               (src.left + (visible.left - dest.left));
+            QRgb* to = scanLine(y) + (visible.left - originX_);
+            for (i64 x = 0; x < visible.width(); ++x) {
+                to[x] = opaque(from[x]);
+            }
+        }
+        return;
+    }
+
+    std::vector<int> columns(static_cast<std::size_t>(visible.width()));
+    for (i64 x = visible.left; x < visible.right; ++x) {
+        const i64 sx = src.left + nearestSourceIndex(x - dest.left, dest.width(), src.width());
+        columns[static_cast<std::size_t>(x - visible.left)] =
+            (sx >= 0 && sx < sw) ? static_cast<int>(sx) : -1;
+    }
+    for (i64 y = visible.top; y < visible.bottom; ++y) {
+        QRgb* to = scanLine(y) + (visible.left - originX_);
+        const i64 sy = src.top + nearestSourceIndex(y - dest.top, dest.height(), src.height());
+        if (sy < 0 || sy >= sh) {
+            std::fill(to, to + visible.width(), kOutside);
+            continue;
+        }
+        const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(sy)));
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            to[i] = columns[i] >= 0 ? opaque(from[columns[i]]) : kOutside;
+        }
+    }
+}
+
+void Canvas::Draw(i64 x, i64 y, const QImage& bitmapIn, std::optional<TColor> transparentColour) {
+    if (bitmapIn.isNull() || bitmapIn.width() == 0 || bitmapIn.height() == 0) {
+        return;
+    }
+    x = clampCoord(x);
+    y = clampCoord(y);
+    const Rect visible = Rect{x, y, x + bitmapIn.width(), y + bitmapIn.height()}.intersected(clip_);
+    if (visible.isEmpty()) {
+        return;
+    }
+    QImage holder;
+    const QImage& bitmap = as32Bit(bitmapIn, holder);
+    const bool skip = transparentColour.has_value();
+    const QRgb key = skip ? (resolveColour(*transparentColour) & 0x00FFFFFFu) : 0;
+    for (i64 row = visible.top; row < visible.bottom; ++row) {
+        const QRgb* from =
+            reinterpret_cast<const QRgb*>(bitmap.constScanLine(static_cast<int>(row - y))) +
+            (visible.left - x);
+        QRgb* to = scanLine(row) + (visible.left - originX_);
+        for (i64 i = 0; i < visible.width(); ++i) {
+            const QRgb p = from[i];
+            if (!skip || (p & 0x00FFFFFFu) != key) {
+                to[i] = opaque(p);
+            }
+        }
+    }
+}
+
+void Canvas::setPixel(i64 x, i64 y, TColor colour) {
+    if (x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom) {
+        scanLine(y)[x - originX_] = opaque(resolveColour(colour));
+    }
+}
+
+QRgb Canvas::pixel(i64 x, i64 y) const {
+    if (x < bounds_.left || x >= bounds_.right || y < bounds_.top || y >= bounds_.bottom) {
+        return 0;
+    }
+    return reinterpret_cast<const QRgb*>(
+        target_.constScanLine(static_cast<int>(y - originY_)))[x - originX_];
+}
+
+}  // namespace lupora::platform

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "platform/Colour.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <optional>
+
+namespace lupora::platform {
+
+// A rectangle of canvas pixels: left and top inclusive, right and bottom exclusive.
+// Coordinates are 64-bit: positions scaled from stored 32-bit values can exceed 32 bits.
+struct Rect {
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t right = 0;
+    std::int64_t bottom = 0;
+
+    std::int64_t width() const { return right - left; }
+    std::int64_t height() const { return bottom - top; }
+    bool isEmpty() const { return right <= left || bottom <= top; }
+    Rect intersected(const Rect& other) const;
+    bool operator==(const Rect&) const = default;
+};
+
+enum class BrushStyle { bsSolid, bsClear };
+
+struct PenState {
+    TColor Color = clBlack;
+    int Width = 1;
+};
+
+struct BrushState {
+    BrushStyle Style = BrushStyle::bsSolid;
+    TColor Color = clWhite;
+};
+
+// A drawing surface over a 32-bit QImage with a pen, a brush and a current position, and the
+// drawing operations the composition needs, each with exact pixel semantics:
+//
+// - Ellipse(X1, Y1, X2, Y2) covers the pixels whose centres lie in the closed ellipse inscribed
+//   in the pixels X1..X2-1, Y1..Y2-1 (the right and bottom edges are not part of the figure).
+//   With a 1-pixel pen the outline is the border of that set (its pixels with a 4-neighbour
+//   outside it); a pen of width w is centred on it: the set for the box grown by (w-1)/2 on
+//   every side, less the inside of the set for the box shrunk by as much. A solid brush fills
+//   the set under the outline. A reversed rectangle is normalised; an empty one draws nothing.
+// - MoveTo/LineTo: a 1-pixel line is the classic digital line from the current position
+//   towards (X, Y), the end point itself not painted. A wider pen paints every pixel whose
+//   centre lies within w/2 of the segment (round ends).
+// - StretchDraw and CopyRect scale without smoothing: each destination pixel takes the source
+//   pixel under its centre. CopyRect paints black where the source rectangle leaves its
+//   picture, and a source rectangle of size 0 repeats its corner pixel.
+// - Draw copies a bitmap unscaled, leaving out every pixel whose colour equals the transparent
+//   colour exactly.
+//
+// Canvas pixel (x, y) is pixel (x - originX, y - originY) of the target image, so a small image
+// can stand for one region of a large canvas; every operation is clipped to the target and to
+// the clip rectangle, and costs in proportion to what it paints there, however far its figure
+// extends.
+class Canvas {
+public:
+    explicit Canvas(QImage& target, std::int64_t originX = 0, std::int64_t originY = 0);
+
+    PenState Pen;
+    BrushState Brush;
+
+    // Restricts painting to a part of the canvas (in canvas coordinates).
+    void setClip(const Rect& clip);
+    const Rect& clip() const { return clip_; }
+
+    void Ellipse(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+    void MoveTo(std::int64_t x, std::int64_t y);
+    void LineTo(std::int64_t x, std::int64_t y);
+    void StretchDraw(const Rect& dest, const QImage& graphic);
+    void CopyRect(const Rect& dest, const QImage& source, const Rect& sourceRect);
+    void Draw(std::int64_t x, std::int64_t y, const QImage& bitmap,
+              std::optional<TColor> transparentColour);
+    void setPixel(std::int64_t x, std::int64_t y, TColor colour);
+    QRgb pixel(std::int64_t x, std::int64_t y) const;
+
+    std::int64_t penPosX() const { return penX_; }
+    std::int64_t penPosY() const { return penY_; }
+
+    // Direct access for routines that write pixels themselves: the image and where canvas
+    // (0, 0) lies in it. scanLine(y) is the image row of canvas row y; canvas pixel x of it is
+    // at index x - originX(). Only rows and columns inside clip() may be written.
+    QImage& target() { return target_; }
+    std::int64_t originX() const { return originX_; }
+    std::int64_t originY() const { return originY_; }
+    QRgb* scanLine(std::int64_t canvasY);
+
+private:
+    void fillRowSpan(std::int64_t y, std::int64_t left, std::int64_t right, QRgb pixel);
+    void drawWideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                      int width, QRgb pixel);
+
+    QImage& target_;
+    std::int64_t originX_;
+    std::int64_t originY_;
+    Rect bounds_;
+    Rect clip_;
+    std::int64_t penX_ = 0;
+    std::int64_t penY_ = 0;
+};
+
+// floor(a / b) for b > 0, also for negative a.
+constexpr std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// Which source index a destination index takes when `destSize` pixels show `sourceSize`
+// source pixels without smoothing: the one under the destination pixel's centre, counted from
+// the source start. Negative source sizes mirror; a source size of 0 gives 0.
+inline std::int64_t nearestSourceIndex(std::int64_t destIndex, std::int64_t destSize,
+                                       std::int64_t sourceSize) {
+    const __int128 num = static_cast<__int128>(2 * destIndex + 1) * sourceSize;
+    const __int128 den = static_cast<__int128>(2) * destSize;
+    __int128 q = num / den;
+    if (num % den != 0 && (num < 0) != (den < 0)) {
+        --q;
+    }
+    return static_cast<std::int64_t>(q);
+}
+
+}  // namespace lupora::platform
