@@ -90,14 +90,6 @@ bool interiorRow(const EllipseSet& e, i64 y, i64& left, i64& right) {
     return left <= right;
 }
 
-const QImage& as32Bit(const QImage& in, QImage& holder) {
-    if (in.format() == QImage::Format_RGB32 || in.format() == QImage::Format_ARGB32) {
-        return in;
-    }
-    holder = in.convertToFormat(QImage::Format_RGB32);
-    return holder;
-}
-
 // Pixels of a segment painted with a pen of width w: centres within w / 2 of the segment.
 struct Capsule {
     long double x0, y0, x1, y1, dx, dy, len2, width2;
@@ -122,6 +114,14 @@ struct Capsule {
 };
 
 }  // namespace
+
+const QImage& as32Bit(const QImage& in, QImage& holder) {
+    if (in.format() == QImage::Format_RGB32 || in.format() == QImage::Format_ARGB32) {
+        return in;
+    }
+    holder = in.convertToFormat(QImage::Format_RGB32);
+    return holder;
+}
 
 Rect Rect::intersected(const Rect& other) const {
     Rect r{std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),

@@ -104,6 +104,9 @@ private:
     std::int64_t penY_ = 0;
 };
 
+// The picture itself when it has 32-bit pixels, else a 32-bit copy of it kept in `holder`.
+const QImage& as32Bit(const QImage& in, QImage& holder);
+
 // floor(a / b) for b > 0, also for negative a.
 constexpr std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     const std::int64_t q = a / b;

@@ -9,6 +9,7 @@
 namespace lupora::render {
 namespace {
 
+using platform::as32Bit;
 using platform::BrushStyle;
 using platform::Canvas;
 using platform::nearestSourceIndex;
@@ -72,14 +73,6 @@ bool discRowRun(i64 y, double m, i64 lo, i64 hi, i64& left, i64& right) {
         ++right;
     }
     return true;
-}
-
-const QImage& as32Bit(const QImage& in, QImage& holder) {
-    if (in.format() == QImage::Format_RGB32 || in.format() == QImage::Format_ARGB32) {
-        return in;
-    }
-    holder = in.convertToFormat(QImage::Format_RGB32);
-    return holder;
 }
 
 }  // namespace

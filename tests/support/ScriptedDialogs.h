@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+namespace lupora::testing {
+
+// Dialogs whose answers a test queues in advance and whose texts it reads back afterwards.
+// A file dialog with no queued answer is cancelled; a confirmation with none is refused.
+class ScriptedDialogs final : public platform::Dialogs {
+public:
+    // Next file dialogs: a path to choose, or std::nullopt to cancel.
+    void queueFile(std::optional<QString> path) { files_.push_back(std::move(path)); }
+    void queueConfirm(bool ok) { confirms_.push_back(ok); }
+
+    bool executeOpen(platform::FileDialog& dialog) override { return answer(dialog, false); }
+    bool executeSave(platform::FileDialog& dialog) override { return answer(dialog, true); }
+    void showMessage(const QString& text) override { messages << text; }
+    bool confirm(const QString& text) override {
+        questions << text;
+        if (confirms_.empty()) {
+            return false;
+        }
+        const bool ok = confirms_.front();
+        confirms_.pop_front();
+        return ok;
+    }
+    void showError(const QString& text) override { errors << text; }
+
+    QStringList messages;   // texts of showMessage, in order
+    QStringList questions;  // texts of confirm, in order
+    QStringList errors;     // texts of showError, in order
+    QStringList proposed;   // file name each file dialog proposed, in order
+    QStringList saveDialogs, openDialogs;  // titles/filters are not recorded; kinds are
+
+private:
+    bool answer(platform::FileDialog& dialog, bool save) {
+        proposed << dialog.fileName;
+        (save ? saveDialogs : openDialogs) << dialog.filter;
+        if (files_.empty()) {
+            return false;
+        }
+        std::optional<QString> path = files_.front();
+        files_.pop_front();
+        if (!path) {
+            return false;
+        }
+        dialog.fileName = *path;
+        return true;
+    }
+
+    std::deque<std::optional<QString>> files_;
+    std::deque<bool> confirms_;
+};
+
+}  // namespace lupora::testing
