@@ -1,0 +1,117 @@
+#include "pictures/JpegEncoder.h"
+
+#include "pictures/JpegCodec.h"
+#include "pictures/PictureError.h"
+#include "platform/Canvas.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace lupora::pictures {
+namespace {
+
+constexpr int kQuality = 90;
+constexpr std::size_t kChunk = 256 * 1024;
+constexpr int kRowsPerCall = 16;
+
+// Hands the codec's output to a QIODevice in large chunks.
+struct DeviceDestination {
+    jpeg_destination_mgr mgr{};
+    QIODevice* device = nullptr;
+    std::vector<JOCTET> buffer;
+};
+
+void writeOut(DeviceDestination& dest, std::size_t size) {
+    const auto* data = reinterpret_cast<const char*>(dest.buffer.data());
+    if (dest.device->write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) {
+        throw PictureError(QStringLiteral("Erreur d'écriture du fichier JPEG."));
+    }
+}
+
+DeviceDestination& destinationOf(j_compress_ptr cinfo) {
+    return *static_cast<DeviceDestination*>(cinfo->client_data);
+}
+
+void startDestination(j_compress_ptr cinfo) {
+    DeviceDestination& dest = destinationOf(cinfo);
+    dest.mgr.next_output_byte = dest.buffer.data();
+    dest.mgr.free_in_buffer = dest.buffer.size();
+}
+
+boolean flushFullBuffer(j_compress_ptr cinfo) {
+    DeviceDestination& dest = destinationOf(cinfo);
+    writeOut(dest, dest.buffer.size());
+    startDestination(cinfo);
+    return TRUE;
+}
+
+void flushRest(j_compress_ptr cinfo) {
+    DeviceDestination& dest = destinationOf(cinfo);
+    writeOut(dest, dest.buffer.size() - dest.mgr.free_in_buffer);
+}
+
+class Compressor {
+public:
+    Compressor() {
+        cinfo_.err = throwingErrors(err_);
+        jpeg_create_compress(&cinfo_);
+    }
+    ~Compressor() { jpeg_destroy_compress(&cinfo_); }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    jpeg_compress_struct* get() { return &cinfo_; }
+
+private:
+    jpeg_error_mgr err_{};
+    jpeg_compress_struct cinfo_{};
+};
+
+}  // namespace
+
+void encodeJpeg(const QImage& picture, QIODevice& out) {
+    if (picture.width() > JPEG_MAX_DIMENSION || picture.height() > JPEG_MAX_DIMENSION) {
+        throw PictureError(QStringLiteral("L'image est trop grande pour le format JPEG : "
+                                          "%1 × %2 pixels, au plus %3 de côté.")
+                               .arg(picture.width())
+                               .arg(picture.height())
+                               .arg(JPEG_MAX_DIMENSION));
+    }
+    QImage holder;
+    const QImage& pixels = platform::as32Bit(picture, holder);
+
+    DeviceDestination dest;
+    dest.device = &out;
+    dest.buffer.resize(kChunk);
+    dest.mgr.init_destination = startDestination;
+    dest.mgr.empty_output_buffer = flushFullBuffer;
+    dest.mgr.term_destination = flushRest;
+
+    Compressor compressor;
+    jpeg_compress_struct* cinfo = compressor.get();
+    cinfo->dest = &dest.mgr;
+    cinfo->client_data = &dest;
+    cinfo->image_width = static_cast<JDIMENSION>(pixels.width());
+    cinfo->image_height = static_cast<JDIMENSION>(pixels.height());
+    cinfo->input_components = 4;
+    cinfo->in_color_space = JCS_EXT_BGRX;
+    // The library's defaults are the file we want: JFIF, YCbCr 4:2:0, sequential, standard
+    // Huffman tables; only the quality is ours, with baseline-compatible tables.
+    jpeg_set_defaults(cinfo);
+    jpeg_set_quality(cinfo, kQuality, TRUE);
+    jpeg_start_compress(cinfo, TRUE);
+
+    std::array<JSAMPROW, kRowsPerCall> rows{};
+    while (cinfo->next_scanline < cinfo->image_height) {
+        const int y = static_cast<int>(cinfo->next_scanline);
+        const int n = std::min(kRowsPerCall, pixels.height() - y);
+        for (int i = 0; i < n; ++i) {
+            rows[i] = const_cast<JSAMPROW>(pixels.constScanLine(y + i));
+        }
+        jpeg_write_scanlines(cinfo, rows.data(), static_cast<JDIMENSION>(n));
+    }
+    jpeg_finish_compress(cinfo);
+}
+
+}  // namespace lupora::pictures

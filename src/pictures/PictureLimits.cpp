@@ -1,0 +1,36 @@
+#include "pictures/PictureLimits.h"
+
+#include "pictures/PictureError.h"
+#include "platform/LargeImage.h"
+
+namespace lupora::pictures {
+
+void checkPictureSize(std::int64_t width, std::int64_t height) {
+    if (width <= 0 || height <= 0) {
+        throw PictureError(QStringLiteral("L'image est vide (%1 × %2 pixels).")
+                               .arg(width)
+                               .arg(height));
+    }
+    if (width > kMaxPicturePixels / height) {
+        throw PictureError(
+            QString::fromUtf8("L'image est trop grande : %1 × %2 pixels, au-delà de la limite "
+                              "de %3 millions de pixels.")
+                .arg(width)
+                .arg(height)
+                .arg(kMaxPicturePixels / 1'000'000));
+    }
+}
+
+QImage allocatePicture(int width, int height) {
+    checkPictureSize(width, height);
+    QImage picture = platform::allocateImage(width, height);
+    if (picture.isNull()) {
+        throw PictureError(
+            QString::fromUtf8("Mémoire insuffisante pour une image de %1 × %2 pixels.")
+                .arg(width)
+                .arg(height));
+    }
+    return picture;
+}
+
+}  // namespace lupora::pictures
