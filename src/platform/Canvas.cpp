@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace lupora::platform {
@@ -50,13 +51,19 @@ struct EllipseSet {
         return m * m * h * h <= (h - y) * (h + y) * w * w;
     }
 
-    bool row(i64 y, i64& left, i64& right) const {
-        if (empty()) {
-            return false;
-        }
-        const i64 Y = 2 * y - T;
-        if (Y > H || Y < -H) {
-            return false;
+    // The largest M >= 0 with M^2 H^2 <= (H^2 - Y^2) W^2, for |Y| <= H.
+    i64 halfSpan(i64 Y) const {
+        constexpr i64 kDoubleExact = i64{1} << 26;
+        if (W <= kDoubleExact && H <= kDoubleExact) {
+            // In double the estimate is within 1e-6 of the true root; only a root that close
+            // to an integer needs the exact test.
+            const double h = static_cast<double>(H);
+            const double estimate = static_cast<double>(W) *
+                                    std::sqrt(static_cast<double>((H - Y) * (H + Y))) / h;
+            const double whole = std::floor(estimate);
+            if (estimate - whole > 1e-6 && whole + 1 - estimate > 1e-6) {
+                return static_cast<i64>(whole);
+            }
         }
         const long double h = H;
         const long double estimate =
@@ -68,6 +75,18 @@ struct EllipseSet {
         while (M > 0 && !fits(M, Y)) {
             --M;
         }
+        return M;
+    }
+
+    bool row(i64 y, i64& left, i64& right) const {
+        if (empty()) {
+            return false;
+        }
+        const i64 Y = 2 * y - T;
+        if (Y > H || Y < -H) {
+            return false;
+        }
+        const i64 M = halfSpan(Y);
         left = ceilDiv2(S - M);
         right = floorDiv(S + M, 2);
         return left <= right;
@@ -79,16 +98,50 @@ struct EllipseSet {
     EllipseSet grown(i64 by) const { return {S, T, W + by, H + by}; }
 };
 
-// The part of row y inside the set whose pixels have all four neighbours in the set.
-bool interiorRow(const EllipseSet& e, i64 y, i64& left, i64& right) {
-    i64 l0, r0, la, ra, lb, rb;
-    if (!e.row(y, l0, r0) || !e.row(y - 1, la, ra) || !e.row(y + 1, lb, rb)) {
-        return false;
+// Rows of a set read in order, each computed once: the part of row y whose pixels have all
+// four neighbours in the set needs rows y - 1, y and y + 1.
+class InteriorRows {
+public:
+    InteriorRows(const EllipseSet& set, i64 firstRow) : set_(set), next_(firstRow - 1) {
+        for (Span& span : window_) {
+            span = load(next_++);
+        }
     }
-    left = std::max({l0 + 1, la, lb});
-    right = std::min({r0 - 1, ra, rb});
-    return left <= right;
-}
+
+    bool interior(i64 y, i64& left, i64& right) {
+        while (next_ <= y + 1) {
+            window_[0] = window_[1];
+            window_[1] = window_[2];
+            window_[2] = load(next_++);
+        }
+        const Span& above = window_[0];
+        const Span& here = window_[1];
+        const Span& below = window_[2];
+        if (!above.present || !here.present || !below.present) {
+            return false;
+        }
+        left = std::max({here.left + 1, above.left, below.left});
+        right = std::min({here.right - 1, above.right, below.right});
+        return left <= right;
+    }
+
+private:
+    struct Span {
+        bool present = false;
+        i64 left = 0;
+        i64 right = 0;
+    };
+
+    Span load(i64 y) const {
+        Span span;
+        span.present = set_.row(y, span.left, span.right);
+        return span;
+    }
+
+    const EllipseSet& set_;
+    i64 next_;
+    Span window_[3];
+};
 
 // Pixels of a segment painted with a pen of width w: centres within w / 2 of the segment.
 struct Capsule {
@@ -195,13 +248,14 @@ void Canvas::Ellipse(i64 x1, i64 y1, i64 x2, i64 y2) {
     const QRgb ink = opaque(resolveColour(Pen.Color));
     const i64 first = std::max(outer.firstRow(), clip_.top);
     const i64 last = std::min(outer.lastRow(), clip_.bottom - 1);
+    InteriorRows interior(inner, first);
     for (i64 y = first; y <= last; ++y) {
         i64 ol, orr;
         if (!outer.row(y, ol, orr)) {
             continue;
         }
         i64 il, ir;
-        if (inner.empty() || !interiorRow(inner, y, il, ir)) {
+        if (inner.empty() || !interior.interior(y, il, ir)) {
             fillRowSpan(y, ol, orr, ink);
             continue;
         }
@@ -275,49 +329,72 @@ void Canvas::drawWideLine(i64 x0, i64 y0, i64 x1, i64 y1, int width, QRgb ink) {
                           dy,
                           dx * dx + dy * dy,
                           static_cast<long double>(width) * width};
+    // Each row meets the convex capsule in one run. Its ends are first found in double from
+    // the two end discs and the band between them, taken a hair wide, then settled pixel by
+    // pixel with the exact test.
+    const double rad = width / 2.0 + 1e-6;
+    const double fx0 = static_cast<double>(x0), fy0 = static_cast<double>(y0);
+    const double fx1 = static_cast<double>(x1), fy1 = static_cast<double>(y1);
+    const double fdx = fx1 - fx0, fdy = fy1 - fy0;
+    const double len2 = fdx * fdx + fdy * fdy;
+    const double len = std::sqrt(len2);
     const i64 reach = width / 2 + 1;
-    const i64 minX = std::min(x0, x1) - reach;
-    const i64 maxX = std::max(x0, x1) + reach;
     const i64 first = std::max(std::min(y0, y1) - reach, clip_.top);
     const i64 last = std::min(std::max(y0, y1) + reach, clip_.bottom - 1);
     for (i64 y = first; y <= last; ++y) {
-        // A pixel of the row known to be inside when the row meets the capsule at all: where
-        // the centre line crosses the row, or the nearer end point beyond the segment's rows.
-        i64 seed;
-        if (y <= std::min(y0, y1)) {
-            seed = y0 <= y1 ? x0 : x1;
-        } else if (y >= std::max(y0, y1)) {
-            seed = y0 >= y1 ? x0 : x1;
-        } else {
-            const long double t = (static_cast<long double>(y) - y0) / dy;
-            seed = static_cast<i64>(std::nearbyint(static_cast<long double>(x0) + t * dx));
-        }
-        if (y0 == y1) {
-            seed = std::clamp((clip_.left + clip_.right) / 2, std::min(x0, x1), std::max(x0, x1));
-        }
-        if (!capsule.contains(seed, y)) {
-            if (capsule.contains(seed - 1, y)) {
-                --seed;
-            } else if (capsule.contains(seed + 1, y)) {
-                ++seed;
-            } else {
-                continue;
+        const double fy = static_cast<double>(y);
+        double lo = std::numeric_limits<double>::infinity();
+        double hi = -lo;
+        auto addDisc = [&](double cx, double cy) {
+            const double h2 = rad * rad - (fy - cy) * (fy - cy);
+            if (h2 >= 0) {
+                const double h = std::sqrt(h2);
+                lo = std::min(lo, cx - h);
+                hi = std::max(hi, cx + h);
+            }
+        };
+        addDisc(fx0, fy0);
+        addDisc(fx1, fy1);
+        if (len2 > 0) {
+            // Both band conditions are linear in x: a x + b within [c, d].
+            double bandLo = -std::numeric_limits<double>::infinity();
+            double bandHi = -bandLo;
+            auto within = [&](double a, double b, double c, double d) {
+                if (a == 0) {
+                    if (b < c || b > d) {
+                        bandLo = 1;
+                        bandHi = 0;
+                    }
+                    return;
+                }
+                double u = (c - b) / a, v = (d - b) / a;
+                if (u > v) {
+                    std::swap(u, v);
+                }
+                bandLo = std::max(bandLo, u);
+                bandHi = std::min(bandHi, v);
+            };
+            within(fdy, -fx0 * fdy - (fy - fy0) * fdx, -rad * len, rad * len);
+            within(fdx, -fx0 * fdx + (fy - fy0) * fdy, 0, len2);
+            if (bandLo <= bandHi) {
+                lo = std::min(lo, bandLo);
+                hi = std::max(hi, bandHi);
             }
         }
-        // The capsule is convex, so each row is one run around the seed.
-        i64 lo = minX, hi = seed;  // first inside pixel lies in (lo, hi]
-        while (hi - lo > 1) {
-            const i64 mid = lo + (hi - lo) / 2;
-            (capsule.contains(mid, y) ? hi : lo) = mid;
+        if (!(lo <= hi)) {
+            continue;
         }
-        const i64 left = hi;
-        lo = seed;
-        hi = maxX;  // last inside pixel lies in [lo, hi)
-        while (hi - lo > 1) {
-            const i64 mid = lo + (hi - lo) / 2;
-            (capsule.contains(mid, y) ? lo : hi) = mid;
+        i64 left = static_cast<i64>(std::ceil(lo));
+        i64 right = static_cast<i64>(std::floor(hi));
+        while (left <= right && !capsule.contains(left, y)) {
+            ++left;
         }
-        fillRowSpan(y, left, lo, ink);
+        while (right >= left && !capsule.contains(right, y)) {
+            --right;
+        }
+        if (left <= right) {
+            fillRowSpan(y, left, right, ink);
+        }
     }
 }
 
@@ -351,19 +428,27 @@ void Canvas::CopyRect(const Rect& destIn, const QImage& sourceIn, const Rect& sr
                                    static_cast<int>(src.top + (y - dest.top)))) +
                                (src.left + (visible.left - dest.left));
             QRgb* to = scanLine(y) + (visible.left - originX_);
-            for (i64 x = 0; x < visible.width(); ++x) {
-                to[x] = opaque(from[x]);
+            if (source.format() == QImage::Format_RGB32) {
+                std::memcpy(to, from, static_cast<std::size_t>(visible.width()) * sizeof(QRgb));
+            } else {
+                for (i64 x = 0; x < visible.width(); ++x) {
+                    to[x] = opaque(from[x]);
+                }
             }
         }
         return;
     }
 
     std::vector<int> columns(static_cast<std::size_t>(visible.width()));
+    bool allInside = true;
     for (i64 x = visible.left; x < visible.right; ++x) {
         const i64 sx = src.left + nearestSourceIndex(x - dest.left, dest.width(), src.width());
-        columns[static_cast<std::size_t>(x - visible.left)] =
-            (sx >= 0 && sx < sw) ? static_cast<int>(sx) : -1;
+        const bool inside = sx >= 0 && sx < sw;
+        allInside = allInside && inside;
+        columns[static_cast<std::size_t>(x - visible.left)] = inside ? static_cast<int>(sx) : -1;
     }
+    // RGB32 pixels are opaque already; ARGB32 ones are made so.
+    const QRgb alpha = source.format() == QImage::Format_RGB32 ? 0 : 0xFF000000u;
     for (i64 y = visible.top; y < visible.bottom; ++y) {
         QRgb* to = scanLine(y) + (visible.left - originX_);
         const i64 sy = src.top + nearestSourceIndex(y - dest.top, dest.height(), src.height());
@@ -372,8 +457,16 @@ void Canvas::CopyRect(const Rect& destIn, const QImage& sourceIn, const Rect& sr
             continue;
         }
         const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(sy)));
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            to[i] = columns[i] >= 0 ? opaque(from[columns[i]]) : kOutside;
+        const int* column = columns.data();
+        const std::size_t count = columns.size();
+        if (allInside) {
+            for (std::size_t i = 0; i < count; ++i) {
+                to[i] = from[column[i]] | alpha;
+            }
+        } else {
+            for (std::size_t i = 0; i < count; ++i) {
+                to[i] = column[i] >= 0 ? (from[column[i]] | alpha) : kOutside;
+            }
         }
     }
 }

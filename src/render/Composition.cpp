@@ -151,10 +151,12 @@ void drawDisc(const document::lupora& pair, const document::Bitmap& background, 
     const i64 sourceH = source.height();
 
     std::vector<int> columns(static_cast<std::size_t>(visible.width()));
+    bool allInside = true;
     for (i64 x = visible.left; x < visible.right; ++x) {
         const i64 sx = srcLeft + nearestSourceIndex(x - ox, n, srcWidth);
-        columns[static_cast<std::size_t>(x - visible.left)] =
-            (sx >= 0 && sx < sourceW) ? static_cast<int>(sx) : -1;
+        const bool inside = sx >= 0 && sx < sourceW;
+        allInside = allInside && inside;
+        columns[static_cast<std::size_t>(x - visible.left)] = inside ? static_cast<int>(sx) : -1;
     }
 
     constexpr QRgb kBlack = 0xFF000000u;
@@ -175,11 +177,22 @@ void drawDisc(const document::lupora& pair, const document::Bitmap& background, 
             continue;
         }
         const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(sy)));
-        for (i64 x = left; x <= right; ++x) {
-            const int sx = columns[static_cast<std::size_t>(colBase + x)];
-            const QRgb p = sx >= 0 ? from[sx] : kBlack;
-            if ((p & 0x00FFFFFFu) != key) {
-                row[base + x] = p | 0xFF000000u;
+        const int* column = columns.data() + (colBase + left);
+        QRgb* to = row + (base + left);
+        const i64 count = right - left + 1;
+        if (allInside) {
+            for (i64 i = 0; i < count; ++i) {
+                const QRgb p = from[column[i]];
+                if ((p & 0x00FFFFFFu) != key) {
+                    to[i] = p | 0xFF000000u;
+                }
+            }
+        } else {
+            for (i64 i = 0; i < count; ++i) {
+                const QRgb p = column[i] >= 0 ? from[column[i]] : kBlack;
+                if ((p & 0x00FFFFFFu) != key) {
+                    to[i] = p | 0xFF000000u;
+                }
             }
         }
     }

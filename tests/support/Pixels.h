@@ -4,6 +4,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <ostream>
+
+// Readable QStrings in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace lupora::testing {
 

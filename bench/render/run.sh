@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Paint and composition times, medians of repeated runs in one process, against their targets.
+set -euo pipefail
+bin="${LUPORA_BENCH_BIN:?}/render_bench"
+json="$(mktemp)"
+trap 'rm -f "$json"' EXIT
+"$bin" --benchmark_repetitions=15 --benchmark_report_aggregates_only=true \
+    --benchmark_format=json --benchmark_out="$json" --benchmark_out_format=json >/dev/null
+python3 - "$json" <<'PY'
+import json, sys
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+med = {r["run_name"].replace("BM_", ""): r["real_time"] for r in runs if r.get("aggregate_name") == "median"}
+def line(name, value, yard, limit, what):
+    ratio = value / med[yard]
+    verdict = "ok" if ratio <= limit else "OVER TARGET"
+    print(f"  {name:<28} {value:8.2f} ms   {ratio:5.2f}x {what:<34} (target <= {limit}x)  {verdict}")
+print("  medians, milliseconds:")
+for key in ("PlainCopyRegion", "PlainScaleRegion35", "PlainCopyWhole"):
+    print(f"  {key:<28} {med[key]:8.2f} ms   yardstick")
+line("PaintZoom100 (1920x1080)", med["PaintZoom100"], "PlainCopyRegion", 8, "the plain copy of the region")
+line("PaintZoom35 (1920x1080)", med["PaintZoom35"], "PlainScaleRegion35", 2, "the plain nearest scaling")
+line("ComposeWholeRatio1", med["ComposeWholeRatio1"], "PlainCopyWhole", 15, "a plain copy of the whole picture")
+PY

@@ -1,0 +1,311 @@
+#include "platform/Canvas.h"
+
+#include "support/Pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace lupora::platform {
+namespace {
+
+using ::lupora::testing::filled;
+using ::lupora::testing::firstDifference;
+using ::lupora::testing::positionCoded;
+using ::lupora::testing::runsInColumn;
+using ::lupora::testing::runsInRow;
+
+const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kRed = qRgb(255, 0, 0);
+const QRgb kBlue = qRgb(0, 0, 255);
+
+QImage blank(int w = 200, int h = 120) { return filled(w, h, kWhite); }
+
+struct EllipseCase {
+    const char* name;
+    Rect box;
+    int penWidth;
+    int row;               // a row to look at
+    const char* rowRuns;   // red runs expected in that row
+    int column;            // a column to look at
+    const char* colRuns;   // red runs expected in that column
+};
+
+class EllipseOutline : public ::testing::TestWithParam<EllipseCase> {};
+
+TEST_P(EllipseOutline, CoversExactlyTheExpectedPixels) {
+    const EllipseCase& c = GetParam();
+    QImage image = blank();
+    Canvas canvas(image);
+    canvas.Pen = {clRed, c.penWidth};
+    canvas.Brush.Style = BrushStyle::bsClear;
+    canvas.Ellipse(c.box.left, c.box.top, c.box.right, c.box.bottom);
+    EXPECT_EQ(runsInRow(image, c.row, kRed), QString::fromLatin1(c.rowRuns));
+    EXPECT_EQ(runsInColumn(image, c.column, kRed), QString::fromLatin1(c.colRuns));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, EllipseOutline,
+    ::testing::Values(
+        // Right and bottom edges are outside the figure: 2s + 1 pixels across.
+        EllipseCase{"circle_through_its_middle_row", {90, 40, 111, 61}, 1, 50, "90 110", 100,
+                    "40 60"},
+        EllipseCase{"circle_top_row_is_flat", {90, 40, 111, 61}, 1, 40, "97..103", 90, "47..53"},
+        EllipseCase{"reversed_box_is_the_same", {111, 61, 90, 40}, 1, 50, "90 110", 100,
+                    "40 60"},
+        EllipseCase{"even_box_is_centred_between_pixels", {47, 22, 53, 28}, 1, 24, "47 52", 49,
+                    "22 27"},
+        EllipseCase{"one_pixel_box", {5, 5, 6, 6}, 1, 5, "5", 5, "5"},
+        EllipseCase{"flat_box_is_a_line", {10, 5, 20, 6}, 1, 5, "10..19", 15, "5"},
+        EllipseCase{"empty_box_draws_nothing", {10, 5, 10, 30}, 1, 10, "", 10, ""},
+        EllipseCase{"wide_pen_centred_on_the_outline", {90, 40, 111, 61}, 5, 50,
+                    "88..92 108..112", 100, "38..42 58..62"},
+        EllipseCase{"even_pen_grows_outwards_evenly", {90, 40, 111, 61}, 2, 50, "89..90 110..111",
+                    100, "39..40 60..61"},
+        EllipseCase{"pen_below_one_draws_as_one", {90, 40, 111, 61}, 0, 50, "90 110", 100,
+                    "40 60"},
+        EllipseCase{"pen_wider_than_the_circle_fills_it", {95, 45, 106, 56}, 15, 50, "88..112",
+                    100, "38..62"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Ellipse, CircleOutlinesAreSymmetricAndClosed) {
+    for (int s = 0; s <= 40; ++s) {
+        QImage image = blank(100, 100);
+        Canvas canvas(image);
+        canvas.Pen = {clRed, 1};
+        canvas.Brush.Style = BrushStyle::bsClear;
+        canvas.Ellipse(50 - s, 50 - s, 50 + s + 1, 50 + s + 1);
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                const bool on = image.pixel(x, y) == kRed;
+                ASSERT_EQ(on, image.pixel(y, x) == kRed) << "s=" << s << " at " << x << "," << y;
+                ASSERT_EQ(on, image.pixel(100 - x, y) == kRed) << "s=" << s;
+            }
+        }
+        // Closed: walking from the centre to the right edge crosses the outline.
+        EXPECT_EQ(runsInRow(image, 50, kRed),
+                  s == 0 ? QString("50") : QStringLiteral("%1 %2").arg(50 - s).arg(50 + s));
+        // Thin: no 2 x 2 block of outline pixels except for the tiniest circles.
+        if (s >= 2) {
+            for (int y = 0; y + 1 < 100; ++y) {
+                for (int x = 0; x + 1 < 100; ++x) {
+                    ASSERT_FALSE(image.pixel(x, y) == kRed && image.pixel(x + 1, y) == kRed &&
+                                 image.pixel(x, y + 1) == kRed && image.pixel(x + 1, y + 1) == kRed)
+                        << "s=" << s << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(Ellipse, SolidBrushFillsUnderThePen) {
+    QImage image = blank();
+    Canvas canvas(image);
+    canvas.Pen = {clRed, 1};
+    canvas.Brush = {BrushStyle::bsSolid, rgbToColour(0, 0, 255)};
+    canvas.Ellipse(90, 40, 111, 61);
+    EXPECT_EQ(runsInRow(image, 50, kRed), "90 110");
+    EXPECT_EQ(runsInRow(image, 50, kBlue), "91..109");
+    EXPECT_EQ(image.pixel(89, 50), kWhite);
+
+    // The 6 x 6 marker of a centre being entered, pen and brush of one colour.
+    QImage dot = blank();
+    Canvas dotCanvas(dot);
+    dotCanvas.Pen = {clRed, 1};
+    dotCanvas.Brush = {BrushStyle::bsSolid, clRed};
+    dotCanvas.Ellipse(47, 22, 53, 28);
+    EXPECT_EQ(runsInRow(dot, 24, kRed), "47..52");
+    EXPECT_EQ(runsInRow(dot, 22, kRed), "48..51");
+    EXPECT_EQ(runsInColumn(dot, 49, kRed), "22..27");
+}
+
+struct LineCase {
+    const char* name;
+    Rect from_to;  // x0, y0, x1, y1
+    int penWidth;
+    int row;
+    const char* rowRuns;
+};
+
+class LineTo : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineTo, PaintsTheExpectedRun) {
+    const LineCase& c = GetParam();
+    QImage image = blank();
+    Canvas canvas(image);
+    canvas.Pen = {clRed, c.penWidth};
+    canvas.MoveTo(c.from_to.left, c.from_to.top);
+    canvas.LineTo(c.from_to.right, c.from_to.bottom);
+    EXPECT_EQ(runsInRow(image, c.row, kRed), QString::fromLatin1(c.rowRuns));
+    EXPECT_EQ(canvas.penPosX(), c.from_to.right);
+    EXPECT_EQ(canvas.penPosY(), c.from_to.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineTo,
+    ::testing::Values(LineCase{"end_point_left_out", {10, 10, 20, 10}, 1, 10, "10..19"},
+                      LineCase{"leftwards_leaves_out_its_end", {20, 10, 10, 10}, 1, 10, "11..20"},
+                      LineCase{"vertical_leaves_out_its_end", {15, 5, 15, 10}, 1, 10, ""},
+                      LineCase{"diagonal_row", {0, 0, 5, 5}, 1, 3, "3"},
+                      LineCase{"shallow_half_rounds_towards_the_end", {0, 0, 10, 3}, 1, 2,
+                               "5..8"},
+                      LineCase{"zero_length_draws_nothing", {7, 7, 7, 7}, 1, 7, ""},
+                      LineCase{"wide_pen_middle_row", {10, 10, 30, 10}, 5, 10, "8..32"},
+                      LineCase{"wide_pen_edge_row", {10, 10, 30, 10}, 5, 8, "9..31"},
+                      LineCase{"wide_pen_outside_its_reach", {10, 10, 30, 10}, 5, 13, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Scaling, StretchDrawTakesThePixelUnderEachCentre) {
+    // A 4 x 4 picture halved keeps its pixels 1 and 3; a 3-pixel row into 2 keeps 0 and 2.
+    const QImage source = positionCoded(4, 4);
+    QImage image = blank(10, 10);
+    Canvas canvas(image);
+    canvas.StretchDraw({0, 0, 2, 2}, source);
+    EXPECT_EQ(image.pixel(0, 0), source.pixel(1, 1));
+    EXPECT_EQ(image.pixel(1, 1), source.pixel(3, 3));
+    EXPECT_EQ(image.pixel(2, 2), kWhite);
+
+    const QImage three = positionCoded(3, 1);
+    canvas.StretchDraw({5, 5, 7, 6}, three);
+    EXPECT_EQ(image.pixel(5, 5), three.pixel(0, 0));
+    EXPECT_EQ(image.pixel(6, 5), three.pixel(2, 0));
+
+    // Enlarging repeats pixels without any blend.
+    const QImage two = positionCoded(2, 2);
+    QImage big = blank(6, 6);
+    Canvas bigCanvas(big);
+    bigCanvas.StretchDraw({0, 0, 6, 6}, two);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            ASSERT_EQ(big.pixel(x, y), two.pixel(x / 3, y / 3)) << x << "," << y;
+        }
+    }
+}
+
+TEST(Scaling, CopyRectBeyondTheSourceIsBlackAndAnEmptySourceRepeatsItsCorner) {
+    const QImage source = positionCoded(8, 8);
+    QImage image = blank(8, 8);
+    Canvas canvas(image);
+    canvas.CopyRect({0, 0, 4, 4}, source, {-2, -2, 2, 2});
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(1, 3), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(2, 2), source.pixel(0, 0));
+    EXPECT_EQ(image.pixel(3, 3), source.pixel(1, 1));
+
+    canvas.CopyRect({4, 4, 8, 8}, source, {5, 6, 5, 6});
+    for (int y = 4; y < 8; ++y) {
+        for (int x = 4; x < 8; ++x) {
+            ASSERT_EQ(image.pixel(x, y), source.pixel(5, 6));
+        }
+    }
+}
+
+TEST(Transparency, DrawLeavesOutExactlyTheTransparentColour) {
+    QImage bitmap = filled(3, 1, qRgb(255, 255, 0));
+    bitmap.setPixel(1, 0, qRgb(254, 255, 0));
+    bitmap.setPixel(2, 0, qRgb(255, 255, 1));
+    QImage image = filled(5, 2, kBlue);
+    Canvas canvas(image);
+    canvas.Draw(1, 0, bitmap, clYellow);
+    EXPECT_EQ(image.pixel(1, 0), kBlue);
+    EXPECT_EQ(image.pixel(2, 0), qRgb(254, 255, 0));
+    EXPECT_EQ(image.pixel(3, 0), qRgb(255, 255, 1));
+
+    canvas.Draw(1, 1, bitmap, std::nullopt);
+    EXPECT_EQ(image.pixel(1, 1), qRgb(255, 255, 0));
+
+    canvas.Draw(0, 0, QImage(), clYellow);  // an empty bitmap draws nothing
+    canvas.setPixel(4, 1, rgbToColour(1, 2, 3));
+    EXPECT_EQ(image.pixel(4, 1), qRgb(1, 2, 3));
+}
+
+// Draws the same random figures on a whole canvas and on canvases standing for parts of it:
+// every part must come out as the same pixels of the whole.
+TEST(Regions, APartOfTheCanvasGetsThePixelsOfTheWhole) {
+    std::mt19937 random(7);
+    auto coord = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const QImage picture = positionCoded(37, 23);
+    for (int round = 0; round < 60; ++round) {
+        struct Op {
+            int kind;
+            std::int64_t a, b, c, d;
+            int width;
+            bool solid;
+        };
+        std::vector<Op> ops;
+        for (int i = 0; i < 12; ++i) {
+            const bool huge = coord(0, 5) == 0;
+            const std::int64_t far = huge ? (std::int64_t{1} << 33) : 0;
+            ops.push_back({coord(0, 3), coord(-60, 260) - far, coord(-60, 180), coord(-60, 260) + far,
+                           coord(-60, 180) + far, coord(1, 9), coord(0, 1) == 1});
+        }
+        auto paint = [&](QImage& target, std::int64_t ox, std::int64_t oy) {
+            Canvas canvas(target, ox, oy);
+            for (const Op& op : ops) {
+                canvas.Pen = {rgbToColour(op.kind * 60, op.width * 20, 7), op.width};
+                canvas.Brush = {op.solid ? BrushStyle::bsSolid : BrushStyle::bsClear, clRed};
+                switch (op.kind) {
+                    case 0: canvas.Ellipse(op.a, op.b, op.c, op.d); break;
+                    case 1:
+                        canvas.MoveTo(op.a, op.b);
+                        canvas.LineTo(op.c, op.d);
+                        break;
+                    case 2: canvas.StretchDraw({op.a, op.b, op.c, op.d}, picture); break;
+                    default: canvas.CopyRect({op.a, op.b, op.c, op.d}, picture, {-3, -4, 40, 19});
+                }
+            }
+        };
+        QImage whole = blank(200, 120);
+        paint(whole, 0, 0);
+        const Rect part{coord(0, 150), coord(0, 90), 0, 0};
+        QImage piece = blank(coord(1, 50), coord(1, 30));
+        paint(piece, part.left, part.top);
+        const QImage expected =
+            whole.copy(static_cast<int>(part.left), static_cast<int>(part.top), piece.width(),
+                       piece.height());
+        // Pixels of the piece beyond the whole canvas stay white in both.
+        QImage clippedExpected = blank(piece.width(), piece.height());
+        for (int y = 0; y < piece.height(); ++y) {
+            for (int x = 0; x < piece.width(); ++x) {
+                if (part.left + x < 200 && part.top + y < 120) {
+                    clippedExpected.setPixel(x, y, expected.pixel(x, y));
+                } else {
+                    clippedExpected.setPixel(x, y, piece.pixel(x, y));
+                }
+            }
+        }
+        ASSERT_EQ(firstDifference(piece, clippedExpected), QString()) << "round " << round;
+    }
+}
+
+TEST(Regions, AClipRectangleKeepsEverythingElseUntouched) {
+    QImage image = blank(100, 100);
+    Canvas canvas(image);
+    canvas.setClip({20, 20, 40, 40});
+    canvas.Pen = {clRed, 3};
+    canvas.Brush = {BrushStyle::bsSolid, clRed};
+    canvas.Ellipse(0, 0, 100, 100);
+    canvas.MoveTo(0, 30);
+    canvas.LineTo(100, 30);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const bool inside = x >= 20 && x < 40 && y >= 20 && y < 40;
+            ASSERT_EQ(image.pixel(x, y) == kRed, inside) << x << "," << y;
+        }
+    }
+}
+
+TEST(HugeFigures, ACircleFarBeyond32BitsStillLandsOnItsPixels) {
+    // Radius 3e9, centre 3e9 to the left: its rightmost pixel is (50, 50).
+    const std::int64_t s = 3000000000;
+    QImage image = blank(100, 100);
+    Canvas canvas(image);
+    canvas.Pen = {clRed, 1};
+    canvas.Brush.Style = BrushStyle::bsClear;
+    canvas.Ellipse(50 - 2 * s, 50 - s, 50 + 1, 50 + s + 1);
+    EXPECT_EQ(runsInRow(image, 50, kRed), "50");
+    EXPECT_EQ(runsInColumn(image, 50, kRed), "0..99");
+}
+
+}  // namespace
+}  // namespace lupora::platform

@@ -1,0 +1,348 @@
+#include "render/Composition.h"
+
+#include "support/Pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+
+namespace lupora::render {
+namespace {
+
+using document::cercle;
+using document::Document;
+using document::lupora;
+using platform::BrushStyle;
+using platform::Canvas;
+using platform::clRed;
+using ::lupora::testing::filled;
+using ::lupora::testing::firstDifference;
+using ::lupora::testing::positionCoded;
+using ::lupora::testing::runsInColumn;
+using ::lupora::testing::runsInRow;
+
+const QRgb kRed = qRgb(255, 0, 0);
+const QRgb kBlue = qRgb(0, 0, 255);
+const FixedOutline kRedPen1(clRed, 1);
+
+lupora pair(int r, int px, int py, int R, int gx, int gy) {
+    lupora p;
+    p.petitcercle = {r, {px, py}};
+    p.grandcercle = {R, {gx, gy}};
+    return p;
+}
+
+Document withPicture(int width, int height) {
+    Document doc;
+    doc.replaceBackground(positionCoded(width, height));
+    return doc;
+}
+
+QImage compose(const Document& doc, double ratio, const OutlineStyle& style = kRedPen1) {
+    QImage image = filled(static_cast<int>(doc.width_ * ratio) + 2,
+                          static_cast<int>(doc.height_ * ratio) + 2, kBlue);
+    Canvas canvas(image);
+    drawCircles(doc, canvas, ratio, style);
+    return image;
+}
+
+TEST(Disc, WorkedGeometryLeavesOutTheRimAndMagnifiesTheSmallCircle) {
+    // Big circle R = 10 at (100, 50): a 20-pixel square placed at (90, 40), m = 10.
+    const Document doc = withPicture(200, 100);
+    const lupora p = pair(5, 30, 60, 10, 100, 50);
+    QImage image = filled(200, 100, kBlue);
+    Canvas canvas(image);
+    drawDisc(p, doc.bb, canvas, 1.0);
+    EXPECT_EQ(runsInRow(image, 50, kBlue), "0..90 110..199") << "pixel 0 of row 10 is at d = 10";
+    EXPECT_EQ(runsInColumn(image, 100, kBlue), "0..40 60..99");
+    // Each disc pixel shows the source pixel under its centre: 10 x 10 source pixels over 20.
+    EXPECT_EQ(image.pixel(91, 50), doc.bb.pixel(25, 60));
+    EXPECT_EQ(image.pixel(109, 50), doc.bb.pixel(34, 60));
+    EXPECT_EQ(image.pixel(100, 41), doc.bb.pixel(30, 55));
+}
+
+TEST(Composition, WorkedGeometryDrawsTheBigOutlineOverTheDisc) {
+    Document doc = withPicture(200, 100);
+    doc.cercles.push_back(pair(5, 30, 60, 10, 100, 50));
+    const QImage image = compose(doc, 1.0);
+    EXPECT_EQ(runsInRow(image, 50, kRed), "90 110");
+    EXPECT_EQ(runsInColumn(image, 100, kRed), "40 60");
+    EXPECT_EQ(image.pixel(91, 50), doc.bb.pixel(25, 60));
+}
+
+TEST(Composition, HalfRatioExampleLandsOnItsPixels) {
+    // Small r = 10 at (200, 300), big R = 40 at (600, 300), ratio 0.5: small outline
+    // Ellipse(95, 145, 106, 156), line (105, 150) to (280, 150), disc of side 40 at (280, 130),
+    // big outline Ellipse(280, 130, 321, 171).
+    Document doc = withPicture(800, 600);
+    doc.cercles.push_back(pair(10, 200, 300, 40, 600, 300));
+    Segment line;
+    ASSERT_TRUE(joiningLine(doc.cercles[0], 0.5, line));
+    EXPECT_EQ(line.x0, 105);
+    EXPECT_EQ(line.y0, 150);
+    EXPECT_EQ(line.x1, 280);
+    EXPECT_EQ(line.y1, 150);
+    const QImage image = compose(doc, 0.5);
+    EXPECT_EQ(runsInRow(image, 150, kRed), "95 105..280 320");
+    EXPECT_EQ(runsInColumn(image, 100, kRed), "145 155");
+    EXPECT_EQ(runsInColumn(image, 300, kRed), "130 170");
+    EXPECT_NE(image.pixel(281, 150), kBlue) << "the disc starts right inside the outline";
+    EXPECT_EQ(image.pixel(300, 150), doc.bb.pixel(200, 300));
+}
+
+struct LineCase {
+    const char* name;
+    lupora pair;
+    Segment expected;
+};
+
+class JoiningLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(JoiningLine, RunsBetweenTheFacingPointsOfTheOutlines) {
+    Segment s;
+    ASSERT_TRUE(joiningLine(GetParam().pair, 1.0, s));
+    EXPECT_EQ(s.x0, GetParam().expected.x0);
+    EXPECT_EQ(s.y0, GetParam().expected.y0);
+    EXPECT_EQ(s.x1, GetParam().expected.x1);
+    EXPECT_EQ(s.y1, GetParam().expected.y1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JoiningLine,
+    ::testing::Values(LineCase{"small_right_of_big", pair(5, 130, 140, 20, 100, 100),
+                               {127, 136, 112, 116}},
+                      LineCase{"small_left_of_big", pair(5, 100, 100, 20, 130, 140),
+                               {103, 104, 118, 124}},
+                      LineCase{"small_below_big_same_x", pair(5, 50, 90, 10, 50, 20),
+                               {50, 85, 50, 30}},
+                      LineCase{"small_above_big_same_x", pair(5, 50, 20, 10, 50, 90),
+                               {50, 25, 50, 80}},
+                      LineCase{"same_y", pair(5, 10, 40, 10, 60, 40), {15, 40, 50, 40}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Composition, JoiningLinePixelsRunFromTheSmallOutline) {
+    Document doc = withPicture(200, 200);
+    doc.cercles.push_back(pair(5, 130, 140, 20, 100, 100));
+    const QImage image = compose(doc, 1.0);
+    EXPECT_EQ(image.pixel(127, 136), kRed);
+    EXPECT_EQ(image.pixel(119, 126), kRed) << "step 10 of the line, x offset 7.5 rounded on";
+}
+
+TEST(Composition, CoincidentCentresDrawNoLine) {
+    Segment s;
+    EXPECT_FALSE(joiningLine(pair(5, 50, 50, 20, 50, 50), 1.0, s));
+    Document doc = withPicture(100, 100);
+    doc.cercles.push_back(pair(5, 50, 50, 20, 50, 50));
+    const QImage image = compose(doc, 1.0);
+    EXPECT_EQ(runsInRow(image, 50, kRed), "30 70") << "the disc covers the small outline";
+}
+
+TEST(Composition, StepTwoDotIsASixPixelDiscOffCentre) {
+    Document doc = withPicture(400, 200);
+    doc.etape = 2;
+    doc.petitcercle = {0, {100, 50}};
+    const QImage image = compose(doc, 0.5);
+    EXPECT_EQ(runsInRow(image, 24, kRed), "47..52");
+    EXPECT_EQ(runsInColumn(image, 50, kRed), "22..27");
+}
+
+TEST(Composition, TheDotTakesThePenWidthThePreviousPaintLeft) {
+    Document doc = withPicture(400, 200);
+    doc.cercles.push_back(pair(5, 20, 20, 10, 300, 150));
+    QImage image = filled(200, 100, kBlue);
+    Canvas canvas(image);
+    drawCircles(doc, canvas, 0.5, FixedOutline(clRed, 3));
+    EXPECT_EQ(canvas.Pen.Width, 3);
+    EXPECT_EQ(canvas.Brush.Style, BrushStyle::bsClear);
+    EXPECT_EQ(canvas.Brush.Color, clRed);
+
+    doc.cercles.clear();
+    doc.etape = 2;
+    doc.petitcercle = {0, {100, 50}};
+    drawCircles(doc, canvas, 0.5, FixedOutline(clRed, 9));
+    EXPECT_EQ(runsInRow(image, 24, kRed), "46..53") << "the 3-pixel pen of the last paint";
+    EXPECT_EQ(canvas.Pen.Width, 3) << "no outline drawn, so the width stays";
+}
+
+struct MarkerCase {
+    const char* name;
+    int etape;
+    int smallRadius;
+    const char* row50;  // red runs of row 50: small circle at (50, 50), big centre at (150, 50)
+};
+
+class EntryMarkers : public ::testing::TestWithParam<MarkerCase> {};
+
+TEST_P(EntryMarkers, FollowTheStep) {
+    Document doc = withPicture(200, 100);
+    doc.etape = GetParam().etape;
+    doc.petitcercle = {GetParam().smallRadius, {50, 50}};
+    doc.grandcercle = {0, {150, 50}};
+    EXPECT_EQ(runsInRow(compose(doc, 1.0), 50, kRed), QString::fromLatin1(GetParam().row50));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, EntryMarkers,
+    ::testing::Values(MarkerCase{"no_picture_yet", 0, 10, ""},
+                      MarkerCase{"waiting_for_small_centre", 1, 10, ""},
+                      MarkerCase{"small_centre_dot", 2, 10, "47..52"},
+                      MarkerCase{"small_outline", 3, 10, "40 60"},
+                      MarkerCase{"small_radius_zero_draws_nothing", 3, 0, ""},
+                      MarkerCase{"small_outline_and_big_centre_ring", 4, 10, "40 60 147 152"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Disc, AnExactlyYellowPhotoPixelLetsTheCanvasShow) {
+    Document doc = withPicture(100, 100);
+    doc.bb.setPixel(20, 20, qRgb(255, 255, 0));
+    QImage image = filled(100, 100, kBlue);
+    Canvas canvas(image);
+    // r = 5 at (20, 20), R = 5 at (70, 70): one source pixel per disc pixel.
+    drawDisc(pair(5, 20, 20, 5, 70, 70), doc.bb, canvas, 1.0);
+    EXPECT_EQ(image.pixel(70, 70), kBlue);
+    EXPECT_EQ(image.pixel(71, 70), doc.bb.pixel(21, 20));
+}
+
+TEST(Disc, ShowsTheBareBackgroundWhereAnotherPairsOutlineLies) {
+    Document doc = withPicture(200, 200);
+    // The first pair's small outline and line lie inside the second pair's source square.
+    doc.cercles.push_back(pair(3, 40, 40, 10, 100, 20));
+    doc.cercles.push_back(pair(20, 40, 40, 20, 150, 150));  // 1:1, (40, 40) shown at (150, 150)
+    const QImage image = compose(doc, 1.0);
+    ASSERT_EQ(image.pixel(43, 40), kRed) << "the first small outline is on the canvas";
+    for (int y = 134; y < 167; ++y) {
+        for (int x = 134; x < 167; ++x) {
+            if ((x - 150) * (x - 150) + (y - 150) * (y - 150) < 17 * 17) {
+                ASSERT_EQ(image.pixel(x, y), doc.bb.pixel(x - 110, y - 110)) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(Composition, LaterPairsLieOnTop) {
+    Document doc = withPicture(200, 200);
+    doc.cercles.push_back(pair(5, 20, 20, 30, 100, 100));
+    doc.cercles.push_back(pair(5, 180, 180, 30, 110, 100));
+    const QImage image = compose(doc, 1.0);
+    QImage alone = filled(200, 200, kBlue);
+    Canvas canvas(alone);
+    drawDisc(doc.cercles[1], doc.bb, canvas, 1.0);
+    EXPECT_EQ(image.pixel(105, 100), alone.pixel(105, 100));
+    EXPECT_EQ(image.pixel(80, 100), kRed) << "the second big outline crosses the first disc";
+}
+
+TEST(Composition, ABigRadiusOfZeroDrawsOutlinesAndLineButNoDisc) {
+    Document doc = withPicture(100, 100);
+    doc.cercles.push_back(pair(5, 20, 50, 0, 80, 50));
+    QImage image = compose(doc, 1.0);
+    EXPECT_EQ(runsInRow(image, 50, kRed), "15 25..80");
+}
+
+TEST(Composition, APairsOwnPictureFillsItsDisc) {
+    Document doc = withPicture(100, 100);
+    lupora p = pair(5, 20, 50, 10, 70, 50);
+    *p.image = filled(3, 3, qRgb(0, 200, 0));
+    p.image->setPixel(1, 1, qRgb(9, 9, 9));
+    doc.cercles.push_back(p);
+    const QImage image = compose(doc, 1.0);
+    EXPECT_EQ(image.pixel(62, 45), qRgb(0, 200, 0));
+    EXPECT_EQ(image.pixel(70, 50), qRgb(9, 9, 9));
+}
+
+TEST(Disc, ASourceSquareBeyondThePictureShowsBlackThere) {
+    const Document doc = withPicture(100, 100);
+    QImage image = filled(100, 100, kBlue);
+    Canvas canvas(image);
+    drawDisc(pair(5, 2, 50, 5, 70, 50), doc.bb, canvas, 1.0);
+    EXPECT_EQ(image.pixel(66, 50), qRgb(0, 0, 0)) << "source column -2";
+    EXPECT_EQ(image.pixel(68, 50), doc.bb.pixel(0, 50));
+}
+
+TEST(Disc, ASmallRadiusOfZeroShowsTheCentrePixelAlone) {
+    const Document doc = withPicture(100, 100);
+    QImage image = filled(100, 100, kBlue);
+    Canvas canvas(image);
+    drawDisc(pair(0, 12, 34, 8, 70, 50), doc.bb, canvas, 1.0);
+    for (int y = 43; y < 58; ++y) {
+        for (int x = 63; x < 78; ++x) {
+            const QRgb p = image.pixel(x, y);
+            ASSERT_TRUE(p == doc.bb.pixel(12, 34) || p == kBlue) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(image.pixel(70, 50), doc.bb.pixel(12, 34));
+}
+
+// Scenes for the region checks: pictures, markers, own pictures, extreme values.
+Document randomScene(std::mt19937& random) {
+    auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    Document doc = withPicture(in(1, 300), in(1, 200));
+    doc.etape = in(1, 4);
+    doc.petitcercle = {in(0, 30), {in(-20, 320), in(-20, 220)}};
+    doc.grandcercle = {0, {in(-20, 320), in(-20, 220)}};
+    const int count = in(0, 8);
+    for (int i = 0; i < count; ++i) {
+        lupora p = pair(in(-3, 40), in(-50, 350), in(-50, 250), in(-3, 120), in(-50, 350),
+                        in(-50, 250));
+        if (in(0, 3) == 0) {
+            *p.image = positionCoded(in(1, 40), in(1, 40));
+        }
+        if (in(0, 9) == 0) {
+            constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+            constexpr int kMin = std::numeric_limits<std::int32_t>::min();
+            const int extremes[] = {kMax, kMin, kMax - 1, kMin + 1, 1 << 30};
+            p.grandcercle.rayon = extremes[in(0, 4)];
+            p.grandcercle.centre.X = extremes[in(0, 4)];
+            p.petitcercle.centre.Y = extremes[in(0, 4)];
+        }
+        doc.cercles.push_back(p);
+    }
+    return doc;
+}
+
+TEST(Regions, ComposingARegionGivesThePixelsOfTheWholeComposition) {
+    std::mt19937 random(11);
+    const double ratios[] = {1.0, 0.35, 0.5, 0.15, 0.73, 1.0 / 3.0};
+    for (int round = 0; round < 120; ++round) {
+        const Document doc = randomScene(random);
+        const double ratio = ratios[round % 6];
+        const FixedOutline style(platform::rgbToColour(round, 255, 40), 1 + round % 4);
+        QImage whole = filled(320, 220, kBlue);
+        Canvas wholeCanvas(whole);
+        drawCircles(doc, wholeCanvas, ratio, style);
+
+        auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+        const int left = in(0, 300), top = in(0, 200), w = in(1, 80), h = in(1, 80);
+        QImage part = filled(w, h, kBlue);
+        Canvas partCanvas(part, left, top);
+        drawCircles(doc, partCanvas, ratio, style);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (left + x < 320 && top + y < 220) {
+                    ASSERT_EQ(part.pixel(x, y), whole.pixel(left + x, top + y))
+                        << "round " << round << " at " << left + x << "," << top + y;
+                }
+            }
+        }
+    }
+}
+
+TEST(ExtremeValues, CirclesAnywhereInThe32BitRangeDrawWithoutHarm) {
+    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr int kMin = std::numeric_limits<std::int32_t>::min();
+    Document doc = withPicture(300, 200);
+    doc.cercles.push_back(pair(kMax, kMax, kMin, kMax, kMin, kMax));
+    doc.cercles.push_back(pair(kMin, 10, 10, kMin, 100, 100));
+    doc.cercles.push_back(pair(50, 100, 100, kMax, 100, 100));
+    // A huge big circle whose outline passes through the picture.
+    doc.cercles.push_back(pair(5, 20, 20, 2000000000, -2000000000 + 150, 100));
+    for (const double ratio : {1.0, 0.35, 0.15}) {
+        const QImage image = compose(doc, ratio);
+        EXPECT_FALSE(image.isNull());
+    }
+    const QImage image = compose(doc, 1.0);
+    EXPECT_EQ(image.pixel(150, 100), kRed) << "rightmost point of the huge outline";
+    EXPECT_EQ(image.pixel(149, 100), doc.bb.pixel(24, 20)) << "its disc, magnified 2e8 times";
+}
+
+}  // namespace
+}  // namespace lupora::render
