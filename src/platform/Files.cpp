@@ -1,0 +1,214 @@
+#include "platform/Files.h"
+
+#include "platform/ErrorTexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <array>
+#include <string>
+#include <utility>
+
+namespace lupora::platform {
+namespace {
+
+bool removeEntry(int parentFd, const char* name);
+
+// Empties the folder open at `dirFd`; entries are reached relative to it, so renaming a folder
+// above it while we work cannot send us elsewhere.
+bool emptyFolder(int dirFd) {
+    DIR* dir = ::fdopendir(dirFd);
+    if (dir == nullptr) {
+        ::close(dirFd);
+        return false;
+    }
+    bool ok = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        ok = removeEntry(::dirfd(dir), name.c_str()) && ok;
+    }
+    ::closedir(dir);
+    return ok;
+}
+
+bool removeEntry(int parentFd, const char* name) {
+    if (::unlinkat(parentFd, name, 0) == 0 || errno == ENOENT) {
+        return true;
+    }
+    if (errno != EISDIR && errno != EPERM) {
+        return false;
+    }
+    const int dirFd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirFd < 0) {
+        return false;
+    }
+    const bool emptied = emptyFolder(dirFd);
+    return ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 && emptied;
+}
+
+[[noreturn]] void failCreating(const QString& path, int error) {
+    throw Failure(
+        texts::cannotCreateFile(QDir::toNativeSeparators(path), texts::systemError(error)));
+}
+
+// Copies everything from `in` to `out`; errno tells why when it returns false.
+bool copyContents(int in, int out) {
+    std::array<char, 1 << 20> buffer;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n == 0) {
+            return true;
+        }
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (!writeAll(out, buffer.data(), static_cast<std::size_t>(n))) {
+            return false;
+        }
+    }
+}
+
+// A new file beside `target`, named so that no existing file is taken over.
+int createTemporaryBeside(const QString& target, QByteArray& name) {
+    const QFileInfo info(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = QFile::encodeName(
+            info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.') +
+            QString::number(QRandomGenerator::global()->generate(), 36) + QLatin1String(".tmp"));
+        const int fd =
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool canWriteIn(const QString& folder) {
+    if (!QFileInfo(folder).isDir()) {
+        return false;
+    }
+    QByteArray probe;
+    const int fd = createTemporaryBeside(folder + QLatin1String("/probe"), probe);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.constData());
+    return true;
+}
+
+}  // namespace
+
+UniqueFd::~UniqueFd() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool DelDir(const QString& Dir) {
+    const QFileInfo info(Dir);
+    const QByteArray parent = QFile::encodeName(info.absolutePath());
+    const QByteArray name = QFile::encodeName(info.fileName());
+    if (name.isEmpty() || name == "." || name == "..") {
+        return false;
+    }
+    const UniqueFd parentFd(::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (parentFd.get() < 0) {
+        return errno == ENOENT;
+    }
+    return removeEntry(parentFd.get(), name.constData());
+}
+
+void createFolder(const QString& path) {
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) {
+        return;
+    }
+    const int error = errno;
+    if (error == EEXIST && QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
+        return;
+    }
+    failCreating(path, error);
+}
+
+void copyFileAtomically(const QString& from, const QString& to) {
+    const UniqueFd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) {
+        throw Failure(
+            texts::cannotOpenFile(QDir::toNativeSeparators(from), texts::systemError(errno)));
+    }
+    QByteArray temporary;
+    UniqueFd out(createTemporaryBeside(to, temporary));
+    if (out.get() < 0) {
+        failCreating(to, errno);
+    }
+    bool ok = copyContents(in.get(), out.get());
+    int error = errno;
+    if (::close(out.release()) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temporary.constData(), QFile::encodeName(to).constData()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(temporary.constData());
+        failCreating(to, error);
+    }
+}
+
+std::uint64_t freeSpace(const QString& folder) {
+    QFileInfo info(folder);
+    while (!info.exists() && !info.isRoot() && info.absolutePath() != info.absoluteFilePath()) {
+        info = QFileInfo(info.absolutePath());
+    }
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(info.absoluteFilePath()).constData(), &fs) != 0) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+}
+
+ScratchPlace scratchPlace(const QString& executableDir) {
+    QString base = executableDir;
+    if (!canWriteIn(base)) {
+        base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        QDir().mkpath(base);
+    }
+    const QDir dir(base);
+    return {dir.filePath(QStringLiteral("export")), dir.filePath(QStringLiteral("export.lup"))};
+}
+
+}  // namespace lupora::platform

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+namespace lupora::platform {
+
+// An open file descriptor, closed when it goes.
+class UniqueFd {
+  public:
+    explicit UniqueFd(int fd = -1) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~UniqueFd();
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+  private:
+    int fd_;
+};
+
+// Writes all of `data` to `fd`, going on after interruptions; errno tells why when false.
+bool writeAll(int fd, const char* data, std::size_t size);
+
+// Deletes the folder `Dir` with everything inside it, for good and without asking. A link met
+// on the way is deleted itself, never followed, so nothing outside the folder can go; a `Dir`
+// that is itself a link loses the link only. True when nothing is left of `Dir` (also when it
+// did not exist).
+bool DelDir(const QString& Dir);
+
+// Creates one folder; an existing folder is fine. Fails with the system's reason otherwise.
+void createFolder(const QString& path);
+
+// Copies `from` onto `to` without ever leaving `to` half-written: the bytes go to a new file
+// beside `to`, which replaces it only once complete. On failure `to` is as it was, the
+// temporary file is gone, and the Failure names the file and the reason.
+void copyFileAtomically(const QString& from, const QString& to);
+
+// Bytes that may still be written on the disk holding `folder` (or its nearest existing
+// parent); 0 when unknown.
+std::uint64_t freeSpace(const QString& folder);
+
+// Where the archive's scratch folder "export" and its first copy "export.lup" live: beside the
+// executable when that folder can be written (a portable install, the build tree), else in the
+// user's application data folder, which is created if needed.
+struct ScratchPlace {
+    QString folder;     // the scratch folder
+    QString firstCopy;  // the first copy of the last exported archive
+};
+ScratchPlace scratchPlace(const QString& executableDir);
+
+}  // namespace lupora::platform

@@ -1,0 +1,163 @@
+#include "platform/ErrorTexts.h"
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+namespace lupora::platform {
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class FilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        root = temp.path();
+        // Things outside the folder that deletion must leave alone.
+        ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("outside/keep")));
+        writeFile(root + QStringLiteral("/outside/keep/precious.txt"), "precious");
+        writeFile(root + QStringLiteral("/outside/file.txt"), "file");
+    }
+
+    QString path(const QString& relative) const { return root + QLatin1Char('/') + relative; }
+
+    QTemporaryDir temp;
+    QString root;
+};
+
+TEST_F(FilesTest, DelDirOfAMissingFolderSucceedsWithoutDoingAnything) {
+    EXPECT_TRUE(DelDir(path(QStringLiteral("nothing"))));
+    EXPECT_TRUE(DelDir(path(QStringLiteral("nothing/below"))));
+}
+
+TEST_F(FilesTest, DelDirRemovesTheTreeButNeverWhatLinksPointTo) {
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("export/images/deep")));
+    writeFile(path(QStringLiteral("export/fond.bmp")), "BM");
+    writeFile(path(QStringLiteral("export/images/deep/0.bmp")), "BM");
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("outside/keep")),
+                            path(QStringLiteral("export/images/folder-link"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("outside/file.txt")),
+                            path(QStringLiteral("export/file-link"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("gone")), path(QStringLiteral("export/dangling"))));
+
+    EXPECT_TRUE(DelDir(path(QStringLiteral("export"))));
+
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("export"))));
+    EXPECT_EQ(readFile(path(QStringLiteral("outside/keep/precious.txt"))), "precious");
+    EXPECT_EQ(readFile(path(QStringLiteral("outside/file.txt"))), "file");
+}
+
+TEST_F(FilesTest, DelDirOfALinkRemovesOnlyTheLink) {
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("outside")), path(QStringLiteral("export"))));
+    EXPECT_TRUE(DelDir(path(QStringLiteral("export"))));
+    EXPECT_FALSE(QFileInfo(path(QStringLiteral("export"))).isSymLink());
+    EXPECT_EQ(readFile(path(QStringLiteral("outside/keep/precious.txt"))), "precious");
+}
+
+TEST_F(FilesTest, CreateFolderAcceptsAnExistingFolderAndRefusesAFile) {
+    EXPECT_NO_THROW(createFolder(path(QStringLiteral("outside"))));
+    EXPECT_NO_THROW(createFolder(path(QStringLiteral("new"))));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("new"))).isDir());
+    EXPECT_THROW(createFolder(path(QStringLiteral("outside/file.txt"))), Failure);
+    EXPECT_THROW(createFolder(path(QStringLiteral("missing/new"))), Failure);
+}
+
+TEST_F(FilesTest, AtomicCopyCreatesAndReplaces) {
+    writeFile(path(QStringLiteral("source")), QByteArray(3 << 20, 'n'));
+    copyFileAtomically(path(QStringLiteral("source")), path(QStringLiteral("copy.lup")));
+    EXPECT_EQ(readFile(path(QStringLiteral("copy.lup"))), QByteArray(3 << 20, 'n'));
+
+    writeFile(path(QStringLiteral("source")), "second");
+    copyFileAtomically(path(QStringLiteral("source")), path(QStringLiteral("copy.lup")));
+    EXPECT_EQ(readFile(path(QStringLiteral("copy.lup"))), "second");
+    EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary left";
+}
+
+TEST_F(FilesTest, AtomicCopyFromAMissingFileLeavesTheOldCopy) {
+    writeFile(path(QStringLiteral("copy.lup")), "old");
+    try {
+        copyFileAtomically(path(QStringLiteral("missing")), path(QStringLiteral("copy.lup")));
+        ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.text(), texts::cannotOpenFile(path(QStringLiteral("missing")),
+                                                        texts::systemError(ENOENT)));
+    }
+    EXPECT_EQ(readFile(path(QStringLiteral("copy.lup"))), "old");
+}
+
+// A write that fails half-way (here the file size limit; a full disk does the same) must leave
+// the file that was there intact, and no temporary file behind.
+TEST_F(FilesTest, AtomicCopyFailingHalfWayLeavesTheOldCopy) {
+    writeFile(path(QStringLiteral("source")), QByteArray(4 << 20, 'n'));
+    writeFile(path(QStringLiteral("copy.lup")), "old");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1 << 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString text;
+    try {
+        copyFileAtomically(path(QStringLiteral("source")), path(QStringLiteral("copy.lup")));
+    } catch (const Failure& failure) {
+        text = failure.text();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(text,
+              texts::cannotCreateFile(path(QStringLiteral("copy.lup")), texts::systemError(EFBIG)));
+    EXPECT_EQ(readFile(path(QStringLiteral("copy.lup"))), "old");
+    EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary left";
+}
+
+TEST_F(FilesTest, AtomicCopyOntoAFolderFailsAndKeepsIt) {
+    EXPECT_THROW(copyFileAtomically(path(QStringLiteral("outside/file.txt")),
+                                    path(QStringLiteral("outside/keep"))),
+                 Failure);
+    EXPECT_EQ(readFile(path(QStringLiteral("outside/keep/precious.txt"))), "precious");
+}
+
+TEST_F(FilesTest, FreeSpaceIsKnownForFoldersStillToBeMade) {
+    EXPECT_GT(freeSpace(root), 0u);
+    EXPECT_EQ(freeSpace(path(QStringLiteral("not/yet/made"))) / (1 << 30),
+              freeSpace(root) / (1 << 30));
+}
+
+TEST_F(FilesTest, ScratchLivesBesideAWritableExecutable) {
+    const ScratchPlace place = scratchPlace(root);
+    EXPECT_EQ(place.folder, path(QStringLiteral("export")));
+    EXPECT_EQ(place.firstCopy, path(QStringLiteral("export.lup")));
+    EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden).size(), 0) << "probe removed";
+}
+
+TEST_F(FilesTest, ScratchMovesToTheUserDataFolderWhenTheExecutableFolderIsNotWritable) {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    for (const QString& folder : {path(QStringLiteral("missing")), QStringLiteral("/proc")}) {
+        const ScratchPlace place = scratchPlace(folder);
+        EXPECT_EQ(place.folder, QDir(data).filePath(QStringLiteral("export")));
+        EXPECT_EQ(place.firstCopy, QDir(data).filePath(QStringLiteral("export.lup")));
+    }
+}
+
+}  // namespace
+}  // namespace lupora::platform
