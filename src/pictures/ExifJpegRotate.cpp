@@ -58,6 +58,8 @@ QImage readUpright(const QString& path) {
 
 }  // namespace
 
-void exifJPEGRotate(const QString& image, document::Bitmap& jj) { jj = readUpright(image); }
+void exifJPEGRotate(const QString& image, document::Bitmap& jj) {
+    jj = readUpright(image);
+}
 
 }  // namespace lupora::pictures

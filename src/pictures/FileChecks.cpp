@@ -7,7 +7,9 @@
 
 namespace lupora::pictures {
 
-QString displayPath(const QString& path) { return QDir::toNativeSeparators(path); }
+QString displayPath(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
 
 void requireRegularFile(const QString& path) {
     const QFileInfo info(path);

@@ -48,7 +48,7 @@ void limitScans(j_common_ptr cinfo) {
 
 // The codec's decompression object, destroyed also when an error unwinds through it.
 class Decompressor {
-public:
+  public:
     Decompressor() {
         cinfo_.err = throwingErrors(err_);
         jpeg_create_decompress(&cinfo_);
@@ -62,15 +62,19 @@ public:
     jpeg_decompress_struct* operator->() { return &cinfo_; }
     jpeg_decompress_struct* get() { return &cinfo_; }
 
-private:
+  private:
     jpeg_error_mgr err_{};
     jpeg_progress_mgr progress_{};
     jpeg_decompress_struct cinfo_{};
 };
 
-bool isCmyk(J_COLOR_SPACE space) { return space == JCS_CMYK || space == JCS_YCCK; }
+bool isCmyk(J_COLOR_SPACE space) {
+    return space == JCS_CMYK || space == JCS_YCCK;
+}
 
-std::uint32_t blend(std::uint32_t a, std::uint32_t b) { return (a * b + 127) / 255; }
+std::uint32_t blend(std::uint32_t a, std::uint32_t b) {
+    return (a * b + 127) / 255;
+}
 
 // CMYK pixels as the codec gives them (C, M, Y, K bytes) turned into 32-bit colour in place.
 // Files with an Adobe marker (Photoshop and the like) store the four inks inverted.
@@ -94,8 +98,8 @@ void cmykToRgb(uchar* row, int width, bool inverted) {
 void readRows(jpeg_decompress_struct* cinfo, uchar** rows, int count) {
     int done = 0;
     while (done < count) {
-        const JDIMENSION got = jpeg_read_scanlines(cinfo, rows + done,
-                                                   static_cast<JDIMENSION>(count - done));
+        const JDIMENSION got =
+            jpeg_read_scanlines(cinfo, rows + done, static_cast<JDIMENSION>(count - done));
         if (got == 0) {
             // Only a suspending data source returns nothing; a file never does.
             throw PictureError(QStringLiteral("Erreur JPEG : lecture interrompue."));

@@ -25,7 +25,9 @@ struct DeviceDestination {
 void writeOut(DeviceDestination& dest, std::size_t size) {
     const auto* data = reinterpret_cast<const char*>(dest.buffer.data());
     if (dest.device->write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) {
-        throw PictureError(QStringLiteral("Erreur d'écriture du fichier JPEG."));
+        throw PictureError(
+            QStringLiteral("Erreur d'écriture du fichier JPEG : disque plein ou support "
+                           "inaccessible ?"));
     }
 }
 
@@ -52,7 +54,7 @@ void flushRest(j_compress_ptr cinfo) {
 }
 
 class Compressor {
-public:
+  public:
     Compressor() {
         cinfo_.err = throwingErrors(err_);
         jpeg_create_compress(&cinfo_);
@@ -63,7 +65,7 @@ public:
 
     jpeg_compress_struct* get() { return &cinfo_; }
 
-private:
+  private:
     jpeg_error_mgr err_{};
     jpeg_compress_struct cinfo_{};
 };

@@ -18,14 +18,22 @@ struct Turn {
 
 Turn turnFor(std::uint8_t orientation) {
     switch (orientation) {
-    case 2: return {true, false, false};
-    case 3: return {true, true, false};
-    case 4: return {false, true, false};
-    case 5: return {false, false, true};
-    case 6: return {false, true, true};
-    case 7: return {true, true, true};
-    case 8: return {true, false, true};
-    default: return {false, false, false};
+        case 2:
+            return {true, false, false};
+        case 3:
+            return {true, true, false};
+        case 4:
+            return {false, true, false};
+        case 5:
+            return {false, false, true};
+        case 6:
+            return {false, true, true};
+        case 7:
+            return {true, true, true};
+        case 8:
+            return {true, false, true};
+        default:
+            return {false, false, false};
     }
 }
 
@@ -82,7 +90,9 @@ void placeColumns(const QRgb* const* rows, int firstRow, int count, QSize stored
 
 }  // namespace
 
-bool isUpright(std::uint8_t orientation) { return orientation < 2 || orientation > 8; }
+bool isUpright(std::uint8_t orientation) {
+    return orientation < 2 || orientation > 8;
+}
 
 QSize uprightSize(QSize stored, std::uint8_t orientation) {
     return turnFor(orientation).transpose ? stored.transposed() : stored;

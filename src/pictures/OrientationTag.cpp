@@ -27,6 +27,9 @@ std::optional<std::uint8_t> readOrientationTag(const QString& path) {
         // name that looks like an address for a download.
         Exiv2::BasicIo::AutoPtr io(new Exiv2::FileIo(QFile::encodeName(path).toStdString()));
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
+        if (image.get() == nullptr) {
+            return std::nullopt;  // a format the library does not know
+        }
         image->readMetadata();
         const Exiv2::ExifData& exif = image->exifData();
         const auto tag = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));

@@ -22,8 +22,7 @@ platform::FileDialog savePictureDialog();
 // Returns true when the document changed and the view must be sized to the new picture; false
 // when the user cancelled. A file that cannot be read throws a PictureError and leaves the
 // document exactly as it was.
-bool openPicture(document::Document& doc, platform::Dialogs& dialogs,
-                 platform::FileDialog& dialog);
+bool openPicture(document::Document& doc, platform::Dialogs& dialogs, platform::FileDialog& dialog);
 
 // "Enregistrer l'image finale": with no picture open, says so and writes nothing. Otherwise
 // asks for a file name, composes the scene at full resolution with the outline style, writes

@@ -9,7 +9,7 @@ namespace lupora::pictures {
 // A failure to read or write a picture file. what() is the French text for the user, in UTF-8;
 // the window shows it as it is.
 class PictureError : public std::runtime_error {
-public:
+  public:
     explicit PictureError(const QString& text) : std::runtime_error(text.toStdString()) {}
 };
 

@@ -7,9 +7,8 @@ namespace lupora::pictures {
 
 void checkPictureSize(std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0) {
-        throw PictureError(QStringLiteral("L'image est vide (%1 × %2 pixels).")
-                               .arg(width)
-                               .arg(height));
+        throw PictureError(
+            QStringLiteral("L'image est vide (%1 × %2 pixels).").arg(width).arg(height));
     }
     if (width > kMaxPicturePixels / height) {
         throw PictureError(

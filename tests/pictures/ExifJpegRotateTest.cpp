@@ -1,0 +1,303 @@
+#include "pictures/ExifJpegRotate.h"
+#include "pictures/Orientation.h"
+#include "pictures/PictureError.h"
+
+#include "JpegFixtures.h"
+#include "support/Pixels.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace lupora::pictures {
+namespace {
+
+using namespace lupora::testing;
+
+// Six flat blocks of 16 x 16 in distinct colours, 48 wide and 32 high: flat enough that JPEG
+// keeps each block's colour, and asymmetric under every turn and mirror.
+QImage blocks() {
+    const QRgb colours[2][3] = {{qRgb(220, 30, 30), qRgb(30, 200, 40), qRgb(30, 40, 210)},
+                                {qRgb(230, 220, 40), qRgb(240, 240, 240), qRgb(20, 20, 20)}};
+    QImage picture(48, 32, QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            picture.setPixel(x, y, colours[y / 16][x / 16]);
+        }
+    }
+    return picture;
+}
+
+// The colour of each block's centre is close to that of the expected picture.
+void expectBlockColours(const QImage& actual, const QImage& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (int y = 8; y < actual.height(); y += 16) {
+        for (int x = 8; x < actual.width(); x += 16) {
+            const QRgb a = actual.pixel(x, y);
+            const QRgb e = expected.pixel(x, y);
+            EXPECT_NEAR(qRed(a), qRed(e), 8) << x << ", " << y;
+            EXPECT_NEAR(qGreen(a), qGreen(e), 8) << x << ", " << y;
+            EXPECT_NEAR(qBlue(a), qBlue(e), 8) << x << ", " << y;
+        }
+    }
+}
+
+class PictureFile : public ::testing::Test {
+  protected:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    QImage opened(const QString& file) {
+        QImage jj;
+        exifJPEGRotate(file, jj);
+        EXPECT_EQ(jj.format(), QImage::Format_RGB32);
+        return jj;
+    }
+
+    // A JPEG of `picture` with the orientation tag set to `tag`.
+    QString taggedJpeg(const QImage& picture, std::uint16_t tag, const QString& name) {
+        const QString file = path(name);
+        writeJpeg(file, picture);
+        setOrientationTag(file, tag);
+        return file;
+    }
+
+    QTemporaryDir dir_;
+};
+
+class TaggedJpeg : public PictureFile, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TaggedJpeg, OpensTurnedAsTheTagSays) {
+    const auto orientation = static_cast<std::uint8_t>(GetParam());
+    const QString plain = path(QStringLiteral("plain.jpg"));
+    writeJpeg(plain, blocks());
+    const QImage stored = opened(plain);
+
+    const QImage upright = opened(taggedJpeg(blocks(), orientation, QStringLiteral("tagged.jpg")));
+
+    // The same decoded pixels, each moved to its upright place.
+    EXPECT_EQ(firstDifference(upright, toUpright(stored, orientation)), QString());
+    expectBlockColours(upright, toUpright(blocks(), orientation));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTurn, TaggedJpeg, ::testing::Range(1, 9));
+
+struct TagNumber {
+    const char* name;
+    std::uint16_t tag;
+    std::uint8_t actsAs;
+};
+
+class TagNumbers : public PictureFile, public ::testing::WithParamInterface<TagNumber> {};
+
+TEST_P(TagNumbers, OnlyTheLowByteCounts) {
+    const QString plain = path(QStringLiteral("plain.jpg"));
+    writeJpeg(plain, blocks());
+    const QImage upright = opened(taggedJpeg(blocks(), GetParam().tag, QStringLiteral("t.jpg")));
+    EXPECT_EQ(firstDifference(upright, toUpright(opened(plain), GetParam().actsAs)), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, TagNumbers,
+                         ::testing::Values(TagNumber{"zero_is_upright", 0, 1},
+                                           TagNumber{"nine_is_upright", 9, 1},
+                                           TagNumber{"n256_is_upright", 256, 1},
+                                           TagNumber{"n262_acts_as_6", 262, 6},
+                                           TagNumber{"n264_acts_as_8", 264, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PictureFile, GreyJpegOpensAsColourPicture) {
+    QImage ramp(64, 16, QImage::Format_RGB32);
+    for (int x = 0; x < 64; ++x) {
+        for (int y = 0; y < 16; ++y) {
+            ramp.setPixel(x, y, qRgb(x * 4, x * 4, x * 4));
+        }
+    }
+    writeJpeg(path(QStringLiteral("grey.jpg")), ramp, JpegStorage::Grey);
+    const QImage picture = opened(path(QStringLiteral("grey.jpg")));
+    for (int x = 0; x < 64; ++x) {
+        const QRgb p = picture.pixel(x, 8);
+        EXPECT_EQ(qRed(p), qGreen(p));
+        EXPECT_EQ(qGreen(p), qBlue(p));
+        EXPECT_EQ(qAlpha(p), 255);
+    }
+    EXPECT_LT(meanDifference(picture, ramp), 2.0);
+}
+
+struct InkCase {
+    const char* name;
+    InkSpace space;
+    bool adobeMarker;
+};
+
+class InkJpeg : public PictureFile, public ::testing::WithParamInterface<InkCase> {};
+
+TEST_P(InkJpeg, OpensInTheRightColours) {
+    // Left half pure red (no cyan, full magenta and yellow), right half black ink at 50 %.
+    const uchar red[4] = {0, 255, 255, 0};
+    const uchar grey[4] = {0, 0, 0, 128};
+    // Photoshop's convention: with the Adobe marker, the stored inks are inverted.
+    const bool inverted = GetParam().adobeMarker;
+    std::vector<uchar> inks;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                const uchar ink = x < 16 ? red[c] : grey[c];
+                inks.push_back(inverted ? 255 - ink : ink);
+            }
+        }
+    }
+    writeInkJpeg(path(QStringLiteral("inks.jpg")), 32, 16, inks, GetParam().space,
+                 GetParam().adobeMarker);
+    const QImage picture = opened(path(QStringLiteral("inks.jpg")));
+    ASSERT_EQ(picture.size(), QSize(32, 16));
+    QImage expected(32, 16, QImage::Format_RGB32);
+    expected.fill(qRgb(127, 127, 127));
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            expected.setPixel(x, y, qRgb(255, 0, 0));
+        }
+    }
+    expectBlockColours(picture, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inks, InkJpeg,
+                         ::testing::Values(InkCase{"cmyk_adobe_inverted", InkSpace::Cmyk, true},
+                                           InkCase{"cmyk_plain_without_marker", InkSpace::Cmyk,
+                                                   false},
+                                           InkCase{"ycck_adobe_inverted", InkSpace::Ycck, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PictureFile, ProgressiveJpegOpensLikeItsBaselineTwin) {
+    const QImage picture = positionCoded(90, 70);
+    writeJpeg(path(QStringLiteral("base.jpg")), picture);
+    writeJpeg(path(QStringLiteral("prog.jpg")), picture, JpegStorage::Progressive);
+    EXPECT_TRUE(readJpegHeader(path(QStringLiteral("prog.jpg"))).progressive);
+    const QImage progressive = opened(path(QStringLiteral("prog.jpg")));
+    EXPECT_LT(meanDifference(progressive, opened(path(QStringLiteral("base.jpg")))), 1.0);
+
+    setOrientationTag(path(QStringLiteral("prog.jpg")), 6);
+    EXPECT_EQ(firstDifference(opened(path(QStringLiteral("prog.jpg"))), toUpright(progressive, 6)),
+              QString());
+}
+
+TEST_F(PictureFile, TruncatedJpegOpensAsFarAsItGoes) {
+    // Noise, so that the picture data far outweighs the headers.
+    writeJpeg(path(QStringLiteral("whole.jpg")), noise(128, 128));
+    const QByteArray whole = readAll(path(QStringLiteral("whole.jpg")));
+    writeAll(path(QStringLiteral("cut.jpg")), whole.left(whole.size() * 6 / 10));
+
+    const QImage cut = opened(path(QStringLiteral("cut.jpg")));
+    ASSERT_EQ(cut.size(), QSize(128, 128));
+    // The rows read before the data ran out are those of the whole file.
+    EXPECT_EQ(firstDifference(cut.copy(0, 0, 128, 32),
+                              opened(path(QStringLiteral("whole.jpg"))).copy(0, 0, 128, 32)),
+              QString());
+    // Where the data ran out the codec fills in grey.
+    EXPECT_EQ(cut.pixel(120, 127), qRgb(128, 128, 128));
+}
+
+TEST_F(PictureFile, TiffWithTagUnderJpegNameIsAcceptedAndTurned) {
+    const QImage picture = positionCoded(40, 25);
+    ASSERT_TRUE(picture.save(path(QStringLiteral("photo.jpg")), "TIFF"));
+    setOrientationTag(path(QStringLiteral("photo.jpg")), 6);
+    EXPECT_EQ(firstDifference(opened(path(QStringLiteral("photo.jpg"))), toUpright(picture, 6)),
+              QString());
+}
+
+TEST_F(PictureFile, PngWithTagIsAcceptedAndTurned) {
+    const QImage picture = positionCoded(40, 25);
+    ASSERT_TRUE(picture.save(path(QStringLiteral("photo.jpg")), "PNG"));
+    setOrientationTag(path(QStringLiteral("photo.jpg")), 8);
+    EXPECT_EQ(firstDifference(opened(path(QStringLiteral("photo.jpg"))), toUpright(picture, 8)),
+              QString());
+}
+
+TEST_F(PictureFile, PictureAboveQtsDefaultLimitOpensThroughQt) {
+    // 5800 x 5800 in 32 bits is 134.56 MB, just above the 128 MB Qt refuses by default.
+    writeFlatTiff(path(QStringLiteral("big.jpg")), 5800, 5800, 77, 1);
+    const QImage big = opened(path(QStringLiteral("big.jpg")));
+    EXPECT_EQ(big.size(), QSize(5800, 5800));
+    EXPECT_EQ(big.pixel(5799, 5799), qRgb(77, 77, 77));
+}
+
+TEST_F(PictureFile, HundredMegapixelJpegOpens) {
+    // A small JPEG whose frame header says 12000 x 8400; the missing data decodes as grey.
+    writeJpeg(path(QStringLiteral("small.jpg")), blocks(), JpegStorage::Grey);
+    writeAll(path(QStringLiteral("big.jpg")),
+             withFrameSize(readAll(path(QStringLiteral("small.jpg"))), 12000, 8400));
+    EXPECT_EQ(opened(path(QStringLiteral("big.jpg"))).size(), QSize(12000, 8400));
+}
+
+struct Refusal {
+    const char* name;
+    std::function<QString(const QTemporaryDir&)> makeFile;
+    QString message;  // what the error text starts with
+};
+
+QString fileWith(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    writeAll(dir.filePath(name), bytes);
+    return dir.filePath(name);
+}
+
+const Refusal kRefusals[] = {
+    {"renamed_png_without_tag",
+     [](const QTemporaryDir& dir) {
+         positionCoded(8, 8).save(dir.filePath(QStringLiteral("png.jpg")), "PNG");
+         return dir.filePath(QStringLiteral("png.jpg"));
+     },
+     QStringLiteral("Erreur JPEG #53")},
+    {"tiff_without_tag",
+     [](const QTemporaryDir& dir) {
+         writeFlatTiff(dir.filePath(QStringLiteral("tiff.jpg")), 8, 8, 50, std::nullopt);
+         return dir.filePath(QStringLiteral("tiff.jpg"));
+     },
+     QStringLiteral("Erreur JPEG #53")},
+    {"text_file",
+     [](const QTemporaryDir& dir) {
+         return fileWith(dir, QStringLiteral("notes.jpg"), "ceci n'est pas une image\n");
+     },
+     QStringLiteral("Erreur JPEG #53")},
+    {"empty_file",
+     [](const QTemporaryDir& dir) { return fileWith(dir, QStringLiteral("empty.jpg"), {}); },
+     QStringLiteral("Erreur JPEG #42")},
+    {"start_of_jpeg_only",
+     [](const QTemporaryDir& dir) {
+         return fileWith(dir, QStringLiteral("start.jpg"), QByteArray("\xFF\xD8", 2));
+     },
+     QStringLiteral("Erreur JPEG #")},
+    {"missing_file",
+     [](const QTemporaryDir& dir) { return dir.filePath(QStringLiteral("absent.jpg")); },
+     QStringLiteral("Le fichier « ")},
+    {"folder",
+     [](const QTemporaryDir& dir) {
+         QDir(dir.path()).mkdir(QStringLiteral("photos.jpg"));
+         return dir.filePath(QStringLiteral("photos.jpg"));
+     },
+     QStringLiteral("« ")},
+    {"frame_larger_than_the_limit",
+     [](const QTemporaryDir& dir) {
+         writeJpeg(dir.filePath(QStringLiteral("s.jpg")), blocks());
+         return fileWith(
+             dir, QStringLiteral("huge.jpg"),
+             withFrameSize(readAll(dir.filePath(QStringLiteral("s.jpg"))), 60000, 60000));
+     },
+     QStringLiteral("L'image est trop grande : 60000 × 60000 pixels")},
+};
+
+class RefusedFile : public PictureFile, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusedFile, GivesAFrenchMessageAndLeavesThePictureAlone) {
+    const QString file = GetParam().makeFile(dir_);
+    QImage jj = positionCoded(3, 2);
+    const QString error = errorOf([&] { exifJPEGRotate(file, jj); });
+    EXPECT_TRUE(error.startsWith(GetParam().message)) << error.toStdString();
+    EXPECT_EQ(firstDifference(jj, positionCoded(3, 2)), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusedFile, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lupora::pictures

@@ -1,0 +1,88 @@
+#include "pictures/ExifJpegRotate.h"
+#include "pictures/JpegEncoder.h"
+
+#include "JpegFixtures.h"
+#include "support/Pixels.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace lupora::pictures {
+namespace {
+
+using namespace lupora::testing;
+
+// A photo-like picture: smooth colour gradients with fine detail in brightness only.
+QImage photoLike(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int detail = ((x / 3 + y / 2) % 2) * 24;
+            picture.setPixel(
+                x, y, qRgb((x * 200) / width + detail, (y * 200) / height + detail, 100 + detail));
+        }
+    }
+    return picture;
+}
+
+QString encodedFile(const QTemporaryDir& dir, const QImage& picture) {
+    const QString path = dir.filePath(QStringLiteral("out.jpg"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    encodeJpeg(picture, file);
+    return path;
+}
+
+TEST(JpegEncoder, WritesBaselineJfifAtQuality90With420AndNothingElse) {
+    QTemporaryDir dir;
+    const QString path = encodedFile(dir, photoLike(67, 45));
+
+    const QList<int> markers = markersUpToScan(readAll(path));
+    ASSERT_GE(markers.size(), 3);
+    EXPECT_EQ(markers[0], 0xD8);
+    EXPECT_EQ(markers[1], 0xE0) << "JFIF header first";
+    EXPECT_TRUE(markers.contains(0xC0)) << "baseline frame";
+    for (int code : markers) {
+        EXPECT_TRUE(code < 0xE1 || code > 0xEF) << "no application data such as EXIF: " << code;
+        EXPECT_NE(code, 0xFE) << "no comment";
+        EXPECT_TRUE(code != 0xC1 && code != 0xC2) << "neither extended nor progressive";
+    }
+    EXPECT_FALSE(hasExif(path));
+
+    const JpegHeader header = readJpegHeader(path);
+    EXPECT_EQ(header.width, 67);
+    EXPECT_EQ(header.height, 45);
+    EXPECT_EQ(header.components, 3);
+    EXPECT_TRUE(header.jfif);
+    EXPECT_FALSE(header.progressive);
+    EXPECT_EQ(header.sampling, (QList<int>{0x22, 0x11, 0x11}));
+    std::vector<std::uint16_t> luma, chroma;
+    tablesForQuality(90, luma, chroma);
+    EXPECT_EQ(header.luma, luma);
+    EXPECT_EQ(header.chroma, chroma);
+}
+
+TEST(JpegEncoder, DecodedPixelsAreCloseToThePicture) {
+    QTemporaryDir dir;
+    const QImage picture = photoLike(160, 96);
+    QImage decoded;
+    exifJPEGRotate(encodedFile(dir, picture), decoded);
+    EXPECT_LT(meanDifference(decoded, picture), 2.0);
+}
+
+TEST(JpegEncoder, RefusesPictureWiderThanJpegAllows) {
+    QImage wide(65501, 1, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_EQ(errorOf([&] { encodeJpeg(wide, buffer); }),
+              QStringLiteral("L'image est trop grande pour le format JPEG : 65501 × 1 pixels, au "
+                             "plus 65500 de côté."));
+    EXPECT_TRUE(buffer.data().isEmpty());
+}
+
+}  // namespace
+}  // namespace lupora::pictures

@@ -1,0 +1,274 @@
+#include "pictures/ExifJpegRotate.h"
+#include "pictures/PictureCommands.h"
+
+#include "JpegFixtures.h"
+#include "support/Pixels.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+namespace lupora::pictures {
+namespace {
+
+using document::cercle;
+using document::Document;
+using namespace lupora::testing;
+
+const QString kNoPicture = QStringLiteral("Erreur ! Pas d'image à enregistrer !");
+const QString kSaved = QStringLiteral("Enregistré !");
+
+document::lupora pairOf(cercle small, cercle big) {
+    document::lupora pair;
+    pair.petitcercle = small;
+    pair.grandcercle = big;
+    return pair;
+}
+
+// A document in the middle of work: a picture, two pairs, and a pair being entered at step 3.
+void startWork(Document& doc) {
+    doc.replaceBackground(positionCoded(120, 80));
+    doc.cercles.push_back(pairOf({6, {20, 20}}, {15, {60, 40}}));
+    doc.cercles.push_back(pairOf({4, {100, 10}}, {10, {90, 60}}));
+    doc.etape = 3;
+    doc.petitcercle = {5, {10, 70}};
+    doc.grandcercle = {7, {40, 30}};
+}
+
+int colourDistance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+           std::abs(qBlue(a) - qBlue(b));
+}
+
+void expectSameDocument(const Document& a, const Document& b) {
+    EXPECT_EQ(firstDifference(a.bb, b.bb), QString());
+    EXPECT_EQ(a.width_, b.width_);
+    EXPECT_EQ(a.height_, b.height_);
+    ASSERT_EQ(a.cercles.size(), b.cercles.size());
+    for (std::size_t i = 0; i < a.cercles.size(); ++i) {
+        EXPECT_EQ(a.cercles[i].petitcercle, b.cercles[i].petitcercle);
+        EXPECT_EQ(a.cercles[i].grandcercle, b.cercles[i].grandcercle);
+        EXPECT_EQ(a.cercles[i].image, b.cercles[i].image);
+    }
+    EXPECT_EQ(a.etape, b.etape);
+    EXPECT_EQ(a.petitcercle, b.petitcercle);
+    EXPECT_EQ(a.grandcercle, b.grandcercle);
+}
+
+class PictureCommands : public ::testing::Test {
+  protected:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QStringList entries() const {
+        return QDir(dir_.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    bool save(const std::function<void()>& written = {}) {
+        return savePicture(doc_, dialogs_, saveDialog_, style_, written);
+    }
+
+    QTemporaryDir dir_;
+    ScriptedDialogs dialogs_;
+    platform::FileDialog openDialog_ = openPictureDialog();
+    platform::FileDialog saveDialog_ = savePictureDialog();
+    render::FixedOutline style_{platform::clRed, 3};
+    Document doc_;
+};
+
+TEST_F(PictureCommands, OpenStartsANewDocumentOnTheUprightPicture) {
+    startWork(doc_);
+    writeJpeg(path(QStringLiteral("photo.jpg")), positionCoded(40, 30));
+    setOrientationTag(path(QStringLiteral("photo.jpg")), 6);
+    dialogs_.queueFile(path(QStringLiteral("photo.jpg")));
+
+    EXPECT_TRUE(openPicture(doc_, dialogs_, openDialog_));
+
+    EXPECT_EQ(dialogs_.openDialogs,
+              QStringList{QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg")});
+    EXPECT_TRUE(doc_.cercles.empty());
+    EXPECT_EQ(doc_.bb.size(), QSize(30, 40));
+    EXPECT_EQ(doc_.width_, 30);
+    EXPECT_EQ(doc_.height_, 40);
+    EXPECT_EQ(doc_.etape, 1);
+    EXPECT_EQ(doc_.petitcercle, (cercle{0, {10, 70}}));
+    EXPECT_EQ(doc_.grandcercle, (cercle{0, {40, 30}}));
+    EXPECT_TRUE(dialogs_.messages.isEmpty());
+}
+
+TEST_F(PictureCommands, CancelledOpenChangesNothing) {
+    startWork(doc_);
+    Document before = doc_;
+    dialogs_.queueFile(std::nullopt);
+    EXPECT_FALSE(openPicture(doc_, dialogs_, openDialog_));
+    expectSameDocument(doc_, before);
+}
+
+// The pairs used to be emptied before the file was read, so a bad file lost the work.
+TEST_F(PictureCommands, FailedOpenKeepsTheWorkAsItWas) {
+    startWork(doc_);
+    const Document before = doc_;
+    writeAll(path(QStringLiteral("bad.jpg")), "pas une image");
+    dialogs_.queueFile(path(QStringLiteral("bad.jpg")));
+
+    EXPECT_EQ(errorOf([&] { openPicture(doc_, dialogs_, openDialog_); }),
+              QStringLiteral("Erreur JPEG #53"));
+    expectSameDocument(doc_, before);
+}
+
+// With no picture the save used to write an empty file and claim success.
+TEST_F(PictureCommands, SaveWithoutPictureWritesNothing) {
+    dialogs_.queueFile(path(QStringLiteral("resultat.jpg")));
+    EXPECT_FALSE(save());
+    EXPECT_EQ(dialogs_.messages, QStringList{kNoPicture});
+    EXPECT_TRUE(dialogs_.saveDialogs.isEmpty());
+    EXPECT_TRUE(entries().isEmpty());
+}
+
+TEST_F(PictureCommands, SaveWritesTheComposedPictureAtFullSizeThenSaysSo) {
+    startWork(doc_);
+    dialogs_.queueFile(path(QStringLiteral("final.jpg")));
+    QStringList messagesWhenWritten{QStringLiteral("not called")};
+
+    EXPECT_TRUE(save([&] { messagesWhenWritten = dialogs_.messages; }));
+
+    EXPECT_TRUE(messagesWhenWritten.isEmpty()) << "the view is refreshed before the message";
+    EXPECT_EQ(dialogs_.messages, QStringList{kSaved});
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("final.jpg")});
+    QImage saved;
+    exifJPEGRotate(path(QStringLiteral("final.jpg")), saved);
+    const QImage composed = composeFinalPicture(doc_, style_);
+    ASSERT_EQ(saved.size(), QSize(120, 80));
+    // Close to the composition, thin outlines softened by the compression.
+    EXPECT_LT(meanDifference(saved, composed), 8.0);
+    // And the callouts are in the file: where the composition changed the picture, the saved
+    // pixels are nearly always nearer to the composition.
+    int changed = 0, nearer = 0;
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            if (colourDistance(composed.pixel(x, y), doc_.bb.pixel(x, y)) > 90) {
+                ++changed;
+                nearer += colourDistance(saved.pixel(x, y), composed.pixel(x, y)) <
+                          colourDistance(saved.pixel(x, y), doc_.bb.pixel(x, y));
+            }
+        }
+    }
+    EXPECT_GT(changed, 500);
+    EXPECT_GT(nearer, changed * 9 / 10);
+}
+
+TEST_F(PictureCommands, SaveDialogProposesResultatThenTheLastName) {
+    startWork(doc_);
+    dialogs_.queueFile(path(QStringLiteral("un.jpg")));
+    dialogs_.queueFile(std::nullopt);
+    save();
+    save();
+    EXPECT_EQ(dialogs_.proposed,
+              (QStringList{QStringLiteral("resultat.jpg"), path(QStringLiteral("un.jpg"))}));
+    EXPECT_EQ(dialogs_.saveDialogs.first(), QStringLiteral("Image JPEG|*.jpg"));
+    EXPECT_EQ(saveDialog_.defaultExt, QStringLiteral(".jpg"));
+    EXPECT_EQ(dialogs_.messages, QStringList{kSaved}) << "a cancelled save says nothing";
+}
+
+TEST_F(PictureCommands, SaveReplacesAnExistingFileWithoutAsking) {
+    startWork(doc_);
+    writeAll(path(QStringLiteral("final.jpg")), "ancien contenu");
+    dialogs_.queueFile(path(QStringLiteral("final.jpg")));
+    EXPECT_TRUE(save());
+    EXPECT_TRUE(dialogs_.questions.isEmpty());
+    EXPECT_EQ(readJpegHeader(path(QStringLiteral("final.jpg"))).width, 120);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("final.jpg")});
+}
+
+TEST_F(PictureCommands, SavedEntryInProgressHasItsMarkerWithTheDefaultPen) {
+    doc_.replaceBackground(filled(40, 30, qRgb(255, 255, 255)));
+    doc_.etape = 2;
+    doc_.petitcercle = {0, {20, 15}};
+    const QImage composed = composeFinalPicture(doc_, render::FixedOutline(platform::clRed, 9));
+    // A 6 x 6 dot drawn with a 1-pixel pen, not with the 9-pixel outline pen.
+    EXPECT_EQ(runsInRow(composed, 15, qRgb(255, 0, 0)), QStringLiteral("17..22"));
+    EXPECT_EQ(runsInColumn(composed, 20, qRgb(255, 0, 0)), QStringLiteral("12..17"));
+}
+
+// Restores the file size limit and the signal it raises, whatever the test does.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+  private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+struct SaveFailure {
+    const char* name;
+    QString target;       // relative to the test folder
+    bool oldFile;         // an earlier file of that name, which must survive
+    bool diskFullMidway;  // writes fail past the first few kilobytes
+    QSize picture;
+    QString message;  // what the error starts with
+};
+
+class FailedSave : public PictureCommands, public ::testing::WithParamInterface<SaveFailure> {};
+
+// A failed save used to leave a half-written file in place of the old one.
+TEST_P(FailedSave, KeepsTheOldFileAndLeavesNoTemporary) {
+    const SaveFailure& failure = GetParam();
+    doc_.replaceBackground(noise(failure.picture.width(), failure.picture.height()));
+    if (failure.oldFile) {
+        writeAll(path(failure.target), "ancienne image");
+    }
+    QDir(dir_.path()).mkdir(QStringLiteral("dossier.jpg"));
+    const QStringList before = entries();
+    dialogs_.queueFile(path(failure.target));
+    bool written = false;
+
+    QString error;
+    {
+        std::optional<FileSizeLimit> limit;
+        if (failure.diskFullMidway) {
+            limit.emplace(2048);
+        }
+        error = errorOf([&] { save([&] { written = true; }); });
+    }
+
+    EXPECT_TRUE(error.startsWith(failure.message)) << error.toStdString();
+    EXPECT_EQ(entries(), before);
+    if (failure.oldFile) {
+        EXPECT_EQ(readAll(path(failure.target)), QByteArray("ancienne image"));
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(dialogs_.messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailedSave,
+    ::testing::Values(SaveFailure{"folder_does_not_exist", QStringLiteral("absent/final.jpg"),
+                                  false, false, QSize(64, 48),
+                                  QStringLiteral("Impossible de créer le fichier")},
+                      SaveFailure{"target_is_a_folder", QStringLiteral("dossier.jpg"), false, false,
+                                  QSize(64, 48), QStringLiteral("Impossible de créer le fichier")},
+                      SaveFailure{"disk_full_midway", QStringLiteral("final.jpg"), true, true,
+                                  QSize(400, 300),
+                                  QStringLiteral("Erreur d'écriture du fichier JPEG")},
+                      SaveFailure{"encoder_refuses_the_picture", QStringLiteral("final.jpg"), true,
+                                  false, QSize(65501, 2),
+                                  QStringLiteral("L'image est trop grande pour le format JPEG")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lupora::pictures
