@@ -1,0 +1,125 @@
+#include "editing/TForm2.h"
+
+#include "editing/ClickEditing.h"
+#include "pictures/ExifJpegRotate.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include <exception>
+#include <stdexcept>
+
+namespace lupora::editing {
+namespace {
+
+// The pair being edited; an index outside the list fails as a list does.
+document::lupora& pairAt(document::Document& doc, std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= doc.cercles.size()) {
+        throw std::out_of_range(
+            QStringLiteral("Index de liste hors limites (%1)").arg(index).toStdString());
+    }
+    return doc.cercles[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+TForm2::TForm2(document::Document& doc, platform::Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      doc_(doc),
+      dialogs_(dialogs) {
+    setWindowTitle(QString::fromUtf8("Précision de l'image du grand cercle"));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    setFixedSize(485, 210);
+    setAutoFillBackground(true);
+
+    Label1 = new QLabel(QStringLiteral("Image du grand cercle :"), this);
+    Label1->setGeometry(48, 48, 114, 13);
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setGeometry(224, 144, 75, 25);
+    Button2 = new QPushButton(QStringLiteral("Annuler"), this);
+    Button2->setGeometry(336, 144, 75, 25);
+    Button3 = new QPushButton(QStringLiteral("Parcourir..."), this);
+    Button3->setGeometry(208, 43, 75, 25);
+    CheckBox1 = new QCheckBox(
+        QString::fromUtf8("Utiliser cette image à la place du zoom du petit cercle"), this);
+    CheckBox1->setGeometry(40, 96, 305, 17);
+    for (QPushButton* button : {Button1, Button2, Button3}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Button3);
+    setTabOrder(Button3, CheckBox1);
+
+    OpenPictureDialog1.filter = QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg");
+
+    connect(Button1, &QPushButton::clicked, this, [this] { guarded(&TForm2::Button1Click); });
+    connect(Button2, &QPushButton::clicked, this, [this] { guarded(&TForm2::Button2Click); });
+    connect(Button3, &QPushButton::clicked, this, [this] { guarded(&TForm2::Button3Click); });
+}
+
+void TForm2::guarded(void (TForm2::*handler)()) {
+    try {
+        (this->*handler)();
+    } catch (const std::exception& error) {
+        dialogs_.showError(QString::fromUtf8(error.what()));
+    }
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+    QDialog::showEvent(event);
+    guarded(&TForm2::FormShow);
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event) {
+    // No button answers Escape or Enter: the dialog closes through its buttons only.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TForm2::FormShow() {
+    const document::lupora& pair = pairAt(doc_, doc_.cc);
+    CheckBox1->setChecked(pair.image->width() > 0);
+    doc_.b4 = document::Bitmap();
+}
+
+void TForm2::Button1Click() {
+    if (CheckBox1->isChecked()) {
+        if (doc_.b4.width() == 0) {
+            dialogs_.showMessage(QString::fromUtf8("Erreur ! Pas d'image à assigner !"));
+            return;
+        }
+        // The pair keeps its own picture object and receives a copy of the pixels.
+        *pairAt(doc_, doc_.cc).image = doc_.b4.copy();
+    } else {
+        *pairAt(doc_, doc_.cc).image = document::Bitmap();
+    }
+    accept();
+}
+
+void TForm2::Button2Click() { reject(); }
+
+void TForm2::Button3Click() {
+    if (!dialogs_.executeOpen(OpenPictureDialog1)) {
+        return;
+    }
+    CheckBox1->setChecked(true);
+    document::Bitmap jj;
+    pictures::exifJPEGRotate(OpenPictureDialog1.fileName, jj);
+    doc_.b4 = centredSquare(jj);
+}
+
+}  // namespace lupora::editing

@@ -1,0 +1,254 @@
+#include "editing/ClickEditing.h"
+
+#include "support/Pixels.h"
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace lupora::editing {
+namespace {
+
+using document::cercle;
+using document::Document;
+using document::lupora;
+using document::TPoint;
+using ::lupora::testing::positionCoded;
+using ::lupora::testing::ScriptedDialogs;
+
+constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+constexpr int kMin = std::numeric_limits<std::int32_t>::min();
+
+struct ViewCase {
+    const char* name;
+    int X, Y, zoom;
+    TPoint expected;
+};
+
+class ViewToPicture : public ::testing::TestWithParam<ViewCase> {};
+
+TEST_P(ViewToPicture, DividesByTheRatioAndRoundsHalvesToEven) {
+    const ViewCase& c = GetParam();
+    EXPECT_EQ(viewToPicture(c.X, c.Y, c.zoom), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ViewToPicture,
+    ::testing::Values(ViewCase{"zoom_35", 35, 70, 35, {100, 200}},
+                      ViewCase{"zoom_40_half_down_to_even", 1, 0, 40, {2, 0}},
+                      ViewCase{"zoom_40_half_up_to_even", 3, 0, 40, {8, 0}},
+                      ViewCase{"zoom_100_is_one_to_one", 1234, 77, 100, {1234, 77}},
+                      ViewCase{"zoom_15_origin", 0, 0, 15, {0, 0}},
+                      ViewCase{"zoom_15", 3, 1, 15, {20, 7}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DistanceCase {
+    const char* name;
+    TPoint a, b;
+    std::int32_t expected;
+};
+
+class RoundedDistance : public ::testing::TestWithParam<DistanceCase> {};
+
+TEST_P(RoundedDistance, IsTheNearestIntegerToTheTrueDistance) {
+    EXPECT_EQ(roundedDistance(GetParam().a, GetParam().b), GetParam().expected);
+    EXPECT_EQ(roundedDistance(GetParam().b, GetParam().a), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoundedDistance,
+    ::testing::Values(DistanceCase{"three_four_five", {10, 10}, {13, 14}, 5},
+                      DistanceCase{"root_5_rounds_down", {10, 10}, {11, 12}, 2},
+                      DistanceCase{"root_8_rounds_up", {10, 10}, {12, 12}, 3},
+                      DistanceCase{"same_pixel", {7, 7}, {7, 7}, 0},
+                      DistanceCase{"beyond_32_bit_squares", {0, 0}, {46341, 0}, 46341},
+                      DistanceCase{"a_hair_under_a_half", {0, 0}, {100000000, 10000}, 100000000},
+                      DistanceCase{"across_the_whole_range_saturates", {kMin, kMin}, {kMax, kMax},
+                                   kMax},
+                      DistanceCase{"widest_exact", {0, 0}, {kMax, 0}, kMax}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HitTest, InsideIsStrictlyNearerThanTheRadius) {
+    const cercle c{10, {100, 100}};
+    EXPECT_FALSE(insideCircle(c, {110, 100}));
+    EXPECT_TRUE(insideCircle(c, {109, 100}));
+    EXPECT_TRUE(insideCircle(c, {100, 100}));
+    EXPECT_FALSE(insideCircle(c, {106, 108})) << "distance exactly 10";
+    EXPECT_FALSE(insideCircle({0, {5, 5}}, {5, 5})) << "radius 0 holds no point";
+    EXPECT_FALSE(insideCircle({-4, {5, 5}}, {5, 5}));
+    // Far-apart 32-bit coordinates: no overflow turns "far" into "near".
+    EXPECT_FALSE(insideCircle({kMax, {kMin, kMin}}, {kMax, kMax}));
+    EXPECT_TRUE(insideCircle({kMax, {kMin, 0}}, {-2, 0}));
+
+    lupora pair;
+    pair.petitcercle = {5, {10, 10}};
+    pair.grandcercle = {20, {100, 10}};
+    EXPECT_TRUE(hitsPair(pair, {12, 10}));
+    EXPECT_TRUE(hitsPair(pair, {110, 20}));
+    EXPECT_FALSE(hitsPair(pair, {50, 10}));
+}
+
+Document withPicture() {
+    Document doc;
+    doc.replaceBackground(positionCoded(400, 300));
+    return doc;
+}
+
+TEST(StepMachine, FourPressesMakeAPairAndStartAgain) {
+    Document doc = withPicture();
+    stepEntry(doc, {100, 200});
+    EXPECT_EQ(doc.etape, 2);
+    EXPECT_EQ(doc.petitcercle.centre, (TPoint{100, 200}));
+    stepEntry(doc, {103, 204});
+    EXPECT_EQ(doc.etape, 3);
+    EXPECT_EQ(doc.petitcercle.rayon, 5);
+    stepEntry(doc, {300, 100});
+    EXPECT_EQ(doc.etape, 4);
+    EXPECT_EQ(doc.grandcercle.centre, (TPoint{300, 100}));
+    EXPECT_TRUE(doc.cercles.empty());
+    stepEntry(doc, {300, 130});
+    ASSERT_EQ(doc.cercles.size(), 1u);
+    const lupora& made = doc.cercles.back();
+    EXPECT_EQ(made.petitcercle, (cercle{5, {100, 200}}));
+    EXPECT_EQ(made.grandcercle, (cercle{30, {300, 100}}));
+    EXPECT_EQ(made.image->width(), 0);
+    EXPECT_EQ(doc.lu.image, made.image);
+    EXPECT_EQ(doc.etape, 1);
+    EXPECT_EQ(doc.petitcercle, (cercle{0, {100, 200}})) << "the centre is kept";
+    EXPECT_EQ(doc.grandcercle, (cercle{0, {300, 100}}));
+
+    for (const TPoint p : {TPoint{1, 1}, TPoint{1, 1}, TPoint{2, 2}, TPoint{2, 2}}) {
+        stepEntry(doc, p);
+    }
+    ASSERT_EQ(doc.cercles.size(), 2u);
+    EXPECT_EQ(doc.cercles[1].petitcercle.rayon, 0) << "a radius of 0 is accepted";
+    EXPECT_NE(doc.cercles[1].image, doc.cercles[0].image) << "each pair has its own picture";
+}
+
+TEST(StepMachine, NoPictureYetMeansPressesChangeNothing) {
+    Document doc;
+    ScriptedDialogs dialogs;
+    int shown = 0;
+    for (int action : {kAddCircles, kDeleteCircles, kPairPicture}) {
+        PaintBox1MouseDown(doc, 10, 10, 35, action, dialogs, [&] { ++shown; });
+    }
+    EXPECT_EQ(doc.etape, 0);
+    EXPECT_TRUE(doc.cercles.empty());
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+}
+
+TEST(StepMachine, OtherActionsLeaveTheEntryWhereItWas) {
+    Document doc = withPicture();
+    ScriptedDialogs dialogs;
+    PaintBox1MouseDown(doc, 35, 35, 35, kAddCircles, dialogs, {});
+    PaintBox1MouseDown(doc, 40, 35, 35, kAddCircles, dialogs, {});
+    ASSERT_EQ(doc.etape, 3);
+    PaintBox1MouseDown(doc, 10, 10, 35, kDeleteCircles, dialogs, {});
+    PaintBox1MouseDown(doc, 10, 10, 35, kPairPicture, dialogs, [] {});
+    EXPECT_EQ(doc.etape, 3);
+    PaintBox1MouseDown(doc, 70, 70, 35, kAddCircles, dialogs, {});
+    EXPECT_EQ(doc.grandcercle.centre, (TPoint{200, 200}));
+    EXPECT_EQ(doc.etape, 4);
+}
+
+// Two pairs both containing (50, 50); the second one has a picture of its own.
+Document twoOverlappingPairs() {
+    Document doc = withPicture();
+    lupora first;
+    first.petitcercle = {10, {50, 50}};
+    first.grandcercle = {30, {200, 50}};
+    lupora second;
+    second.petitcercle = {5, {300, 250}};
+    second.grandcercle = {40, {60, 60}};
+    *second.image = positionCoded(8, 8);
+    doc.cercles = {first, second};
+    return doc;
+}
+
+TEST(Deletion, OkRemovesOnlyTheFirstPairHit) {
+    Document doc = twoOverlappingPairs();
+    const auto secondPicture = doc.cercles[1].image;
+    std::weak_ptr<document::Bitmap> firstPicture = doc.cercles[0].image;
+    ScriptedDialogs dialogs;
+    dialogs.queueConfirm(true);
+    EXPECT_TRUE(deleteFirstPairAt(doc, {50, 50}, dialogs));
+    EXPECT_EQ(dialogs.questions, QStringList{"Supprimer ces cercles ?"});
+    ASSERT_EQ(doc.cercles.size(), 1u);
+    EXPECT_EQ(doc.cercles[0].image, secondPicture);
+    EXPECT_EQ(doc.cercles[0].image->width(), 8);
+    EXPECT_TRUE(firstPicture.expired()) << "the removed pair's picture is released";
+}
+
+TEST(Deletion, AnnulerOrClosingSparesTheFirstPairAndDoesNotOfferTheSecond) {
+    for (const bool closeInstead : {false, true}) {
+        Document doc = twoOverlappingPairs();
+        ScriptedDialogs dialogs;
+        if (!closeInstead) {
+            dialogs.queueConfirm(false);
+        }
+        EXPECT_FALSE(deleteFirstPairAt(doc, {50, 50}, dialogs));
+        EXPECT_EQ(dialogs.questions.size(), 1);
+        EXPECT_EQ(doc.cercles.size(), 2u);
+    }
+}
+
+TEST(Deletion, APressOutsideEveryPairAsksNothing) {
+    Document doc = twoOverlappingPairs();
+    ScriptedDialogs dialogs;
+    PaintBox1MouseDown(doc, 100, 100, 35, kDeleteCircles, dialogs, {});
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_EQ(doc.cercles.size(), 2u);
+}
+
+TEST(PictureDialog, OpensOnceForEachPairHitInListOrder) {
+    Document doc = twoOverlappingPairs();
+    ScriptedDialogs dialogs;
+    std::vector<int> shownFor;
+    for (const int action : {int{kPairPicture}, 7}) {
+        shownFor.clear();
+        PaintBox1MouseDown(doc, 50, 50, 100, action, dialogs, [&] { shownFor.push_back(doc.cc); });
+        EXPECT_EQ(shownFor, (std::vector<int>{0, 1})) << "action " << action;
+    }
+    shownFor.clear();
+    PaintBox1MouseDown(doc, 390, 10, 100, kPairPicture, dialogs,
+                       [&] { shownFor.push_back(doc.cc); });
+    EXPECT_TRUE(shownFor.empty());
+}
+
+struct SquareCase {
+    const char* name;
+    int width, height;
+    int left, top, side;
+};
+
+class CentredSquare : public ::testing::TestWithParam<SquareCase> {};
+
+TEST_P(CentredSquare, CutsTheLargestCentredSquare) {
+    const SquareCase& c = GetParam();
+    const QImage picture = positionCoded(c.width, c.height);
+    const QImage square = centredSquare(picture);
+    ASSERT_EQ(square.size(), QSize(c.side, c.side));
+    EXPECT_EQ(square, picture.copy(c.left, c.top, c.side, c.side));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, CentredSquare,
+    ::testing::Values(SquareCase{"landscape_odd_margin_leans_left", 5, 2, 1, 0, 2},
+                      SquareCase{"portrait_odd_margin_leans_up", 2, 5, 0, 1, 2},
+                      SquareCase{"landscape_even_margin", 8, 4, 2, 0, 4},
+                      SquareCase{"portrait_upright_photo", 30, 40, 0, 5, 30},
+                      SquareCase{"square_kept_whole", 12, 12, 0, 0, 12},
+                      SquareCase{"single_row", 7, 1, 3, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CentredSquareCopy, IsIndependentOfItsSource) {
+    QImage picture = positionCoded(4, 4);
+    const QImage square = centredSquare(picture);
+    picture.setPixel(0, 0, qRgb(1, 2, 3));
+    EXPECT_NE(square.pixel(0, 0), qRgb(1, 2, 3));
+}
+
+}  // namespace
+}  // namespace lupora::editing
