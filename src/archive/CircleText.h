@@ -1,0 +1,40 @@
+#pragma once
+
+#include "document/Document.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+namespace lupora::platform {
+class Dialogs;
+}
+
+namespace lupora::archive {
+
+// Cuts `Str` at every `Delimiter` into `ListOfStrings` (emptied first). Fields keep all their
+// characters, spaces included; empty fields stay, a delimiter at the very end adds an empty
+// last field, and an empty `Str` gives no field. A field that begins with a double quote runs to
+// the closing quote, quotes removed and a doubled quote read as one; what follows the closing
+// quote up to the next delimiter makes a field of its own.
+void Split(QChar Delimiter, const QString& Str, QStringList& ListOfStrings);
+
+// "rayon/X/Y" in plain decimal ("12/340/256", "0/-3/7").
+QString cercle2string(const document::cercle& c);
+
+// The small circle's text, "|", the big circle's text. The pair's picture has no place here.
+QString lupora2string(const document::lupora& pair);
+
+// Reads "rayon/X/Y" into `c`; fields after the third are ignored. On a missing or non-integer
+// field, shows "Erreur à l'import :" + CR + the reason in a message box, leaves `c` as it was and
+// returns false. Never throws.
+bool string2cercle(const QString& text, document::cercle& c, platform::Dialogs& dialogs);
+
+// Reads "small|big" into the circles of `pair` (its picture is left alone); fields after the
+// second are ignored. A circle text that fails is reported by string2cercle and the pair is still
+// filled: a failed small circle reads as the zero circle, a failed big one repeats the small
+// circle. A line without a second field is reported the same way and leaves `pair` as it was
+// (false). Never throws.
+bool string2lupora(const QString& text, document::lupora& pair, platform::Dialogs& dialogs);
+
+}  // namespace lupora::archive

@@ -1,0 +1,85 @@
+#include "archive/TextFile.h"
+
+#include "platform/ErrorTexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+
+#include <cerrno>
+
+namespace lupora::archive {
+namespace {
+
+QString decode(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    }
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    if (littleEndian || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(littleEndian ? QStringConverter::Utf16LE
+                                            : QStringConverter::Utf16BE);
+        return decoder(QByteArrayView(bytes).sliced(2));
+    }
+    return QString::fromLatin1(bytes);
+}
+
+}  // namespace
+
+QStringList textLines(const QByteArray& bytes) {
+    const QString text = decode(bytes);
+    QStringList lines;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype start = i;
+        while (i < text.size() && text[i] != u'\r' && text[i] != u'\n') {
+            ++i;
+        }
+        lines.append(text.mid(start, i - start));
+        if (i < text.size() && text[i] == u'\r') {
+            ++i;
+        }
+        if (i < text.size() && text[i] == u'\n') {
+            ++i;
+        }
+    }
+    return lines;
+}
+
+QStringList readTextLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw platform::Failure(platform::texts::cannotOpenFile(
+            QDir::toNativeSeparators(path), platform::texts::systemError(errno)));
+    }
+    if (file.size() > kMaxTextFileBytes) {
+        throw platform::Failure(
+            platform::texts::fileTooLarge(QDir::toNativeSeparators(path), kMaxTextFileBytes));
+    }
+    const QByteArray bytes = file.read(kMaxTextFileBytes + 1);
+    if (bytes.size() > kMaxTextFileBytes) {
+        throw platform::Failure(
+            platform::texts::fileTooLarge(QDir::toNativeSeparators(path), kMaxTextFileBytes));
+    }
+    return textLines(bytes);
+}
+
+void writeTextLines(const QString& path, const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += line.toLatin1();
+        bytes += "\r\n";
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        throw platform::Failure(platform::texts::cannotCreateFile(
+            QDir::toNativeSeparators(path), platform::texts::systemError(errno)));
+    }
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        throw platform::Failure(platform::texts::cannotWriteFile(
+            QDir::toNativeSeparators(path), platform::texts::systemError(errno)));
+    }
+}
+
+}  // namespace lupora::archive

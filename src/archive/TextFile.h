@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace lupora::archive {
+
+// The largest text file an import reads; far above what a million pair lines take.
+inline constexpr qint64 kMaxTextFileBytes = qint64{128} << 20;
+
+// The lines of a text as the archives hold them: a UTF-8 or UTF-16 (either byte order)
+// byte-order mark is recognised and skipped, other bytes are taken as Windows Latin-1. A line
+// ends at CR LF, a lone LF or a lone CR; a final line break adds no empty line, but a second one
+// at the very end, or an empty line in the middle, is an empty line.
+QStringList textLines(const QByteArray& bytes);
+
+// Reads a file's lines; fails when it cannot be opened or exceeds kMaxTextFileBytes.
+QStringList readTextLines(const QString& path);
+
+// Writes each line followed by CR LF, in Latin-1 with no byte-order mark; no lines give an empty
+// file.
+void writeTextLines(const QString& path, const QStringList& lines);
+
+}  // namespace lupora::archive

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+
+namespace lupora::archive {
+
+// Deflate level of the archives we write. On photo data level 1 is faster than the default
+// level 6 and its archive no larger (bench/archive/run.sh prints the figures of each level).
+inline constexpr int kDeflateLevel = 1;
+
+// Writes `zipFile` from every file below `sourceFolder` (sub-folders included, links left out):
+// one Deflate entry per file, named by its path below the folder with "/" between parts. An
+// existing `zipFile` is replaced.
+void ZipFolder(const QString& sourceFolder, const QString& zipFile);
+
+// How much an extraction may write. Sizes written in an archive are never trusted: the bytes
+// received are counted against these.
+struct ExtractLimits {
+    std::uint64_t totalBytes = 0;  // all entries together
+    qint64 entries = 0;            // entries in the archive
+};
+
+// All the archives' entries may take: the free space of `destFolder`'s disk, at most 8 GiB.
+ExtractLimits defaultExtractLimits(const QString& destFolder, qint64 entries);
+
+// Extracts every entry of `zipFile` below the existing, empty folder `destFolder`. The whole
+// archive is refused (the extraction stops with a Failure) on an entry that could land outside
+// the folder (absolute, "..", drive), a symbolic link, two entries with the same path, an entry
+// larger than it declares, past the limits, or whose data or CRC is wrong. Nothing is ever
+// written through a link. Returns the relative paths of the files written ("images/0.bmp").
+QSet<QString> unZipFolder(const QString& destFolder, const QString& zipFile,
+                          const ExtractLimits& limits);
+
+}  // namespace lupora::archive

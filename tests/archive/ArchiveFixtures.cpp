@@ -1,0 +1,175 @@
+#include "ArchiveFixtures.h"
+
+#include "platform/Bmp.h"
+
+#include "support/Pixels.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <stdexcept>
+
+namespace lupora::testing {
+
+void writeZip(const QString& path, const std::vector<ZipEntry>& entries) {
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (za == nullptr) {
+        throw std::runtime_error("zip_open");
+    }
+    for (const ZipEntry& entry : entries) {
+        zip_source_t* source = zip_source_buffer(za, entry.data.constData(),
+                                                 static_cast<zip_uint64_t>(entry.data.size()), 0);
+        const zip_int64_t index =
+            zip_file_add(za, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            zip_discard(za);
+            throw std::runtime_error("zip_file_add");
+        }
+        const auto i = static_cast<zip_uint64_t>(index);
+        zip_set_file_compression(za, i, entry.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+        if (entry.symlink) {
+            zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_UNIX,
+                                             static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16);
+        }
+    }
+    if (zip_close(za) != 0) {
+        zip_discard(za);
+        throw std::runtime_error("zip_close");
+    }
+}
+
+QByteArray bmpBytes(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    platform::writeBmp(picture, buffer);
+    return bytes;
+}
+
+std::vector<ZipEntry> exportedEntries() {
+    return {{QStringLiteral("fond.bmp"), bmpBytes(positionCoded(20, 10))},
+            {QStringLiteral("cercles.txt"), "2/3/4|5/15/6\r\n"},
+            {QStringLiteral("images/0.bmp"), bmpBytes(positionCoded(4, 4))},
+            {QStringLiteral("params.txt"), "3\r\nclBlue\r\n"}};
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size()) {
+        throw std::runtime_error("writeBytes");
+    }
+}
+
+namespace {
+
+qsizetype headerOf(const QByteArray& archive, const QByteArray& signature, int nameLengthAt,
+                   int nameAt, const QByteArray& name) {
+    for (qsizetype at = archive.indexOf(signature); at >= 0;
+         at = archive.indexOf(signature, at + 1)) {
+        const auto length = static_cast<uchar>(archive[at + nameLengthAt]) |
+                            static_cast<uchar>(archive[at + nameLengthAt + 1]) << 8;
+        if (archive.mid(at + nameAt, length) == name) {
+            return at;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+qsizetype localHeader(const QByteArray& archive, const QByteArray& name) {
+    return headerOf(archive, QByteArray("PK\x03\x04", 4), 26, 30, name);
+}
+
+qsizetype centralHeader(const QByteArray& archive, const QByteArray& name) {
+    return headerOf(archive, QByteArray("PK\x01\x02", 4), 28, 46, name);
+}
+
+void putLe32(QByteArray& bytes, qsizetype offset, quint32 value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+}
+
+QStringList treeBelow(const QString& folder) {
+    QStringList paths;
+    const QDir dir(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        paths << dir.relativeFilePath(it.next());
+    }
+    paths.sort();
+    return paths;
+}
+
+document::Document sampleDocument() {
+    document::Document doc;
+    doc.replaceBackground(positionCoded(120, 80));
+    for (int i = 0; i < 12; ++i) {
+        document::lupora pair{{i + 1, {i * 3, -i}}, {100 + i, {50 - i, 40 + 2 * i}}};
+        if (i == 0 || i == 10) {
+            *pair.image = positionCoded(16 + i, 16 + i);
+        }
+        doc.cercles.push_back(pair);
+    }
+    doc.etape = 3;
+    doc.petitcercle = {7, {8, 9}};
+    doc.grandcercle = {0, {11, 12}};
+    return doc;
+}
+
+QString documentDifference(const document::Document& a, const document::Document& b) {
+    if (const QString d = firstDifference(a.bb, b.bb); !d.isEmpty()) {
+        return QStringLiteral("background ") + d;
+    }
+    if (a.width_ != b.width_ || a.height_ != b.height_) {
+        return QStringLiteral("size");
+    }
+    if (a.cercles.size() != b.cercles.size()) {
+        return QStringLiteral("%1 pairs vs %2").arg(a.cercles.size()).arg(b.cercles.size());
+    }
+    for (std::size_t i = 0; i < a.cercles.size(); ++i) {
+        const document::lupora& p = a.cercles[i];
+        const document::lupora& q = b.cercles[i];
+        if (p.petitcercle != q.petitcercle || p.grandcercle != q.grandcercle) {
+            return QStringLiteral("circles of pair %1").arg(i);
+        }
+        if (const QString d = firstDifference(*p.image, *q.image); !d.isEmpty()) {
+            return QStringLiteral("picture of pair %1: ").arg(i) + d;
+        }
+    }
+    if (a.etape != b.etape || a.petitcercle != b.petitcercle || a.grandcercle != b.grandcercle) {
+        return QStringLiteral("entry state");
+    }
+    return {};
+}
+
+bool run(const QString& program, const QStringList& arguments, const QString& folder) {
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        return false;
+    }
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(path, arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+}  // namespace lupora::testing

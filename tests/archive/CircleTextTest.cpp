@@ -1,0 +1,209 @@
+#include "archive/CircleText.h"
+#include "platform/ErrorTexts.h"
+
+#include "support/Pixels.h"
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace lupora::archive {
+namespace {
+
+using document::cercle;
+using document::lupora;
+namespace texts = platform::texts;
+
+// The boxes a parse shows for these failure texts, in order.
+QStringList importMessages(const QStringList& reasons) {
+    QStringList messages;
+    for (const QString& reason : reasons) {
+        messages << QString::fromUtf8("Erreur à l'import :") + QChar(13) + reason;
+    }
+    return messages;
+}
+
+// ---- Split ----
+
+struct SplitRow {
+    const char* name;
+    char delimiter;
+    const char* text;
+    QStringList fields;
+};
+
+class SplitRows : public ::testing::TestWithParam<SplitRow> {};
+
+TEST_P(SplitRows, CutsAtEveryDelimiter) {
+    QStringList fields{QStringLiteral("left over from before")};
+    Split(QLatin1Char(GetParam().delimiter), QString::fromLatin1(GetParam().text), fields);
+    EXPECT_EQ(fields, GetParam().fields);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SplitRows,
+    ::testing::Values(
+        SplitRow{"three_fields", '/', "12/340/256", {"12", "340", "256"}},
+        SplitRow{"empty_middle_field", '/', "a//b", {"a", "", "b"}},
+        SplitRow{"delimiter_at_the_end", '/', "a/b/", {"a", "b", ""}},
+        SplitRow{"lone_delimiter", '/', "/", {"", ""}},
+        SplitRow{"two_delimiters", '/', "//", {"", "", ""}}, SplitRow{"empty_text", '/', "", {}},
+        SplitRow{"spaces_kept", '/', " a / b ", {" a ", " b "}},
+        SplitRow{"other_delimiter_kept", '|', "1/2/3|4/5/6", {"1/2/3", "4/5/6"}},
+        SplitRow{"quoted_field_holds_the_delimiter", '/', "\"a/b\"/c", {"a/b", "c"}},
+        SplitRow{"doubled_quote_is_one", '/', "\"a\"\"b\"/c", {"a\"b", "c"}},
+        SplitRow{"empty_quoted_field", '/', "\"\"/x", {"", "x"}},
+        SplitRow{"text_after_closing_quote_is_a_field", '/', "\"ab\"cd/e", {"ab", "cd", "e"}},
+        SplitRow{"unclosed_quote_runs_to_the_end", '/', "\"a/b", {"a/b"}},
+        SplitRow{"quote_inside_a_field_is_plain", '/', "a\"b/c", {"a\"b", "c"}},
+        SplitRow{"quoted_field_then_final_delimiter", '/', "\"a\"/", {"a", ""}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Writing ----
+
+struct WriteRow {
+    const char* name;
+    cercle circle;
+    const char* text;
+};
+
+class CircleWriting : public ::testing::TestWithParam<WriteRow> {};
+
+TEST_P(CircleWriting, WritesPlainDecimals) {
+    EXPECT_EQ(cercle2string(GetParam().circle), QString::fromLatin1(GetParam().text));
+}
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CircleWriting,
+    ::testing::Values(WriteRow{"plain", {12, {340, 256}}, "12/340/256"},
+                      WriteRow{"zero_and_negative", {0, {-3, 7}}, "0/-3/7"},
+                      WriteRow{"extremes", {kMax, {kMin, 0}}, "2147483647/-2147483648/0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PairWriting, JoinsBothCirclesWhateverThePicture) {
+    lupora pair{{12, {340, 256}}, {48, {900, 512}}};
+    EXPECT_EQ(lupora2string(pair), QStringLiteral("12/340/256|48/900/512"));
+    *pair.image = ::lupora::testing::positionCoded(8, 8);
+    EXPECT_EQ(lupora2string(pair), QStringLiteral("12/340/256|48/900/512"));
+}
+
+// ---- Reading a circle ----
+
+struct CircleRow {
+    const char* name;
+    const char* text;
+    std::optional<cercle> circle;
+    QStringList reasons;  // what follows "Erreur à l'import :" and CR, in order
+};
+
+class CircleReading : public ::testing::TestWithParam<CircleRow> {};
+
+TEST_P(CircleReading, DeliversTheCircleOrReportsAndKeepsTheDestination) {
+    testing::ScriptedDialogs dialogs;
+    const cercle before{77, {88, 99}};
+    cercle c = before;
+    EXPECT_EQ(string2cercle(QString::fromLatin1(GetParam().text), c, dialogs),
+              GetParam().circle.has_value());
+    EXPECT_EQ(c, GetParam().circle.value_or(before));
+    EXPECT_EQ(dialogs.messages, importMessages(GetParam().reasons));
+}
+
+const cercle kCircle{12, {340, 256}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CircleReading,
+    ::testing::Values(
+        CircleRow{"plain", "12/340/256", kCircle, {}},
+        CircleRow{"leading_space", " 12/340/256", kCircle, {}},
+        CircleRow{"plus_sign", "+12/340/256", kCircle, {}},
+        CircleRow{"hexadecimal", "$C/340/256", kCircle, {}},
+        CircleRow{"extra_field_ignored", "12/340/256/99", kCircle, {}},
+        CircleRow{"extra_bad_field_ignored", "12/340/256/abc", kCircle, {}},
+        CircleRow{"extremes", "2147483647/-2147483648/0", cercle{kMax, {kMin, 0}}, {}},
+        CircleRow{"trailing_space", "12 /340/256", std::nullopt, {texts::notAnInteger("12 ")}},
+        CircleRow{"missing_third_field", "12/340", std::nullopt, {texts::listIndexOutOfBounds(2)}},
+        CircleRow{"empty_field", "12//256", std::nullopt, {texts::notAnInteger("")}},
+        CircleRow{"empty_text", "", std::nullopt, {texts::listIndexOutOfBounds(0)}},
+        CircleRow{"first_failure_ends_the_parse", "a/b", std::nullopt, {texts::notAnInteger("a")}},
+        CircleRow{
+            "out_of_range", "2147483648/0/0", std::nullopt, {texts::notAnInteger("2147483648")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Reading a pair ----
+
+struct PairRow {
+    const char* name;
+    const char* text;
+    bool delivered;
+    cercle small;
+    cercle big;
+    QStringList reasons;
+};
+
+class PairReading : public ::testing::TestWithParam<PairRow> {};
+
+TEST_P(PairReading, DeliversWhatTheLineHolds) {
+    testing::ScriptedDialogs dialogs;
+    const cercle sentinel{5, {6, 7}};
+    lupora pair{sentinel, sentinel};
+    const auto picture = pair.image;
+    EXPECT_EQ(string2lupora(QString::fromLatin1(GetParam().text), pair, dialogs),
+              GetParam().delivered);
+    EXPECT_EQ(pair.petitcercle, GetParam().delivered ? GetParam().small : sentinel);
+    EXPECT_EQ(pair.grandcercle, GetParam().delivered ? GetParam().big : sentinel);
+    EXPECT_EQ(pair.image, picture) << "the picture is the caller's business";
+    EXPECT_EQ(dialogs.messages, importMessages(GetParam().reasons));
+}
+
+const cercle kBig{48, {900, 512}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PairReading,
+    ::testing::Values(
+        PairRow{"plain", "12/340/256|48/900/512", true, kCircle, kBig, {}},
+        PairRow{"third_field_ignored", "12/340/256|48/900/512|7/7/7", true, kCircle, kBig, {}},
+        PairRow{"empty_line", "", false, {}, {}, {texts::listIndexOutOfBounds(0)}},
+        PairRow{"no_second_field",
+                "abc",
+                false,
+                {},
+                {},
+                {texts::notAnInteger("abc"), texts::listIndexOutOfBounds(1)}},
+        PairRow{"short_big_circle_repeats_the_small_one",
+                "12/340/256|48/900",
+                true,
+                kCircle,
+                kCircle,
+                {texts::listIndexOutOfBounds(2)}},
+        PairRow{"bad_small_circle_reads_as_zero",
+                "x|48/900/512",
+                true,
+                cercle{},
+                kBig,
+                {texts::notAnInteger("x")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PairText, RoundTripsExtreme32BitValues) {
+    const std::int32_t values[] = {kMin, kMin + 1, -1, 0, 1, kMax - 1, kMax};
+    testing::ScriptedDialogs dialogs;
+    for (const std::int32_t a : values) {
+        for (const std::int32_t b : values) {
+            const lupora pair{{a, {b, a}}, {b, {a, b}}};
+            lupora back;
+            ASSERT_TRUE(string2lupora(lupora2string(pair), back, dialogs));
+            EXPECT_EQ(back.petitcercle, pair.petitcercle);
+            EXPECT_EQ(back.grandcercle, pair.grandcercle);
+        }
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+}  // namespace
+}  // namespace lupora::archive

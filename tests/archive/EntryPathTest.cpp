@@ -1,0 +1,59 @@
+#include "archive/EntryPath.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace lupora::archive {
+namespace {
+
+struct NameRow {
+    const char* name;
+    QString entry;
+    std::optional<QString> relative;  // none: refused
+    bool folder = false;
+};
+
+class EntryNames : public ::testing::TestWithParam<NameRow> {};
+
+TEST_P(EntryNames, StayBelowTheScratchFolder) {
+    const std::optional<EntryPath> path = entryPath(GetParam().entry);
+    ASSERT_EQ(path.has_value(), GetParam().relative.has_value());
+    if (path) {
+        EXPECT_EQ(path->relative(), *GetParam().relative);
+        EXPECT_EQ(path->folder, GetParam().folder);
+    }
+}
+
+const QString kLongName = QString(1100, u'a');
+const QString kDeepName = QStringLiteral("d/").repeated(40) + QStringLiteral("f");
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EntryNames,
+    ::testing::Values(
+        NameRow{"plain", "fond.bmp", "fond.bmp"},
+        NameRow{"in_a_folder", "images/10.bmp", "images/10.bmp"},
+        NameRow{"windows_separator", "images\\0.bmp", "images/0.bmp"},
+        NameRow{"dot_parts_dropped", "./images/./0.bmp", "images/0.bmp"},
+        NameRow{"doubled_separator", "images//0.bmp", "images/0.bmp"},
+        NameRow{"folder_entry", "images/", "images", true},
+        NameRow{"windows_folder_entry", "images\\", "images", true},
+        NameRow{"dots_inside_a_name", "a..b/...", "a..b/..."},
+        NameRow{"parent", "../evil.txt", std::nullopt},
+        NameRow{"windows_parent", "..\\evil.txt", std::nullopt},
+        NameRow{"parent_further_down", "images/../../evil.txt", std::nullopt},
+        NameRow{"parent_inside_staying_below", "images/../fond.bmp", std::nullopt},
+        NameRow{"trailing_parent", "images/..", std::nullopt},
+        NameRow{"absolute", "/etc/passwd", std::nullopt},
+        NameRow{"windows_absolute", "\\Windows\\evil.dll", std::nullopt},
+        NameRow{"unc_path", "\\\\server\\share\\x", std::nullopt},
+        NameRow{"drive", "C:/evil.txt", std::nullopt},
+        NameRow{"drive_relative", "c:evil.txt", std::nullopt}, NameRow{"empty", "", std::nullopt},
+        NameRow{"nul_inside", QStringLiteral("fond.bmp") + QChar(0) + QStringLiteral("x"),
+                std::nullopt},
+        NameRow{"too_long", kLongName, std::nullopt}, NameRow{"too_deep", kDeepName, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lupora::archive

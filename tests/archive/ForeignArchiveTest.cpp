@@ -1,0 +1,99 @@
+#include "ArchiveFixtures.h"
+
+#include "archive/EditableArchive.h"
+#include "platform/Dialogs.h"
+
+#include "support/Pixels.h"
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace lupora::archive {
+namespace {
+
+using lupora::testing::positionCoded;
+
+// Archives made by other tools, from files made the way other programs make them (Qt's own BMP
+// writer here), must import like ours.
+class ForeignArchive : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        QDir().mkpath(temp.filePath("app"));
+        place = platform::scratchPlace(temp.filePath("app"));
+        files = temp.filePath("files");
+        QDir().mkpath(files + "/images");
+        ASSERT_TRUE(positionCoded(64, 48).save(files + "/fond.bmp", "BMP"));
+        ASSERT_TRUE(positionCoded(9, 9).save(files + "/images/0.bmp", "BMP"));
+        testing::writeBytes(files + "/cercles.txt", "2/3/4|5/15/6\r\n7/7/7|1/2/3\r\n");
+        testing::writeBytes(files + "/params.txt", "12\r\nclGreen\r\n");
+    }
+
+    void expectImported(const QString& archive) {
+        document::Document doc;
+        platform::FileDialog open{QString(), QStringLiteral(".lup"), QStringLiteral("export.lup"),
+                                  QString()};
+        dialogs.queueFile(archive);
+        std::optional<OutlineSettings> settings;
+        importEditable(doc, dialogs, open, place, [&](const OutlineSettings& s) { settings = s; });
+        ASSERT_TRUE(settings.has_value()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(settings->penWidth, 12);
+        EXPECT_EQ(settings->colour, platform::rgbToColour(0, 128, 0));
+        EXPECT_EQ(testing::firstDifference(doc.bb, positionCoded(64, 48)), QString());
+        ASSERT_EQ(doc.cercles.size(), 2u);
+        EXPECT_EQ(doc.cercles[0].petitcercle, (document::cercle{2, {3, 4}}));
+        EXPECT_EQ(doc.cercles[1].grandcercle, (document::cercle{1, {2, 3}}));
+        EXPECT_EQ(testing::firstDifference(*doc.cercles[0].image, positionCoded(9, 9)), QString());
+        EXPECT_TRUE(doc.cercles[1].image->isNull());
+    }
+
+    static void requireTool(const char* tool) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            GTEST_SKIP() << tool << " is not installed";
+        }
+    }
+
+    QTemporaryDir temp;
+    platform::ScratchPlace place;
+    QString files;
+    testing::ScriptedDialogs dialogs;
+};
+
+TEST_F(ForeignArchive, MadeByTheZipCommand) {
+    requireTool("zip");
+    ASSERT_TRUE(testing::run("zip", {"-r", "-q", temp.filePath("byzip.lup"), "."}, files));
+    expectImported(temp.filePath("byzip.lup"));
+}
+
+// Python's zipfile keeps names as given: a Windows tool's "images\0.bmp", and a cercles.txt
+// saved as UTF-16 with LF line ends.
+TEST_F(ForeignArchive, MadeByPythonWithWindowsNamesAndUtf16Text) {
+    requireTool("python3");
+    const char* script = R"(
+import sys, zipfile
+src, out = sys.argv[1], sys.argv[2]
+with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
+    z.write(src + '/fond.bmp', 'fond.bmp')
+    z.write(src + '/images/0.bmp', 'images\\0.bmp')
+    z.writestr('cercles.txt', '2/3/4|5/15/6\n7/7/7|1/2/3\n'.encode('utf-16'))
+    z.writestr(zipfile.ZipInfo('params.txt'), '12\r\nclgreen')
+)";
+    ASSERT_TRUE(testing::run("python3", {"-c", script, files, temp.filePath("bypython.lup")}));
+    expectImported(temp.filePath("bypython.lup"));
+}
+
+TEST_F(ForeignArchive, WithFolderEntriesAndStoredFiles) {
+    requireTool("zip");
+    ASSERT_TRUE(testing::run("zip", {"-r", "-q", "-0", temp.filePath("stored.lup"), "."}, files));
+    expectImported(temp.filePath("stored.lup"));
+}
+
+}  // namespace
+}  // namespace lupora::archive

@@ -1,0 +1,327 @@
+#include "ArchiveFixtures.h"
+
+#include "archive/EditableArchive.h"
+#include "archive/Zip.h"
+#include "platform/ColourText.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorTexts.h"
+
+#include "support/Pixels.h"
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace lupora::archive {
+namespace {
+
+using lupora::testing::documentDifference;
+using lupora::testing::readBytes;
+using lupora::testing::sampleDocument;
+using lupora::testing::writeBytes;
+
+// What an archive holds: each entry's bytes and compression method.
+struct Stored {
+    QByteArray data;
+    int method;
+};
+
+std::map<QString, Stored> contentsOf(const QString& path) {
+    std::map<QString, Stored> contents;
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (za == nullptr) {
+        return contents;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
+        QByteArray data(static_cast<qsizetype>(st.size), '\0');
+        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        contents[QString::fromUtf8(st.name)] = Stored{data, st.comp_method};
+    }
+    zip_discard(za);
+    return contents;
+}
+
+class ArchiveCommands : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        place = platform::scratchPlace(temp.path());
+        saveDialog = {QString(), QStringLiteral("lup"), QStringLiteral("export.lup"), QString()};
+        openDialog = {QString(), QStringLiteral(".lup"), QStringLiteral("export.lup"), QString()};
+    }
+
+    QString path(const QString& name) const { return temp.filePath(name); }
+
+    bool exportTo(const document::Document& doc, int pen, platform::TColor colour,
+                  const QString& target) {
+        dialogs.queueFile(target);
+        return exportEditable(doc, pen, colour, dialogs, saveDialog, place);
+    }
+
+    // Imports `archive` into `doc`; the settings the window would take, if any.
+    std::optional<OutlineSettings> importFrom(document::Document& doc, const QString& archive) {
+        dialogs.queueFile(archive);
+        std::optional<OutlineSettings> shown;
+        importEditable(doc, dialogs, openDialog, place,
+                       [&](const OutlineSettings& settings) { shown = settings; });
+        return shown;
+    }
+
+    QTemporaryDir temp;
+    platform::ScratchPlace place;
+    platform::FileDialog saveDialog;
+    platform::FileDialog openDialog;
+    testing::ScriptedDialogs dialogs;
+};
+
+TEST_F(ArchiveCommands, ExportThenImportGivesEverythingBack) {
+    const document::Document original = sampleDocument();
+    ASSERT_TRUE(exportTo(original, 7, platform::rgbToColour(0, 0, 255), path("travail.lup")));
+    EXPECT_EQ(dialogs.messages, QStringList{QString::fromUtf8("Exporté !")});
+    EXPECT_EQ(dialogs.proposed, QStringList{QStringLiteral("export")});
+    EXPECT_EQ(readBytes(path("travail.lup")), readBytes(place.firstCopy));
+
+    document::Document doc;
+    doc.replaceBackground(testing::filled(5, 5, qRgb(1, 2, 3)));
+    doc.cercles.resize(3);
+    doc.petitcercle = {7, {8, 9}};
+    doc.grandcercle = {0, {11, 12}};
+    const std::optional<OutlineSettings> settings = importFrom(doc, path("travail.lup"));
+
+    ASSERT_TRUE(settings.has_value()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(settings->penWidth, 7);
+    EXPECT_EQ(settings->colour, platform::rgbToColour(0, 0, 255));
+    EXPECT_EQ(dialogs.messages.last(), QString::fromUtf8("Importé !"));
+    document::Document expected = sampleDocument();
+    expected.entryReset();
+    EXPECT_EQ(documentDifference(doc, expected), QString());
+    EXPECT_EQ(doc.etape, 1);
+    EXPECT_EQ(doc.petitcercle.rayon, 0);
+    EXPECT_EQ(doc.petitcercle.centre, (document::TPoint{8, 9})) << "centres are kept";
+    for (std::size_t i = 0; i + 1 < doc.cercles.size(); ++i) {
+        EXPECT_NE(doc.cercles[i].image, doc.cercles[i + 1].image) << "one picture per pair";
+    }
+}
+
+TEST_F(ArchiveCommands, ExportedArchiveHoldsTheStandardEntries) {
+    ASSERT_TRUE(exportTo(sampleDocument(), 7, platform::clRed, path("travail.lup")));
+    const std::map<QString, Stored> contents = contentsOf(path("travail.lup"));
+    QStringList names;
+    for (const auto& [name, stored] : contents) {
+        names << name;
+        EXPECT_EQ(stored.method, ZIP_CM_DEFLATE) << name.toStdString();
+    }
+    QStringList expected{"cercles.txt", "fond.bmp", "params.txt"};
+    for (int i = 0; i < 12; ++i) {
+        expected << QStringLiteral("images/%1.bmp").arg(i);
+    }
+    expected.sort();
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(contents.at("fond.bmp").data.startsWith("BM"));
+    EXPECT_TRUE(contents.at("images/10.bmp").data.startsWith("BM")) << "the eleventh pair";
+    EXPECT_TRUE(contents.at("images/1.bmp").data.isEmpty()) << "an empty picture";
+    EXPECT_EQ(contents.at("params.txt").data, QByteArray("7\r\nclRed\r\n"));
+    const QByteArray lines = contents.at("cercles.txt").data;
+    EXPECT_TRUE(lines.startsWith("1/0/0|100/50/40\r\n2/3/-1|101/49/42\r\n"));
+    EXPECT_EQ(lines.count("\r\n"), 12);
+    EXPECT_EQ(lines.count('\n'), 12) << "every line break is CR LF";
+}
+
+TEST_F(ArchiveCommands, EmptyDocumentMakesThreeEntriesAndComesBackEmpty) {
+    const document::Document empty;
+    ASSERT_TRUE(exportTo(empty, 1, platform::clRed, path("vide.lup")));
+    const std::map<QString, Stored> contents = contentsOf(path("vide.lup"));
+    ASSERT_EQ(contents.size(), 3u);
+    EXPECT_TRUE(contents.at("fond.bmp").data.isEmpty());
+    EXPECT_TRUE(contents.at("cercles.txt").data.isEmpty());
+    EXPECT_EQ(contents.at("params.txt").data, QByteArray("1\r\nclRed\r\n"));
+
+    document::Document doc = sampleDocument();
+    const std::optional<OutlineSettings> settings = importFrom(doc, path("vide.lup"));
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_TRUE(doc.bb.isNull());
+    EXPECT_EQ(doc.width_, 0);
+    EXPECT_TRUE(doc.cercles.empty());
+    EXPECT_EQ(doc.etape, 1);
+    EXPECT_EQ(settings->penWidth, 1);
+    EXPECT_EQ(settings->colour, platform::clRed);
+}
+
+class ColourKept : public ArchiveCommands,
+                   public ::testing::WithParamInterface<platform::TColor> {};
+
+TEST_P(ColourKept, ColourComesBackExactly) {
+    ASSERT_TRUE(exportTo(document::Document{}, 4, GetParam(), path("c.lup")));
+    EXPECT_EQ(contentsOf(path("c.lup")).at("params.txt").data,
+              "4\r\n" + platform::ColorToString(GetParam()).toLatin1() + "\r\n");
+    document::Document doc;
+    const std::optional<OutlineSettings> settings = importFrom(doc, path("c.lup"));
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(settings->colour, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, ColourKept,
+                         ::testing::Values(platform::TColor{0x00123456}, platform::clNone,
+                                           platform::clDefault, platform::clBtnFace,
+                                           platform::TColor{0xFF000019},
+                                           platform::TColor{0xFFFFFFFF}));
+
+TEST_F(ArchiveCommands, CancellingTheSaveDialogSaysNothingButRewritesTheScratch) {
+    QDir().mkpath(place.folder);
+    writeBytes(place.folder + "/old.txt", "old");
+    dialogs.queueFile(std::nullopt);
+    EXPECT_FALSE(exportEditable(sampleDocument(), 2, platform::clRed, dialogs, saveDialog, place));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(place.folder + "/old.txt"));
+    EXPECT_TRUE(QFileInfo::exists(place.folder + "/images/10.bmp"));
+    EXPECT_EQ(contentsOf(place.firstCopy).size(), 15u);
+}
+
+TEST_F(ArchiveCommands, CancellingTheOpenDialogChangesNothing) {
+    QDir().mkpath(place.folder);
+    writeBytes(place.folder + "/old.txt", "old");
+    document::Document doc = sampleDocument();
+    dialogs.queueFile(std::nullopt);
+    EXPECT_FALSE(importEditable(doc, dialogs, openDialog, place, {}));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(documentDifference(doc, sampleDocument()), QString());
+    EXPECT_EQ(readBytes(place.folder + "/old.txt"), "old");
+}
+
+TEST_F(ArchiveCommands, ExportReplacesAnExistingFile) {
+    writeBytes(path("travail.lup"), "old contents");
+    ASSERT_TRUE(exportTo(sampleDocument(), 2, platform::clRed, path("travail.lup")));
+    EXPECT_EQ(readBytes(path("travail.lup")), readBytes(place.firstCopy));
+}
+
+TEST_F(ArchiveCommands, FailedCopyReportsAndLeavesWhatIsThere) {
+    QDir().mkpath(path("dossier"));
+    writeBytes(path("dossier/keep.txt"), "keep");
+    EXPECT_FALSE(exportTo(sampleDocument(), 2, platform::clRed, path("dossier")));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QString::fromUtf8("Erreur à l'export !\r") +
+                                               QString::fromUtf8("Impossible de créer le fichier")))
+        << dialogs.messages[0].toStdString();
+    EXPECT_FALSE(dialogs.messages[0].contains(u'\n'));
+    EXPECT_EQ(readBytes(path("dossier/keep.txt")), "keep");
+}
+
+TEST_F(ArchiveCommands, ScratchThatCannotBeWrittenIsAnExportError) {
+    // A file where the scratch folder's pictures should go.
+    platform::ScratchPlace blocked{path("blocked/export"), path("blocked/export.lup")};
+    EXPECT_FALSE(
+        exportEditable(sampleDocument(), 2, platform::clRed, dialogs, saveDialog, blocked));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QString::fromUtf8("Erreur à l'export !\r")));
+}
+
+// ---- Archives written by hand ----
+
+class HandMadeArchive : public ArchiveCommands {
+  protected:
+    std::optional<OutlineSettings> importEntries(document::Document& doc,
+                                                 std::vector<testing::ZipEntry> entries) {
+        testing::writeZip(path("hand.lup"), entries);
+        return importFrom(doc, path("hand.lup"));
+    }
+
+    static std::vector<testing::ZipEntry> withParams(const QByteArray& params) {
+        std::vector<testing::ZipEntry> entries = testing::exportedEntries();
+        entries.back().data = params;
+        return entries;
+    }
+};
+
+struct ParamsRow {
+    const char* name;
+    QByteArray params;
+    int penWidth;
+    platform::TColor colour;
+};
+
+class ParamsLines : public HandMadeArchive, public ::testing::WithParamInterface<ParamsRow> {};
+
+TEST_P(ParamsLines, GiveThePenWidthInRangeAndTheColour) {
+    document::Document doc;
+    const std::optional<OutlineSettings> settings =
+        importEntries(doc, withParams(GetParam().params));
+    ASSERT_TRUE(settings.has_value()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(settings->penWidth, GetParam().penWidth);
+    EXPECT_EQ(settings->colour, GetParam().colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ParamsLines,
+    ::testing::Values(ParamsRow{"width_zero_gives_one", "0\r\nclRed\r\n", 1, platform::clRed},
+                      ParamsRow{"width_500_gives_100", "500\r\nclRed\r\n", 100, platform::clRed},
+                      ParamsRow{"negative_width_gives_one", "-4\r\nclRed\r\n", 1, platform::clRed},
+                      ParamsRow{"lower_case_name", "2\r\nclred\r\n", 2, platform::clRed},
+                      ParamsRow{"hexadecimal_colour", "2\r\n$000000FF\r\n", 2, platform::clRed},
+                      ParamsRow{"decimal_colour", "2\r\n255\r\n", 2, platform::clRed},
+                      ParamsRow{"lines_after_the_second_ignored", "2\r\n255\r\nrubbish\r\n", 2,
+                                platform::clRed},
+                      ParamsRow{"lf_only_and_no_final_break", "9\nclBlack", 9, platform::clBlack}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HandMadeArchive, PairsWithoutAPictureFileGetAnEmptyPictureOfTheirOwn) {
+    document::Document doc;
+    ASSERT_TRUE(
+        importEntries(doc, {{"fond.bmp", testing::bmpBytes(testing::positionCoded(30, 20))},
+                            {"cercles.txt", "1/1/1|2/2/2\r\n3/3/3|4/4/4\r\n5/5/5|6/6/6\r\n"},
+                            {"images/1.bmp", testing::bmpBytes(testing::positionCoded(6, 6))},
+                            {"params.txt", "1\r\nclRed\r\n"}}));
+    ASSERT_EQ(doc.cercles.size(), 3u);
+    EXPECT_TRUE(doc.cercles[0].image->isNull());
+    EXPECT_EQ(testing::firstDifference(*doc.cercles[1].image, testing::positionCoded(6, 6)),
+              QString());
+    EXPECT_TRUE(doc.cercles[2].image->isNull());
+    EXPECT_NE(doc.cercles[0].image, doc.cercles[2].image);
+}
+
+TEST_F(HandMadeArchive, BadPairLinesAreReportedOneByOneAndStillAddAPair) {
+    document::Document doc;
+    std::vector<testing::ZipEntry> entries = testing::exportedEntries();
+    entries[1].data = "2/3/4|5/15/6\r\nabc\r\n7/8/9|1/2\r\n\r\n";
+    ASSERT_TRUE(importEntries(doc, entries));
+    const QString prefix = QString::fromUtf8("Erreur à l'import :\r");
+    EXPECT_EQ(dialogs.messages, QStringList({prefix + platform::texts::notAnInteger("abc"),
+                                             prefix + platform::texts::listIndexOutOfBounds(1),
+                                             prefix + platform::texts::listIndexOutOfBounds(2),
+                                             prefix + platform::texts::listIndexOutOfBounds(0),
+                                             QString::fromUtf8("Importé !")}));
+    ASSERT_EQ(doc.cercles.size(), 4u);
+    const document::cercle first{2, {3, 4}};
+    EXPECT_EQ(doc.cercles[1].petitcercle, first) << "a rejected line repeats the line before";
+    EXPECT_EQ(doc.cercles[2].petitcercle, (document::cercle{7, {8, 9}}));
+    EXPECT_EQ(doc.cercles[2].grandcercle, (document::cercle{7, {8, 9}}));
+    EXPECT_EQ(doc.cercles[3].grandcercle, (document::cercle{7, {8, 9}}));
+}
+
+TEST_F(HandMadeArchive, ImportStartsFromAnEmptyScratchFolder) {
+    // A picture left from an earlier import must not be taken for a pair that has none.
+    QDir().mkpath(place.folder + "/images");
+    writeBytes(place.folder + "/images/5.bmp", testing::bmpBytes(testing::positionCoded(3, 3)));
+    document::Document doc;
+    std::vector<testing::ZipEntry> entries = testing::exportedEntries();
+    entries[1].data = QByteArray("1/1/1|2/2/2\r\n").repeated(6);
+    ASSERT_TRUE(importEntries(doc, entries));
+    ASSERT_EQ(doc.cercles.size(), 6u);
+    EXPECT_TRUE(doc.cercles[5].image->isNull());
+}
+
+}  // namespace
+}  // namespace lupora::archive
