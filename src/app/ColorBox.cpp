@@ -1,0 +1,56 @@
+#include "app/ColorBox.h"
+
+#include "platform/ColourText.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace lupora::app {
+namespace {
+
+QIcon swatch(platform::TColor colour, const QSize& size) {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::black);
+    painter.setBrush(QColor::fromRgb(platform::resolveColour(colour)));
+    painter.drawRect(QRect(QPoint(0, 0), size).adjusted(0, 0, -1, -1));
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+TColorBox::TColorBox(QWidget* parent) : QComboBox(parent) {
+    setIconSize(QSize(16, 12));
+    for (const platform::NamedColour& entry : platform::colourListEntries()) {
+        addColour(entry.value);
+    }
+    namedCount_ = count();
+}
+
+void TColorBox::addColour(platform::TColor colour) {
+    addItem(swatch(colour, iconSize()), platform::ColorToString(colour),
+            QVariant::fromValue<uint>(colour));
+}
+
+platform::TColor TColorBox::Selected() const {
+    return currentIndex() < 0 ? platform::clBlack : currentData().value<uint>();
+}
+
+void TColorBox::setSelected(platform::TColor colour) {
+    const int index = findData(QVariant::fromValue<uint>(colour));
+    if (index >= 0 && index < namedCount_) {
+        setCurrentIndex(index);
+        return;
+    }
+    // The extra entry is made before the old one goes, so the selection never passes through
+    // an unrelated colour on its way.
+    const bool hadExtra = count() > namedCount_;
+    addColour(colour);
+    setCurrentIndex(count() - 1);
+    if (hadExtra) {
+        removeItem(namedCount_);
+    }
+}
+
+}  // namespace lupora::app

@@ -1,0 +1,235 @@
+#include "app/Form1.h"
+
+#include "app/HandlerGuard.h"
+#include "app/StepCaption.h"
+#include "app/ViewGeometry.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+namespace lupora::app {
+namespace {
+
+const QString kCaption = QStringLiteral("Lupora — par l'équipe Lupora");
+
+// The layout is designed in pixels at 96 per inch; Qt's logical pixels are exactly those, and
+// it scales them with the screen.
+constexpr QSize kDesignedClient(1173, 723);
+constexpr int kBandHeight = 129;
+
+QFont designedFont() {
+    // Tahoma where it exists; elsewhere a face of close width, so that the captions keep to the
+    // places they were designed for.
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
+                      QStringLiteral("Liberation Sans Narrow")});
+    font.setPixelSize(11);
+    return font;
+}
+
+template <typename Control>
+Control* placed(Control* control, int left, int top, int width, int height) {
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+// Labels take the width of their text, as the designed ones did in their font.
+void fitToText(QLabel* label) {
+    label->resize(label->fontMetrics().horizontalAdvance(label->text()), label->height());
+}
+
+QLabel* label(const QString& caption, QWidget* parent, int left, int top) {
+    auto* control = placed(new QLabel(caption, parent), left, top, 0, 13);
+    fitToText(control);
+    return control;
+}
+
+QPushButton* button(const QString& caption, QWidget* parent, int left, int top, int width,
+                    int height) {
+    return placed(new QPushButton(caption, parent), left, top, width, height);
+}
+
+int viewSide(int zoom, std::int32_t pictureExtent) {
+    return static_cast<int>(std::min<std::int64_t>(viewExtent(zoom, pictureExtent), INT_MAX));
+}
+
+}  // namespace
+
+platform::TColor TForm1::ControlsOutline::outlineColour() const {
+    return form_.ColorBox1->Selected();
+}
+
+int TForm1::ControlsOutline::penWidth() const {
+    return form_.SpinEdit1->Value();
+}
+
+TForm1::TForm1(document::Document& doc, platform::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent),
+      OpenPictureDialog1{QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"), {}, {}, {}},
+      SavePictureDialog1{QStringLiteral("Image JPEG|*.jpg"),
+                         QStringLiteral(".jpg"),
+                         QStringLiteral("resultat.jpg"),
+                         {}},
+      SaveDialog1{{}, QStringLiteral("lup"), QStringLiteral("export.lup"), {}},
+      OpenDialog1{{}, QStringLiteral(".lup"), QStringLiteral("export.lup"), {}},
+      doc_(doc),
+      dialogs_(dialogs) {
+    setWindowTitle(kCaption);
+    setFont(designedFont());
+    QPalette face = palette();
+    face.setColor(QPalette::Window, QColor::fromRgb(platform::resolveColour(platform::clBtnFace)));
+    setPalette(face);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Panel1 = new QFrame(this);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setFixedHeight(kBandHeight);
+    layout->addWidget(Panel1);
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
+    ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(ScrollBox1, 1);
+    PaintBox1 = new TPaintBox;
+    ScrollBox1->setWidget(PaintBox1);
+    buildBand();
+    nameControls();
+    wireEvents();
+
+    // Centred on the screen when restored; it opens maximized.
+    QRect restored(QPoint(0, 0), kDesignedClient);
+    restored.moveCenter(screen()->availableGeometry().center());
+    setGeometry(restored);
+    setWindowState(Qt::WindowMaximized);
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+}
+
+void TForm1::buildBand() {
+    Button1 = button(QStringLiteral("Ouvrir une image"), Panel1, 40, 27, 137, 41);
+    Label1 = label(QStringLiteral("Zoom : "), Panel1, 8, 104);
+    // Its lower part reaches below the band, which hides it.
+    TrackBar1 = placed(new QSlider(Qt::Horizontal, Panel1), 50, 104, 1007, 45);
+    TrackBar1->setRange(15, 100);
+    TrackBar1->setPageStep(2);
+    TrackBar1->setTickPosition(QSlider::TicksBelow);
+    TrackBar1->setTickInterval(1);
+    TrackBar1->setValue(35);
+    ColorBox1 = placed(new TColorBox(Panel1), 785, 16, 145, 22);
+    ColorBox1->setSelected(platform::clRed);
+    Label2 = label(QStringLiteral("Couleur des contours des cercles"), Panel1, 621, 19);
+    SpinEdit1 = placed(new TSpinEdit(1, 100, Panel1), 790, 44, 121, 22);
+    SpinEdit1->setValue(1);
+    Label3 = label(QStringLiteral("Epaisseur des cercles et des traits"), Panel1, 621, 44);
+    Label4 = label(QStringLiteral("Etape :"), Panel1, 464, 73);
+    RadioGroup1 = placed(new TRadioGroup(QStringLiteral("Action"),
+                                         {QStringLiteral("Ajouter des cercles"),
+                                          QStringLiteral("Supprimer des cercles"),
+                                          QStringLiteral("Préciser l'image du grand cercle")},
+                                         Panel1),
+                         248, 15, 185, 71);
+    RadioGroup1->setItemIndex(0);
+    Button2 = button(QStringLiteral("Enregistrer l'image finale"), Panel1, 439, 35, 170, 25);
+    Button3 = button(QStringLiteral("Exporter un fichier modifiable"), Panel1, 952, 14, 177, 25);
+    Button4 = button(QStringLiteral("Importer un fichier modifiable"), Panel1, 952, 45, 177, 25);
+
+    QWidget* const order[] = {Button1,     TrackBar1, ColorBox1, SpinEdit1,
+                              RadioGroup1, Button2,   Button3,   Button4};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        setTabOrder(order[i], order[i + 1]);
+    }
+}
+
+// Named as in the design, for tests and for anyone inspecting the running window.
+void TForm1::nameControls() {
+    const std::pair<QWidget*, const char*> names[] = {
+        {Panel1, "Panel1"},       {ScrollBox1, "ScrollBox1"}, {PaintBox1, "PaintBox1"},
+        {Button1, "Button1"},     {Label1, "Label1"},         {TrackBar1, "TrackBar1"},
+        {ColorBox1, "ColorBox1"}, {Label2, "Label2"},         {SpinEdit1, "SpinEdit1"},
+        {Label3, "Label3"},       {Label4, "Label4"},         {RadioGroup1, "RadioGroup1"},
+        {Button2, "Button2"},     {Button3, "Button3"},       {Button4, "Button4"}};
+    for (const auto& [control, name] : names) {
+        control->setObjectName(QLatin1String(name));
+    }
+}
+
+void TForm1::wireEvents() {
+    const auto handler = [this](void (TForm1::*method)()) {
+        return [this, method] { guarded(dialogs_, [this, method] { (this->*method)(); }); };
+    };
+    connect(Button1, &QPushButton::clicked, this, handler(&TForm1::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, handler(&TForm1::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, handler(&TForm1::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, handler(&TForm1::Button4Click));
+    connect(TrackBar1, &QSlider::valueChanged, this, handler(&TForm1::TrackBar1Change));
+    connect(ColorBox1, &QComboBox::currentIndexChanged, this, handler(&TForm1::ColorBox1Change));
+    connect(SpinEdit1, &TSpinEdit::OnChange, this, handler(&TForm1::SpinEdit1Change));
+
+    PaintBox1->OnPaint = [this] {
+        PaintBox1Paint();
+        paintFailureShown_ = false;
+    };
+    PaintBox1->OnPaintFailure = [this](std::exception_ptr error) { reportPaintFailure(error); };
+    PaintBox1->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
+                                    int y) {
+        guarded(dialogs_, [&] { PaintBox1MouseDown(button, shift, x, y); });
+    };
+}
+
+// A box opened inside a paint would be painted over by the paints it causes, so it waits for
+// the paint to end; and a scene that keeps failing is reported once, not at every paint.
+void TForm1::reportPaintFailure(std::exception_ptr error) {
+    if (paintFailureShown_) {
+        return;
+    }
+    paintFailureShown_ = true;
+    QTimer::singleShot(0, this, [this, text = errorText(error)] { dialogs_.showError(text); });
+}
+
+void TForm1::TrackBar1Change() {
+    PaintBox1->setHeight(viewSide(TrackBar1->value(), doc_.height_));
+    PaintBox1->setWidth(viewSide(TrackBar1->value(), doc_.width_));
+    PaintBox1->Repaint();
+}
+
+void TForm1::PaintBox1Paint() {
+    const double ratio = TrackBar1->value() / 100.0;
+    render::drawCircles(doc_, PaintBox1->Canvas(), ratio, outline_);
+    if (const auto caption = stepCaption(doc_.etape)) {
+        setStepCaption(*caption);
+    }
+}
+
+void TForm1::setStepCaption(const QString& caption) {
+    Label4->setText(caption);
+    fitToText(Label4);
+}
+
+void TForm1::ColorBox1Change() {
+    PaintBox1->Repaint();
+}
+
+void TForm1::SpinEdit1Change() {
+    PaintBox1->Repaint();
+}
+
+void TForm1::FormDestroy() {
+    // A pair's picture lives as long as the pair; the entry's staging pair only refers to one.
+    doc_.cercles.clear();
+    doc_.lu = {};
+}
+
+}  // namespace lupora::app

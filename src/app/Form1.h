@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/ColorBox.h"
+#include "app/PaintBox.h"
+#include "app/RadioGroup.h"
+#include "app/SpinEdit.h"
+#include "document/Document.h"
+#include "platform/Dialogs.h"
+#include "render/Composition.h"
+
+#include <QWidget>
+
+#include <exception>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+
+namespace lupora::app {
+
+// The main window: a band of commands and settings over a scrollable view of the picture with
+// its callouts. Zoom, colour, pen width and action live in their controls and are read there.
+// The document and the dialogs are the program's; the window only refers to them.
+class TForm1 final : public QWidget {
+  public:
+    TForm1(document::Document& doc, platform::Dialogs& dialogs, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    QFrame* Panel1;
+    QScrollArea* ScrollBox1;
+    TPaintBox* PaintBox1;
+    QPushButton* Button1;
+    platform::FileDialog OpenPictureDialog1;
+    QLabel* Label1;
+    QSlider* TrackBar1;
+    TColorBox* ColorBox1;
+    QLabel* Label2;
+    TSpinEdit* SpinEdit1;
+    QLabel* Label3;
+    QLabel* Label4;
+    TRadioGroup* RadioGroup1;
+    QPushButton* Button2;
+    platform::FileDialog SavePictureDialog1;
+    QPushButton* Button3;
+    platform::FileDialog SaveDialog1;
+    QPushButton* Button4;
+    platform::FileDialog OpenDialog1;
+
+    // "Ouvrir une image".
+    void Button1Click();
+    // Sizes the view to the document at the zoom and repaints it; also called after a picture
+    // is opened, the final picture saved or an archive imported.
+    void TrackBar1Change();
+    // Composes the scene on the view's canvas, then shows what the next press defines.
+    void PaintBox1Paint();
+    // A press at device pixel (X, Y) of the view.
+    void PaintBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // "Enregistrer l'image finale".
+    void Button2Click();
+    void ColorBox1Change();
+    void SpinEdit1Change();
+    // The pictures of the pairs still listed go with the window.
+    void FormDestroy();
+    // "Exporter un fichier modifiable".
+    void Button3Click();
+    // "Importer un fichier modifiable".
+    void Button4Click();
+
+    document::Document& document() { return doc_; }
+    platform::Dialogs& dialogs() { return dialogs_; }
+    // The outline colour and pen width as the controls hold them right now.
+    const render::OutlineStyle& outline() const { return outline_; }
+
+  private:
+    // Reads the outline settings from the colour list and the pen width field at every use.
+    class ControlsOutline final : public render::OutlineStyle {
+      public:
+        explicit ControlsOutline(const TForm1& form) : form_(form) {}
+        platform::TColor outlineColour() const override;
+        int penWidth() const override;
+
+      private:
+        const TForm1& form_;
+    };
+
+    void buildBand();
+    void nameControls();
+    void wireEvents();
+    void reportPaintFailure(std::exception_ptr error);
+    void setStepCaption(const QString& caption);
+
+    document::Document& doc_;
+    platform::Dialogs& dialogs_;
+    ControlsOutline outline_{*this};
+    bool paintFailureShown_ = false;
+};
+
+}  // namespace lupora::app

@@ -1,0 +1,143 @@
+#include "app/PaintBox.h"
+
+#include "platform/Rounding.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace lupora::app {
+
+TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
+    // Every pixel of a paint's region is drawn here, background included.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(kDesignedSize, kDesignedSize);
+}
+
+int TPaintBox::Width() const {
+    return deviceSize().width();
+}
+int TPaintBox::Height() const {
+    return deviceSize().height();
+}
+
+void TPaintBox::setWidth(int width) {
+    width_ = std::max(width, 0);
+    fitLogicalSize();
+}
+
+void TPaintBox::setHeight(int height) {
+    height_ = std::max(height, 0);
+    fitLogicalSize();
+}
+
+void TPaintBox::Repaint() {
+    repaint();
+}
+
+platform::Canvas& TPaintBox::Canvas() {
+    if (canvas_ == nullptr) {
+        throw std::logic_error("La vue ne se dessine que pendant sa peinture");
+    }
+    return *canvas_;
+}
+
+DeviceGrid TPaintBox::grid() const {
+    DeviceGrid grid;
+    grid.ratio = devicePixelRatio();
+    grid.origin = QPointF(mapTo(window(), QPoint(0, 0))) * grid.ratio;
+    return grid;
+}
+
+QSize TPaintBox::deviceSize() const {
+    const auto designed = [this] {
+        return static_cast<int>(platform::rnd(kDesignedSize * devicePixelRatio()));
+    };
+    return {width_ ? *width_ : designed(), height_ ? *height_ : designed()};
+}
+
+void TPaintBox::fitLogicalSize() {
+    const DeviceGrid g = grid();
+    const auto logical = [&g](const std::optional<int>& device) {
+        return device ? std::min(g.logicalExtent(*device), QWIDGETSIZE_MAX) : kDesignedSize;
+    };
+    resize(logical(width_), logical(height_));
+}
+
+bool TPaintBox::event(QEvent* event) {
+    // Another screen can mean another ratio: the device size stays, the logical one follows.
+    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show) {
+        fitLogicalSize();
+    }
+    return QWidget::event(event);
+}
+
+void TPaintBox::paintEvent(QPaintEvent* event) {
+    const DeviceGrid g = grid();
+    const QRect region = g.deviceRect(event->rect());
+    if (region.isEmpty()) {
+        return;
+    }
+    if (buffer_.width() < region.width() || buffer_.height() < region.height()) {
+        buffer_ = QImage(std::max(buffer_.width(), region.width()),
+                         std::max(buffer_.height(), region.height()), QImage::Format_RGB32);
+        if (buffer_.isNull()) {
+            return;
+        }
+    }
+    // What the scene leaves undrawn shows the view's surroundings, as for a control that has
+    // no background of its own.
+    const QRgb background = palette().color(backgroundRole()).rgb();
+    for (int y = 0; y < region.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(buffer_.scanLine(y));
+        std::fill(row, row + region.width(), background);
+    }
+    const std::exception_ptr failure =
+        compose(region, region.intersected(QRect(QPoint(0, 0), deviceSize())));
+
+    QPainter painter(this);
+    painter.scale(1.0 / g.ratio, 1.0 / g.ratio);
+    painter.translate(-g.offset());
+    painter.drawImage(region.topLeft(), buffer_, QRect(QPoint(0, 0), region.size()));
+    painter.end();
+    if (failure && OnPaintFailure) {
+        OnPaintFailure(failure);
+    }
+}
+
+std::exception_ptr TPaintBox::compose(const QRect& region, const QRect& drawable) {
+    platform::Canvas canvas(buffer_, region.left(), region.top());
+    canvas.setClip(drawable.isEmpty()
+                       ? platform::Rect{}
+                       : platform::Rect{drawable.left(), drawable.top(), drawable.right() + 1,
+                                        drawable.bottom() + 1});
+    canvas.Pen = pen_;
+    canvas.Brush = brush_;
+    canvas_ = &canvas;
+    std::exception_ptr failure;
+    try {
+        if (OnPaint) {
+            OnPaint();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    canvas_ = nullptr;
+    pen_ = canvas.Pen;
+    brush_ = canvas.Brush;
+    return failure;
+}
+
+void TPaintBox::mousePressEvent(QMouseEvent* event) {
+    const QPoint pixel = grid().devicePixelAt(event->scenePosition());
+    // The logical area can reach a fraction of a pixel beyond the device size: not the view.
+    if (!QRect(QPoint(0, 0), deviceSize()).contains(pixel) || !OnMouseDown) {
+        return;
+    }
+    OnMouseDown(event->button(), event->modifiers(), pixel.x(), pixel.y());
+}
+
+}  // namespace lupora::app

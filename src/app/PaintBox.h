@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/ViewGeometry.h"
+#include "platform/Canvas.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace lupora::app {
+
+// The view: a control with no content of its own, sized and drawn in device pixels whatever the
+// screen's scale, so that at zoom 100 one picture pixel is one screen pixel. Its canvas keeps
+// its pen and brush from one paint to the next, and a paint covers only the region the window
+// asks for.
+class TPaintBox final : public QWidget {
+  public:
+    explicit TPaintBox(QWidget* parent = nullptr);
+
+    // Size in device pixels. Until it is first set the view keeps its designed 105 x 105
+    // layout pixels, scaled with the screen like the rest of the design.
+    int Width() const;
+    int Height() const;
+    void setWidth(int width);
+    void setHeight(int height);
+
+    // Paints the view now; the paint has happened when this returns.
+    void Repaint();
+
+    // The canvas of the paint in progress, in view device pixels; only valid inside OnPaint.
+    platform::Canvas& Canvas();
+
+    // Draws the scene on Canvas(). What it throws ends the paint (what was drawn until then is
+    // shown) and goes to OnPaintFailure once the paint is complete.
+    std::function<void()> OnPaint;
+    std::function<void(std::exception_ptr)> OnPaintFailure;
+
+    // A press in the view: the button, the modifier keys and the device pixel pressed,
+    // counted from the view's top-left corner.
+    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)> OnMouseDown;
+
+    // How the view's device pixels lie in its window right now.
+    DeviceGrid grid() const;
+
+  protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    static constexpr int kDesignedSize = 105;
+
+    QSize deviceSize() const;
+    void fitLogicalSize();
+    std::exception_ptr compose(const QRect& region, const QRect& drawable);
+
+    std::optional<int> width_;
+    std::optional<int> height_;
+    platform::PenState pen_;
+    platform::BrushState brush_;
+    platform::Canvas* canvas_ = nullptr;
+    QImage buffer_;  // reused from paint to paint; only its top-left region part is used
+};
+
+}  // namespace lupora::app

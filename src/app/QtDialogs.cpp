@@ -1,0 +1,116 @@
+#include "app/QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace lupora::app {
+namespace {
+
+QWidget* modalParent() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    return QApplication::activeWindow();
+}
+
+QString boxTitle() {
+    return QApplication::applicationName();
+}
+
+bool runFileDialog(platform::FileDialog& settings, QFileDialog::AcceptMode mode) {
+    const bool save = mode == QFileDialog::AcceptSave;
+    QString title = settings.title;
+    if (title.isEmpty()) {
+        title = save ? QStringLiteral("Enregistrer sous") : QStringLiteral("Ouvrir");
+    }
+    QFileDialog dialog(modalParent(), title);
+    // Qt's own dialog, so that every text in it is ours and French.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // As the program's save dialogs always did: the chosen name is taken as it is.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Rechercher dans :"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nom du fichier :"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));
+    dialog.setLabelText(QFileDialog::Accept,
+                        save ? QStringLiteral("Enregistrer") : QStringLiteral("Ouvrir"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Annuler"));
+    const QStringList filters = qtNameFilters(settings.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+    }
+    QString suffix = settings.defaultExt;
+    if (suffix.startsWith(QLatin1Char('.'))) {
+        suffix.remove(0, 1);
+    }
+    dialog.setDefaultSuffix(suffix);
+    if (!settings.fileName.isEmpty()) {
+        dialog.selectFile(settings.fileName);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return false;
+    }
+    settings.fileName = dialog.selectedFiles().constFirst();
+    return true;
+}
+
+// The texts are shown as they are, never read as markup (they can hold file names), and a
+// carriage return alone breaks the line as it does in the program's messages.
+void setBoxText(QMessageBox& box, QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+}
+
+void runBox(QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, boxTitle(), QString(), QMessageBox::Ok, modalParent());
+    setBoxText(box, text);
+    box.exec();
+}
+
+}  // namespace
+
+QStringList qtNameFilters(const QString& filter) {
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        result << QStringLiteral("%1 (%2)").arg(parts[i], patterns.trimmed());
+    }
+    return result;
+}
+
+bool QtDialogs::executeOpen(platform::FileDialog& dialog) {
+    return runFileDialog(dialog, QFileDialog::AcceptOpen);
+}
+
+bool QtDialogs::executeSave(platform::FileDialog& dialog) {
+    return runFileDialog(dialog, QFileDialog::AcceptSave);
+}
+
+void QtDialogs::showMessage(const QString& text) {
+    runBox(QMessageBox::NoIcon, text);
+}
+
+void QtDialogs::showError(const QString& text) {
+    runBox(QMessageBox::Critical, text);
+}
+
+bool QtDialogs::confirm(const QString& text) {
+    QMessageBox box(QMessageBox::Question, boxTitle(), QString(), QMessageBox::NoButton,
+                    modalParent());
+    setBoxText(box, text);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == ok;
+}
+
+}  // namespace lupora::app

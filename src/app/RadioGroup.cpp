@@ -1,0 +1,45 @@
+#include "app/RadioGroup.h"
+
+#include <QButtonGroup>
+#include <QRadioButton>
+
+namespace lupora::app {
+
+TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+    : QGroupBox(caption, parent), group_(new QButtonGroup(this)) {
+    for (int i = 0; i < items.size(); ++i) {
+        auto* button = new QRadioButton(items[i], this);
+        group_->addButton(button, i);
+        buttons_ << button;
+    }
+    placeButtons();
+}
+
+int TRadioGroup::ItemIndex() const {
+    return group_->checkedId();
+}
+
+void TRadioGroup::setItemIndex(int index) {
+    if (QAbstractButton* button = group_->button(index)) {
+        button->setChecked(true);
+    }
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent* event) {
+    QGroupBox::resizeEvent(event);
+    placeButtons();
+}
+
+// The items share the height below the caption evenly, each its own band.
+void TRadioGroup::placeButtons() {
+    if (buttons_.isEmpty()) {
+        return;
+    }
+    const int top = fontMetrics().height();
+    const int band = (height() - top - 2) / static_cast<int>(buttons_.size());
+    for (int i = 0; i < buttons_.size(); ++i) {
+        buttons_[i]->setGeometry(4, top + i * band, width() - 6, band);
+    }
+}
+
+}  // namespace lupora::app

@@ -1,0 +1,162 @@
+#include "FormFixture.h"
+#include "support/Pixels.h"
+
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace lupora::testing {
+namespace {
+
+// Run at several QT_SCALE_FACTOR values: at zoom 100 each picture pixel must land on a device
+// pixel of its own, and a press on that device pixel must come back as the same pixel.
+class DevicePixels : public ::testing::Test {
+  protected:
+    // Odd sizes, so that no scale divides them evenly.
+    static constexpr int kWidth = 61;
+    static constexpr int kHeight = 47;
+
+    void SetUp() override {
+        shown_.openPicture(positionCoded(kWidth, kHeight), 100);
+        // The view sits below the band at a logical position that, at fractional ratios, falls
+        // between device pixels.
+        QApplication::processEvents();
+    }
+
+    app::TPaintBox& view() { return *shown_.form->PaintBox1; }
+    qreal ratio() { return view().devicePixelRatio(); }
+
+    // The window as it is drawn, in device pixels. On a real display (run under Xvfb with
+    // QT_QPA_PLATFORM=xcb) it is what the display server holds.
+    QImage windowPixels() {
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            QTest::qWait(200);
+            return shown_.form->screen()
+                ->grabWindow(shown_.form->winId())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        }
+        return shown_.form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Where the window shows the picture's top-left pixel, found by its colour, which no other
+    // pixel of the picture or the window has.
+    QPoint pictureCorner(const QImage& shot) {
+        const QRgb topLeft = positionCoded(1, 1).pixel(0, 0);
+        QPoint found(-1, -1);
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (shot.pixel(x, y) == topLeft) {
+                    EXPECT_EQ(found, QPoint(-1, -1)) << "seen twice";
+                    found = {x, y};
+                }
+            }
+        }
+        return found;
+    }
+
+    // Presses the device pixel `device` of the window, as the window system reports a press
+    // there: at the pixel's corner, or at its centre.
+    QPoint press(const QPointF& device) {
+        const QPointF scene = device / ratio();
+        const QPointF local = scene - QPointF(view().mapTo(shown_.form.get(), QPoint(0, 0)));
+        QPoint got(-1, -1);
+        view().OnMouseDown = [&got](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+            got = {x, y};
+        };
+        QMouseEvent event(QEvent::MouseButtonPress, local, scene, view().mapToGlobal(local),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view(), &event);
+        return got;
+    }
+
+    ShownForm shown_;
+};
+
+TEST_F(DevicePixels, ViewSizeFollowsTheDeviceSize) {
+    EXPECT_EQ(view().Width(), kWidth);
+    EXPECT_EQ(view().Height(), kHeight);
+    EXPECT_EQ(view().width(), static_cast<int>(std::ceil(kWidth / ratio() - 1e-9)));
+    EXPECT_EQ(view().height(), static_cast<int>(std::ceil(kHeight / ratio() - 1e-9)));
+}
+
+TEST_F(DevicePixels, EachPicturePixelIsOneDevicePixelAndAPressOnItFindsIt) {
+    const QImage shot = windowPixels();
+    const QImage picture = positionCoded(kWidth, kHeight);
+    const QPoint corner = pictureCorner(shot);
+    ASSERT_NE(corner, QPoint(-1, -1));
+    int wrong = 0;
+    for (int y = 0; y < kHeight && wrong < 5; ++y) {
+        for (int x = 0; x < kWidth && wrong < 5; ++x) {
+            const QPoint device = corner + QPoint(x, y);
+            if (shot.pixel(device) != picture.pixel(x, y)) {
+                ADD_FAILURE() << "picture pixel " << x << "," << y << " not at device pixel "
+                              << device.x() << "," << device.y();
+                ++wrong;
+            }
+            for (const QPointF within : {QPointF(0, 0), QPointF(0.5, 0.5), QPointF(0.99, 0.99)}) {
+                const QPoint hit = press(QPointF(device) + within);
+                if (hit != QPoint(x, y)) {
+                    ADD_FAILURE() << "press at device " << device.x() + within.x() << ","
+                                  << device.y() + within.y() << " gave " << hit.x() << ","
+                                  << hit.y() << " for " << x << "," << y;
+                    ++wrong;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(DevicePixels, PressBeyondTheDeviceSizeIsNotInTheView) {
+    const QPoint corner = pictureCorner(windowPixels());
+    EXPECT_EQ(press(QPointF(corner + QPoint(kWidth - 1, 0))), QPoint(kWidth - 1, 0));
+    EXPECT_EQ(press(QPointF(corner + QPoint(kWidth, 0))), QPoint(-1, -1));
+    EXPECT_EQ(press(QPointF(corner + QPoint(0, kHeight))), QPoint(-1, -1));
+}
+
+// Picture position that a pixel of positionCoded() stands for.
+QPoint codedPosition(QRgb pixel) {
+    const int high = qBlue(pixel) - 1;
+    return {qRed(pixel) + 256 * (high % 16), qGreen(pixel) + 256 * (high / 16)};
+}
+
+// A picture larger than the window, scrolled a few logical pixels at a time: every scroll puts
+// the view's corner elsewhere between device pixels, and the mapping must hold at each.
+TEST_F(DevicePixels, HoldsWhereverScrollingPutsTheView) {
+    shown_.openPicture(positionCoded(2600, 1900), 100);
+    QScrollArea& box = *shown_.form->ScrollBox1;
+    for (const int step : {1, 2, 3, 5}) {
+        box.horizontalScrollBar()->setValue(step);
+        box.verticalScrollBar()->setValue(2 * step);
+        QApplication::processEvents();
+        const QImage shot = windowPixels();
+        // The device pixels that lie wholly inside the viewport.
+        const QRectF area = QRectF(
+            QRect(box.viewport()->mapTo(shown_.form.get(), QPoint(0, 0)), box.viewport()->size()));
+        const QRect inside(QPoint(static_cast<int>(std::ceil(area.left() * ratio())),
+                                  static_cast<int>(std::ceil(area.top() * ratio()))),
+                           QPoint(static_cast<int>(std::floor(area.right() * ratio())) - 1,
+                                  static_cast<int>(std::floor(area.bottom() * ratio())) - 1));
+        const QPoint shift = codedPosition(shot.pixel(inside.topLeft())) - inside.topLeft();
+        int wrong = 0;
+        for (int y = inside.top(); y <= inside.bottom() && wrong < 5; ++y) {
+            for (int x = inside.left(); x <= inside.right() && wrong < 5; ++x) {
+                if (codedPosition(shot.pixel(x, y)) != QPoint(x, y) + shift) {
+                    ADD_FAILURE() << "scroll " << step << ": device " << x << "," << y;
+                    ++wrong;
+                }
+            }
+        }
+        for (const QPoint device : {inside.topLeft(), inside.topLeft() + QPoint(1, 1),
+                                    inside.topLeft() + QPoint(7, 3), inside.bottomRight()}) {
+            EXPECT_EQ(press(QPointF(device)), device + shift) << "scroll " << step;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lupora::testing

@@ -1,0 +1,172 @@
+#include "FormFixture.h"
+#include "app/Form1.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace lupora::testing {
+namespace {
+
+// One control of the band as designed: where it sits in Panel1 and what it says.
+struct ControlCase {
+    const char* name;
+    QRect place;  // a label's width is that of its text
+    const char* caption;
+};
+
+void PrintTo(const ControlCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+QString captionOf(const QWidget* control) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        return button->text();
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        return label->text();
+    }
+    if (const auto* group = qobject_cast<const QGroupBox*>(control)) {
+        return group->title();
+    }
+    return {};
+}
+
+class BandControlTest : public ::testing::TestWithParam<ControlCase> {};
+
+TEST_P(BandControlTest, SitsInTheBandWhereDesigned) {
+    ShownForm shown;
+    const ControlCase& c = GetParam();
+    const auto* control = shown.form->findChild<QWidget*>(QLatin1String(c.name));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->parentWidget(), shown.form->Panel1);
+    EXPECT_EQ(captionOf(control), QString::fromUtf8(c.caption));
+    if (qobject_cast<const QLabel*>(control) != nullptr) {
+        EXPECT_EQ(control->pos(), c.place.topLeft());
+        EXPECT_EQ(control->height(), c.place.height());
+        EXPECT_EQ(control->width(), control->fontMetrics().horizontalAdvance(captionOf(control)));
+    } else {
+        EXPECT_EQ(control->geometry(), c.place);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Design, BandControlTest,
+    ::testing::Values(ControlCase{"Button1", {40, 27, 137, 41}, "Ouvrir une image"},
+                      ControlCase{"Label1", {8, 104, 0, 13}, "Zoom : "},
+                      ControlCase{"TrackBar1", {50, 104, 1007, 45}, ""},
+                      ControlCase{"ColorBox1", {785, 16, 145, 22}, ""},
+                      ControlCase{"Label2", {621, 19, 0, 13}, "Couleur des contours des cercles"},
+                      ControlCase{"SpinEdit1", {790, 44, 121, 22}, ""},
+                      ControlCase{
+                          "Label3", {621, 44, 0, 13}, "Epaisseur des cercles et des traits"},
+                      ControlCase{"Label4", {464, 73, 0, 13}, "Etape :"},
+                      ControlCase{"RadioGroup1", {248, 15, 185, 71}, "Action"},
+                      ControlCase{"Button2", {439, 35, 170, 25}, "Enregistrer l'image finale"},
+                      ControlCase{"Button3", {952, 14, 177, 25}, "Exporter un fichier modifiable"},
+                      ControlCase{"Button4", {952, 45, 177, 25}, "Importer un fichier modifiable"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Form1Design, WindowIsTheMaximizedLuporaWindowInTheDesignedFont) {
+    ShownForm shown;
+    EXPECT_TRUE(shown.form->windowTitle().startsWith(QStringLiteral("Lupora")));
+    EXPECT_TRUE(shown.form->windowState().testFlag(Qt::WindowMaximized));
+    EXPECT_EQ(shown.form->font().families().value(0), QStringLiteral("Tahoma"));
+    EXPECT_EQ(shown.form->font().pixelSize(), 11);
+}
+
+TEST(Form1Design, BandOnTopAndScrollingViewFillTheRestWhenRestored) {
+    ShownForm shown;
+    shown.form->showNormal();
+    shown.form->resize(1173, 723);
+    QApplication::processEvents();
+    EXPECT_EQ(shown.form->Panel1->geometry(), QRect(0, 0, 1173, 129));
+    EXPECT_EQ(shown.form->ScrollBox1->geometry(), QRect(0, 129, 1173, 594));
+    EXPECT_EQ(shown.form->ScrollBox1->widget(), shown.form->PaintBox1);
+    EXPECT_EQ(shown.form->PaintBox1->pos(), QPoint(0, 0));
+    // The trackbar's lower 20 pixels lie below the band's edge.
+    EXPECT_EQ(shown.form->TrackBar1->geometry().bottom() + 1 - shown.form->Panel1->height(), 20);
+}
+
+TEST(Form1Design, ControlsStartWithTheirDesignedValues) {
+    ShownForm shown;
+    app::TForm1& form = *shown.form;
+    EXPECT_EQ(form.TrackBar1->minimum(), 15);
+    EXPECT_EQ(form.TrackBar1->maximum(), 100);
+    EXPECT_EQ(form.TrackBar1->value(), 35);
+    EXPECT_EQ(form.ColorBox1->Selected(), platform::clRed);
+    EXPECT_EQ(form.SpinEdit1->MinValue(), 1);
+    EXPECT_EQ(form.SpinEdit1->MaxValue(), 100);
+    EXPECT_EQ(form.SpinEdit1->Value(), 1);
+    EXPECT_EQ(form.SpinEdit1->text(), QStringLiteral("1"));
+    EXPECT_EQ(form.RadioGroup1->ItemIndex(), 0);
+    QStringList items;
+    for (const QRadioButton* item : form.RadioGroup1->buttons()) {
+        items << item->text();
+    }
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Ajouter des cercles"),
+                                  QStringLiteral("Supprimer des cercles"),
+                                  QStringLiteral("Préciser l'image du grand cercle")}));
+    // Every option's text shows whole beside its indicator.
+    for (const QRadioButton* item : form.RadioGroup1->buttons()) {
+        QStyleOptionButton option;
+        option.initFrom(item);
+        option.text = item->text();
+        const QRect text =
+            item->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, item);
+        EXPECT_GE(text.width(), item->fontMetrics().horizontalAdvance(item->text()))
+            << item->text().toStdString();
+    }
+}
+
+TEST(Form1Design, FileDialogsCarryTheirDesignedSettings) {
+    ShownForm shown;
+    const app::TForm1& form = *shown.form;
+    EXPECT_EQ(form.OpenPictureDialog1.filter, QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"));
+    EXPECT_EQ(form.SavePictureDialog1.filter, QStringLiteral("Image JPEG|*.jpg"));
+    EXPECT_EQ(form.SavePictureDialog1.defaultExt, QStringLiteral(".jpg"));
+    EXPECT_EQ(form.SavePictureDialog1.fileName, QStringLiteral("resultat.jpg"));
+    EXPECT_EQ(form.SaveDialog1.filter, QString());
+    EXPECT_EQ(form.SaveDialog1.defaultExt, QStringLiteral("lup"));
+    EXPECT_EQ(form.SaveDialog1.fileName, QStringLiteral("export.lup"));
+    EXPECT_EQ(form.OpenDialog1.filter, QString());
+    EXPECT_EQ(form.OpenDialog1.defaultExt, QStringLiteral(".lup"));
+    EXPECT_EQ(form.OpenDialog1.fileName, QStringLiteral("export.lup"));
+}
+
+// The control that holds the keyboard, named as in the design (a chosen option stands for its
+// group, the spin edit's text for the spin edit).
+QString focusedControl() {
+    for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+        if (!w->objectName().isEmpty()) {
+            return w->objectName();
+        }
+    }
+    return {};
+}
+
+TEST(Form1Design, TabVisitsTheControlsInDesignedOrderAndComesBack) {
+    ShownForm shown;
+    shown.form->Button1->setFocus();
+    QStringList visited{focusedControl()};
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << focusedControl();
+    }
+    EXPECT_EQ(visited, (QStringList{"Button1", "TrackBar1", "ColorBox1", "SpinEdit1", "RadioGroup1",
+                                    "Button2", "Button3", "Button4", "Button1"}));
+}
+
+}  // namespace
+}  // namespace lupora::testing

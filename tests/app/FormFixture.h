@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/Form1.h"
+#include "document/Document.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace lupora::testing {
+
+// The main window over a fresh document and scripted dialogs, shown and active as the program
+// starts it.
+struct ShownForm {
+    document::Document doc;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<app::TForm1> form = std::make_unique<app::TForm1>(doc, dialogs);
+
+    ShownForm() {
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        (void)QTest::qWaitForWindowExposed(form.get());
+    }
+
+    // A background as opening a picture leaves it, then the view sized at `zoom`.
+    void openPicture(const QImage& picture, int zoom) {
+        doc.replaceBackground(picture);
+        form->TrackBar1->setValue(zoom);
+        form->TrackBar1Change();
+    }
+
+    // Counts the view's paints from now on, each still drawing the scene.
+    int* countPaints() {
+        auto count = std::make_shared<int>(0);
+        std::function<void()> paint = form->PaintBox1->OnPaint;
+        form->PaintBox1->OnPaint = [count, paint] {
+            ++*count;
+            paint();
+        };
+        counters_.push_back(count);
+        return count.get();
+    }
+
+  private:
+    std::vector<std::shared_ptr<int>> counters_;
+};
+
+// What the screen shows of a widget right now, without painting anything again.
+inline QImage onScreen(const QWidget& widget) {
+    const QPoint corner = widget.mapToGlobal(QPoint(0, 0));
+    return widget.screen()
+        ->grabWindow(0, corner.x(), corner.y(), widget.width(), widget.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace lupora::testing

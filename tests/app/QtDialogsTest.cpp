@@ -1,0 +1,104 @@
+#include "app/QtDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace lupora::app {
+namespace {
+
+TEST(QtDialogs, FiltersBecomeQtNameFilters) {
+    EXPECT_EQ(
+        qtNameFilters(QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg")),
+        (QStringList{QStringLiteral("Image JPEG (*.jpg)"), QStringLiteral("Image JPEG (*.jpeg)")}));
+    EXPECT_EQ(qtNameFilters(QStringLiteral("Images|*.jpg;*.jpeg")),
+              QStringList{QStringLiteral("Images (*.jpg *.jpeg)")});
+    EXPECT_EQ(qtNameFilters(QString()), QStringList());
+    EXPECT_EQ(qtNameFilters(QStringLiteral("Sans motif")), QStringList());
+}
+
+// Acts on the modal window as soon as it is open, as a user would.
+void whenModalOpens(std::function<void(QWidget&)> act) {
+    QTimer::singleShot(0, [act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        act(*modal);
+    });
+}
+
+void clickButton(QWidget& box, const QString& text) {
+    for (QPushButton* button : box.findChildren<QPushButton*>()) {
+        if (button->text() == text) {
+            button->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << text.toStdString();
+}
+
+TEST(QtDialogs, ConfirmationIsTrueOnlyForOk) {
+    QtDialogs dialogs;
+    whenModalOpens([](QWidget& box) { clickButton(box, QStringLiteral("OK")); });
+    EXPECT_TRUE(dialogs.confirm(QStringLiteral("Supprimer ces cercles ?")));
+    whenModalOpens([](QWidget& box) { clickButton(box, QStringLiteral("Annuler")); });
+    EXPECT_FALSE(dialogs.confirm(QStringLiteral("Supprimer ces cercles ?")));
+    whenModalOpens([](QWidget& box) { static_cast<QMessageBox&>(box).reject(); });
+    EXPECT_FALSE(dialogs.confirm(QStringLiteral("Supprimer ces cercles ?")));
+}
+
+TEST(QtDialogs, BoxShowsItsTextAsPlainTextWithCarriageReturnsAsLineBreaks) {
+    QtDialogs dialogs;
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    whenModalOpens([&](QWidget& box) {
+        shown = static_cast<QMessageBox&>(box).text();
+        format = static_cast<QMessageBox&>(box).textFormat();
+        clickButton(box, QStringLiteral("OK"));
+    });
+    dialogs.showError(QStringLiteral("Erreur à l'import !\r<b>fond.bmp</b>"));
+    EXPECT_EQ(shown, QStringLiteral("Erreur à l'import !\n<b>fond.bmp</b>"));
+    EXPECT_EQ(format, Qt::PlainText);
+}
+
+TEST(QtDialogs, SaveDialogProposesTheNameAndAddsTheDefaultExtension) {
+    QTemporaryDir folder;
+    QtDialogs dialogs;
+    platform::FileDialog settings{QStringLiteral("Image JPEG|*.jpg"),
+                                  QStringLiteral(".jpg"),
+                                  QDir(folder.path()).filePath(QStringLiteral("resultat.jpg")),
+                                  {}};
+    QStringList filters;
+    QString proposed;
+    whenModalOpens([&](QWidget& modal) {
+        auto& dialog = static_cast<QFileDialog&>(modal);
+        filters = dialog.nameFilters();
+        proposed = dialog.selectedFiles().value(0);
+        EXPECT_EQ(dialog.labelText(QFileDialog::Accept), QStringLiteral("Enregistrer"));
+        EXPECT_EQ(dialog.labelText(QFileDialog::Reject), QStringLiteral("Annuler"));
+        dialog.selectFile(QDir(folder.path()).filePath(QStringLiteral("choisi")));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    ASSERT_TRUE(dialogs.executeSave(settings));
+    EXPECT_EQ(filters, QStringList{QStringLiteral("Image JPEG (*.jpg)")});
+    EXPECT_EQ(proposed, QDir(folder.path()).filePath(QStringLiteral("resultat.jpg")));
+    EXPECT_EQ(settings.fileName, QDir(folder.path()).filePath(QStringLiteral("choisi.jpg")));
+}
+
+TEST(QtDialogs, CancelledOpenDialogKeepsTheProposedName) {
+    QtDialogs dialogs;
+    platform::FileDialog settings{{}, QStringLiteral(".lup"), QStringLiteral("export.lup"), {}};
+    whenModalOpens([](QWidget& modal) { static_cast<QFileDialog&>(modal).reject(); });
+    EXPECT_FALSE(dialogs.executeOpen(settings));
+    EXPECT_EQ(settings.fileName, QStringLiteral("export.lup"));
+}
+
+}  // namespace
+}  // namespace lupora::app
