@@ -107,9 +107,10 @@ TForm1::TForm1(document::Document& doc, platform::Dialogs& dialogs, QWidget* par
     nameControls();
     wireEvents();
 
-    // Centred on the screen when restored; it opens maximized.
-    QRect restored(QPoint(0, 0), kDesignedClient);
-    restored.moveCenter(screen()->availableGeometry().center());
+    // Centred on the screen when restored, and never larger than it; it opens maximized.
+    const QRect available = screen()->availableGeometry();
+    QRect restored(QPoint(0, 0), kDesignedClient.boundedTo(available.size()));
+    restored.moveCenter(available.center());
     setGeometry(restored);
     setWindowState(Qt::WindowMaximized);
 }

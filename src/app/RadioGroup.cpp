@@ -30,15 +30,16 @@ void TRadioGroup::resizeEvent(QResizeEvent* event) {
     placeButtons();
 }
 
-// The items share the height below the caption evenly, each its own band.
+// The items share the group's inside evenly below its caption, each its own band.
 void TRadioGroup::placeButtons() {
     if (buttons_.isEmpty()) {
         return;
     }
-    const int top = fontMetrics().height();
-    const int band = (height() - top - 2) / static_cast<int>(buttons_.size());
+    const QRect inside = contentsRect();
+    const int band = inside.height() / static_cast<int>(buttons_.size());
     for (int i = 0; i < buttons_.size(); ++i) {
-        buttons_[i]->setGeometry(4, top + i * band, width() - 6, band);
+        // The longest item needs nearly the whole width: only the frame's own line is left.
+        buttons_[i]->setGeometry(4, inside.top() + i * band, width() - 6, band);
     }
 }
 
