@@ -1,6 +1,7 @@
 #include "ArchiveFixtures.h"
 
 #include "archive/EditableArchive.h"
+#include "platform/Colour.h"
 #include "platform/Dialogs.h"
 
 #include "support/Pixels.h"
@@ -93,6 +94,32 @@ TEST_F(ForeignArchive, WithFolderEntriesAndStoredFiles) {
     requireTool("zip");
     ASSERT_TRUE(testing::run("zip", {"-r", "-q", "-0", temp.filePath("stored.lup"), "."}, files));
     expectImported(temp.filePath("stored.lup"));
+}
+
+// The other way round: what we export, in blocks compressed side by side, other tools read.
+TEST_F(ForeignArchive, OursAreReadByUnzipAndPython) {
+    requireTool("unzip");
+    requireTool("python3");
+    document::Document doc;
+    doc.replaceBackground(positionCoded(1500, 900));  // a BMP of several blocks
+    doc.cercles.resize(2);
+    *doc.cercles[1].image = positionCoded(700, 700);
+    testing::ScriptedDialogs exportDialogs;
+    platform::FileDialog save{QString(), QStringLiteral("lup"), QStringLiteral("export.lup"),
+                              QString()};
+    exportDialogs.queueFile(temp.filePath("ours.lup"));
+    ASSERT_TRUE(exportEditable(doc, 5, platform::clRed, exportDialogs, save, place));
+
+    EXPECT_TRUE(testing::run("unzip", {"-t", "-q", temp.filePath("ours.lup")}));
+    const char* script = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    assert z.testzip() is None
+    assert all(i.compress_type == zipfile.ZIP_DEFLATED for i in z.infolist())
+    assert z.read('fond.bmp') == open(sys.argv[2], 'rb').read()
+)";
+    EXPECT_TRUE(testing::run(
+        "python3", {"-c", script, temp.filePath("ours.lup"), place.folder + "/fond.bmp"}));
 }
 
 }  // namespace

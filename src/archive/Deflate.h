@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace lupora::archive {
+
+// A file's bytes as one raw Deflate stream (method 8 of a zip entry), ready to be stored as is.
+struct DeflatedFile {
+    std::vector<std::vector<unsigned char>> pieces;  // the stream, in order
+    std::uint64_t size = 0;                          // bytes before compression
+    std::uint64_t compressedSize = 0;
+    std::uint32_t crc = 0;  // CRC-32 of the uncompressed bytes
+    std::int64_t mtime = 0;
+};
+
+// Compresses files on every core the machine has. Each file is cut into 1 MiB blocks that are
+// compressed side by side, each primed with the 32 KiB before it and ended on a byte boundary,
+// so the blocks join into one valid stream hardly larger than a single compressor's. Fails with
+// the file's name and the system's reason when a file cannot be read.
+std::vector<DeflatedFile> deflateFiles(const QStringList& paths, int level);
+
+}  // namespace lupora::archive

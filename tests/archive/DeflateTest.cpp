@@ -1,0 +1,78 @@
+#include "archive/Deflate.h"
+
+#include "ArchiveFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <zlib.h>
+
+#include <random>
+#include <string>
+
+namespace lupora::archive {
+namespace {
+
+QByteArray inflateRaw(const DeflatedFile& file) {
+    QByteArray joined;
+    for (const std::vector<unsigned char>& piece : file.pieces) {
+        joined.append(reinterpret_cast<const char*>(piece.data()),
+                      static_cast<qsizetype>(piece.size()));
+    }
+    z_stream stream{};
+    inflateInit2(&stream, -MAX_WBITS);
+    QByteArray out(static_cast<qsizetype>(file.size) + 1, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(joined.data());
+    stream.avail_in = static_cast<uInt>(joined.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = inflate(&stream, Z_FINISH);
+    const bool complete = result == Z_STREAM_END && stream.avail_in == 0;
+    out.resize(static_cast<qsizetype>(stream.total_out));
+    inflateEnd(&stream);
+    return complete ? out : QByteArray("<incomplete stream>");
+}
+
+// Sizes around the block boundaries, with data that repeats across them (so the primed
+// dictionary matters) and noise.
+class ParallelDeflate : public ::testing::TestWithParam<qsizetype> {};
+
+TEST_P(ParallelDeflate, JoinsIntoOneStreamOfTheSameBytes) {
+    std::mt19937 random(7);
+    QByteArray data;
+    while (data.size() < GetParam()) {
+        data += (random() % 3 == 0) ? QByteArray(300, static_cast<char>(random()))
+                                    : QByteArray::number(static_cast<qulonglong>(random()));
+    }
+    data.truncate(GetParam());
+    QTemporaryDir dir;
+    testing::writeBytes(dir.filePath("a"), data);
+    testing::writeBytes(dir.filePath("b"), data.left(GetParam() / 3));
+
+    const std::vector<DeflatedFile> files = deflateFiles({dir.filePath("a"), dir.filePath("b")}, 1);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].size, static_cast<std::uint64_t>(data.size()));
+    EXPECT_EQ(inflateRaw(files[0]), data);
+    EXPECT_EQ(inflateRaw(files[1]), data.left(GetParam() / 3));
+    EXPECT_EQ(files[0].crc, crc32(0, reinterpret_cast<const Bytef*>(data.constData()),
+                                  static_cast<uInt>(data.size())));
+    std::uint64_t compressed = 0;
+    for (const auto& piece : files[0].pieces) {
+        compressed += piece.size();
+    }
+    EXPECT_EQ(files[0].compressedSize, compressed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ParallelDeflate,
+                         ::testing::Values(0, 1, 1000, (1 << 20) - 1, 1 << 20, (1 << 20) + 1,
+                                           (5 << 20) + 12345),
+                         [](const auto& info) { return "bytes_" + std::to_string(info.param); });
+
+TEST(ParallelDeflate, MissingFileFails) {
+    QTemporaryDir dir;
+    EXPECT_ANY_THROW(deflateFiles({dir.filePath("missing")}, 1));
+}
+
+}  // namespace
+}  // namespace lupora::archive
