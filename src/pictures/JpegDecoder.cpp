@@ -21,7 +21,7 @@ constexpr int kMaxScans = 1000;
 
 // Rows decoded at a time when the picture is turned: a band that stays in the cache while its
 // columns are spread over the upright picture.
-constexpr int kBand = 16;
+constexpr int kBand = 32;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }

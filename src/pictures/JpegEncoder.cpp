@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace lupora::pictures {
@@ -13,7 +14,9 @@ namespace {
 
 constexpr int kQuality = 90;
 constexpr std::size_t kChunk = 256 * 1024;
-constexpr int kRowsPerCall = 16;
+// Rows handed to the codec at a time: a whole number of 4:2:0 block rows, and a band small
+// enough to stay in the cache while it is composed and compressed.
+constexpr int kBandRows = 32;
 
 // Hands the codec's output to a QIODevice in large chunks.
 struct DeviceDestination {
@@ -70,19 +73,17 @@ class Compressor {
     jpeg_compress_struct cinfo_{};
 };
 
-}  // namespace
+// The rows [y, y + count) of the picture, as the codec takes them.
+using RowSource = std::function<void(int y, int count, JSAMPROW* rows)>;
 
-void encodeJpeg(const QImage& picture, QIODevice& out) {
-    if (picture.width() > JPEG_MAX_DIMENSION || picture.height() > JPEG_MAX_DIMENSION) {
+void encode(QSize size, const RowSource& rowsAt, QIODevice& out) {
+    if (size.width() > JPEG_MAX_DIMENSION || size.height() > JPEG_MAX_DIMENSION) {
         throw PictureError(QStringLiteral("L'image est trop grande pour le format JPEG : "
                                           "%1 × %2 pixels, au plus %3 de côté.")
-                               .arg(picture.width())
-                               .arg(picture.height())
+                               .arg(size.width())
+                               .arg(size.height())
                                .arg(JPEG_MAX_DIMENSION));
     }
-    QImage holder;
-    const QImage& pixels = platform::as32Bit(picture, holder);
-
     DeviceDestination dest;
     dest.device = &out;
     dest.buffer.resize(kChunk);
@@ -94,8 +95,8 @@ void encodeJpeg(const QImage& picture, QIODevice& out) {
     jpeg_compress_struct* cinfo = compressor.get();
     cinfo->dest = &dest.mgr;
     cinfo->client_data = &dest;
-    cinfo->image_width = static_cast<JDIMENSION>(pixels.width());
-    cinfo->image_height = static_cast<JDIMENSION>(pixels.height());
+    cinfo->image_width = static_cast<JDIMENSION>(size.width());
+    cinfo->image_height = static_cast<JDIMENSION>(size.height());
     cinfo->input_components = 4;
     cinfo->in_color_space = JCS_EXT_BGRX;
     // The library's defaults are the file we want: JFIF, YCbCr 4:2:0, sequential, standard
@@ -104,16 +105,52 @@ void encodeJpeg(const QImage& picture, QIODevice& out) {
     jpeg_set_quality(cinfo, kQuality, TRUE);
     jpeg_start_compress(cinfo, TRUE);
 
-    std::array<JSAMPROW, kRowsPerCall> rows{};
+    std::array<JSAMPROW, kBandRows> rows{};
     while (cinfo->next_scanline < cinfo->image_height) {
         const int y = static_cast<int>(cinfo->next_scanline);
-        const int n = std::min(kRowsPerCall, pixels.height() - y);
-        for (int i = 0; i < n; ++i) {
-            rows[i] = const_cast<JSAMPROW>(pixels.constScanLine(y + i));
+        const int n = std::min(kBandRows, size.height() - y);
+        rowsAt(y, n, rows.data());
+        int written = 0;
+        while (written < n) {
+            written += static_cast<int>(jpeg_write_scanlines(cinfo, rows.data() + written,
+                                                             static_cast<JDIMENSION>(n - written)));
         }
-        jpeg_write_scanlines(cinfo, rows.data(), static_cast<JDIMENSION>(n));
     }
     jpeg_finish_compress(cinfo);
+}
+
+}  // namespace
+
+void encodeJpeg(QSize size, const BandPainter& paint, QIODevice& out) {
+    QImage band;
+    encode(
+        size,
+        [&](int y, int count, JSAMPROW* rows) {
+            if (band.isNull()) {
+                band = QImage(size.width(), kBandRows, QImage::Format_RGB32);
+                if (band.isNull()) {
+                    throw PictureError(QStringLiteral("Mémoire insuffisante pour écrire l'image."));
+                }
+            }
+            paint(y, band);
+            for (int i = 0; i < count; ++i) {
+                rows[i] = band.scanLine(i);
+            }
+        },
+        out);
+}
+
+void encodeJpeg(const QImage& picture, QIODevice& out) {
+    QImage holder;
+    const QImage& pixels = platform::as32Bit(picture, holder);
+    encode(
+        pixels.size(),
+        [&](int y, int count, JSAMPROW* rows) {
+            for (int i = 0; i < count; ++i) {
+                rows[i] = const_cast<JSAMPROW>(pixels.constScanLine(y + i));
+            }
+        },
+        out);
 }
 
 }  // namespace lupora::pictures

@@ -1,13 +1,7 @@
 #include "pictures/PictureCommands.h"
 
 #include "pictures/ExifJpegRotate.h"
-#include "pictures/FileChecks.h"
-#include "pictures/JpegEncoder.h"
-#include "pictures/PictureError.h"
-#include "pictures/PictureLimits.h"
-#include "platform/Canvas.h"
-
-#include <QSaveFile>
+#include "pictures/FinalPicture.h"
 
 namespace lupora::pictures {
 
@@ -36,29 +30,6 @@ bool openPicture(document::Document& doc, platform::Dialogs& dialogs,
     return true;
 }
 
-QImage composeFinalPicture(const document::Document& doc, const render::OutlineStyle& style) {
-    QImage picture = allocatePicture(doc.width_, doc.height_);
-    // A fresh canvas, with the default pen, as every save starts from.
-    platform::Canvas canvas(picture);
-    render::drawCircles(doc, canvas, 1.0, style);
-    return picture;
-}
-
-void writeFinalPicture(const QImage& picture, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw PictureError(
-            QStringLiteral("Impossible de créer le fichier « %1 ».").arg(displayPath(path)));
-    }
-    // An exception from here on leaves the QSaveFile uncommitted: it removes its temporary
-    // file and the target keeps its old content.
-    encodeJpeg(picture, file);
-    if (!file.commit()) {
-        throw PictureError(
-            QStringLiteral("Impossible d'enregistrer le fichier « %1 ».").arg(displayPath(path)));
-    }
-}
-
 bool savePicture(const document::Document& doc, platform::Dialogs& dialogs,
                  platform::FileDialog& dialog, const render::OutlineStyle& style,
                  const std::function<void()>& written) {
@@ -69,7 +40,7 @@ bool savePicture(const document::Document& doc, platform::Dialogs& dialogs,
     if (!dialogs.executeSave(dialog)) {
         return false;
     }
-    writeFinalPicture(composeFinalPicture(doc, style), dialog.fileName);
+    writeFinalPicture(doc, style, dialog.fileName);
     if (written) {
         written();
     }

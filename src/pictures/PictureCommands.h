@@ -4,7 +4,6 @@
 #include "platform/Dialogs.h"
 #include "render/Composition.h"
 
-#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -33,12 +32,5 @@ bool openPicture(document::Document& doc, platform::Dialogs& dialogs, platform::
 bool savePicture(const document::Document& doc, platform::Dialogs& dialogs,
                  platform::FileDialog& dialog, const render::OutlineStyle& style,
                  const std::function<void()>& written = {});
-
-// The final picture: the scene composed at ratio 1 on a canvas of the picture's size.
-QImage composeFinalPicture(const document::Document& doc, const render::OutlineStyle& style);
-
-// Writes `picture` as the final JPEG at `path`, through a temporary file in the same folder
-// that replaces the target only once it is complete.
-void writeFinalPicture(const QImage& picture, const QString& path);
 
 }  // namespace lupora::pictures

@@ -1,4 +1,5 @@
 #include "pictures/ExifJpegRotate.h"
+#include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
 
 #include "JpegFixtures.h"

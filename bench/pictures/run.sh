@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Opening and saving a 24-megapixel photo, each as a whole process timed next to the libjpeg
+# tools (djpeg, cjpeg) doing the same coding work, runs interleaved; then peak memory.
+set -euo pipefail
+bin="${LUPORA_BENCH_BIN:?}/pictures_bench"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+"$bin" make-photo "$work"
+python3 - "$bin" "$work" "${PICTURES_BENCH_ROUNDS:-21}" <<'PY'
+import os, resource, statistics, subprocess, sys, time
+
+bin, work, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
+photo, tagged, ppm = (os.path.join(work, n) for n in ("photo.jpg", "photo-o6.jpg", "photo.ppm"))
+out = os.path.join(work, "saved.jpg")
+commands = {
+    "start": [bin, "start"],
+    "open": [bin, "open", photo],
+    "djpeg": ["djpeg", "-ppm", "-outfile", "/dev/null", photo],
+    "open6": [bin, "open", tagged],
+    "djpeg6": ["djpeg", "-ppm", "-outfile", "/dev/null", tagged],
+    "load": [bin, "load", ppm],
+    "save": [bin, "save", ppm, out],
+    "cjpeg": ["cjpeg", "-quality", "90", "-outfile", os.path.join(work, "cjpeg.jpg"), ppm],
+}
+
+def run(argv):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    t0 = time.perf_counter()
+    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL)
+    wall = time.perf_counter() - t0
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return wall * 1000, cpu * 1000
+
+wall = {k: [] for k in commands}
+cpu = {k: [] for k in commands}
+names = list(commands)
+for r in range(rounds + 2):
+    # Interleaved, in a different order each round, so that a busy moment of the machine
+    # falls on every command alike; the first two rounds only warm the caches.
+    order = names[r % len(names):] + names[:r % len(names)]
+    for name in order:
+        w, c = run(commands[name])
+        if r >= 2:
+            wall[name].append(w)
+            cpu[name].append(c)
+med = {k: statistics.median(v) for k, v in wall.items()}
+medcpu = {k: statistics.median(v) for k, v in cpu.items()}
+
+def peak(argv):
+    res = subprocess.run(["/usr/bin/time", "-v"] + argv, check=True, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, text=True).stderr
+    for line in res.splitlines():
+        if "Maximum resident set size" in line:
+            return int(line.split(":")[1]) / 1024
+    raise SystemExit("no peak memory in /usr/bin/time output")
+
+size_mb = os.path.getsize(photo) / 1e6
+print(f"  photo 6000 x 4000, quality 90, 4:2:0, {size_mb:.1f} MB; medians of {rounds} interleaved runs,")
+print("  wall time in ms (cpu time in brackets). 'whole' compares whole processes; 'net' takes")
+print("  off what the program does before the work measured, which the tools do not do:")
+print(f"  starting and ending its process ({med['start']:.1f} ms) for the opens, and for the save also")
+print(f"  reading the PPM into a document with 20 pairs ({med['load']:.1f} ms)")
+def line(label, ours, before, tool, toolname, limit):
+    whole = med[ours] / med[tool]
+    net = (med[ours] - med[before]) / med[tool]
+    verdict = "ok" if net <= limit else "OVER TARGET"
+    print(f"  {label:<15} ours {med[ours]:6.1f} ({medcpu[ours]:6.1f})  {toolname} {med[tool]:6.1f} "
+          f"({medcpu[tool]:6.1f})  whole {whole:4.2f}x  net {net:4.2f}x  "
+          f"(target <= {limit}x)  {verdict}")
+line("open", "open", "start", "djpeg", "djpeg", 1.15)
+line("open, tag 6", "open6", "start", "djpeg6", "djpeg", 1.4)
+line("save, 20 pairs", "save", "load", "cjpeg", "cjpeg", 1.2)
+
+limit = 2.5 * 96
+peaks = [("open", [bin, "open", photo]), ("open, tag 6", [bin, "open", tagged]),
+         ("save", [bin, "save", ppm, out]), ("open then save", [bin, "open-save", photo, out])]
+print(f"  peak memory (/usr/bin/time -v), target below 2.5 x 96 MB = {limit:.0f} MB:")
+for label, argv in peaks:
+    mb = peak(argv)
+    print(f"    {label:<15} {mb:6.1f} MB  {'ok' if mb < limit else 'OVER TARGET'}")
+print(f"    (djpeg {peak(commands['djpeg']):.1f} MB, cjpeg {peak(commands['cjpeg']):.1f} MB)")
+PY

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "document/Document.h"
+#include "pictures/JpegEncoder.h"
+#include "render/Composition.h"
+
+#include <QImage>
+#include <QString>
+
+namespace lupora::pictures {
+
+// The final picture is the scene composed at ratio 1 over the whole background, on a fresh
+// canvas (default pen and brush). A band of it: `band` receives the rows from `firstRow` on,
+// exactly as they are in the whole composition.
+void composeFinalBand(const document::Document& doc, const render::OutlineStyle& style,
+                      int firstRow, QImage& band);
+
+// The whole final picture at once.
+QImage composeFinalPicture(const document::Document& doc, const render::OutlineStyle& style);
+
+// Writes the final picture as JPEG at `path`, composing it band by band as the encoder asks,
+// so that neither a second picture-sized buffer nor its first-touch cost is needed.
+void writeFinalPicture(const document::Document& doc, const render::OutlineStyle& style,
+                       const QString& path);
+
+// Writes a JPEG file in place of any file at `path`, completely or not at all: the data go
+// to a temporary file in the same folder, which replaces the target only once it is complete
+// and on disk. On failure the temporary file is removed, a file already at `path` keeps its
+// content, and a PictureError is thrown.
+void writeJpegFile(const QString& path, QSize size, const BandPainter& paint);
+void writeJpegFile(const QString& path, const QImage& picture);
+
+}  // namespace lupora::pictures
