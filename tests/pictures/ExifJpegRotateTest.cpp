@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 namespace lupora::pictures {
 namespace {
 
@@ -228,6 +230,71 @@ TEST_F(PictureFile, HundredMegapixelJpegOpens) {
     writeAll(path(QStringLiteral("big.jpg")),
              withFrameSize(readAll(path(QStringLiteral("small.jpg"))), 12000, 8400));
     EXPECT_EQ(opened(path(QStringLiteral("big.jpg"))).size(), QSize(12000, 8400));
+}
+
+TEST_F(PictureFile, DamagedExifBlockIsReadSilently) {
+    const QString plain = path(QStringLiteral("plain.jpg"));
+    writeJpeg(plain, blocks());
+    // An EXIF block with the orientation 6, and a camera make whose text lies far beyond the
+    // block's end, which the metadata library complains about.
+    const uchar tiff[] = {'I',  'I',  42, 0, 8,    0,    0, 0, 2,    0,              // header
+                          0x12, 0x01, 3,  0, 1,    0,    0, 0, 6,    0,    0,    0,  // orientation
+                          0x0f, 0x01, 2,  0, 0xff, 0xff, 0, 0, 0xf0, 0xff, 0xff, 0x0f,  // make
+                          0,    0,    0,  0};
+    const QByteArray body =
+        QByteArray("Exif\0\0", 6) + QByteArray(reinterpret_cast<const char*>(tiff), sizeof tiff);
+    QByteArray app1("\xFF\xE1", 2);
+    app1.append('\0').append(static_cast<char>(body.size() + 2));
+    QByteArray jpeg = readAll(plain);
+    jpeg.insert(2, app1 + body);
+    writeAll(path(QStringLiteral("exif.jpg")), jpeg);
+
+    ::testing::internal::CaptureStderr();
+    const QImage picture = opened(path(QStringLiteral("exif.jpg")));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(firstDifference(picture, toUpright(opened(plain), 6)), QString());
+}
+
+// The address space a test process may still take, so that a large allocation fails.
+class AddressSpaceLimit {
+  public:
+    explicit AddressSpaceLimit(rlim_t moreBytes) {
+        getrlimit(RLIMIT_AS, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = currentSize() + moreBytes;
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &old_); }
+
+  private:
+    static rlim_t currentSize() {
+        QFile status(QStringLiteral("/proc/self/status"));
+        status.open(QIODevice::ReadOnly);
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmSize:")) {
+                return line.mid(7).trimmed().split(' ').first().toULongLong() * 1024;
+            }
+        }
+        return 0;
+    }
+    rlimit old_{};
+};
+
+TEST_F(PictureFile, PictureWhosePixelsCannotBeAllocatedIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs the address space it reserves";
+#endif
+    writeJpeg(path(QStringLiteral("small.jpg")), blocks(), JpegStorage::Grey);
+    writeAll(path(QStringLiteral("big.jpg")),
+             withFrameSize(readAll(path(QStringLiteral("small.jpg"))), 12000, 8400));
+    QImage jj = positionCoded(3, 2);
+    QString error;
+    {
+        const AddressSpaceLimit limit(64u << 20);
+        error = errorOf([&] { exifJPEGRotate(path(QStringLiteral("big.jpg")), jj); });
+    }
+    EXPECT_EQ(error, QStringLiteral("Mémoire insuffisante pour une image de 12000 × 8400 pixels."));
+    EXPECT_EQ(firstDifference(jj, positionCoded(3, 2)), QString());
 }
 
 struct Refusal {
