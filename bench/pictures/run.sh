@@ -56,14 +56,15 @@ def peak(argv):
     raise SystemExit("no peak memory in /usr/bin/time output")
 
 size_mb = os.path.getsize(photo) / 1e6
-print(f"  photo 6000 x 4000, quality 90, 4:2:0, {size_mb:.1f} MB; medians of {rounds} interleaved runs,")
+print(f"  photo 6000 x 4000, quality 90, 4:2:0, {size_mb:.1f} MB; medians of {rounds} interleaved rounds,")
 print("  wall time in ms (cpu time in brackets). 'whole' compares whole processes; 'net' takes")
 print("  off what the program does before the work measured, which the tools do not do:")
 print(f"  starting and ending its process ({med['start']:.1f} ms) for the opens, and for the save also")
 print(f"  reading the PPM into a document with 20 pairs ({med['load']:.1f} ms)")
 def line(label, ours, before, tool, toolname, limit):
-    whole = med[ours] / med[tool]
-    net = (med[ours] - med[before]) / med[tool]
+    # Ratios are taken within each round, between runs close in time, then their median.
+    whole = statistics.median(o / t for o, t in zip(wall[ours], wall[tool]))
+    net = statistics.median((o - b) / t for o, b, t in zip(wall[ours], wall[before], wall[tool]))
     verdict = "ok" if net <= limit else "OVER TARGET"
     print(f"  {label:<15} ours {med[ours]:6.1f} ({medcpu[ours]:6.1f})  {toolname} {med[tool]:6.1f} "
           f"({medcpu[tool]:6.1f})  whole {whole:4.2f}x  net {net:4.2f}x  "
