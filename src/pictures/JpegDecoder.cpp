@@ -94,7 +94,7 @@ void cmykToRgb(uchar* row, int width, bool inverted) {
     }
 }
 
-// Decodes rows [y, y + count) into the given row pointers, converting CMYK to colour.
+// Decodes the next `count` rows into the given row pointers, converting CMYK to colour.
 void readRows(jpeg_decompress_struct* cinfo, uchar** rows, int count) {
     int done = 0;
     while (done < count) {
