@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <random>
 #include <string>
 
 namespace lupora::archive {
@@ -276,6 +277,39 @@ TEST_F(ExtractionLimits, WithinTheLimitsWritesEveryFile) {
         unZipFolder(temp.filePath("out"), temp.filePath("a.zip"), ExtractLimits{1201, 3});
     EXPECT_EQ(written, (QSet<QString>{"a", "b", "c"}));
     EXPECT_EQ(testing::readBytes(temp.filePath("out/b")), QByteArray(600, 'b'));
+}
+
+// Archives damaged at random either import or are refused with a message; the document changes
+// only on success, and nothing appears outside the scratch folder.
+TEST(DamagedArchive, ImportsOrIsRefusedWithoutHarm) {
+    QTemporaryDir temp;
+    const QString root = temp.path();
+    const platform::ScratchPlace place = platform::scratchPlace(root);
+    testing::writeZip(root + "/good.lup", testing::exportedEntries());
+    const QByteArray good = testing::readBytes(root + "/good.lup");
+    std::mt19937 random(99);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = good;
+        for (int i = 0, flips = 1 + static_cast<int>(random() % 3); i < flips; ++i) {
+            bytes[static_cast<qsizetype>(random() % bytes.size())] = static_cast<char>(random());
+        }
+        testing::writeBytes(root + "/damaged.lup", bytes);
+        document::Document doc = testing::sampleDocument();
+        testing::ScriptedDialogs dialogs;
+        platform::FileDialog open{QString(), QStringLiteral(".lup"), QString(), QString()};
+        dialogs.queueFile(root + "/damaged.lup");
+        const bool imported = importEditable(doc, dialogs, open, place, {});
+        ASSERT_FALSE(dialogs.messages.isEmpty());
+        if (!imported) {
+            EXPECT_TRUE(
+                dialogs.messages.last().startsWith(QString::fromUtf8("Erreur à l'import !\r")));
+            EXPECT_EQ(testing::documentDifference(doc, testing::sampleDocument()), QString());
+        }
+        QStringList outside = testing::treeBelow(root);
+        outside.removeIf(
+            [](const QString& path) { return path.startsWith(QLatin1String("export")); });
+        ASSERT_EQ(outside, QStringList({"damaged.lup", "good.lup"})) << round;
+    }
 }
 
 }  // namespace

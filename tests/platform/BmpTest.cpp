@@ -11,6 +11,7 @@
 #include <array>
 #include <bit>
 #include <functional>
+#include <random>
 #include <string>
 
 namespace lupora::platform {
@@ -332,6 +333,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadRow{"top_down_run_length", [] { return headerClaiming(4, -4, 8, 1); },
                texts::invalidBitmap()}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Damaged headers of every kind either read as some picture or fail with a Failure; nothing
+// else (no crash, no other exception, no huge allocation).
+TEST(RefusedBmp, RandomlyDamagedHeadersNeverEscapeAsAnythingButAFailure) {
+    std::mt19937 random(2024);
+    const QByteArray good = encode(positionCoded(13, 7));
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes = good;
+        const int flips = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < flips; ++i) {
+            bytes[static_cast<qsizetype>(random() % 60)] = static_cast<char>(random());
+        }
+        if (random() % 4 == 0) {
+            bytes.truncate(static_cast<qsizetype>(random() % bytes.size()));
+        }
+        try {
+            const QImage image = decode(bytes, std::uint64_t{64} << 20);
+            EXPECT_TRUE(image.isNull() || image.format() == QImage::Format_RGB32);
+        } catch (const Failure&) {
+        }
+    }
+}
 
 }  // namespace
 }  // namespace lupora::platform

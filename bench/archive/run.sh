@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The editable archive against zip and unzip: whole export and import commands of a 6000 x 4000
+# photo with 20 pairs (10 with 1000 x 1000 pictures of their own), one process per figure,
+# interleaved with `zip -r -q` of the same scratch folder and `unzip -q -o` of the archive.
+# Then the Deflate levels on the photo, and the smaller steps.
+#   LUPORA_BENCH_ROUNDS (default 5) rounds of the four processes.
+set -euo pipefail
+bin="${LUPORA_BENCH_BIN:?}"
+rounds="${LUPORA_BENCH_ROUNDS:-5}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/app"
+
+now() { date +%s%N; }
+elapsed_ms() { echo $(( ($(now) - $1) / 1000000 )); }
+
+for _ in $(seq "$rounds"); do
+    start=$(now)
+    "$bin/archive_commands" export "$work/app" "$work/ours.lup" >>"$work/export.txt"
+    echo "$(elapsed_ms "$start")" >>"$work/export_process.txt"
+
+    rm -f "$work/zip.zip"
+    start=$(now)
+    (cd "$work/app/export" && zip -r -q "$work/zip.zip" .)
+    echo "$(elapsed_ms "$start") $(stat -c %s "$work/zip.zip")" >>"$work/zip.txt"
+
+    start=$(now)
+    "$bin/archive_commands" import "$work/app" "$work/ours.lup" >>"$work/import.txt"
+    echo "$(elapsed_ms "$start")" >>"$work/import_process.txt"
+
+    rm -rf "$work/unzipped"
+    start=$(now)
+    unzip -q -o "$work/ours.lup" -d "$work/unzipped"
+    echo "$(elapsed_ms "$start")" >>"$work/unzip.txt"
+done
+
+python3 - "$work" "$rounds" <<'PY'
+import statistics, sys
+work, rounds = sys.argv[1], sys.argv[2]
+def column(name, index=0):
+    return [float(line.split()[index]) for line in open(f"{work}/{name}.txt")]
+med = statistics.median
+export, zip_ = med(column("export")), med(column("zip"))
+import_, unzip = med(column("import")), med(column("unzip"))
+ours_size, zip_size = column("export", 1)[-1], column("zip", 1)[-1]
+def verdict(ok): return "ok" if ok else "OVER TARGET"
+print(f"  medians of {rounds} interleaved rounds, milliseconds (command time inside our process;")
+print(f"  whole processes in brackets, which for export includes making the photo)")
+print(f"  export   {export:8.0f} ms  ({med(column('export_process')):.0f})   zip -r -q {zip_:8.0f} ms"
+      f"   {export / zip_:5.2f}x  (target <= 0.75x)  {verdict(export <= 0.75 * zip_)}")
+print(f"  archive  {ours_size / 1e6:8.1f} MB          zip -r -q {zip_size / 1e6:8.1f} MB"
+      f"   {ours_size / zip_size:5.3f}x (target <= 1x)     {verdict(ours_size <= zip_size)}")
+print(f"  import   {import_:8.0f} ms  ({med(column('import_process')):.0f})   unzip -q -o {unzip:6.0f} ms"
+      f"   {import_ / unzip:5.2f}x  (target <= 1.5x)  {verdict(import_ <= 1.5 * unzip)}")
+PY
+
+json="$work/bench.json"
+"$bin/archive_bench" --benchmark_format=json --benchmark_out="$json" --benchmark_out_format=json \
+    >/dev/null
+python3 - "$json" <<'PY'
+import json, sys
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+med = {r["run_name"]: r for r in runs if r.get("aggregate_name") == "median"}
+plain = {r["run_name"]: r for r in runs if r.get("run_type") == "iteration"}
+levels = {int(name.split("/")[1]): r for name, r in med.items() if name.startswith("BM_DeflateLevel/")}
+default = levels[6]
+print("  Deflate levels on the photo's 72 MB BMP, as the export compresses it (medians; CPU time of")
+print("  all compressing threads, which a busy machine disturbs less than the wall time):")
+allowed = []
+for level, r in sorted(levels.items()):
+    size = r["bytes"] / default["bytes"]
+    ok = size <= 1.05
+    if ok:
+        allowed.append((r["cpu_time"], level))
+    print(f"    level {level}  {r['real_time']:7.0f} ms wall  {r['cpu_time']:7.0f} ms CPU  {r['bytes'] / 1e6:6.1f} MB"
+          f"  {size:6.3f}x level 6's size{'' if ok else '  (more than 5 % larger)'}")
+print(f"  fastest within 5 % of level 6's size: level {min(allowed)[1]} (the export uses kDeflateLevel, src/archive/Zip.h)")
+for name in ("BM_ParsePairLines/100000", "BM_ReadScratchPairLines/100000", "BM_WriteBmp/real_time", "BM_ReadBmp/real_time"):
+    r = plain[name]
+    print(f"  {name:<34} {r['real_time']:8.1f} ms")
+PY
