@@ -138,7 +138,7 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 }
 
 bool DelDir(const QString& Dir) {
-    const QFileInfo info(Dir);
+    const QFileInfo info(QDir::cleanPath(Dir));
     const QByteArray parent = QFile::encodeName(info.absolutePath());
     const QByteArray name = QFile::encodeName(info.fileName());
     if (name.isEmpty() || name == "." || name == "..") {

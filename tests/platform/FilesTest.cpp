@@ -59,7 +59,7 @@ TEST_F(FilesTest, DelDirRemovesTheTreeButNeverWhatLinksPointTo) {
                             path(QStringLiteral("export/file-link"))));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("gone")), path(QStringLiteral("export/dangling"))));
 
-    EXPECT_TRUE(DelDir(path(QStringLiteral("export"))));
+    EXPECT_TRUE(DelDir(path(QStringLiteral("export/"))));
 
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("export"))));
     EXPECT_EQ(readFile(path(QStringLiteral("outside/keep/precious.txt"))), "precious");
