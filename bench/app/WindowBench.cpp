@@ -1,0 +1,103 @@
+// What the main window adds to a paint of its view: a full repaint of a 1920 x 1080 view
+// region, next to the composition alone of the same region.
+
+#include "app/Form1.h"
+#include "platform/Canvas.h"
+#include "render/Composition.h"
+#include "support/Scene.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+// The dialogs are never opened here.
+class NoDialogs final : public lupora::platform::Dialogs {
+  public:
+    bool executeOpen(lupora::platform::FileDialog&) override { return false; }
+    bool executeSave(lupora::platform::FileDialog&) override { return false; }
+    void showMessage(const QString&) override {}
+    bool confirm(const QString&) override { return false; }
+    void showError(const QString&) override {}
+};
+
+constexpr QSize kView(1920, 1080);
+
+// The photo scene in a main window whose view shows 1920 x 1080 of it, scrolled away from the
+// picture's corner but with the view filling the window.
+struct Window {
+    lupora::document::Document doc = lupora::bench::photoScene();
+    NoDialogs dialogs;
+    lupora::app::TForm1 form{doc, dialogs};
+
+    explicit Window(int zoom) {
+        form.setWindowState(Qt::WindowNoState);
+        form.show();
+        const QSize frame = form.ScrollBox1->size() - form.ScrollBox1->viewport()->size();
+        form.resize(kView + frame + QSize(0, form.Panel1->height()));
+        form.TrackBar1->setValue(zoom);
+        form.TrackBar1Change();
+        QApplication::processEvents();
+        QScrollBar& across = *form.ScrollBox1->horizontalScrollBar();
+        QScrollBar& down = *form.ScrollBox1->verticalScrollBar();
+        across.setValue(std::min(form.PaintBox1->width() / 3, across.maximum()));
+        down.setValue(std::min(form.PaintBox1->height() / 3, down.maximum()));
+        QApplication::processEvents();
+    }
+};
+
+void repaintView(benchmark::State& state, int zoom) {
+    Window window(zoom);
+    for (auto _ : state) {
+        window.form.PaintBox1->Repaint();
+    }
+}
+
+void composeRegion(benchmark::State& state, int zoom) {
+    Window window(zoom);
+    QImage region(kView, QImage::Format_RGB32);
+    region.fill(0);
+    const QPoint corner = -window.form.PaintBox1->pos();
+    for (auto _ : state) {
+        lupora::platform::Canvas canvas(region, corner.x(), corner.y());
+        lupora::render::drawCircles(window.doc, canvas, zoom / 100.0, window.form.outline());
+        benchmark::DoNotOptimize(region.constBits());
+    }
+}
+
+void BM_WindowRepaintZoom100(benchmark::State& state) {
+    repaintView(state, 100);
+}
+void BM_ComposeRegionZoom100(benchmark::State& state) {
+    composeRegion(state, 100);
+}
+void BM_WindowRepaintZoom35(benchmark::State& state) {
+    repaintView(state, 35);
+}
+void BM_ComposeRegionZoom35(benchmark::State& state) {
+    composeRegion(state, 35);
+}
+
+BENCHMARK(BM_WindowRepaintZoom100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeRegionZoom100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowRepaintZoom35)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeRegionZoom35)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
