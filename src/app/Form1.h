@@ -6,12 +6,14 @@
 #include "app/SpinEdit.h"
 #include "document/Document.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "render/Composition.h"
 
 #include <QWidget>
 
 #include <exception>
 
+class QDialog;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -68,6 +70,14 @@ class TForm1 final : public QWidget {
     // "Importer un fichier modifiable".
     void Button4Click();
 
+    // The big-circle picture dialog, made after this window and shown for each pair a press
+    // in "Préciser l'image du grand cercle" hits.
+    QDialog* Form2 = nullptr;
+
+    // Where the scratch folder of export and import lives: beside the executable unless a
+    // test points it elsewhere.
+    QString scratchFolderBase;
+
     document::Document& document() { return doc_; }
     platform::Dialogs& dialogs() { return dialogs_; }
     // The outline colour and pen width as the controls hold them right now.
@@ -85,6 +95,7 @@ class TForm1 final : public QWidget {
         const TForm1& form_;
     };
 
+    platform::ScratchPlace scratch() const;
     void buildBand();
     void nameControls();
     void wireEvents();

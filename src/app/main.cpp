@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "app/QtDialogs.h"
 #include "document/Document.h"
+#include "editing/TForm2.h"
 
 #include <QApplication>
 
@@ -12,6 +13,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Lupora"));
     lupora::app::QtDialogs dialogs;
     lupora::app::TForm1 Form1(document, dialogs);
+    lupora::editing::TForm2 Form2(document, dialogs, &Form1);
+    Form1.Form2 = &Form2;
     Form1.show();
     return app.exec();
 }
