@@ -7,6 +7,10 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins
     libjpeg62-turbo-dev libexiv2-dev libzip-dev libgtest-dev libgmock-dev libbenchmark-dev)
 
+# What some tests use besides: archive tools to make foreign archives, and an X server for the
+# tests of the window on a real display.
+TEST_PACKAGES=(zip unzip python3 xvfb xauth)
+
 # Installs the Debian packages that are missing, and nothing else.
 ensure_packages() {
     local missing=()

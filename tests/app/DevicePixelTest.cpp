@@ -118,6 +118,22 @@ TEST_F(DevicePixels, PressBeyondTheDeviceSizeIsNotInTheView) {
     EXPECT_EQ(press(QPointF(corner + QPoint(0, kHeight))), QPoint(-1, -1));
 }
 
+// Through the window's own press handler: at zoom 50 the device pixel pressed, divided by the
+// ratio, is the picture position that the entry takes.
+TEST_F(DevicePixels, APressInTheViewEntersThePicturePixelUnderIt) {
+    shown_.openPicture(positionCoded(kWidth, kHeight), 50);
+    QApplication::processEvents();
+    const QPointF origin = QPointF(view().mapTo(shown_.form.get(), QPoint(0, 0))) * ratio();
+    const QPointF device(std::round(origin.x()) + 10 + 0.5, std::round(origin.y()) + 7 + 0.5);
+    const QPointF scene = device / ratio();
+    const QPointF local = scene - QPointF(view().mapTo(shown_.form.get(), QPoint(0, 0)));
+    QMouseEvent event(QEvent::MouseButtonPress, local, scene, view().mapToGlobal(local),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view(), &event);
+    EXPECT_EQ(shown_.doc.etape, 2);
+    EXPECT_EQ(shown_.doc.petitcercle.centre, (document::TPoint{20, 14}));
+}
+
 // Picture position that a pixel of positionCoded() stands for.
 QPoint codedPosition(QRgb pixel) {
     const int high = qBlue(pixel) - 1;
