@@ -1,0 +1,250 @@
+#include "cli/CommandLine.h"
+
+#include "archive/CircleText.h"
+#include "cli/CommandLineDialogs.h"
+#include "platform/ColourText.h"
+#include "platform/Strings.h"
+
+#include <QFileInfo>
+#include <QList>
+#include <QPair>
+
+namespace lupora::cli {
+namespace {
+
+const QString kArchive = QStringLiteral("--archive");
+const QString kPhoto = QStringLiteral("--photo");
+const QString kPair = QStringLiteral("--pair");
+const QString kPairImage = QStringLiteral("--pair-image");
+const QString kPen = QStringLiteral("--pen");
+const QString kColor = QStringLiteral("--color");
+const QString kSave = QStringLiteral("--save");
+const QString kExport = QStringLiteral("--export");
+const QString kHelp = QStringLiteral("--help");
+const QString kVersion = QStringLiteral("--version");
+
+bool takesValue(const QString& name) {
+    static const QStringList names{kArchive, kPhoto, kPair, kPairImage,
+                                   kPen,     kColor, kSave, kExport};
+    return names.contains(name);
+}
+
+[[noreturn]] void refuse(const QString& text) {
+    throw CommandLineError(text);
+}
+
+// The options with their values, in the order given; faults of form are noted, the first kept.
+struct Given {
+    QList<QPair<QString, QString>> options;
+    bool help = false;
+    bool version = false;
+    QString fault;
+
+    void note(const QString& text) {
+        if (fault.isEmpty()) {
+            fault = text;
+        }
+    }
+
+    QStringList valuesOf(const QString& name) const {
+        QStringList values;
+        for (const auto& [option, value] : options) {
+            if (option == name) {
+                values << value;
+            }
+        }
+        return values;
+    }
+
+    // The value of an option given at most once; empty when absent.
+    QString single(const QString& name) const {
+        const QStringList values = valuesOf(name);
+        if (values.size() > 1) {
+            refuse(QString::fromUtf8("L'option %1 est donnée plusieurs fois.").arg(name));
+        }
+        return values.value(0);
+    }
+};
+
+Given scan(const QStringList& arguments) {
+    Given given;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        const QString name = argument.startsWith(QLatin1String("--")) && equals > 0
+                                 ? argument.left(equals)
+                                 : argument;
+        if (name == kHelp || name == kVersion) {
+            (name == kHelp ? given.help : given.version) = true;
+        } else if (!takesValue(name)) {
+            given.note(argument.startsWith(QLatin1Char('-'))
+                           ? QString::fromUtf8("Option inconnue : « %1 ».").arg(argument)
+                           : QString::fromUtf8("Argument inattendu : « %1 ».").arg(argument));
+        } else if (name != argument) {
+            given.options.append({name, argument.mid(equals + 1)});
+        } else if (i + 1 < arguments.size()) {
+            given.options.append({name, arguments[++i]});
+        } else {
+            given.note(QString::fromUtf8("L'option %1 demande une valeur.").arg(name));
+        }
+    }
+    for (const auto& [option, value] : std::as_const(given.options)) {
+        if (value.isEmpty()) {
+            given.note(QString::fromUtf8("L'option %1 demande une valeur.").arg(option));
+        }
+    }
+    return given;
+}
+
+// A pair line read as an archive's line is read; anything the reading reports refuses it.
+document::lupora pairFrom(const QString& line) {
+    CommandLineDialogs dialogs;
+    document::lupora pair;
+    const bool read = archive::string2lupora(line, pair, dialogs);
+    const QStringList shown = dialogs.takeShown();
+    if (!read || !shown.isEmpty()) {
+        // The reason follows the box's heading, after its carriage return.
+        const QString box = shown.value(0);
+        const QString reason = box.contains(QChar(13)) ? box.section(QChar(13), 1) : box;
+        refuse(QString::fromUtf8("Paire refusée (--pair « %1 ») : %2").arg(line, oneLine(reason)));
+    }
+    return pair;
+}
+
+PairPicture pairPictureFrom(const QString& value) {
+    const qsizetype equals = value.indexOf(QLatin1Char('='));
+    const std::optional<std::int32_t> index =
+        equals > 0 ? platform::TryStrToInt(value.left(equals)) : std::nullopt;
+    if (!index || *index < 0 || equals + 1 >= value.size()) {
+        refuse(QString::fromUtf8("L'option --pair-image attend N=FICHIER, N à partir de 0 : "
+                                 "« %1 ».")
+                   .arg(value));
+    }
+    return {*index, value.mid(equals + 1)};
+}
+
+int penFrom(const QString& value) {
+    const std::optional<std::int32_t> width = platform::TryStrToInt(value);
+    if (!width || *width < 1 || *width > 100) {
+        refuse(QString::fromUtf8("La largeur du trait (--pen) va de 1 à 100 : « %1 ».").arg(value));
+    }
+    return *width;
+}
+
+platform::TColor colourFrom(const QString& value) {
+    try {
+        return platform::StringToColor(value);
+    } catch (const platform::Failure& failure) {
+        refuse(QString::fromUtf8("Couleur refusée (--color) : %1").arg(failure.text()));
+    }
+}
+
+PictureFormat formatOf(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) {
+        return PictureFormat::Jpeg;
+    }
+    if (suffix == QLatin1String("png")) {
+        return PictureFormat::Png;
+    }
+    if (suffix == QLatin1String("bmp")) {
+        return PictureFormat::Bmp;
+    }
+    refuse(QString::fromUtf8("Format inconnu pour --save : « %1 » (extensions possibles : .jpg, "
+                             ".jpeg, .png, .bmp).")
+               .arg(path));
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+RenderRequest requestFrom(const Given& given) {
+    RenderRequest request;
+    request.archive = given.single(kArchive);
+    request.photo = given.single(kPhoto);
+    if (request.archive.isEmpty() == request.photo.isEmpty()) {
+        refuse(QString::fromUtf8("Indiquez exactement une des options --archive et --photo."));
+    }
+    for (const QString& line : given.valuesOf(kPair)) {
+        request.pairs.push_back(pairFrom(line));
+    }
+    for (const QString& value : given.valuesOf(kPairImage)) {
+        request.pairPictures.push_back(pairPictureFrom(value));
+    }
+    if (const QString pen = given.single(kPen); !pen.isEmpty()) {
+        request.penWidth = penFrom(pen);
+    }
+    if (const QString colour = given.single(kColor); !colour.isEmpty()) {
+        request.colour = colourFrom(colour);
+    }
+    request.save = given.single(kSave);
+    request.exportTo = given.single(kExport);
+    if (request.save.isEmpty() && request.exportTo.isEmpty()) {
+        refuse(QString::fromUtf8("Indiquez au moins une des options --save et --export."));
+    }
+    if (!request.save.isEmpty()) {
+        request.saveFormat = formatOf(request.save);
+    }
+    if (!request.save.isEmpty() && !request.exportTo.isEmpty() &&
+        sameFile(request.save, request.exportTo)) {
+        refuse(QString::fromUtf8("Les options --save et --export désignent le même fichier : "
+                                 "« %1 ».")
+                   .arg(request.save));
+    }
+    return request;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    const Given given = scan(arguments);
+    CommandLine line;
+    if (given.help || given.version) {
+        line.wanted = given.help ? Wanted::Help : Wanted::Version;
+        return line;
+    }
+    if (!given.fault.isEmpty()) {
+        refuse(given.fault);
+    }
+    line.request = requestFrom(given);
+    return line;
+}
+
+QString helpText() {
+    return QString::fromUtf8(
+        "Usage : lupora-render (--archive FICHIER | --photo FICHIER) [options]\n"
+        "                      (--save FICHIER | --export FICHIER)...\n"
+        "\n"
+        "Fait sans fenêtre ce que fait Lupora, avec les mêmes pixels.\n"
+        "\n"
+        "Entrée, une seule :\n"
+        "  --archive FICHIER       importe un fichier modifiable (.lup)\n"
+        "  --photo FICHIER         ouvre une image, redressée selon son orientation EXIF\n"
+        "Paires, après celles de l'archive :\n"
+        "  --pair LIGNE            ajoute la paire r/x/y|R/X/Y (petit cercle|grand cercle) ;\n"
+        "                          répétable\n"
+        "  --pair-image N=FICHIER  donne à la paire N (comptée à partir de 0) le plus grand\n"
+        "                          carré centré de FICHIER, redressé ; répétable\n"
+        "Trait, par défaut celui de l'archive, sinon 1 et clRed :\n"
+        "  --pen N                 largeur du trait, de 1 à 100\n"
+        "  --color TEXTE           couleur des contours : un nom (clRed) ou un entier\n"
+        "                          ($000000FF)\n"
+        "Sorties, au moins une :\n"
+        "  --save FICHIER          l'image finale en pleine résolution : .jpg ou .jpeg (JPEG de\n"
+        "                          qualité 90), .png ou .bmp (mêmes pixels, sans perte)\n"
+        "  --export FICHIER        le fichier modifiable de cet état\n"
+        "\n"
+        "  --help                  affiche cette aide\n"
+        "  --version               affiche la version\n"
+        "\n"
+        "Les options s'appliquent dans l'ordre ci-dessus, quel que soit leur ordre sur la ligne.\n"
+        "Rien n'est écrit en cas d'échec. Code de sortie : 0 si tout est fait, 1 si une entrée\n"
+        "ou une sortie échoue, 2 si la ligne de commande est incorrecte.\n");
+}
+
+QString versionText() {
+    return QStringLiteral("lupora-render " LUPORA_VERSION "\n");
+}
+
+}  // namespace lupora::cli

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "document/Document.h"
+#include "platform/Colour.h"
+#include "platform/ErrorTexts.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace lupora::cli {
+
+// A command line that cannot be carried out as written (exit status 2).
+class CommandLineError : public platform::Failure {
+  public:
+    using platform::Failure::Failure;
+};
+
+enum class PictureFormat { Jpeg, Png, Bmp };
+
+// Pair `index` (counted from 0) takes its own picture from `file`.
+struct PairPicture {
+    std::int32_t index = 0;
+    QString file;
+};
+
+// The work a command line asks for. Exactly one of `archive` and `photo` is set, and at least
+// one of `save` and `exportTo`.
+struct RenderRequest {
+    QString archive;
+    QString photo;
+    std::vector<document::lupora> pairs;  // each with a picture of its own, empty
+    std::vector<PairPicture> pairPictures;
+    std::optional<int> penWidth;
+    std::optional<platform::TColor> colour;
+    QString save;
+    PictureFormat saveFormat = PictureFormat::Jpeg;
+    QString exportTo;
+};
+
+enum class Wanted { Render, Help, Version };
+
+struct CommandLine {
+    Wanted wanted = Wanted::Render;
+    RenderRequest request;
+};
+
+// Reads the arguments that follow the program's name. Options come in any order, each value as
+// the next argument or after "=" ("--pen 3", "--pen=3"). --help and --version win over
+// everything else on the line; otherwise the first fault found throws a CommandLineError.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+QString helpText();
+QString versionText();
+
+}  // namespace lupora::cli

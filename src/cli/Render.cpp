@@ -1,0 +1,141 @@
+#include "cli/Render.h"
+
+#include "archive/EditableArchive.h"
+#include "cli/LosslessPicture.h"
+#include "cli/StagedOutput.h"
+#include "editing/ClickEditing.h"
+#include "pictures/ExifJpegRotate.h"
+#include "pictures/PictureCommands.h"
+#include "platform/Files.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace lupora::cli {
+namespace {
+
+// The scratch folder of this run's imports and exports, in a temporary folder of its own: the
+// window program's scratch folder and its last exported archive are never touched.
+class Scratch {
+  public:
+    Scratch() {
+        if (!root_.isValid()) {
+            throw platform::Failure(platform::texts::cannotCreateFile(
+                QDir::toNativeSeparators(root_.path()), root_.errorString()));
+        }
+    }
+    platform::ScratchPlace place() const {
+        return {root_.filePath(QStringLiteral("export")),
+                root_.filePath(QStringLiteral("export.lup"))};
+    }
+
+  private:
+    QTemporaryDir root_;
+};
+
+archive::OutlineSettings load(const RenderRequest& request, document::Document& doc,
+                              CommandLineDialogs& dialogs, const Scratch& scratch,
+                              const Warn& warn) {
+    archive::OutlineSettings settings;
+    if (!request.archive.isEmpty()) {
+        dialogs.answerWith(request.archive);
+        platform::FileDialog openDialog;
+        runWindowCommand(dialogs, warn, [&] {
+            return archive::importEditable(
+                doc, dialogs, openDialog, scratch.place(),
+                [&](const archive::OutlineSettings& imported) { settings = imported; });
+        });
+    } else {
+        dialogs.answerWith(request.photo);
+        platform::FileDialog openDialog = pictures::openPictureDialog();
+        pictures::openPicture(doc, dialogs, openDialog);
+    }
+    return settings;
+}
+
+void checkPairIndices(const RenderRequest& request, const document::Document& doc) {
+    const auto count = static_cast<std::int64_t>(doc.cercles.size());
+    for (const PairPicture& picture : request.pairPictures) {
+        if (picture.index >= count) {
+            throw CommandLineError(
+                QString::fromUtf8("--pair-image %1 : il n'y a pas de paire %1 (%2 paire(s), "
+                                  "numérotées à partir de 0).")
+                    .arg(picture.index)
+                    .arg(count));
+        }
+    }
+}
+
+// The picture dialog's cut: the largest centred square of the upright picture, its pixels the
+// pair's own.
+void givePictures(const RenderRequest& request, document::Document& doc) {
+    for (const PairPicture& picture : request.pairPictures) {
+        document::Bitmap upright;
+        pictures::exifJPEGRotate(picture.file, upright);
+        *doc.cercles[static_cast<std::size_t>(picture.index)].image =
+            editing::centredSquare(upright);
+    }
+}
+
+void savePicture(const RenderRequest& request, const document::Document& doc,
+                 const render::OutlineStyle& style, const QString& path,
+                 CommandLineDialogs& dialogs, const Warn& warn) {
+    if (request.saveFormat != PictureFormat::Jpeg) {
+        writeLosslessPicture(doc, style, request.saveFormat, path);
+        return;
+    }
+    dialogs.answerWith(path);
+    platform::FileDialog saveDialog = pictures::savePictureDialog();
+    runWindowCommand(dialogs, warn,
+                     [&] { return pictures::savePicture(doc, dialogs, saveDialog, style); });
+}
+
+void exportArchive(const document::Document& doc, const archive::OutlineSettings& settings,
+                   const QString& path, CommandLineDialogs& dialogs, const Scratch& scratch,
+                   const Warn& warn) {
+    dialogs.answerWith(path);
+    platform::FileDialog saveDialog;
+    runWindowCommand(dialogs, warn, [&] {
+        return archive::exportEditable(doc, settings.penWidth, settings.colour, dialogs, saveDialog,
+                                       scratch.place());
+    });
+}
+
+}  // namespace
+
+void render(const RenderRequest& request, const Warn& warn) {
+    const Scratch scratch;
+    CommandLineDialogs dialogs;
+    document::Document doc;
+    archive::OutlineSettings settings = load(request, doc, dialogs, scratch, warn);
+
+    for (const document::lupora& pair : request.pairs) {
+        // Every pair gets a picture object of its own, as a pair made by presses does.
+        doc.cercles.push_back(
+            {pair.petitcercle, pair.grandcercle, std::make_shared<document::Bitmap>()});
+    }
+    checkPairIndices(request, doc);
+    givePictures(request, doc);
+    settings.penWidth = request.penWidth.value_or(settings.penWidth);
+    settings.colour = request.colour.value_or(settings.colour);
+
+    std::unique_ptr<StagedOutput> picture, editable;
+    if (!request.save.isEmpty()) {
+        picture = std::make_unique<StagedOutput>(request.save);
+        const render::FixedOutline style(settings.colour, settings.penWidth);
+        savePicture(request, doc, style, picture->path(), dialogs, warn);
+    }
+    if (!request.exportTo.isEmpty()) {
+        editable = std::make_unique<StagedOutput>(request.exportTo);
+        exportArchive(doc, settings, editable->path(), dialogs, scratch, warn);
+    }
+    for (StagedOutput* output : {picture.get(), editable.get()}) {
+        if (output != nullptr) {
+            output->commit();
+        }
+    }
+}
+
+}  // namespace lupora::cli

@@ -1,0 +1,52 @@
+// lupora-render: the window's work from a command line, for scripts and series of photos.
+#include "cli/CommandLine.h"
+#include "cli/Render.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+using namespace lupora;
+
+void print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toUtf8().constData(), stream);
+    std::fflush(stream);
+}
+
+void printLine(const QString& text) {
+    print(stderr, cli::oneLine(text) + QLatin1Char('\n'));
+}
+
+int run(const QStringList& arguments) {
+    try {
+        const cli::CommandLine line = cli::parseCommandLine(arguments);
+        if (line.wanted != cli::Wanted::Render) {
+            print(stdout, line.wanted == cli::Wanted::Help ? cli::helpText() : cli::versionText());
+            return 0;
+        }
+        cli::render(line.request, [](const QString& text) {
+            printLine(QString::fromUtf8("Avertissement : ") + text);
+        });
+        return 0;
+    } catch (const cli::CommandLineError& error) {
+        printLine(error.text());
+        return 2;
+    } catch (const std::bad_alloc&) {
+        printLine(platform::texts::outOfMemory());
+    } catch (const std::exception& error) {
+        printLine(QString::fromUtf8(error.what()));
+    }
+    return 1;
+}
+
+}  // namespace
+
+// No widgets and no display: the core application object is all the commands need, so the
+// program runs on servers and in build jobs.
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    return run(QCoreApplication::arguments().mid(1));
+}
