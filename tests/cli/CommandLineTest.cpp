@@ -1,0 +1,140 @@
+// What lupora-render says and leaves behind besides its outputs: help, version, warnings, the
+// window program's files, and archives that go round through it.
+#include "CliFixtures.h"
+
+#include "support/Pixels.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace lupora::testing {
+namespace {
+
+struct SaysRow {
+    const char* name;
+    QStringList arguments;
+    const char* first;  // the beginning of standard output
+};
+
+void PrintTo(const SaysRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class Says : public ::testing::TestWithParam<SaysRow> {};
+
+TEST_P(Says, OnStandardOutputAndSucceeds) {
+    const RenderFolder folder;
+    const RenderRun run = folder.run(GetParam().arguments);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith(QString::fromUtf8(GetParam().first))) << run.out.toStdString();
+    EXPECT_EQ(run.err, QString());
+    EXPECT_EQ(folder.names(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Says,
+    ::testing::Values(
+        SaysRow{"help", {"--help"}, "Usage : lupora-render (--archive FICHIER | --photo FICHIER)"},
+        SaysRow{"version", {"--version"}, "lupora-render " LUPORA_VERSION "\n"},
+        SaysRow{"help over a wrong line", {"--pen", "0", "--zoom", "--help"}, "Usage : "},
+        SaysRow{"version with work to do",
+                {"--photo", "photo.jpg", "--save", "o.png", "--version"},
+                "lupora-render "}),
+    [](const ::testing::TestParamInfo<SaysRow>& info) { return testName(info.param.name); });
+
+TEST(Help, NamesEveryOption) {
+    const RenderFolder folder;
+    const QString help = folder.run({"--help"}).out;
+    for (const char* option : {"--archive", "--photo", "--pair ", "--pair-image", "--pen",
+                               "--color", "--save", "--export", "--help", "--version"}) {
+        EXPECT_TRUE(help.contains(option)) << option;
+    }
+}
+
+// The window shows a box for each bad pair line of an archive and goes on; so does the command
+// line, with a warning each, and the pair still counts.
+TEST(BadPairLines, AreWarningsAndTheWorkGoesOn) {
+    const RenderFolder folder;
+    writeZip(folder.path("lines.lup"), {{"fond.bmp", bmpBytes(positionCoded(40, 30))},
+                                        {"cercles.txt", "3/10/10|8/30/20\r\n5/20\r\n\r\n"},
+                                        {"params.txt", "2\r\nclBlue\r\n"}});
+
+    const RenderRun run =
+        folder.run({"--archive", "lines.lup", "--pair-image", "2=nothing.jpg", "--save", "o.png"});
+    // The third line still made pair 2, which the file that is missing then fails on.
+    EXPECT_EQ(run.exitCode, 1);
+    const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+    // "5/20" lacks its third field, then its big circle; the empty line lacks everything.
+    const QString box = QString::fromUtf8(
+        "Avertissement : Erreur à l'import : Index de liste "
+        "hors limites (%1)");
+    EXPECT_EQ(lines, QStringList({box.arg(2), box.arg(1), box.arg(0),
+                                  QString::fromUtf8("Le fichier « nothing.jpg » est "
+                                                    "introuvable.")}));
+
+    const RenderRun saved = folder.run({"--archive", "lines.lup", "--save", "o.png"});
+    EXPECT_EQ(saved.exitCode, 0);
+    EXPECT_EQ(saved.err.count("Avertissement : "), 3);
+    EXPECT_FALSE(QImage(folder.path("o.png")).isNull());
+}
+
+// An archive exported from the command line and saved gives the pixels of the archive it came
+// from, and an archive changed on the way keeps its change.
+TEST(ArchiveRoundTrip, ExportThenSaveGivesTheFirstArchivesPixels) {
+    const RenderFolder folder;
+    writePhoto(folder.path("photo.jpg"), 80, 60);
+    ASSERT_EQ(folder
+                  .run({"--photo", "photo.jpg", "--pair", "5/10/10|12/50/30", "--pair-image",
+                        "0=photo.jpg", "--color", "clLime", "--pen", "4", "--export", "a.lup"})
+                  .exitCode,
+              0);
+
+    ASSERT_EQ(folder.run({"--archive", "a.lup", "--export", "b.lup"}).exitCode, 0);
+    ASSERT_EQ(folder.run({"--archive", "b.lup", "--save", "x.png"}).exitCode, 0);
+    ASSERT_EQ(folder.run({"--archive", "a.lup", "--save", "y.png"}).exitCode, 0);
+    EXPECT_EQ(firstDifference(QImage(folder.path("x.png")), QImage(folder.path("y.png"))),
+              QString());
+
+    ASSERT_EQ(folder
+                  .run({"--archive", "a.lup", "--pair", "3/70/50|9/20/40", "--export", "c.lup",
+                        "--save", "c.png"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(folder.run({"--archive", "c.lup", "--save", "z.png"}).exitCode, 0);
+    EXPECT_EQ(firstDifference(QImage(folder.path("z.png")), QImage(folder.path("c.png"))),
+              QString());
+    EXPECT_NE(firstDifference(QImage(folder.path("z.png")), QImage(folder.path("y.png"))),
+              QString());
+}
+
+// The window program keeps its scratch folder and last archive beside its executable; runs of
+// the command line never touch them, and leave nothing in the temporary folder.
+TEST(ScratchFolder, OfTheWindowProgramIsLeftAlone) {
+    const QDir besideExecutable = QFileInfo(QStringLiteral(LUPORA_RENDER)).absoluteDir();
+    const auto state = [&] {
+        QStringList seen;
+        for (const char* name : {"export", "export.lup"}) {
+            const QFileInfo info(besideExecutable.filePath(name));
+            seen << QStringLiteral("%1 %2 %3")
+                        .arg(name)
+                        .arg(info.exists())
+                        .arg(info.lastModified().toMSecsSinceEpoch());
+        }
+        return seen;
+    };
+    const QStringList before = state();
+
+    const RenderFolder folder;
+    writePhoto(folder.path("photo.jpg"), 40, 30);
+    ASSERT_EQ(folder.run({"--photo", "photo.jpg", "--export", "a.lup"}).exitCode, 0);
+    ASSERT_EQ(folder.run({"--archive", "a.lup", "--save", "a.bmp"}).exitCode, 0);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(folder.leftInTemp(), QStringList());
+}
+
+}  // namespace
+}  // namespace lupora::testing
