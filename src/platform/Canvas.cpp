@@ -441,12 +441,14 @@ void Canvas::CopyRect(const Rect& destIn, const QImage& sourceIn, const Rect& sr
 
     std::vector<int> columns(static_cast<std::size_t>(visible.width()));
     bool allInside = true;
-    for (i64 x = visible.left; x < visible.right; ++x) {
-        const i64 sx = src.left + nearestSourceIndex(x - dest.left, dest.width(), src.width());
-        const bool inside = sx >= 0 && sx < sw;
-        allInside = allInside && inside;
-        columns[static_cast<std::size_t>(x - visible.left)] = inside ? static_cast<int>(sx) : -1;
-    }
+    forEachNearestSourceIndex(visible.left - dest.left, visible.width(), dest.width(), src.width(),
+                              [&](i64 k, i64 index) {
+                                  const i64 sx = src.left + index;
+                                  const bool inside = sx >= 0 && sx < sw;
+                                  allInside = allInside && inside;
+                                  columns[static_cast<std::size_t>(k)] =
+                                      inside ? static_cast<int>(sx) : -1;
+                              });
     // RGB32 pixels are opaque already; ARGB32 ones are made so.
     const QRgb alpha = source.format() == QImage::Format_RGB32 ? 0 : 0xFF000000u;
     for (i64 y = visible.top; y < visible.bottom; ++y) {

@@ -127,4 +127,39 @@ inline std::int64_t nearestSourceIndex(std::int64_t destIndex, std::int64_t dest
     return static_cast<std::int64_t>(q);
 }
 
+// nearestSourceIndex for the destination indices first .. first + count - 1 in turn, without a
+// division per index: calls out(k, index) for k from 0 to count - 1.
+template <typename Out>
+void forEachNearestSourceIndex(std::int64_t first, std::int64_t count, std::int64_t destSize,
+                               std::int64_t sourceSize, Out&& out) {
+    if (count <= 0) {
+        return;
+    }
+    // index(i) = floor((2i + 1) S / 2D); each step adds 2S to the numerator.
+    const __int128 den = static_cast<__int128>(2) * destSize;
+    __int128 num = static_cast<__int128>(2 * first + 1) * sourceSize;
+    __int128 q = num / den;
+    __int128 r = num % den;
+    if (r < 0) {
+        r += den;
+        --q;
+    }
+    const __int128 step = static_cast<__int128>(2) * sourceSize;
+    __int128 stepQ = step / den;
+    __int128 stepR = step % den;
+    if (stepR < 0) {
+        stepR += den;
+        --stepQ;
+    }
+    for (std::int64_t k = 0; k < count; ++k) {
+        out(k, static_cast<std::int64_t>(q));
+        q += stepQ;
+        r += stepR;
+        if (r >= den) {
+            r -= den;
+            ++q;
+        }
+    }
+}
+
 }  // namespace lupora::platform

@@ -152,12 +152,13 @@ void drawDisc(const document::lupora& pair, const document::Bitmap& background, 
 
     std::vector<int> columns(static_cast<std::size_t>(visible.width()));
     bool allInside = true;
-    for (i64 x = visible.left; x < visible.right; ++x) {
-        const i64 sx = srcLeft + nearestSourceIndex(x - ox, n, srcWidth);
-        const bool inside = sx >= 0 && sx < sourceW;
-        allInside = allInside && inside;
-        columns[static_cast<std::size_t>(x - visible.left)] = inside ? static_cast<int>(sx) : -1;
-    }
+    platform::forEachNearestSourceIndex(
+        visible.left - ox, visible.width(), n, srcWidth, [&](i64 k, i64 index) {
+            const i64 sx = srcLeft + index;
+            const bool inside = sx >= 0 && sx < sourceW;
+            allInside = allInside && inside;
+            columns[static_cast<std::size_t>(k)] = inside ? static_cast<int>(sx) : -1;
+        });
 
     constexpr QRgb kBlack = 0xFF000000u;
     const QRgb key = qRgb(255, 255, 0) & 0x00FFFFFFu;

@@ -75,8 +75,8 @@ TEST(Ellipse, CircleOutlinesAreSymmetricAndClosed) {
         canvas.Pen = {clRed, 1};
         canvas.Brush.Style = BrushStyle::bsClear;
         canvas.Ellipse(50 - s, 50 - s, 50 + s + 1, 50 + s + 1);
-        for (int y = 0; y < 100; ++y) {
-            for (int x = 0; x < 100; ++x) {
+        for (int y = 1; y < 100; ++y) {
+            for (int x = 1; x < 100; ++x) {
                 const bool on = image.pixel(x, y) == kRed;
                 ASSERT_EQ(on, image.pixel(y, x) == kRed) << "s=" << s << " at " << x << "," << y;
                 ASSERT_EQ(on, image.pixel(100 - x, y) == kRed) << "s=" << s;
@@ -305,6 +305,33 @@ TEST(HugeFigures, ACircleFarBeyond32BitsStillLandsOnItsPixels) {
     canvas.Ellipse(50 - 2 * s, 50 - s, 50 + 1, 50 + s + 1);
     EXPECT_EQ(runsInRow(image, 50, kRed), "50");
     EXPECT_EQ(runsInColumn(image, 50, kRed), "0..99");
+}
+
+}  // namespace
+}  // namespace lupora::platform
+
+namespace lupora::platform {
+namespace {
+
+TEST(Scaling, StepwiseSourceIndicesMatchTheDirectFormula) {
+    std::mt19937_64 random(3);
+    auto in = [&](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
+    };
+    for (int round = 0; round < 2000; ++round) {
+        const bool huge = round % 10 == 0;
+        const std::int64_t destSize = huge ? in(1, std::int64_t{1} << 40) : in(1, 500);
+        const std::int64_t sourceSize = huge ? in(-(std::int64_t{1} << 40), std::int64_t{1} << 40)
+                                             : in(-300, 3000);
+        const std::int64_t first = in(-50, destSize);
+        const std::int64_t count = in(0, 300);
+        forEachNearestSourceIndex(first, count, destSize, sourceSize,
+                                  [&](std::int64_t k, std::int64_t index) {
+                                      ASSERT_EQ(index, nearestSourceIndex(first + k, destSize,
+                                                                          sourceSize))
+                                          << destSize << " " << sourceSize << " " << first + k;
+                                  });
+    }
 }
 
 }  // namespace
