@@ -11,7 +11,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$bin/cli_bench" "$work"
 python3 - "$render" "$work" "${CLI_BENCH_ROUNDS:-11}" "${CLI_BENCH_MAGICK_ROUNDS:-3}" <<'PY'
-import math, os, statistics, subprocess, sys, time
+import math, os, re, statistics, subprocess, sys, time
 
 render, work, rounds, magick_rounds = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
 photo = os.path.join(work, "P.jpg")
@@ -45,10 +45,12 @@ for r, x, y, R, X, Y in pairs:
                "-fill", "none", "-stroke", "red", "-draw", f"circle {X},{Y} {X + R},{Y}"]
 magick += ["-quality", "90", "-sampling-factor", "4:2:0", os.path.join(work, "magick.jpg")]
 
+# The bare coding work: djpeg decodes into nothing, cjpeg encodes a PPM made beforehand.
 ppm = os.path.join(work, "P.ppm")
+subprocess.run(["djpeg", "-ppm", "-outfile", ppm, photo], check=True)
 commands = {
     "ours": ours,
-    "djpeg": ["djpeg", "-ppm", "-outfile", ppm, photo],
+    "djpeg": ["djpeg", "-ppm", "-outfile", "/dev/null", photo],
     "cjpeg": ["cjpeg", "-quality", "90", "-outfile", os.path.join(work, "cjpeg.jpg"), ppm],
     "magick": magick,
 }
@@ -70,12 +72,10 @@ for r in range(rounds + 1):
 med = {k: statistics.median(v) for k, v in wall.items()}
 
 def peak(argv):
-    res = subprocess.run(["/usr/bin/time", "-v"] + argv, check=True, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.PIPE, text=True).stderr
-    for line in res.splitlines():
-        if "Maximum resident set size" in line:
-            return int(line.split(":")[1]) * 1024 / 1e6
-    raise SystemExit("no peak memory in /usr/bin/time output")
+    """Peak resident memory of one run in MB, as /usr/bin/time -v reports it."""
+    report = subprocess.run(["/usr/bin/time", "-v", *argv], check=True, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True).stderr
+    return int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", report)[1]) * 1024 / 1e6
 
 size_mb = os.path.getsize(photo) / 1e6
 print(f"  photo 6000 x 4000, quality 90, 4:2:0, {size_mb:.1f} MB, 20 pairs, pen 3; wall time in ms,")
