@@ -11,28 +11,33 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <memory>
 
 namespace lupora::cli {
 namespace {
 
-// The scratch folder of this run's imports and exports, in a temporary folder of its own: the
-// window program's scratch folder and its last exported archive are never touched.
+// The scratch folder of this run's imports and exports, in a temporary folder of its own made
+// on first use: the window program's scratch folder and its last exported archive are never
+// touched, and a run that neither imports nor exports needs no temporary folder at all.
 class Scratch {
   public:
-    Scratch() {
-        if (!root_.isValid()) {
-            throw platform::Failure(platform::texts::cannotCreateFile(
-                QDir::toNativeSeparators(root_.path()), root_.errorString()));
-        }
-    }
     platform::ScratchPlace place() const {
-        return {root_.filePath(QStringLiteral("export")),
-                root_.filePath(QStringLiteral("export.lup"))};
+        if (!root_) {
+            root_ = std::make_unique<QTemporaryDir>();
+            if (!root_->isValid()) {
+                const int error = errno;
+                throw platform::Failure(
+                    platform::texts::cannotCreateFile(QDir::toNativeSeparators(QDir::tempPath()),
+                                                      platform::texts::systemError(error)));
+            }
+        }
+        return {root_->filePath(QStringLiteral("export")),
+                root_->filePath(QStringLiteral("export.lup"))};
     }
 
   private:
-    QTemporaryDir root_;
+    mutable std::unique_ptr<QTemporaryDir> root_;
 };
 
 archive::OutlineSettings load(const RenderRequest& request, document::Document& doc,
