@@ -11,6 +11,9 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-
 # tests of the window on a real display.
 TEST_PACKAGES=(zip unzip python3 xvfb xauth)
 
+# What the fuzz targets need besides: clang with its sanitizer and libFuzzer runtimes.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
 # Installs the Debian packages that are missing, and nothing else.
 ensure_packages() {
     local missing=()

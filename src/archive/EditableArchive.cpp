@@ -46,6 +46,56 @@ document::Bitmap readPicture(const QString& path, std::uint64_t& budget) {
     return picture;
 }
 
+// Passes the first kMaxPairLineMessages messages about bad pair lines on to the window, and
+// counts the bad lines whose messages come after them.
+class PairLineMessages final : public platform::Dialogs {
+  public:
+    explicit PairLineMessages(platform::Dialogs& window) : window_(window) {}
+
+    bool executeOpen(platform::FileDialog& dialog) override { return window_.executeOpen(dialog); }
+    bool executeSave(platform::FileDialog& dialog) override { return window_.executeSave(dialog); }
+    bool confirm(const QString& text) override { return window_.confirm(text); }
+    void showError(const QString& text) override { window_.showError(text); }
+
+    void showMessage(const QString& text) override {
+        if (shown_ < kMaxPairLineMessages) {
+            ++shown_;
+            lineShown_ = true;
+            window_.showMessage(text);
+        } else {
+            lineHeld_ = true;
+        }
+    }
+
+    // Ends a line: one whose messages were all held back counts as one more bad line untold.
+    void lineDone() {
+        if (lineHeld_ && !lineShown_) {
+            ++untold_;
+        }
+        lineHeld_ = lineShown_ = false;
+    }
+
+    // The one last message for the bad lines that were not told, if any.
+    void tellTheRest() {
+        if (untold_ == 0) {
+            return;
+        }
+        const QString rest =
+            untold_ == 1
+                ? QString::fromUtf8("… et 1 autre ligne incorrecte dans \"cercles.txt\".")
+                : QString::fromUtf8("… et %1 autres lignes incorrectes dans \"cercles.txt\".")
+                      .arg(untold_);
+        window_.showMessage(QString::fromUtf8("Erreur à l'import :") + QChar(13) + rest);
+    }
+
+  private:
+    platform::Dialogs& window_;
+    int shown_ = 0;
+    qsizetype untold_ = 0;
+    bool lineShown_ = false;
+    bool lineHeld_ = false;
+};
+
 OutlineSettings readSettings(const QString& path) {
     const QStringList lines = readTextLines(path);
     OutlineSettings settings;
@@ -109,8 +159,10 @@ EditableState readScratch(const QString& folder, const QSet<QString>& files,
     // One working pair serves every line: a line rejected as a whole repeats the circles of the
     // line before it (zero circles on the first line), and still adds a pair.
     document::lupora working;
+    PairLineMessages messages(dialogs);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        string2lupora(lines[i], working, dialogs);
+        string2lupora(lines[i], working, messages);
+        messages.lineDone();
         document::lupora pair{working.petitcercle, working.grandcercle,
                               std::make_shared<document::Bitmap>()};
         const QString picture = pictureEntry(i);
@@ -119,6 +171,7 @@ EditableState readScratch(const QString& folder, const QSet<QString>& files,
         }
         state.pairs.push_back(std::move(pair));
     }
+    messages.tellTheRest();
 
     state.settings = readSettings(dir.filePath(kParameters));
     return state;

@@ -19,6 +19,11 @@ namespace lupora::archive {
 // The most pair lines an import takes; far beyond any real picture, and still fast to read.
 inline constexpr qsizetype kMaxPairLines = 1'000'000;
 
+// The most messages about bad pair lines one import shows one by one. An archive with more
+// bad lines than anyone could click through must not hold the user: the lines after these are
+// counted and told in one last message.
+inline constexpr int kMaxPairLineMessages = 20;
+
 // The pen width range of the window's field; an imported width is brought into it.
 inline constexpr int kMinPenWidth = 1;
 inline constexpr int kMaxPenWidth = 100;
@@ -42,7 +47,8 @@ void writeScratch(const document::Document& doc, const OutlineSettings& settings
                   const QString& folder);
 
 // Reads the scratch folder back. `files` holds the relative paths that are there. Malformed pair
-// lines are reported one by one through `dialogs` and still add a pair; any other fault fails.
+// lines are reported one by one through `dialogs` (kMaxPairLineMessages at most, then one
+// message that counts the other bad lines) and still add a pair; any other fault fails.
 EditableState readScratch(const QString& folder, const QSet<QString>& files,
                           platform::Dialogs& dialogs);
 

@@ -1,0 +1,80 @@
+// The pair lines of "cercles.txt": every line of the input, decoded as the import decodes the
+// file, goes through Split, string2cercle and string2lupora. What they accept must write back
+// to a text that reads as the same circles.
+
+#include "FuzzSupport.h"
+
+#include "archive/CircleText.h"
+#include "archive/TextFile.h"
+
+#include <QStringList>
+
+namespace {
+
+using namespace lupora;
+
+void checkSplit(QChar delimiter, const QString& line) {
+    QStringList fields;
+    archive::Split(delimiter, line, fields);
+    if (line.contains(u'"')) {
+        return;  // quoted fields lose their quotes: no simple relation to check
+    }
+    const qsizetype expected = line.isEmpty() ? 0 : line.count(delimiter) + 1;
+    if (fields.size() != expected || fields.join(delimiter) != line) {
+        fuzz::broken("Split lost or added text");
+    }
+}
+
+bool sameCircle(const document::cercle& a, const document::cercle& b) {
+    return a.rayon == b.rayon && a.centre.X == b.centre.X && a.centre.Y == b.centre.Y;
+}
+
+void checkCircle(const QString& line, fuzz::SinkDialogs& dialogs) {
+    document::cercle circle{7, {8, 9}};
+    const int before = dialogs.messages;
+    if (!archive::string2cercle(line, circle, dialogs)) {
+        if (dialogs.messages != before + 1 || !sameCircle(circle, {7, {8, 9}})) {
+            fuzz::broken("a refused circle text did not say so once, or changed the circle");
+        }
+        return;
+    }
+    document::cercle again;
+    if (dialogs.messages != before ||
+        !archive::string2cercle(archive::cercle2string(circle), again, dialogs) ||
+        !sameCircle(circle, again)) {
+        fuzz::broken("an accepted circle does not read back the same");
+    }
+}
+
+void checkPair(const QString& line, fuzz::SinkDialogs& dialogs) {
+    document::lupora pair;
+    const int before = dialogs.messages;
+    archive::string2lupora(line, pair, dialogs);
+    if (dialogs.messages > before + 2) {
+        fuzz::broken("one pair line gave more than two messages");
+    }
+    if (dialogs.messages != before) {
+        return;
+    }
+    document::lupora again;
+    archive::string2lupora(archive::lupora2string(pair), again, dialogs);
+    if (dialogs.messages != before || !sameCircle(pair.petitcercle, again.petitcercle) ||
+        !sameCircle(pair.grandcercle, again.grandcercle)) {
+        fuzz::broken("an accepted pair line does not read back the same");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QStringList lines = archive::textLines(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    fuzz::SinkDialogs dialogs;
+    for (const QString& line : lines) {
+        checkSplit(u'|', line);
+        checkSplit(u'/', line);
+        checkCircle(line, dialogs);
+        checkPair(line, dialogs);
+    }
+    return 0;
+}

@@ -1,0 +1,81 @@
+#include "FuzzSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace lupora::fuzz {
+
+void startQt() {
+    static int argc = 1;
+    static char name[] = "lupora-fuzz";
+    static char* argv[] = {name, nullptr};
+    static const auto app = std::make_unique<QCoreApplication>(argc, argv);
+}
+
+QString workFolder() {
+    static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/lupora-fuzz-XXXXXX"));
+    if (!folder.isValid()) {
+        broken("no temporary folder");
+    }
+    return folder.path();
+}
+
+QString writeInput(const QString& name, const std::uint8_t* data, std::size_t size) {
+    const QString path = workFolder() + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) !=
+            static_cast<qint64>(size)) {
+        broken("cannot write the input file");
+    }
+    return path;
+}
+
+void broken(const char* what) {
+    std::fprintf(stderr, "fuzz target: %s\n", what);
+    std::fflush(stderr);
+    std::abort();
+}
+
+bool SinkDialogs::executeOpen(platform::FileDialog& dialog) {
+    if (openPath_.isEmpty()) {
+        return false;
+    }
+    dialog.fileName = openPath_;
+    return true;
+}
+
+bool SinkDialogs::executeSave(platform::FileDialog&) {
+    return false;
+}
+
+void SinkDialogs::showMessage(const QString& text) {
+    if (text.isEmpty()) {
+        broken("an empty message box");
+    }
+    ++messages;
+    lastMessage = text;
+}
+
+bool SinkDialogs::confirm(const QString& text) {
+    showMessage(text);
+    return false;
+}
+
+void SinkDialogs::showError(const QString& text) {
+    showMessage(text);
+}
+
+}  // namespace lupora::fuzz
+
+// Every target links this file for its helpers, so the one start-up they share lives here.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    lupora::fuzz::startQt();
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// What the fuzz targets share: a Qt application object, a work folder for the run, message
+// boxes that go nowhere, and a way to stop on a broken promise.
+
+#include "platform/Dialogs.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace lupora::fuzz {
+
+// Starts the application object once, as the program has one when it reads files. Every
+// target gets it from LLVMFuzzerInitialize, defined with these helpers.
+void startQt();
+
+// A folder made for the whole run and removed at exit.
+QString workFolder();
+
+// Writes the input's bytes to `name` in the work folder and returns the file's path.
+QString writeInput(const QString& name, const std::uint8_t* data, std::size_t size);
+
+// Stops the run with a message: libFuzzer keeps the input as a finding.
+[[noreturn]] void broken(const char* what);
+
+// The window's dialogs as a fuzz run needs them: every open dialog chooses `openPath`, every
+// message and question is counted, and no question is ever answered yes.
+class SinkDialogs final : public platform::Dialogs {
+  public:
+    explicit SinkDialogs(QString openPath = {}) : openPath_(std::move(openPath)) {}
+
+    bool executeOpen(platform::FileDialog& dialog) override;
+    bool executeSave(platform::FileDialog& dialog) override;
+    void showMessage(const QString& text) override;
+    bool confirm(const QString& text) override;
+    void showError(const QString& text) override;
+
+    int messages = 0;
+    QString lastMessage;
+
+  private:
+    QString openPath_;
+};
+
+}  // namespace lupora::fuzz

@@ -1,0 +1,69 @@
+// "params.txt" and the colour text: the input is the file as an archive brings it, read by the
+// import's own reader of the scratch folder; each of its lines also goes through the integer
+// and colour conversions, whose accepted values must write back to texts that read the same.
+
+#include "FuzzSupport.h"
+
+#include "archive/EditableArchive.h"
+#include "archive/TextFile.h"
+#include "platform/ColourText.h"
+#include "platform/ErrorTexts.h"
+#include "platform/Strings.h"
+
+#include <QDir>
+#include <QSet>
+
+namespace {
+
+using namespace lupora;
+
+// The scratch folder as an import leaves it, but for "params.txt": an empty background and
+// no pair lines.
+QString scratch() {
+    static const QString folder = [] {
+        const QString path = fuzz::workFolder() + QStringLiteral("/export");
+        QDir().mkpath(path);
+        fuzz::writeInput(QStringLiteral("export/fond.bmp"), nullptr, 0);
+        fuzz::writeInput(QStringLiteral("export/cercles.txt"), nullptr, 0);
+        return path;
+    }();
+    return folder;
+}
+
+void checkLine(const QString& line) {
+    if (const std::optional<std::int32_t> value = platform::TryStrToInt(line)) {
+        if (platform::TryStrToInt(platform::IntToStr(*value)) != value) {
+            fuzz::broken("an accepted integer does not read back the same");
+        }
+    }
+    try {
+        const platform::TColor colour = platform::StringToColor(line);
+        if (platform::StringToColor(platform::ColorToString(colour)) != colour) {
+            fuzz::broken("an accepted colour does not read back the same");
+        }
+    } catch (const platform::Failure&) {
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QString folder = scratch();
+    fuzz::writeInput(QStringLiteral("export/params.txt"), data, size);
+    fuzz::SinkDialogs dialogs;
+    const QSet<QString> files{QStringLiteral("fond.bmp"), QStringLiteral("cercles.txt"),
+                              QStringLiteral("params.txt")};
+    try {
+        const archive::EditableState state = archive::readScratch(folder, files, dialogs);
+        if (state.settings.penWidth < archive::kMinPenWidth ||
+            state.settings.penWidth > archive::kMaxPenWidth || !state.pairs.empty()) {
+            fuzz::broken("settings out of range");
+        }
+    } catch (const platform::Failure&) {
+    }
+    for (const QString& line : archive::textLines(QByteArray::fromRawData(
+             reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)))) {
+        checkLine(line);
+    }
+    return 0;
+}

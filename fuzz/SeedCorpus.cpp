@@ -1,0 +1,224 @@
+// Writes a small seed corpus for every fuzz target: valid files of each kind, made by the
+// program's own writers where it has them, and by the test fixtures' writers for the forms
+// other programs make (progressive, grey and CMYK JPEG, TIFF with an orientation tag,
+// palette BMP, archives with stored entries and folders).
+//   fuzz_seeds DIR    writes DIR/<target>/<file>
+
+#include "FuzzSupport.h"
+
+#include "../tests/archive/ArchiveFixtures.h"
+#include "../tests/pictures/JpegFixtures.h"
+#include "../tests/support/Pixels.h"
+
+#include "archive/CircleText.h"
+#include "archive/EditableArchive.h"
+#include "pictures/JpegEncoder.h"
+#include "platform/Bmp.h"
+#include "platform/Colour.h"
+#include "platform/Files.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+using namespace lupora;
+
+class Corpus {
+  public:
+    explicit Corpus(const QString& root) : root_(root) {}
+
+    QString folder(const QString& target) const {
+        const QString path = root_ + QLatin1Char('/') + target;
+        QDir().mkpath(path);
+        return path;
+    }
+
+    void add(const QString& target, const QString& name, const QByteArray& bytes) const {
+        testing::writeBytes(folder(target) + QLatin1Char('/') + name, bytes);
+    }
+
+    QString path(const QString& target, const QString& name) const {
+        return folder(target) + QLatin1Char('/') + name;
+    }
+
+  private:
+    QString root_;
+};
+
+// A text as UTF-16, little-endian, after its byte-order mark.
+QByteArray utf16(const char* text) {
+    const QString string = QString::fromLatin1(text);
+    return QByteArray("\xFF\xFE") +
+           QByteArray(reinterpret_cast<const char*>(string.utf16()), 2 * string.size());
+}
+
+void textSeeds(const Corpus& corpus) {
+    const QList<std::pair<const char*, QByteArray>> pairs = {
+        {"exported.txt", "12/340/256|48/900/512\r\n0/-3/7|2147483647/-2147483648/0\r\n"},
+        {"one-pair.txt", "2/3/4|5/15/6\r\n"},
+        {"written-by-hand.txt", " +12/$C/0x1F|48/900/512|7/7/7\n12/340/256/99|\"4\"/5/6\r"},
+        {"bad-lines.txt", "abc\r\n\r\n12/340|48\r\n12 /340/256|1/2/3\r\n"},
+        {"utf16.txt", utf16("1/2/3|4/5/6\r\n")},
+        {"utf8-bom.txt",
+         "\xEF\xBB\xBF"
+         "1/2/3|4/5/6\r\n"},
+    };
+    for (const auto& [name, bytes] : pairs) {
+        corpus.add(QStringLiteral("circle_text"), QString::fromLatin1(name), bytes);
+    }
+    const QList<std::pair<const char*, QByteArray>> params = {
+        {"exported.txt", "3\r\nclBlue\r\n"},
+        {"start-up.txt", "1\r\nclRed\r\n"},
+        {"system-colour.txt", "100\r\nclBtnFace\r\n"},
+        {"hexadecimal.txt", "0x10\r\n$00123456\r\nignored\r\n"},
+        {"decimal-colour.txt", "500\n255\n"},
+        {"lower-case.txt",
+         "\xEF\xBB\xBF"
+         " 0\rclred\r"},
+    };
+    for (const auto& [name, bytes] : params) {
+        corpus.add(QStringLiteral("params"), QString::fromLatin1(name), bytes);
+    }
+}
+
+QByteArray bmp(const QImage& picture) {
+    return testing::bmpBytes(picture);
+}
+
+QByteArray qtBmp(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "BMP");
+    return bytes;
+}
+
+// A 32-bit top-down BMP, as some programs write it.
+QByteArray topDown32() {
+    const QImage picture = testing::positionCoded(3, 2);
+    QByteArray bytes = bmp(picture).left(54);
+    bytes[28] = 32;
+    testing::putLe32(bytes, 22, static_cast<quint32>(-2));
+    for (int y = 0; y < picture.height(); ++y) {
+        bytes.append(reinterpret_cast<const char*>(picture.constScanLine(y)), 4 * picture.width());
+    }
+    testing::putLe32(bytes, 2, static_cast<quint32>(bytes.size()));
+    return bytes;
+}
+
+// An 8-bit run-length BMP: two runs, an end of line, a literal run, the end of the picture.
+QByteArray runLength8() {
+    QByteArray bytes = bmp(testing::positionCoded(4, 2)).left(54);
+    bytes[28] = 8;
+    testing::putLe32(bytes, 30, 1);  // BI_RLE8
+    testing::putLe32(bytes, 46, 3);  // colours used
+    testing::putLe32(bytes, 10, 54 + 12);
+    bytes.append(
+        "\x00\x00\xFF\x00"
+        "\x00\xFF\x00\x00"
+        "\xFF\x00\x00\x00",
+        12);
+    bytes.append(
+        "\x02\x01\x02\x02\x00\x00"
+        "\x00\x04\x00\x01\x02\x00\x00\x01",
+        14);
+    testing::putLe32(bytes, 2, static_cast<quint32>(bytes.size()));
+    return bytes;
+}
+
+void bmpSeeds(const Corpus& corpus) {
+    const QString target = QStringLiteral("bmp");
+    corpus.add(target, QStringLiteral("ours-1x1.bmp"), bmp(testing::positionCoded(1, 1)));
+    corpus.add(target, QStringLiteral("ours-5x3.bmp"), bmp(testing::positionCoded(5, 3)));
+    corpus.add(target, QStringLiteral("ours-16x9.bmp"), bmp(testing::positionCoded(16, 9)));
+    corpus.add(target, QStringLiteral("top-down-32.bmp"), topDown32());
+    corpus.add(target, QStringLiteral("rle8.bmp"), runLength8());
+    QImage palette = testing::positionCoded(7, 5).convertToFormat(QImage::Format_Indexed8);
+    corpus.add(target, QStringLiteral("palette-8.bmp"), qtBmp(palette));
+    corpus.add(target, QStringLiteral("mono-1.bmp"),
+               qtBmp(testing::positionCoded(9, 4).convertToFormat(QImage::Format_Mono)));
+    corpus.add(target, QStringLiteral("empty.bmp"), QByteArray());
+}
+
+void pictureSeeds(const Corpus& corpus) {
+    const QString target = QStringLiteral("picture");
+    const QImage picture = testing::positionCoded(13, 7);
+    {
+        QFile file(corpus.path(target, QStringLiteral("ours.jpg")));
+        file.open(QIODevice::WriteOnly);
+        pictures::encodeJpeg(picture, file);
+    }
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const QString name = QStringLiteral("ours-tag-%1.jpg").arg(orientation);
+        QFile::copy(corpus.path(target, QStringLiteral("ours.jpg")), corpus.path(target, name));
+        testing::setOrientationTag(corpus.path(target, name), static_cast<quint16>(orientation));
+    }
+    testing::setOrientationTag(corpus.path(target, QStringLiteral("ours-tag-1.jpg")), 262);
+    testing::writeJpeg(corpus.path(target, QStringLiteral("progressive-tag-6.jpg")),
+                       testing::noise(17, 9), testing::JpegStorage::Progressive);
+    testing::setOrientationTag(corpus.path(target, QStringLiteral("progressive-tag-6.jpg")), 6);
+    testing::writeJpeg(corpus.path(target, QStringLiteral("grey-tag-5.jpg")), picture,
+                       testing::JpegStorage::Grey);
+    testing::setOrientationTag(corpus.path(target, QStringLiteral("grey-tag-5.jpg")), 5);
+    testing::writeInkJpeg(corpus.path(target, QStringLiteral("cmyk-adobe.jpg")), 6, 4,
+                          std::vector<uchar>(6 * 4 * 4, 0x40), testing::InkSpace::Ycck, true);
+    testing::writeFlatTiff(corpus.path(target, QStringLiteral("tiff-tag-7.jpg")), 6, 3, 0x80, 7);
+    QImageWriter(corpus.path(target, QStringLiteral("png-without-tag.jpg")), "png").write(picture);
+}
+
+void archiveSeeds(const Corpus& corpus, const QString& work) {
+    const QString target = QStringLiteral("archive");
+    const platform::ScratchPlace place{work + QStringLiteral("/export"),
+                                       work + QStringLiteral("/export.lup")};
+    fuzz::SinkDialogs dialogs;
+    platform::FileDialog save;
+    archive::exportEditable(testing::sampleDocument(), 3,
+                            *platform::colourFromName(QStringLiteral("clBlue")), dialogs, save,
+                            place);
+    QFile::copy(place.firstCopy, corpus.path(target, QStringLiteral("exported.lup")));
+    document::Document small;
+    small.replaceBackground(testing::positionCoded(6, 4));
+    small.cercles.push_back({{1, {1, 1}}, {2, {4, 2}}});
+    small.cercles.push_back({{0, {0, 0}}, {1, {5, 3}}});
+    *small.cercles.back().image = testing::positionCoded(2, 2);
+    archive::exportEditable(small, 7, *platform::colourFromName(QStringLiteral("clMedGray")),
+                            dialogs, save, place);
+    QFile::copy(place.firstCopy, corpus.path(target, QStringLiteral("small.lup")));
+    archive::exportEditable(document::Document{}, 1, platform::clRed, dialogs, save, place);
+    QFile::copy(place.firstCopy, corpus.path(target, QStringLiteral("start-up.lup")));
+
+    std::vector<testing::ZipEntry> foreign = testing::exportedEntries();
+    for (testing::ZipEntry& entry : foreign) {
+        entry.deflate = entry.name != QLatin1String("fond.bmp");
+        entry.name.replace(u'/', u'\\');
+    }
+    foreign.push_back({QStringLiteral("images/"), QByteArray()});
+    testing::writeZip(corpus.path(target, QStringLiteral("foreign.lup")), foreign);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+        return 2;
+    }
+    fuzz::startQt();
+    try {
+        const Corpus corpus(QString::fromLocal8Bit(argv[1]));
+        textSeeds(corpus);
+        bmpSeeds(corpus);
+        pictureSeeds(corpus);
+        archiveSeeds(corpus, fuzz::workFolder());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
