@@ -399,13 +399,23 @@ void Canvas::drawWideLine(i64 x0, i64 y0, i64 x1, i64 y1, int width, QRgb ink) {
 }
 
 void Canvas::StretchDraw(const Rect& dest, const QImage& graphic) {
+    StretchDraw(dest, graphic, {});
+}
+
+void Canvas::StretchDraw(const Rect& dest, const QImage& graphic,
+                         std::span<const RowRun> leaveOut) {
     if (graphic.isNull() || graphic.width() == 0 || graphic.height() == 0) {
         return;
     }
-    CopyRect(dest, graphic, Rect{0, 0, graphic.width(), graphic.height()});
+    copyScaled(dest, graphic, Rect{0, 0, graphic.width(), graphic.height()}, leaveOut);
 }
 
-void Canvas::CopyRect(const Rect& destIn, const QImage& sourceIn, const Rect& srcIn) {
+void Canvas::CopyRect(const Rect& dest, const QImage& source, const Rect& sourceRect) {
+    copyScaled(dest, source, sourceRect, {});
+}
+
+void Canvas::copyScaled(const Rect& destIn, const QImage& sourceIn, const Rect& srcIn,
+                        std::span<const RowRun> leaveOut) {
     const Rect dest{clampCoord(destIn.left), clampCoord(destIn.top), clampCoord(destIn.right),
                     clampCoord(destIn.bottom)};
     const Rect src{clampCoord(srcIn.left), clampCoord(srcIn.top), clampCoord(srcIn.right),
@@ -420,21 +430,44 @@ void Canvas::CopyRect(const Rect& destIn, const QImage& sourceIn, const Rect& sr
     const i64 sh = source.height();
     constexpr QRgb kOutside = 0xFF000000u;
 
+    // Calls paint(from, to) (visible columns, to exclusive) for the parts of row y that are not
+    // left out.
+    auto run = leaveOut.begin();
+    auto forEachKept = [&](i64 y, auto&& paint) {
+        while (run != leaveOut.end() && run->y < y) {
+            ++run;
+        }
+        i64 x = visible.left;
+        for (; run != leaveOut.end() && run->y == y; ++run) {
+            const i64 stop = std::min(run->left, visible.right);
+            if (stop > x) {
+                paint(x, stop);
+            }
+            x = std::max(x, run->right + 1);
+        }
+        if (x < visible.right) {
+            paint(x, visible.right);
+        }
+    };
+
     // Unscaled and inside the source: whole rows at once.
     if (dest.width() == src.width() && dest.height() == src.height() && src.left >= 0 &&
         src.top >= 0 && src.right <= sw && src.bottom <= sh) {
         for (i64 y = visible.top; y < visible.bottom; ++y) {
-            const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(
-                                   static_cast<int>(src.top + (y - dest.top)))) +
-                               (src.left + (visible.left - dest.left));
-            QRgb* to = scanLine(y) + (visible.left - originX_);
-            if (source.format() == QImage::Format_RGB32) {
-                std::memcpy(to, from, static_cast<std::size_t>(visible.width()) * sizeof(QRgb));
-            } else {
-                for (i64 x = 0; x < visible.width(); ++x) {
-                    to[x] = opaque(from[x]);
+            const QRgb* line = reinterpret_cast<const QRgb*>(
+                source.constScanLine(static_cast<int>(src.top + (y - dest.top))));
+            QRgb* row = scanLine(y);
+            forEachKept(y, [&](i64 left, i64 right) {
+                const QRgb* from = line + (src.left + (left - dest.left));
+                QRgb* to = row + (left - originX_);
+                if (source.format() == QImage::Format_RGB32) {
+                    std::memcpy(to, from, static_cast<std::size_t>(right - left) * sizeof(QRgb));
+                } else {
+                    for (i64 x = 0; x < right - left; ++x) {
+                        to[x] = opaque(from[x]);
+                    }
                 }
-            }
+            });
         }
         return;
     }
@@ -452,24 +485,28 @@ void Canvas::CopyRect(const Rect& destIn, const QImage& sourceIn, const Rect& sr
     // RGB32 pixels are opaque already; ARGB32 ones are made so.
     const QRgb alpha = source.format() == QImage::Format_RGB32 ? 0 : 0xFF000000u;
     for (i64 y = visible.top; y < visible.bottom; ++y) {
-        QRgb* to = scanLine(y) + (visible.left - originX_);
+        QRgb* row = scanLine(y);
         const i64 sy = src.top + nearestSourceIndex(y - dest.top, dest.height(), src.height());
-        if (sy < 0 || sy >= sh) {
-            std::fill(to, to + visible.width(), kOutside);
-            continue;
-        }
-        const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(sy)));
-        const int* column = columns.data();
-        const std::size_t count = columns.size();
-        if (allInside) {
-            for (std::size_t i = 0; i < count; ++i) {
-                to[i] = from[column[i]] | alpha;
+        const QRgb* from =
+            (sy < 0 || sy >= sh)
+                ? nullptr
+                : reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(sy)));
+        forEachKept(y, [&](i64 left, i64 right) {
+            QRgb* to = row + (left - originX_);
+            const int* column = columns.data() + (left - visible.left);
+            const i64 count = right - left;
+            if (from == nullptr) {
+                std::fill(to, to + count, kOutside);
+            } else if (allInside) {
+                for (i64 i = 0; i < count; ++i) {
+                    to[i] = from[column[i]] | alpha;
+                }
+            } else {
+                for (i64 i = 0; i < count; ++i) {
+                    to[i] = column[i] >= 0 ? (from[column[i]] | alpha) : kOutside;
+                }
             }
-        } else {
-            for (std::size_t i = 0; i < count; ++i) {
-                to[i] = column[i] >= 0 ? (from[column[i]] | alpha) : kOutside;
-            }
-        }
+        });
     }
 }
 

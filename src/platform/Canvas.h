@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace lupora::platform {
 
@@ -22,6 +23,13 @@ struct Rect {
     bool isEmpty() const { return right <= left || bottom <= top; }
     Rect intersected(const Rect& other) const;
     bool operator==(const Rect&) const = default;
+};
+
+// A run of pixels of one canvas row, both ends inclusive.
+struct RowRun {
+    std::int64_t y = 0;
+    std::int64_t left = 0;
+    std::int64_t right = 0;
 };
 
 enum class BrushStyle { bsSolid, bsClear };
@@ -73,6 +81,9 @@ public:
     void MoveTo(std::int64_t x, std::int64_t y);
     void LineTo(std::int64_t x, std::int64_t y);
     void StretchDraw(const Rect& dest, const QImage& graphic);
+    // The same, leaving out the given runs (sorted by row, then column, not overlapping): a
+    // caller that will paint them over opaquely saves their cost.
+    void StretchDraw(const Rect& dest, const QImage& graphic, std::span<const RowRun> leaveOut);
     void CopyRect(const Rect& dest, const QImage& source, const Rect& sourceRect);
     void Draw(std::int64_t x, std::int64_t y, const QImage& bitmap,
               std::optional<TColor> transparentColour);
@@ -91,6 +102,8 @@ public:
     QRgb* scanLine(std::int64_t canvasY);
 
 private:
+    void copyScaled(const Rect& dest, const QImage& source, const Rect& sourceRect,
+                    std::span<const RowRun> leaveOut);
     void fillRowSpan(std::int64_t y, std::int64_t left, std::int64_t right, QRgb pixel);
     void drawWideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
                       int width, QRgb pixel);

@@ -75,6 +75,91 @@ bool discRowRun(i64 y, double m, i64 lo, i64 hi, i64& left, i64& right) {
     return true;
 }
 
+// Whether any pixel of `picture` inside the given columns and rows has the transparent colour.
+bool holdsTransparent(const QImage& picture, i64 left, i64 top, i64 right, i64 bottom) {
+    const QRgb key = qRgb(255, 255, 0) & 0x00FFFFFFu;
+    for (i64 y = top; y < bottom; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(static_cast<int>(y)));
+        for (i64 x = left; x < right; ++x) {
+            if ((line[x] & 0x00FFFFFFu) == key) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The background under a disc is hidden wherever the disc paints, which is everywhere inside
+// it unless its source holds the transparent colour. These are runs a little inside such
+// discs, which the background need not paint. A source larger than the disc's visible part is
+// not searched: the disc is then simply drawn over the background.
+std::vector<platform::RowRun> hiddenByDiscs(const document::Document& doc, const Canvas& canvas_,
+                                            double ratio) {
+    std::vector<platform::RowRun> runs;
+    const Rect clip = canvas_.clip();
+    for (const document::lupora& pair : doc.cercles) {
+        const i64 R = pair.grandcercle.rayon;
+        const i64 n = rnd(ratio * static_cast<double>(2 * R));
+        if (n < 4) {
+            continue;
+        }
+        const i64 ox = rnd(ratio * static_cast<double>(pair.grandcercle.centre.X - R));
+        const i64 oy = rnd(ratio * static_cast<double>(pair.grandcercle.centre.Y - R));
+        const Rect visible = Rect{ox, oy, ox + n, oy + n}.intersected(clip);
+        if (visible.isEmpty()) {
+            continue;
+        }
+        const double budget = static_cast<double>(visible.width()) * visible.height();
+        if (pair.image->width() != 0) {
+            const QImage& own = *pair.image;
+            if (static_cast<double>(own.width()) * own.height() > budget ||
+                (own.format() != QImage::Format_RGB32 && own.format() != QImage::Format_ARGB32) ||
+                holdsTransparent(own, 0, 0, own.width(), own.height())) {
+                continue;
+            }
+        } else {
+            const i64 r = pair.petitcercle.rayon;
+            if (r <= 0 || doc.bb.format() != QImage::Format_RGB32) {
+                continue;
+            }
+            const Rect source = Rect{pair.petitcercle.centre.X - r, pair.petitcercle.centre.Y - r,
+                                     pair.petitcercle.centre.X + r, pair.petitcercle.centre.Y + r}
+                                    .intersected({0, 0, doc.bb.width(), doc.bb.height()});
+            if (static_cast<double>(source.width()) * source.height() > budget ||
+                holdsTransparent(doc.bb, source.left, source.top, source.right, source.bottom)) {
+                continue;
+            }
+        }
+        const double m = ratio * static_cast<double>(R);
+        for (i64 y = visible.top; y < visible.bottom; ++y) {
+            const double dy = static_cast<double>(y - oy) - m;
+            const double h2 = m * m - dy * dy;
+            if (h2 <= 4) {
+                continue;
+            }
+            const double h = std::sqrt(h2);
+            const i64 left = std::max(ox + static_cast<i64>(std::ceil(m - h)) + 1, visible.left);
+            const i64 right =
+                std::min(ox + static_cast<i64>(std::floor(m + h)) - 1, visible.right - 1);
+            if (left <= right) {
+                runs.push_back({y, left, right});
+            }
+        }
+    }
+    std::sort(runs.begin(), runs.end(), [](const platform::RowRun& a, const platform::RowRun& b) {
+        return a.y != b.y ? a.y < b.y : a.left < b.left;
+    });
+    std::vector<platform::RowRun> merged;
+    for (const platform::RowRun& run : runs) {
+        if (!merged.empty() && merged.back().y == run.y && run.left <= merged.back().right + 1) {
+            merged.back().right = std::max(merged.back().right, run.right);
+        } else {
+            merged.push_back(run);
+        }
+    }
+    return merged;
+}
+
 }  // namespace
 
 void drawCircle(const document::cercle& c, Canvas& canvas_, double ratio,
@@ -201,7 +286,8 @@ void drawDisc(const document::lupora& pair, const document::Bitmap& background, 
 
 void drawCircles(const document::Document& doc, Canvas& canvas_, double ratio,
                  const OutlineStyle& style) {
-    canvas_.StretchDraw(Rect{0, 0, rnd(ratio * doc.width_), rnd(ratio * doc.height_)}, doc.bb);
+    canvas_.StretchDraw(Rect{0, 0, rnd(ratio * doc.width_), rnd(ratio * doc.height_)}, doc.bb,
+                        hiddenByDiscs(doc, canvas_, ratio));
 
     const platform::TColor colour = style.outlineColour();
     canvas_.Pen.Color = colour;

@@ -1,5 +1,6 @@
 #include "render/Composition.h"
 
+#include "platform/Rounding.h"
 #include "support/Pixels.h"
 
 #include <gtest/gtest.h>
@@ -342,6 +343,102 @@ TEST(ExtremeValues, CirclesAnywhereInThe32BitRangeDrawWithoutHarm) {
     const QImage image = compose(doc, 1.0);
     EXPECT_EQ(image.pixel(150, 100), kRed) << "rightmost point of the huge outline";
     EXPECT_EQ(image.pixel(149, 100), doc.bb.pixel(24, 20)) << "its disc, magnified 2e8 times";
+}
+
+}  // namespace
+}  // namespace lupora::render
+
+namespace lupora::render {
+namespace {
+
+// The scene painted in its plainest order: the whole background first, then everything else.
+void plainComposition(const Document& doc, Canvas& canvas, double ratio, const OutlineStyle& style) {
+    using platform::rnd;
+    canvas.StretchDraw({0, 0, rnd(ratio * doc.width_), rnd(ratio * doc.height_)}, doc.bb);
+    canvas.Pen.Color = style.outlineColour();
+    canvas.Brush = {BrushStyle::bsSolid, style.outlineColour()};
+    auto marker = [&](const document::TPoint& c) {
+        const auto mx = rnd(ratio * c.X), my = rnd(ratio * c.Y);
+        canvas.Ellipse(mx - 3, my - 3, mx + 3, my + 3);
+    };
+    if (doc.etape == 2) {
+        marker(doc.petitcercle.centre);
+    }
+    canvas.Brush.Style = BrushStyle::bsClear;
+    if (doc.etape > 2 && doc.petitcercle.rayon > 0) {
+        drawCircle(doc.petitcercle, canvas, ratio, style);
+    }
+    if (doc.etape == 4) {
+        marker(doc.grandcercle.centre);
+    }
+    for (const lupora& p : doc.cercles) {
+        drawCircle(p.petitcercle, canvas, ratio, style);
+        Segment s;
+        if (joiningLine(p, ratio, s)) {
+            canvas.MoveTo(s.x0, s.y0);
+            canvas.LineTo(s.x1, s.y1);
+        }
+        drawDisc(p, doc.bb, canvas, ratio);
+        drawCircle(p.grandcercle, canvas, ratio, style);
+    }
+}
+
+// The background is not painted where a disc will cover it anyway; where a disc's source holds
+// the transparent colour, whatever lies under it (background or an earlier pair) must show.
+TEST(Background, LeftOutUnderDiscsGivesThePixelsOfThePlainOrder) {
+    std::mt19937 random(23);
+    auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const double ratios[] = {1.0, 0.35, 0.5, 0.15, 0.73};
+    for (int round = 0; round < 200; ++round) {
+        Document doc = randomScene(random);
+        const int sprinkle = in(0, 3) == 0 ? 0 : in(0, 300);
+        for (int i = 0; i < sprinkle; ++i) {
+            doc.bb.setPixel(in(0, doc.bb.width() - 1), in(0, doc.bb.height() - 1),
+                            qRgb(255, 255, 0));
+        }
+        for (lupora& p : doc.cercles) {
+            if (p.image->width() > 0 && in(0, 1) == 0) {
+                p.image->setPixel(0, 0, qRgb(255, 255, 0));
+            }
+        }
+        const double ratio = ratios[round % 5];
+        const FixedOutline style(platform::rgbToColour(0, 255, round), 1 + round % 3);
+        const int left = in(-20, 100), top = in(-20, 80), w = in(1, 260), h = in(1, 200);
+        QImage expected = filled(w, h, kBlue);
+        QImage actual = filled(w, h, kBlue);
+        Canvas expectedCanvas(expected, left, top);
+        Canvas actualCanvas(actual, left, top);
+        plainComposition(doc, expectedCanvas, ratio, style);
+        drawCircles(doc, actualCanvas, ratio, style);
+        ASSERT_EQ(firstDifference(actual, expected), QString()) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace lupora::render
+
+namespace lupora::render {
+namespace {
+
+TEST(Background, ShowsUnderADiscWhoseSourceHoldsTheTransparentColour) {
+    Document doc = withPicture(200, 120);
+    for (int y = 10; y < 30; ++y) {
+        for (int x = 10; x < 30; ++x) {
+            doc.bb.setPixel(x, y, qRgb(255, 255, 0));
+        }
+    }
+    doc.cercles.push_back(pair(20, 20, 20, 40, 120, 60));
+    QImage image = filled(200, 120, kBlue);
+    Canvas canvas(image);
+    drawCircles(doc, canvas, 1.0, kRedPen1);
+    EXPECT_EQ(image.pixel(120, 60), doc.bb.pixel(120, 60)) << "the background shows through";
+
+    lupora dressed = pair(5, 150, 100, 20, 40, 80);
+    *dressed.image = filled(4, 4, qRgb(255, 255, 0));
+    doc.cercles = {dressed};
+    image.fill(kBlue);
+    drawCircles(doc, canvas, 1.0, kRedPen1);
+    EXPECT_EQ(image.pixel(40, 80), doc.bb.pixel(40, 80)) << "through a yellow own picture";
 }
 
 }  // namespace
