@@ -1,6 +1,7 @@
 #include "ArchiveFixtures.h"
 
 #include "archive/EditableArchive.h"
+#include "archive/TextFile.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTexts.h"
 
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <string>
@@ -23,6 +26,24 @@ const QByteArray kOneMessage = "x/1/1|1/1/1\r\n";
 const QByteArray kTwoMessages = "abc\r\n";
 const QByteArray kGood = "1/2/3|4/5/6\r\n";
 
+// Imports an archive whose "cercles.txt" holds `lines` and that has no pair pictures.
+class PairLines {
+  public:
+    bool import(const QByteArray& lines) {
+        std::vector<testing::ZipEntry> entries = testing::exportedEntries();
+        entries[1].data = lines;
+        entries.erase(entries.begin() + 2);
+        testing::writeZip(temp.filePath("lines.lup"), entries);
+        dialogs.queueFile(temp.filePath("lines.lup"));
+        platform::FileDialog open;
+        return importEditable(doc, dialogs, open, platform::scratchPlace(temp.path()), {});
+    }
+
+    QTemporaryDir temp;
+    document::Document doc;
+    testing::ScriptedDialogs dialogs;
+};
+
 struct MessagesRow {
     const char* name;
     QByteArray lines;
@@ -35,30 +56,22 @@ class BadPairLineMessages : public ::testing::TestWithParam<MessagesRow> {};
 
 TEST_P(BadPairLineMessages, AreShownOneByOneUpToTheLimitThenCountedInOneMessage) {
     const MessagesRow& row = GetParam();
-    QTemporaryDir temp;
-    ASSERT_TRUE(temp.isValid());
-    std::vector<testing::ZipEntry> entries = testing::exportedEntries();
-    entries[1].data = row.lines;
-    entries.erase(entries.begin() + 2);  // no pictures for the pairs
-    testing::writeZip(temp.filePath("lines.lup"), entries);
+    PairLines archive;
+    ASSERT_TRUE(archive.import(row.lines));
+    const QStringList& messages = archive.dialogs.messages;
 
-    document::Document doc;
-    testing::ScriptedDialogs dialogs;
-    dialogs.queueFile(temp.filePath("lines.lup"));
-    platform::FileDialog open;
-    ASSERT_TRUE(importEditable(doc, dialogs, open, platform::scratchPlace(temp.path()), {}));
-
-    EXPECT_EQ(static_cast<qsizetype>(doc.cercles.size()), row.pairs) << "every line adds a pair";
+    EXPECT_EQ(static_cast<qsizetype>(archive.doc.cercles.size()), row.pairs)
+        << "every line adds a pair";
     QStringList expected;
     for (int i = 0; i < row.shownOneByOne; ++i) {
-        expected << dialogs.messages.value(i);
-        EXPECT_TRUE(dialogs.messages.value(i).startsWith(kPrefix)) << i;
+        expected << messages.value(i);
+        EXPECT_TRUE(messages.value(i).startsWith(kPrefix)) << i;
     }
     if (!row.last.isEmpty()) {
         expected << kPrefix + row.last;
     }
     expected << QString::fromUtf8("Importé !");
-    EXPECT_EQ(dialogs.messages, expected);
+    EXPECT_EQ(messages, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,6 +91,47 @@ INSTANTIATE_TEST_SUITE_P(
             100'000, 20,
             QString::fromUtf8("… et 99990 autres lignes incorrectes dans \"cercles.txt\".")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PairLineLimits, AHundredThousandLinesAllComeIn) {
+    QByteArray lines;
+    for (int i = 0; i < 100'000; ++i) {
+        lines += QByteArray::number(i) + "/-" + QByteArray::number(i) + "/7|1/2/" +
+                 QByteArray::number(i) + "\r\n";
+    }
+    PairLines archive;
+    ASSERT_TRUE(archive.import(lines));
+    ASSERT_EQ(archive.doc.cercles.size(), 100'000u);
+    EXPECT_EQ(archive.doc.cercles.back().petitcercle, (document::cercle{99'999, {-99'999, 7}}));
+    EXPECT_EQ(archive.doc.cercles.back().grandcercle, (document::cercle{1, {2, 99'999}}));
+    EXPECT_EQ(archive.dialogs.messages, QStringList{QString::fromUtf8("Importé !")});
+}
+
+TEST(PairLineLimits, MoreThanTheMostLinesIsRefusedAndTheDocumentKept) {
+    PairLines archive;
+    archive.doc.replaceBackground(QImage(3, 2, QImage::Format_RGB32));
+    ASSERT_FALSE(archive.import(QByteArray("\r\n").repeated(kMaxPairLines + 1)));
+    EXPECT_EQ(archive.dialogs.messages,
+              QStringList{QString::fromUtf8("Erreur à l'import !\r") +
+                          platform::texts::tooManyPairLines(kMaxPairLines)});
+    EXPECT_EQ(archive.doc.bb.size(), QSize(3, 2));
+    EXPECT_TRUE(archive.doc.cercles.empty());
+}
+
+TEST(TextFileLimit, AFileAboveTheLimitIsRefusedWithoutBeingRead) {
+    QTemporaryDir temp;
+    const QString path = temp.filePath("cercles.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(kMaxTextFileBytes + 1));  // sparse: nothing is really written
+    file.close();
+    try {
+        readTextLines(path);
+        FAIL() << "read";
+    } catch (const platform::Failure& failure) {
+        EXPECT_EQ(failure.text(),
+                  platform::texts::fileTooLarge(QDir::toNativeSeparators(path), kMaxTextFileBytes));
+    }
+}
 
 }  // namespace
 }  // namespace lupora::archive
