@@ -14,7 +14,7 @@ using namespace lupora;
 
 // The fuzzer's own memory budget, far below the program's half of the machine's memory: the
 // compressed forms can declare a large picture in a few bytes, which costs time, not coverage.
-constexpr std::uint64_t kFuzzBudget = std::uint64_t{16} << 20;
+constexpr std::uint64_t kFuzzBudget = std::uint64_t{4} << 20;  // a million pixels
 
 }  // namespace
 

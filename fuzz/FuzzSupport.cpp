@@ -11,7 +11,20 @@
 
 namespace lupora::fuzz {
 
+namespace {
+
+// Qt's warnings about odd pictures ("QImage::setColor: Index out of bound") would fill the log
+// and slow every run down; a fatal message still stops the run.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg) {
+        broken(qPrintable(text));
+    }
+}
+
+}  // namespace
+
 void startQt() {
+    qInstallMessageHandler(quietMessages);
     static int argc = 1;
     static char name[] = "lupora-fuzz";
     static char* argv[] = {name, nullptr};

@@ -52,11 +52,14 @@ QStringList readTextLines(const QString& path) {
         throw platform::Failure(platform::texts::cannotOpenFile(
             QDir::toNativeSeparators(path), platform::texts::systemError(errno)));
     }
-    if (file.size() > kMaxTextFileBytes) {
+    const qint64 size = file.size();
+    if (size > kMaxTextFileBytes) {
         throw platform::Failure(
             platform::texts::fileTooLarge(QDir::toNativeSeparators(path), kMaxTextFileBytes));
     }
-    const QByteArray bytes = file.read(kMaxTextFileBytes + 1);
+    // QIODevice::read takes a buffer of the size asked for: the file's own size, then, never the
+    // limit itself, which reserved 128 MB for every few bytes of text.
+    const QByteArray bytes = file.read(size + 1);
     if (bytes.size() > kMaxTextFileBytes) {
         throw platform::Failure(
             platform::texts::fileTooLarge(QDir::toNativeSeparators(path), kMaxTextFileBytes));
