@@ -1,0 +1,149 @@
+#include "ArchiveFixtures.h"
+
+#include "archive/CircleText.h"
+#include "archive/EditableArchive.h"
+#include "archive/TextFile.h"
+#include "pictures/ExifJpegRotate.h"
+#include "pictures/PictureError.h"
+#include "platform/Bmp.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorTexts.h"
+
+#include "support/Pixels.h"
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cctype>
+#include <functional>
+#include <map>
+#include <string>
+
+// Inputs kept from fuzzing, in tests/data/fuzz/<target>/: each once crashed, hung, leaked or was
+// misread. Each goes through the program's own road for its kind of file, and must now be read,
+// or refused with a message, with nothing changed that a refusal must leave alone.
+
+namespace lupora::archive {
+namespace {
+
+using testing::ScriptedDialogs;
+
+void importArchive(const QString& file) {
+    QTemporaryDir temp;
+    document::Document doc = testing::sampleDocument();
+    const document::Document before = doc;
+    ScriptedDialogs dialogs;
+    dialogs.queueFile(file);
+    platform::FileDialog open;
+    const bool imported =
+        importEditable(doc, dialogs, open, platform::scratchPlace(temp.path()), {});
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    if (imported) {
+        EXPECT_EQ(dialogs.messages.last(), QString::fromUtf8("Importé !"));
+        for (const document::lupora& pair : doc.cercles) {
+            EXPECT_TRUE(pair.image);
+        }
+    } else {
+        EXPECT_TRUE(dialogs.messages.last().startsWith(QString::fromUtf8("Erreur à l'import !\r")));
+        EXPECT_EQ(testing::documentDifference(doc, before), QString());
+    }
+    const QStringList beside = QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_EQ(beside, QStringList{QStringLiteral("export")});
+}
+
+void readPairLines(const QString& file) {
+    for (const QString& line : textLines(testing::readBytes(file))) {
+        ScriptedDialogs dialogs;
+        document::lupora pair;
+        string2lupora(line, pair, dialogs);
+        EXPECT_LE(dialogs.messages.size(), 2);
+    }
+}
+
+void readParams(const QString& file) {
+    QTemporaryDir scratch;
+    testing::writeBytes(scratch.filePath("fond.bmp"), {});
+    testing::writeBytes(scratch.filePath("cercles.txt"), {});
+    testing::writeBytes(scratch.filePath("params.txt"), testing::readBytes(file));
+    ScriptedDialogs dialogs;
+    try {
+        const EditableState state =
+            readScratch(scratch.path(), {"fond.bmp", "cercles.txt", "params.txt"}, dialogs);
+        EXPECT_GE(state.settings.penWidth, kMinPenWidth);
+        EXPECT_LE(state.settings.penWidth, kMaxPenWidth);
+    } catch (const platform::Failure& failure) {
+        EXPECT_FALSE(failure.text().isEmpty());
+    }
+}
+
+void readBmp(const QString& file) {
+    try {
+        const QImage picture = platform::readBmpFile(file);
+        EXPECT_TRUE(picture.isNull() || picture.format() == QImage::Format_RGB32);
+    } catch (const platform::Failure& failure) {
+        EXPECT_FALSE(failure.text().isEmpty());
+    }
+}
+
+void openPicture(const QString& file) {
+    QImage jj = testing::positionCoded(3, 2);
+    try {
+        pictures::exifJPEGRotate(file, jj);
+        EXPECT_EQ(jj.format(), QImage::Format_RGB32);
+    } catch (const pictures::PictureError& e) {
+        EXPECT_FALSE(QString::fromUtf8(e.what()).isEmpty());
+        EXPECT_EQ(testing::firstDifference(jj, testing::positionCoded(3, 2)), QString());
+    }
+}
+
+// The road of each fuzz target's inputs, by the target's name.
+const std::map<QString, std::function<void(const QString&)>>& roads() {
+    static const std::map<QString, std::function<void(const QString&)>> roads{
+        {QStringLiteral("archive"), importArchive},
+        {QStringLiteral("circle_text"), readPairLines},
+        {QStringLiteral("params"), readParams},
+        {QStringLiteral("bmp"), readBmp},
+        {QStringLiteral("picture"), openPicture}};
+    return roads;
+}
+
+struct Finding {
+    QString target;
+    QString path;
+};
+
+std::vector<Finding> findings() {
+    const QDir data(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../data/fuzz"));
+    std::vector<Finding> all;
+    for (const auto& [target, road] : roads()) {
+        const QDir dir(data.filePath(target));
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+            all.push_back({target, dir.filePath(name)});
+        }
+    }
+    return all;
+}
+
+class FuzzFinding : public ::testing::TestWithParam<Finding> {};
+
+TEST_P(FuzzFinding, IsReadOrRefusedWithAMessage) {
+    roads().at(GetParam().target)(GetParam().path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FuzzFinding, ::testing::ValuesIn(findings()), [](const auto& info) {
+    std::string name =
+        (info.param.target + QLatin1Char('_') + QFileInfo(info.param.path).completeBaseName())
+            .toStdString();
+    for (char& c : name) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+});
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FuzzFinding);
+
+}  // namespace
+}  // namespace lupora::archive
