@@ -4,6 +4,7 @@
 // every pair a picture; and nothing may appear outside the scratch folder.
 
 #include "FuzzSupport.h"
+#include "ZipMutator.h"
 
 #include "archive/EditableArchive.h"
 #include "document/Document.h"
@@ -36,6 +37,11 @@ void checkFolderUntouchedOutsideScratch() {
 }
 
 }  // namespace
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
+                                               std::size_t maxSize, unsigned int seed) {
+    return fuzz::mutateZip(data, size, maxSize, seed);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString archive = fuzz::writeInput(QStringLiteral("input.lup"), data, size);

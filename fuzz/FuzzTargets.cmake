@@ -19,7 +19,8 @@ endfunction()
 
 lupora_add_fuzzer(circle_text CircleTextFuzzer.cpp lupora_archive)
 lupora_add_fuzzer(params ParamsFuzzer.cpp lupora_archive)
-lupora_add_fuzzer(archive ArchiveFuzzer.cpp lupora_archive)
+lupora_add_fuzzer(archive ArchiveFuzzer.cpp lupora_archive PkgConfig::LIBZIP)
+target_sources(fuzz_archive PRIVATE ${fuzz_dir}/ZipMutator.cpp)
 lupora_add_fuzzer(picture PictureFuzzer.cpp lupora_pictures)
 lupora_add_fuzzer(bmp BmpFuzzer.cpp lupora_platform)
 
