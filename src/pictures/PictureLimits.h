@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PictureSize.h"
+
 #include <QImage>
 #include <QString>
 
@@ -7,10 +9,8 @@
 
 namespace lupora::pictures {
 
-// The largest picture the program opens: well above what cameras make (100 megapixels and
-// more), and 1 GB of 32-bit pixels at most, so a file that lies about its size cannot make
-// the program try to allocate without bound.
-constexpr std::int64_t kMaxPicturePixels = 250'000'000;
+// The largest picture the program opens, the same for every kind of file.
+constexpr std::int64_t kMaxPicturePixels = platform::kMaxPicturePixels;
 
 // Throws a PictureError when a picture of this size must be refused; called before any
 // picture-sized allocation.

@@ -2,6 +2,7 @@
 
 #include "platform/ErrorTexts.h"
 #include "platform/LargeImage.h"
+#include "platform/PictureSize.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,7 +148,8 @@ void checkSize(const Layout& layout, std::uint64_t budget) {
     const auto pixels =
         static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(layout.height);
     if (layout.width > std::numeric_limits<int>::max() / 4 ||
-        layout.height > std::numeric_limits<int>::max() || pixels > budget / 4) {
+        layout.height > std::numeric_limits<int>::max() || pixels > budget / 4 ||
+        pixels > static_cast<std::uint64_t>(kMaxPicturePixels)) {
         throw Failure(texts::pictureTooLarge(layout.width, layout.height));
     }
     if (layout.uncompressed() &&

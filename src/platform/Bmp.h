@@ -24,8 +24,9 @@ std::uint64_t defaultPictureBudget();
 // ones in platform::allocateImage memory). Takes what Windows programs write: 24 and 32 bits,
 // bottom-up and top-down, headers of 12 to 124 bytes, and through Qt's reader the palette,
 // 16-bit and run-length forms. No bytes at all read as a null picture (an empty bitmap).
-// The header is checked before anything is allocated: a picture whose 32-bit pixels would take
-// more than `budget` bytes, or whose pixel rows the file cannot hold, is refused.
+// The header is checked before anything is allocated: a picture larger than kMaxPicturePixels
+// (PictureSize.h), whose 32-bit pixels would take more than `budget` bytes, or whose pixel rows
+// the file cannot hold, is refused.
 QImage readBmp(QIODevice& in, std::uint64_t budget = defaultPictureBudget());
 QImage readBmpFile(const QString& path, std::uint64_t budget = defaultPictureBudget());
 
