@@ -179,7 +179,8 @@ TEST_P(SameAsWindow, GivesWhatTheWindowGivesForTheSameWorkInAnyOrderOfOptions) {
     EXPECT_EQ(folder.names(), expected);
     EXPECT_EQ(folder.leftInTemp(), QStringList());
 
-    WindowSession window(folder.path(".temp/window"));
+    // The window's scratch folder stays apart from .temp, which each comparison empties.
+    WindowSession window(folder.path(".window"));
     doAsWindow(row, folder, window);
     for (const QString& output : row.outputs) {
         expectSameOutput(output, folder, window);

@@ -2,6 +2,7 @@
 
 #include "pictures/FinalPicture.h"
 
+#include <QDir>
 #include <QSlider>
 
 #include <stdexcept>
@@ -9,6 +10,9 @@
 namespace lupora::testing {
 
 WindowSession::WindowSession(const QString& scratchRoot) {
+    // The scratch folder goes to the per-user data folder, shared by every test running at the
+    // same time, when the folder given does not exist.
+    QDir().mkpath(scratchRoot);
     form_.scratchFolderBase = scratchRoot;
     form_.Form2 = &form2_;
     form_.TrackBar1->setValue(100);
