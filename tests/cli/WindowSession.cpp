@@ -10,8 +10,8 @@
 namespace lupora::testing {
 
 WindowSession::WindowSession(const QString& scratchRoot) {
-    // The scratch folder goes to the per-user data folder, shared by every test running at the
-    // same time, when the folder given does not exist.
+    // A folder that does not exist would send the scratch folder to the per-user data folder,
+    // which every test running at the same time shares.
     QDir().mkpath(scratchRoot);
     form_.scratchFolderBase = scratchRoot;
     form_.Form2 = &form2_;
