@@ -1,16 +1,22 @@
-// The whole import of a ".lup" file, through the command the window runs: the input is the
-// archive the user picks, the scratch folder lives in the run's work folder, and message boxes
-// go nowhere. A refused archive must leave the document as it was; an accepted one must give
-// every pair a picture; and nothing may appear outside the scratch folder.
+// The whole import of a ".lup" file, as the window's import command runs it once a file is
+// chosen: the input is the archive the user picks, the scratch folder lives in the run's work
+// folder, and the messages are made but shown nowhere. A refused archive must leave the document
+// as it was; an accepted one must give every pair a picture; every message must say something;
+// and nothing may appear outside the scratch folder.
 
 #include "FuzzSupport.h"
 #include "ZipMutator.h"
 
 #include "archive/EditableArchive.h"
 #include "document/Document.h"
+#include "messages/Messages.h"
 #include "platform/Files.h"
 
 #include <QDir>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -21,7 +27,7 @@ document::Document startingDocument() {
     document::Document doc;
     doc.replaceBackground(QImage(2, 2, QImage::Format_RGB32));
     doc.cercles.push_back(document::lupora{{1, {1, 1}}, {2, {0, 0}}});
-    doc.etape = 3;
+    doc.etape = document::kBigCentre;
     return doc;
 }
 
@@ -47,23 +53,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString archive = fuzz::writeInput(QStringLiteral("input.lup"), data, size);
     const platform::ScratchPlace place{fuzz::workFolder() + QStringLiteral("/export"),
                                        fuzz::workFolder() + QStringLiteral("/export.lup")};
-    fuzz::SinkDialogs dialogs(archive);
-    platform::FileDialog open;
     document::Document doc = startingDocument();
     bool shown = false;
-    const bool imported = archive::importEditable(
-        doc, dialogs, open, place, [&](const archive::OutlineSettings& settings) {
+    // From here on, the window's own steps: the bad lines told first, then the state adopted
+    // and its settings taken into the fields, then one last message.
+    archive::ImportResult result = archive::importEditable(archive, place);
+    QStringList told = messages::pairLineMessages(result.faults);
+    if (told.size() > messages::kMaxPairLineMessages + 1) {
+        fuzz::broken("more bad line messages than one import may show");
+    }
+    std::optional<QString> failure =
+        result.failure ? std::optional(messages::errorText(result.failure)) : std::nullopt;
+    if (!failure) {
+        failure = messages::failureOf([&] {
+            const archive::OutlineSettings settings = result.state.settings;
+            archive::adoptImport(doc, std::move(result.state));
             shown = true;
-            if (settings.penWidth < archive::kMinPenWidth ||
-                settings.penWidth > archive::kMaxPenWidth) {
+            if (settings.penWidth < document::kMinPenWidth ||
+                settings.penWidth > document::kMaxPenWidth) {
                 fuzz::broken("pen width out of range");
             }
         });
-    if (dialogs.messages == 0) {
-        fuzz::broken("the import said nothing");
     }
-    if (imported) {
-        if (!shown || doc.etape != 1 || doc.width_ != doc.bb.width() ||
+    if (failure && failure->trimmed().isEmpty()) {
+        fuzz::broken("a refused archive without a reason");
+    }
+    told << (failure ? messages::importFailed(*failure) : messages::imported());
+    for (const QString& text : told) {
+        if (text.isEmpty()) {
+            fuzz::broken("an empty message box");
+        }
+    }
+    if (!failure) {
+        if (!shown || doc.etape != document::kSmallCentre || doc.width_ != doc.bb.width() ||
             doc.height_ != doc.bb.height()) {
             fuzz::broken("an accepted archive left the document half replaced");
         }
@@ -72,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 fuzz::broken("a pair without a picture");
             }
         }
-    } else if (shown || doc.cercles.size() != 1 || doc.bb.width() != 2 || doc.etape != 3) {
+    } else if (shown || doc.cercles.size() != 1 || doc.bb.width() != 2 ||
+               doc.etape != document::kBigCentre) {
         fuzz::broken("a refused archive changed the document");
     }
     checkFolderUntouchedOutsideScratch();

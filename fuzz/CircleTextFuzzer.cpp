@@ -29,36 +29,49 @@ bool sameCircle(const document::cercle& a, const document::cercle& b) {
     return a.rayon == b.rayon && a.centre.X == b.centre.X && a.centre.Y == b.centre.Y;
 }
 
-void checkCircle(const QString& line, fuzz::SinkDialogs& dialogs) {
+// A reason is what the user reads after "Erreur à l'import :"; a blank one tells nothing.
+bool allSaySomething(const QStringList& reasons) {
+    for (const QString& reason : reasons) {
+        if (reason.trimmed().isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void checkCircle(const QString& line) {
     document::cercle circle{7, {8, 9}};
-    const int before = dialogs.messages;
-    if (!archive::string2cercle(line, circle, dialogs)) {
-        if (dialogs.messages != before + 1 || !sameCircle(circle, {7, {8, 9}})) {
+    QStringList reasons;
+    if (!archive::string2cercle(line, circle, reasons)) {
+        if (reasons.size() != 1 || !allSaySomething(reasons) || !sameCircle(circle, {7, {8, 9}})) {
             fuzz::broken("a refused circle text did not say so once, or changed the circle");
         }
         return;
     }
     document::cercle again;
-    if (dialogs.messages != before ||
-        !archive::string2cercle(archive::cercle2string(circle), again, dialogs) ||
-        !sameCircle(circle, again)) {
+    if (!reasons.isEmpty() ||
+        !archive::string2cercle(archive::cercle2string(circle), again, reasons) ||
+        !reasons.isEmpty() || !sameCircle(circle, again)) {
         fuzz::broken("an accepted circle does not read back the same");
     }
 }
 
-void checkPair(const QString& line, fuzz::SinkDialogs& dialogs) {
+void checkPair(const QString& line) {
     document::lupora pair;
-    const int before = dialogs.messages;
-    archive::string2lupora(line, pair, dialogs);
-    if (dialogs.messages > before + 2) {
-        fuzz::broken("one pair line gave more than two messages");
+    QStringList reasons;
+    const bool read = archive::string2lupora(line, pair, reasons);
+    if (reasons.size() > 2) {
+        fuzz::broken("one pair line gave more than two reasons");
     }
-    if (dialogs.messages != before) {
+    if (!allSaySomething(reasons) || (!read && reasons.isEmpty())) {
+        fuzz::broken("a refused pair line did not say why");
+    }
+    if (!reasons.isEmpty()) {
         return;
     }
     document::lupora again;
-    archive::string2lupora(archive::lupora2string(pair), again, dialogs);
-    if (dialogs.messages != before || !sameCircle(pair.petitcercle, again.petitcercle) ||
+    archive::string2lupora(archive::lupora2string(pair), again, reasons);
+    if (!reasons.isEmpty() || !sameCircle(pair.petitcercle, again.petitcercle) ||
         !sameCircle(pair.grandcercle, again.grandcercle)) {
         fuzz::broken("an accepted pair line does not read back the same");
     }
@@ -69,12 +82,11 @@ void checkPair(const QString& line, fuzz::SinkDialogs& dialogs) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QStringList lines = archive::textLines(
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-    fuzz::SinkDialogs dialogs;
     for (const QString& line : lines) {
         checkSplit(u'|', line);
         checkSplit(u'/', line);
-        checkCircle(line, dialogs);
-        checkPair(line, dialogs);
+        checkCircle(line);
+        checkPair(line);
     }
     return 0;
 }

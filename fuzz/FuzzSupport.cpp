@@ -56,35 +56,6 @@ void broken(const char* what) {
     std::abort();
 }
 
-bool SinkDialogs::executeOpen(platform::FileDialog& dialog) {
-    if (openPath_.isEmpty()) {
-        return false;
-    }
-    dialog.fileName = openPath_;
-    return true;
-}
-
-bool SinkDialogs::executeSave(platform::FileDialog&) {
-    return false;
-}
-
-void SinkDialogs::showMessage(const QString& text) {
-    if (text.isEmpty()) {
-        broken("an empty message box");
-    }
-    ++messages;
-    lastMessage = text;
-}
-
-bool SinkDialogs::confirm(const QString& text) {
-    showMessage(text);
-    return false;
-}
-
-void SinkDialogs::showError(const QString& text) {
-    showMessage(text);
-}
-
 }  // namespace lupora::fuzz
 
 // Every target links this file for its helpers, so the one start-up they share lives here.

@@ -1,9 +1,7 @@
 #pragma once
 
-// What the fuzz targets share: a Qt application object, a work folder for the run, message
-// boxes that go nowhere, and a way to stop on a broken promise.
-
-#include "platform/Dialogs.h"
+// What the fuzz targets share: a Qt application object, a work folder for the run, and a way to
+// stop on a broken promise.
 
 #include <QByteArray>
 #include <QString>
@@ -25,24 +23,5 @@ QString writeInput(const QString& name, const std::uint8_t* data, std::size_t si
 
 // Stops the run with a message: libFuzzer keeps the input as a finding.
 [[noreturn]] void broken(const char* what);
-
-// The window's dialogs as a fuzz run needs them: every open dialog chooses `openPath`, every
-// message and question is counted, and no question is ever answered yes.
-class SinkDialogs final : public platform::Dialogs {
-  public:
-    explicit SinkDialogs(QString openPath = {}) : openPath_(std::move(openPath)) {}
-
-    bool executeOpen(platform::FileDialog& dialog) override;
-    bool executeSave(platform::FileDialog& dialog) override;
-    void showMessage(const QString& text) override;
-    bool confirm(const QString& text) override;
-    void showError(const QString& text) override;
-
-    int messages = 0;
-    QString lastMessage;
-
-  private:
-    QString openPath_;
-};
 
 }  // namespace lupora::fuzz

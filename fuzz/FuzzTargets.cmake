@@ -8,7 +8,7 @@ set(fuzz_dir ${LUPORA_FUZZ_DIR})
 
 add_library(lupora_fuzz_support STATIC ${fuzz_dir}/FuzzSupport.cpp)
 target_include_directories(lupora_fuzz_support PUBLIC ${fuzz_dir})
-target_link_libraries(lupora_fuzz_support PUBLIC lupora_platform Qt6::Core Qt6::Gui)
+target_link_libraries(lupora_fuzz_support PUBLIC Qt6::Core Qt6::Gui)
 
 # fuzz_<name> from one source file; scripts/fuzz runs it by <name>.
 function(lupora_add_fuzzer name source)
@@ -19,7 +19,7 @@ endfunction()
 
 lupora_add_fuzzer(circle_text CircleTextFuzzer.cpp lupora_archive)
 lupora_add_fuzzer(params ParamsFuzzer.cpp lupora_archive)
-lupora_add_fuzzer(archive ArchiveFuzzer.cpp lupora_archive PkgConfig::LIBZIP)
+lupora_add_fuzzer(archive ArchiveFuzzer.cpp lupora_archive lupora_messages PkgConfig::LIBZIP)
 target_sources(fuzz_archive PRIVATE ${fuzz_dir}/ZipMutator.cpp)
 lupora_add_fuzzer(picture PictureFuzzer.cpp lupora_pictures)
 lupora_add_fuzzer(bmp BmpFuzzer.cpp lupora_platform)
@@ -32,5 +32,5 @@ add_executable(fuzz_seeds ${fuzz_dir}/SeedCorpus.cpp
   ${tests_dir}/pictures/JpegFixtures.cpp
   ${tests_dir}/support/Pixels.cpp)
 target_include_directories(fuzz_seeds PRIVATE ${tests_dir})
-target_link_libraries(fuzz_seeds PRIVATE lupora_fuzz_support lupora_archive lupora_pictures
-  PkgConfig::LIBZIP PkgConfig::EXIV2 JPEG::JPEG)
+target_link_libraries(fuzz_seeds PRIVATE lupora_fuzz_support lupora_archive lupora_messages
+  lupora_pictures PkgConfig::LIBZIP PkgConfig::EXIV2 JPEG::JPEG)

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QSet>
 
+#include <vector>
+
 namespace {
 
 using namespace lupora;
@@ -50,16 +52,19 @@ void checkLine(const QString& line) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString folder = scratch();
     fuzz::writeInput(QStringLiteral("export/params.txt"), data, size);
-    fuzz::SinkDialogs dialogs;
     const QSet<QString> files{QStringLiteral("fond.bmp"), QStringLiteral("cercles.txt"),
                               QStringLiteral("params.txt")};
+    std::vector<archive::PairLineFault> faults;
     try {
-        const archive::EditableState state = archive::readScratch(folder, files, dialogs);
-        if (state.settings.penWidth < archive::kMinPenWidth ||
-            state.settings.penWidth > archive::kMaxPenWidth || !state.pairs.empty()) {
+        const archive::EditableState state = archive::readScratch(folder, files, faults);
+        if (state.settings.penWidth < document::kMinPenWidth ||
+            state.settings.penWidth > document::kMaxPenWidth || !state.pairs.empty()) {
             fuzz::broken("settings out of range");
         }
     } catch (const platform::Failure&) {
+    }
+    if (!faults.empty()) {
+        fuzz::broken("bad pair lines from a scratch folder without any");
     }
     for (const QString& line : archive::textLines(QByteArray::fromRawData(
              reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)))) {

@@ -176,21 +176,18 @@ void archiveSeeds(const Corpus& corpus, const QString& work) {
     const QString target = QStringLiteral("archive");
     const platform::ScratchPlace place{work + QStringLiteral("/export"),
                                        work + QStringLiteral("/export.lup")};
-    fuzz::SinkDialogs dialogs;
-    platform::FileDialog save;
-    archive::exportEditable(testing::sampleDocument(), 3,
-                            *platform::colourFromName(QStringLiteral("clBlue")), dialogs, save,
-                            place);
+    archive::exportEditable(testing::sampleDocument(),
+                            {3, *platform::colourFromName(QStringLiteral("clBlue"))}, place);
     QFile::copy(place.firstCopy, corpus.path(target, QStringLiteral("exported.lup")));
     document::Document small;
     small.replaceBackground(testing::positionCoded(6, 4));
     small.cercles.push_back({{1, {1, 1}}, {2, {4, 2}}});
     small.cercles.push_back({{0, {0, 0}}, {1, {5, 3}}});
     *small.cercles.back().image = testing::positionCoded(2, 2);
-    archive::exportEditable(small, 7, *platform::colourFromName(QStringLiteral("clMedGray")),
-                            dialogs, save, place);
+    archive::exportEditable(small, {7, *platform::colourFromName(QStringLiteral("clMedGray"))},
+                            place);
     QFile::copy(place.firstCopy, corpus.path(target, QStringLiteral("small.lup")));
-    archive::exportEditable(document::Document{}, 1, platform::clRed, dialogs, save, place);
+    archive::exportEditable(document::Document{}, {1, platform::clRed}, place);
     QFile::copy(place.firstCopy, corpus.path(target, QStringLiteral("start-up.lup")));
 
     std::vector<testing::ZipEntry> foreign = testing::exportedEntries();

@@ -9,7 +9,6 @@
 #include "platform/Bmp.h"
 
 #include "support/Scene.h"
-#include "support/ScriptedDialogs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <vector>
 
 using namespace lupora;
 
@@ -45,12 +47,12 @@ QByteArray pairLines(int count) {
 
 void BM_ParsePairLines(benchmark::State& state) {
     const QByteArray text = pairLines(static_cast<int>(state.range(0)));
-    testing::ScriptedDialogs dialogs;
+    QStringList faults;
     for (auto _ : state) {
         document::lupora working;
         std::size_t pairs = 0;
         for (const QString& line : archive::textLines(text)) {
-            pairs += archive::string2lupora(line, working, dialogs) ? 1 : 0;
+            pairs += archive::string2lupora(line, working, faults) ? 1 : 0;
         }
         benchmark::DoNotOptimize(pairs);
     }
@@ -67,9 +69,9 @@ void BM_ReadScratchPairLines(benchmark::State& state) {
     lines.write(pairLines(static_cast<int>(state.range(0))));
     lines.close();
     archive::writeTextLines(dir.filePath("params.txt"), {"1", "clRed"});
-    testing::ScriptedDialogs dialogs;
+    std::vector<archive::PairLineFault> faults;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(archive::readScratch(dir.path(), {}, dialogs));
+        benchmark::DoNotOptimize(archive::readScratch(dir.path(), {}, faults));
     }
 }
 BENCHMARK(BM_ReadScratchPairLines)->Arg(100000)->Unit(benchmark::kMillisecond);

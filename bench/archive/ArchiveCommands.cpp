@@ -6,17 +6,19 @@
 //   archive_commands import <executable folder> <archive.lup>
 
 #include "archive/EditableArchive.h"
-#include "platform/Dialogs.h"
+#include "messages/Messages.h"
 #include "platform/Files.h"
 
 #include "support/Scene.h"
-#include "support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 using namespace lupora;
 
@@ -32,8 +34,8 @@ document::Document benchDocument() {
     return doc;
 }
 
-int fail(const testing::ScriptedDialogs& dialogs) {
-    std::fprintf(stderr, "%s\n", qPrintable(dialogs.messages.join(QLatin1Char('\n'))));
+int fail(const QString& message) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
     return 1;
 }
 
@@ -48,22 +50,32 @@ int main(int argc, char** argv) {
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const platform::ScratchPlace place = platform::scratchPlace(QString::fromLocal8Bit(argv[2]));
     const QString archive = QString::fromLocal8Bit(argv[3]);
-    testing::ScriptedDialogs dialogs;
-    platform::FileDialog fileDialog{QString(), QStringLiteral("lup"), QStringLiteral("export.lup"),
-                                    QString()};
-    dialogs.queueFile(archive);
     QElapsedTimer timer;
     if (mode == QLatin1String("export")) {
         const document::Document doc = benchDocument();
         timer.start();
-        if (!archive::exportEditable(doc, 3, platform::clRed, dialogs, fileDialog, place)) {
-            return fail(dialogs);
+        // Both halves of the command, as the window runs them once the name is chosen.
+        const auto failure = messages::failureOf([&] {
+            archive::exportEditable(doc, {3, platform::clRed}, place);
+            platform::copyFileAtomically(place.firstCopy, archive);
+        });
+        if (failure) {
+            return fail(messages::exportFailed(*failure));
         }
     } else {
         document::Document doc;
         timer.start();
-        if (!archive::importEditable(doc, dialogs, fileDialog, place, {})) {
-            return fail(dialogs);
+        // The window's steps after the open dialog: bad lines told, then the state adopted.
+        archive::ImportResult result = archive::importEditable(archive, place);
+        const QStringList told = messages::pairLineMessages(result.faults);
+        auto failure =
+            result.failure ? std::optional(messages::errorText(result.failure)) : std::nullopt;
+        if (!failure) {
+            failure =
+                messages::failureOf([&] { archive::adoptImport(doc, std::move(result.state)); });
+        }
+        if (failure) {
+            return fail((told + QStringList{messages::importFailed(*failure)}).join(u'\n'));
         }
     }
     std::printf("%.1f %lld\n", static_cast<double>(timer.nsecsElapsed()) / 1e6,

@@ -11,13 +11,13 @@
 
 #include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
-#include "platform/Dialogs.h"
 #include "support/Scene.h"
 
 #include <QFile>
 
 #include <cstdio>
 #include <random>
+#include <stdexcept>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -27,24 +27,6 @@
 namespace {
 
 using namespace lupora;
-
-// Dialogs that choose one file and keep quiet.
-class ChosenFile final : public platform::Dialogs {
-  public:
-    explicit ChosenFile(QString path) : path_(std::move(path)) {}
-    bool executeOpen(platform::FileDialog& dialog) override { return choose(dialog); }
-    bool executeSave(platform::FileDialog& dialog) override { return choose(dialog); }
-    void showMessage(const QString&) override {}
-    bool confirm(const QString&) override { return true; }
-    void showError(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-
-  private:
-    bool choose(platform::FileDialog& dialog) {
-        dialog.fileName = path_;
-        return true;
-    }
-    QString path_;
-};
 
 // Twenty pairs spread over the picture, the same on every run.
 void addPairs(document::Document& doc) {
@@ -62,15 +44,16 @@ void addPairs(document::Document& doc) {
 }
 
 void open(document::Document& doc, const QString& path) {
-    ChosenFile dialogs(path);
-    platform::FileDialog dialog = pictures::openPictureDialog();
-    pictures::openPicture(doc, dialogs, dialog);
+    pictures::openPicture(doc, path);
 }
 
+// "Enregistrer l'image finale" once the name is chosen; the window refuses a save without a
+// picture, and a figure made of that refusal would mean nothing.
 void save(const document::Document& doc, const QString& path) {
-    ChosenFile dialogs(path);
-    platform::FileDialog dialog = pictures::savePictureDialog();
-    pictures::savePicture(doc, dialogs, dialog, render::FixedOutline(platform::clRed, 3));
+    if (!pictures::hasPicture(doc)) {
+        throw std::runtime_error("no picture to save");
+    }
+    pictures::writeFinalPicture(doc, render::FixedOutline(platform::clRed, 3), path);
 }
 
 void makePhoto(const QString& dir) {

@@ -3,6 +3,8 @@
 #include "app/HandlerGuard.h"
 #include "app/StepCaption.h"
 #include "app/ViewGeometry.h"
+#include "messages/Messages.h"
+#include "pictures/PictureCommands.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -75,8 +77,8 @@ int TForm1::ControlsOutline::penWidth() const {
 
 TForm1::TForm1(document::Document& doc, platform::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
-      OpenPictureDialog1{QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"), {}, {}, {}},
-      SavePictureDialog1{QStringLiteral("Image JPEG|*.jpg"),
+      OpenPictureDialog1{pictures::openPictureFilter(), {}, {}, {}},
+      SavePictureDialog1{pictures::savePictureFilter(),
                          QStringLiteral(".jpg"),
                          QStringLiteral("resultat.jpg"),
                          {}},
@@ -132,8 +134,8 @@ void TForm1::buildBand() {
     ColorBox1 = placed(new TColorBox(Panel1), 785, 16, 145, 22);
     ColorBox1->setSelected(platform::clRed);
     Label2 = label(QStringLiteral("Couleur des contours des cercles"), Panel1, 621, 19);
-    SpinEdit1 = placed(new TSpinEdit(1, 100, Panel1), 790, 44, 121, 22);
-    SpinEdit1->setValue(1);
+    SpinEdit1 = placed(new TSpinEdit(document::kMinPenWidth, document::kMaxPenWidth, Panel1), 790, 44, 121, 22);
+    SpinEdit1->setValue(document::kMinPenWidth);
     Label3 = label(QStringLiteral("Epaisseur des cercles et des traits"), Panel1, 621, 44);
     Label4 = label(QStringLiteral("Etape :"), Panel1, 464, 73);
     RadioGroup1 = placed(new TRadioGroup(QStringLiteral("Action"),
@@ -197,7 +199,7 @@ void TForm1::reportPaintFailure(std::exception_ptr error) {
         return;
     }
     paintFailureShown_ = true;
-    QTimer::singleShot(0, this, [this, text = errorText(error)] { dialogs_.showError(text); });
+    QTimer::singleShot(0, this, [this, text = messages::errorText(error)] { dialogs_.showError(text); });
 }
 
 void TForm1::TrackBar1Change() {

@@ -5,12 +5,16 @@
 
 #include "archive/EditableArchive.h"
 #include "editing/ClickEditing.h"
+#include "messages/Messages.h"
+#include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QSlider>
+
+#include <optional>
 
 namespace lupora::app {
 namespace {
@@ -37,39 +41,85 @@ private:
 }  // namespace
 
 void TForm1::Button1Click() {
-    if (pictures::openPicture(doc_, dialogs_, OpenPictureDialog1)) {
-        TrackBar1Change();
+    if (!dialogs_.executeOpen(OpenPictureDialog1)) {
+        return;
     }
+    pictures::openPicture(doc_, OpenPictureDialog1.fileName);
+    TrackBar1Change();
 }
 
 void TForm1::Button2Click() {
-    pictures::savePicture(doc_, dialogs_, SavePictureDialog1, outline_,
-                          [this] { TrackBar1Change(); });
+    if (!pictures::hasPicture(doc_)) {
+        dialogs_.showMessage(messages::nothingToSave());
+        return;
+    }
+    if (!dialogs_.executeSave(SavePictureDialog1)) {
+        return;
+    }
+    pictures::writeFinalPicture(doc_, outline_, SavePictureDialog1.fileName);
+    TrackBar1Change();
+    dialogs_.showMessage(messages::saved());
 }
 
+// The archive is made before the name is asked, so that "export.lup" is kept even when the
+// dialog is cancelled; the copy to the chosen name never leaves a half-written file.
 void TForm1::Button3Click() {
     const ButtonsDisabled busy(Button3, Button4);
-    archive::exportEditable(doc_, SpinEdit1->Value(), ColorBox1->Selected(), dialogs_,
-                            SaveDialog1, scratch());
+    const archive::OutlineSettings settings{SpinEdit1->Value(), ColorBox1->Selected()};
+    const platform::ScratchPlace place = scratch();
+    bool chosen = false;
+    const auto failure = messages::failureOf([&] {
+        archive::exportEditable(doc_, settings, place);
+        SaveDialog1.fileName = QStringLiteral("export");
+        chosen = dialogs_.executeSave(SaveDialog1);
+        if (chosen) {
+            platform::copyFileAtomically(place.firstCopy, SaveDialog1.fileName);
+        }
+    });
+    if (failure) {
+        dialogs_.showMessage(messages::exportFailed(*failure));
+    } else if (chosen) {
+        dialogs_.showMessage(messages::exported());
+    }
 }
 
+// Everything is read and checked before the work is touched; on any failure it stays as it
+// was. A cancelled dialog changes nothing, not even the scratch folder.
 void TForm1::Button4Click() {
     const ButtonsDisabled busy(Button3, Button4);
-    archive::importEditable(doc_, dialogs_, OpenDialog1, scratch(),
-                            [this](const archive::OutlineSettings& settings) {
-                                SpinEdit1->setValue(settings.penWidth);
-                                ColorBox1->setSelected(settings.colour);
-                                TrackBar1Change();
-                            });
+    if (!dialogs_.executeOpen(OpenDialog1)) {
+        return;
+    }
+    archive::ImportResult result = archive::importEditable(OpenDialog1.fileName, scratch());
+    for (const QString& text : messages::pairLineMessages(result.faults)) {
+        dialogs_.showMessage(text);
+    }
+    auto failure =
+        result.failure ? std::optional(messages::errorText(result.failure)) : std::nullopt;
+    if (!failure) {
+        failure = messages::failureOf([&] {
+            const archive::OutlineSettings settings = result.state.settings;
+            archive::adoptImport(doc_, std::move(result.state));
+            SpinEdit1->setValue(settings.penWidth);
+            ColorBox1->setSelected(settings.colour);
+            TrackBar1Change();
+        });
+    }
+    dialogs_.showMessage(failure ? messages::importFailed(*failure) : messages::imported());
 }
 
 void TForm1::PaintBox1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
-    editing::PaintBox1MouseDown(doc_, X, Y, TrackBar1->value(), RadioGroup1->ItemIndex(),
-                                dialogs_, [this] {
-                                    if (Form2 != nullptr) {
-                                        Form2->exec();
-                                    }
-                                });
+    const editing::PressRequest asked = editing::PaintBox1MouseDown(
+        doc_, X, Y, TrackBar1->value(), RadioGroup1->ItemIndex());
+    if (asked.deletion && dialogs_.confirm(messages::deletePairQuestion())) {
+        editing::removePair(doc_, *asked.deletion);
+    }
+    for (const std::size_t pair : asked.pictures) {
+        doc_.cc = static_cast<std::int32_t>(pair);
+        if (Form2 != nullptr) {
+            Form2->exec();
+        }
+    }
     PaintBox1->Repaint();
 }
 

@@ -1,16 +1,18 @@
 #include "app/StepCaption.h"
 
+#include "document/Document.h"
+
 namespace lupora::app {
 
 std::optional<QString> stepCaption(int etape) {
     switch (etape) {
-        case 1:
+        case document::kSmallCentre:
             return QStringLiteral("Etape 1 : définition du centre du petit cercle");
-        case 2:
+        case document::kSmallRadius:
             return QStringLiteral("Etape 2 : définition du rayon du petit cercle");
-        case 3:
+        case document::kBigCentre:
             return QStringLiteral("Etape 3 : définition du centre du grand cercle");
-        case 4:
+        case document::kBigRadius:
             return QStringLiteral("Etape 4 : définition du rayon du grand cercle");
         default:
             return std::nullopt;

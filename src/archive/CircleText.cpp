@@ -1,6 +1,5 @@
 #include "archive/CircleText.h"
 
-#include "platform/Dialogs.h"
 #include "platform/ErrorTexts.h"
 #include "platform/Strings.h"
 
@@ -25,10 +24,6 @@ QString quotedField(const QString& text, qsizetype& i) {
         ++i;
     }
     return field;
-}
-
-void reportImportError(platform::Dialogs& dialogs, const QString& reason) {
-    dialogs.showMessage(QString::fromUtf8("Erreur à l'import :") + QChar(13) + reason);
 }
 
 }  // namespace
@@ -64,7 +59,7 @@ QString lupora2string(const document::lupora& pair) {
     return cercle2string(pair.petitcercle) + QLatin1Char('|') + cercle2string(pair.grandcercle);
 }
 
-bool string2cercle(const QString& text, document::cercle& c, platform::Dialogs& dialogs) {
+bool string2cercle(const QString& text, document::cercle& c, QStringList& faults) {
     try {
         QStringList fields;
         Split(u'/', text, fields);
@@ -74,24 +69,24 @@ bool string2cercle(const QString& text, document::cercle& c, platform::Dialogs& 
         c = document::cercle{rayon, {x, y}};
         return true;
     } catch (const platform::Failure& failure) {
-        reportImportError(dialogs, failure.text());
+        faults.append(failure.text());
         return false;
     }
 }
 
-bool string2lupora(const QString& text, document::lupora& pair, platform::Dialogs& dialogs) {
+bool string2lupora(const QString& text, document::lupora& pair, QStringList& faults) {
     try {
         QStringList fields;
         Split(u'|', text, fields);
         document::cercle working;
-        string2cercle(platform::stringAt(fields, 0), working, dialogs);
+        string2cercle(platform::stringAt(fields, 0), working, faults);
         const document::cercle small = working;
-        string2cercle(platform::stringAt(fields, 1), working, dialogs);
+        string2cercle(platform::stringAt(fields, 1), working, faults);
         pair.petitcercle = small;
         pair.grandcercle = working;
         return true;
     } catch (const platform::Failure& failure) {
-        reportImportError(dialogs, failure.text());
+        faults.append(failure.text());
         return false;
     }
 }

@@ -6,10 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-namespace lupora::platform {
-class Dialogs;
-}
-
 namespace lupora::archive {
 
 // Cuts `Str` at every `Delimiter` into `ListOfStrings` (emptied first). Fields keep all their
@@ -26,15 +22,14 @@ QString cercle2string(const document::cercle& c);
 QString lupora2string(const document::lupora& pair);
 
 // Reads "rayon/X/Y" into `c`; fields after the third are ignored. On a missing or non-integer
-// field, shows "Erreur à l'import :" + CR + the reason in a message box, leaves `c` as it was and
-// returns false. Never throws.
-bool string2cercle(const QString& text, document::cercle& c, platform::Dialogs& dialogs);
+// field, adds the reason to `faults`, leaves `c` as it was and returns false. Never throws.
+bool string2cercle(const QString& text, document::cercle& c, QStringList& faults);
 
 // Reads "small|big" into the circles of `pair` (its picture is left alone); fields after the
-// second are ignored. A circle text that fails is reported by string2cercle and the pair is still
-// filled: a failed small circle reads as the zero circle, a failed big one repeats the small
-// circle. A line without a second field is reported the same way and leaves `pair` as it was
-// (false). Never throws.
-bool string2lupora(const QString& text, document::lupora& pair, platform::Dialogs& dialogs);
+// second are ignored. A circle text that fails adds its reason to `faults` (string2cercle) and
+// the pair is still filled: a failed small circle reads as the zero circle, a failed big one
+// repeats the small circle. A line without a second field adds its reason the same way and
+// leaves `pair` as it was (false). Never throws. A line read without fault adds nothing.
+bool string2lupora(const QString& text, document::lupora& pair, QStringList& faults);
 
 }  // namespace lupora::archive

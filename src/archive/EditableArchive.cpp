@@ -5,7 +5,6 @@
 #include "archive/Zip.h"
 #include "platform/Bmp.h"
 #include "platform/ColourText.h"
-#include "platform/Dialogs.h"
 #include "platform/ErrorTexts.h"
 #include "platform/Strings.h"
 
@@ -46,80 +45,14 @@ document::Bitmap readPicture(const QString& path, std::uint64_t& budget) {
     return picture;
 }
 
-// Passes the first kMaxPairLineMessages messages about bad pair lines on to the window, and
-// counts the bad lines whose messages come after them.
-class PairLineMessages final : public platform::Dialogs {
-  public:
-    explicit PairLineMessages(platform::Dialogs& window) : window_(window) {}
-
-    bool executeOpen(platform::FileDialog& dialog) override { return window_.executeOpen(dialog); }
-    bool executeSave(platform::FileDialog& dialog) override { return window_.executeSave(dialog); }
-    bool confirm(const QString& text) override { return window_.confirm(text); }
-    void showError(const QString& text) override { window_.showError(text); }
-
-    void showMessage(const QString& text) override {
-        if (shown_ < kMaxPairLineMessages) {
-            ++shown_;
-            lineShown_ = true;
-            window_.showMessage(text);
-        } else {
-            lineHeld_ = true;
-        }
-    }
-
-    // Ends a line: one whose messages were all held back counts as one more bad line untold.
-    void lineDone() {
-        if (lineHeld_ && !lineShown_) {
-            ++untold_;
-        }
-        lineHeld_ = lineShown_ = false;
-    }
-
-    // The one last message for the bad lines that were not told, if any.
-    void tellTheRest() {
-        if (untold_ == 0) {
-            return;
-        }
-        const QString rest =
-            untold_ == 1
-                ? QString::fromUtf8("… et 1 autre ligne incorrecte dans \"cercles.txt\".")
-                : QString::fromUtf8("… et %1 autres lignes incorrectes dans \"cercles.txt\".")
-                      .arg(untold_);
-        window_.showMessage(QString::fromUtf8("Erreur à l'import :") + QChar(13) + rest);
-    }
-
-  private:
-    platform::Dialogs& window_;
-    int shown_ = 0;
-    qsizetype untold_ = 0;
-    bool lineShown_ = false;
-    bool lineHeld_ = false;
-};
-
 OutlineSettings readSettings(const QString& path) {
     const QStringList lines = readTextLines(path);
     OutlineSettings settings;
     settings.penWidth =
-        std::clamp(platform::StrToInt(platform::stringAt(lines, 0)), kMinPenWidth, kMaxPenWidth);
+        std::clamp(platform::StrToInt(platform::stringAt(lines, 0)), document::kMinPenWidth,
+                   document::kMaxPenWidth);
     settings.colour = platform::StringToColor(platform::stringAt(lines, 1));
     return settings;
-}
-
-// Runs one command, turning any failure into the command's message box.
-template <typename Work>
-bool reportingFailures(platform::Dialogs& dialogs, const char* prefix, Work&& work) {
-    QString reason;
-    try {
-        return work();
-    } catch (const platform::Failure& failure) {
-        reason = failure.text();
-    } catch (const std::bad_alloc&) {
-        reason = platform::texts::outOfMemory();
-    } catch (const std::exception& e) {
-        reason = QString::fromUtf8(e.what());
-    }
-    dialogs.showMessage(QString::fromUtf8(prefix) + QChar(13) + reason);
-    return false;
 }
 
 }  // namespace
@@ -145,7 +78,7 @@ void writeScratch(const document::Document& doc, const OutlineSettings& settings
 }
 
 EditableState readScratch(const QString& folder, const QSet<QString>& files,
-                          platform::Dialogs& dialogs) {
+                          std::vector<PairLineFault>& faults) {
     const QDir dir(folder);
     std::uint64_t budget = platform::defaultPictureBudget();
     EditableState state;
@@ -159,10 +92,12 @@ EditableState readScratch(const QString& folder, const QSet<QString>& files,
     // One working pair serves every line: a line rejected as a whole repeats the circles of the
     // line before it (zero circles on the first line), and still adds a pair.
     document::lupora working;
-    PairLineMessages messages(dialogs);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        string2lupora(lines[i], working, messages);
-        messages.lineDone();
+        QStringList reasons;
+        string2lupora(lines[i], working, reasons);
+        if (!reasons.isEmpty()) {
+            faults.push_back({i, std::move(reasons)});
+        }
         document::lupora pair{working.petitcercle, working.grandcercle,
                               std::make_shared<document::Bitmap>()};
         const QString picture = pictureEntry(i);
@@ -171,50 +106,34 @@ EditableState readScratch(const QString& folder, const QSet<QString>& files,
         }
         state.pairs.push_back(std::move(pair));
     }
-    messages.tellTheRest();
 
     state.settings = readSettings(dir.filePath(kParameters));
     return state;
 }
 
-bool exportEditable(const document::Document& doc, int penWidth, platform::TColor colour,
-                    platform::Dialogs& dialogs, platform::FileDialog& saveDialog,
+void exportEditable(const document::Document& doc, const OutlineSettings& settings,
                     const platform::ScratchPlace& place) {
-    return reportingFailures(dialogs, "Erreur à l'export !", [&] {
-        emptyScratch(place.folder);
-        writeScratch(doc, OutlineSettings{penWidth, colour}, place.folder);
-        ZipFolder(place.folder, place.firstCopy);
-        saveDialog.fileName = QStringLiteral("export");
-        if (!dialogs.executeSave(saveDialog)) {
-            return false;
-        }
-        platform::copyFileAtomically(place.firstCopy, saveDialog.fileName);
-        dialogs.showMessage(QString::fromUtf8("Exporté !"));
-        return true;
-    });
+    emptyScratch(place.folder);
+    writeScratch(doc, settings, place.folder);
+    ZipFolder(place.folder, place.firstCopy);
 }
 
-bool importEditable(document::Document& doc, platform::Dialogs& dialogs,
-                    platform::FileDialog& openDialog, const platform::ScratchPlace& place,
-                    const ShowImported& show) {
-    if (!dialogs.executeOpen(openDialog)) {
-        return false;
-    }
-    return reportingFailures(dialogs, "Erreur à l'import !", [&] {
+ImportResult importEditable(const QString& path, const platform::ScratchPlace& place) {
+    ImportResult result;
+    try {
         emptyScratch(place.folder);
-        const QSet<QString> files =
-            unZipFolder(place.folder, openDialog.fileName,
-                        defaultExtractLimits(place.folder, kMaxPairLines + kOtherEntries));
-        EditableState state = readScratch(place.folder, files, dialogs);
-        // Everything is read: only now does the document change.
-        doc.replaceBackground(std::move(state.background));
-        doc.cercles = std::move(state.pairs);
-        if (show) {
-            show(state.settings);
-        }
-        dialogs.showMessage(QString::fromUtf8("Importé !"));
-        return true;
-    });
+        const QSet<QString> files = unZipFolder(
+            place.folder, path, defaultExtractLimits(place.folder, kMaxPairLines + kOtherEntries));
+        result.state = readScratch(place.folder, files, result.faults);
+    } catch (...) {
+        result.failure = std::current_exception();
+    }
+    return result;
+}
+
+void adoptImport(document::Document& doc, EditableState&& state) {
+    doc.replaceBackground(std::move(state.background));
+    doc.cercles = std::move(state.pairs);
 }
 
 }  // namespace lupora::archive

@@ -1,13 +1,13 @@
 #include "cli/CommandLine.h"
 
 #include "archive/CircleText.h"
-#include "cli/CommandLineDialogs.h"
 #include "platform/ColourText.h"
 #include "platform/Strings.h"
 
 #include <QFileInfo>
 #include <QList>
 #include <QPair>
+#include <QRegularExpression>
 
 namespace lupora::cli {
 namespace {
@@ -98,15 +98,12 @@ Given scan(const QStringList& arguments) {
 
 // A pair line read as an archive's line is read; anything the reading reports refuses it.
 document::lupora pairFrom(const QString& line) {
-    CommandLineDialogs dialogs;
+    QStringList faults;
     document::lupora pair;
-    const bool read = archive::string2lupora(line, pair, dialogs);
-    const QStringList shown = dialogs.takeShown();
-    if (!read || !shown.isEmpty()) {
-        // The reason follows the box's heading, after its carriage return.
-        const QString box = shown.value(0);
-        const QString reason = box.contains(QChar(13)) ? box.section(QChar(13), 1) : box;
-        refuse(QString::fromUtf8("Paire refusée (--pair « %1 ») : %2").arg(line, oneLine(reason)));
+    const bool read = archive::string2lupora(line, pair, faults);
+    if (!read || !faults.isEmpty()) {
+        refuse(QString::fromUtf8("Paire refusée (--pair « %1 ») : %2")
+                   .arg(line, oneLine(faults.value(0))));
     }
     return pair;
 }
@@ -125,8 +122,11 @@ PairPicture pairPictureFrom(const QString& value) {
 
 int penFrom(const QString& value) {
     const std::optional<std::int32_t> width = platform::TryStrToInt(value);
-    if (!width || *width < 1 || *width > 100) {
-        refuse(QString::fromUtf8("La largeur du trait (--pen) va de 1 à 100 : « %1 ».").arg(value));
+    if (!width || *width < document::kMinPenWidth || *width > document::kMaxPenWidth) {
+        refuse(QString::fromUtf8("La largeur du trait (--pen) va de %1 à %2 : « %3 ».")
+                   .arg(document::kMinPenWidth)
+                   .arg(document::kMaxPenWidth)
+                   .arg(value));
     }
     return *width;
 }
@@ -227,7 +227,7 @@ QString helpText() {
         "  --pair-image N=FICHIER  donne à la paire N (comptée à partir de 0) le plus grand\n"
         "                          carré centré de FICHIER, redressé ; répétable\n"
         "Trait, par défaut celui de l'archive, sinon 1 et clRed :\n"
-        "  --pen N                 largeur du trait, de 1 à 100\n"
+        "  --pen N                 largeur du trait, de %1 à %2\n"
         "  --color TEXTE           couleur des contours : un nom (clRed) ou un entier\n"
         "                          ($000000FF)\n"
         "Sorties, au moins une :\n"
@@ -240,7 +240,14 @@ QString helpText() {
         "\n"
         "Les options s'appliquent dans l'ordre ci-dessus, quel que soit leur ordre sur la ligne.\n"
         "Rien n'est écrit en cas d'échec. Code de sortie : 0 si tout est fait, 1 si une entrée\n"
-        "ou une sortie échoue, 2 si la ligne de commande est incorrecte.\n");
+        "ou une sortie échoue, 2 si la ligne de commande est incorrecte.\n")
+        .arg(document::kMinPenWidth)
+        .arg(document::kMaxPenWidth);
+}
+
+QString oneLine(const QString& text) {
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
+    return QString(text).replace(breaks, QStringLiteral(" "));
 }
 
 QString versionText() {

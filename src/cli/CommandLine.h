@@ -55,4 +55,7 @@ CommandLine parseCommandLine(const QStringList& arguments);
 QString helpText();
 QString versionText();
 
+// A message on one line: each run of line breaks (the boxes' carriage returns) is one space.
+QString oneLine(const QString& text);
+
 }  // namespace lupora::cli

@@ -1,33 +1,35 @@
 #include "cli/LosslessPicture.h"
 
+#include "messages/Messages.h"
 #include "pictures/FileChecks.h"
 #include "pictures/FinalPicture.h"
+#include "pictures/PictureCommands.h"
+#include "pictures/PictureError.h"
 #include "platform/Bmp.h"
 #include "platform/ErrorTexts.h"
 
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace lupora::cli {
 
 void writeLosslessPicture(const document::Document& doc, const render::OutlineStyle& style,
                           PictureFormat format, const QString& path) {
-    if (doc.bb.isNull() || doc.width_ <= 0 || doc.height_ <= 0) {
-        throw platform::Failure(QStringLiteral("Erreur ! Pas d'image à enregistrer !"));
+    if (!pictures::hasPicture(doc)) {
+        throw platform::Failure(messages::nothingToSave());
     }
     const QImage picture = pictures::composeFinalPicture(doc, style);
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written && format == PictureFormat::Bmp) {
-        platform::writeBmp(picture, file);
-    } else if (written) {
+    pictures::writeFileAtomically(path, [&](QIODevice& file) {
+        if (format == PictureFormat::Bmp) {
+            platform::writeBmp(picture, file);
+            return;
+        }
         QImageWriter writer(&file, "png");
-        written = writer.write(picture);
-    }
-    if (!written || !file.commit()) {
-        throw platform::Failure(QStringLiteral("Impossible d'enregistrer le fichier « %1 ».")
-                                    .arg(pictures::displayPath(path)));
-    }
+        if (!writer.write(picture)) {
+            throw pictures::PictureError(
+                QStringLiteral("Impossible d'enregistrer le fichier « %1 ».")
+                    .arg(pictures::displayPath(path)));
+        }
+    });
 }
 
 }  // namespace lupora::cli

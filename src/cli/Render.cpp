@@ -3,8 +3,10 @@
 #include "archive/EditableArchive.h"
 #include "cli/LosslessPicture.h"
 #include "cli/StagedOutput.h"
-#include "editing/ClickEditing.h"
+#include "messages/Messages.h"
+#include "pictures/CentredSquare.h"
 #include "pictures/ExifJpegRotate.h"
+#include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
 #include "platform/Files.h"
 
@@ -41,22 +43,20 @@ class Scratch {
 };
 
 archive::OutlineSettings load(const RenderRequest& request, document::Document& doc,
-                              CommandLineDialogs& dialogs, const Scratch& scratch,
-                              const Warn& warn) {
-    archive::OutlineSettings settings;
-    if (!request.archive.isEmpty()) {
-        dialogs.answerWith(request.archive);
-        platform::FileDialog openDialog;
-        runWindowCommand(dialogs, warn, [&] {
-            return archive::importEditable(
-                doc, dialogs, openDialog, scratch.place(),
-                [&](const archive::OutlineSettings& imported) { settings = imported; });
-        });
-    } else {
-        dialogs.answerWith(request.photo);
-        platform::FileDialog openDialog = pictures::openPictureDialog();
-        pictures::openPicture(doc, dialogs, openDialog);
+                              const Scratch& scratch, const Warn& warn) {
+    if (request.archive.isEmpty()) {
+        pictures::openPicture(doc, request.photo);
+        return {};
     }
+    archive::ImportResult imported = archive::importEditable(request.archive, scratch.place());
+    for (const QString& text : messages::pairLineMessages(imported.faults)) {
+        warn(text);
+    }
+    if (imported.failure) {
+        throw platform::Failure(messages::importFailed(messages::errorText(imported.failure)));
+    }
+    const archive::OutlineSettings settings = imported.state.settings;
+    archive::adoptImport(doc, std::move(imported.state));
     return settings;
 }
 
@@ -80,41 +80,41 @@ void givePictures(const RenderRequest& request, document::Document& doc) {
         document::Bitmap upright;
         pictures::exifJPEGRotate(picture.file, upright);
         *doc.cercles[static_cast<std::size_t>(picture.index)].image =
-            editing::centredSquare(upright);
+            pictures::centredSquare(upright);
     }
 }
 
 void savePicture(const RenderRequest& request, const document::Document& doc,
-                 const render::OutlineStyle& style, const QString& path,
-                 CommandLineDialogs& dialogs, const Warn& warn) {
+                 const render::OutlineStyle& style, const QString& path) {
     if (request.saveFormat != PictureFormat::Jpeg) {
         writeLosslessPicture(doc, style, request.saveFormat, path);
         return;
     }
-    dialogs.answerWith(path);
-    platform::FileDialog saveDialog = pictures::savePictureDialog();
-    runWindowCommand(dialogs, warn,
-                     [&] { return pictures::savePicture(doc, dialogs, saveDialog, style); });
+    if (!pictures::hasPicture(doc)) {
+        throw platform::Failure(messages::nothingToSave());
+    }
+    pictures::writeFinalPicture(doc, style, path);
 }
 
+// The window's export, with the name given: the failure is told as the window tells it.
 void exportArchive(const document::Document& doc, const archive::OutlineSettings& settings,
-                   const QString& path, CommandLineDialogs& dialogs, const Scratch& scratch,
-                   const Warn& warn) {
-    dialogs.answerWith(path);
-    platform::FileDialog saveDialog;
-    runWindowCommand(dialogs, warn, [&] {
-        return archive::exportEditable(doc, settings.penWidth, settings.colour, dialogs, saveDialog,
-                                       scratch.place());
+                   const QString& path, const Scratch& scratch) {
+    const platform::ScratchPlace place = scratch.place();
+    const auto failure = messages::failureOf([&] {
+        archive::exportEditable(doc, settings, place);
+        platform::copyFileAtomically(place.firstCopy, path);
     });
+    if (failure) {
+        throw platform::Failure(messages::exportFailed(*failure));
+    }
 }
 
 }  // namespace
 
 void render(const RenderRequest& request, const Warn& warn) {
     const Scratch scratch;
-    CommandLineDialogs dialogs;
     document::Document doc;
-    archive::OutlineSettings settings = load(request, doc, dialogs, scratch, warn);
+    archive::OutlineSettings settings = load(request, doc, scratch, warn);
 
     for (const document::lupora& pair : request.pairs) {
         // Every pair gets a picture object of its own, as a pair made by presses does.
@@ -130,11 +130,11 @@ void render(const RenderRequest& request, const Warn& warn) {
     if (!request.save.isEmpty()) {
         picture = std::make_unique<StagedOutput>(request.save);
         const render::FixedOutline style(settings.colour, settings.penWidth);
-        savePicture(request, doc, style, picture->path(), dialogs, warn);
+        savePicture(request, doc, style, picture->path());
     }
     if (!request.exportTo.isEmpty()) {
         editable = std::make_unique<StagedOutput>(request.exportTo);
-        exportArchive(doc, settings, editable->path(), dialogs, scratch, warn);
+        exportArchive(doc, settings, editable->path(), scratch);
     }
     for (StagedOutput* output : {picture.get(), editable.get()}) {
         if (output != nullptr) {

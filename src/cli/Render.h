@@ -1,9 +1,15 @@
 #pragma once
 
 #include "cli/CommandLine.h"
-#include "cli/CommandLineDialogs.h"
+
+#include <QString>
+
+#include <functional>
 
 namespace lupora::cli {
+
+// Where the messages that do not stop the work go (the bad pair lines of an archive).
+using Warn = std::function<void(const QString&)>;
 
 // Carries out a request with the window's own commands: imports the archive or opens the photo,
 // adds the pairs and their pictures, then writes the outputs, each staged beside its target so

@@ -1,11 +1,11 @@
 // lupora-render: the window's work from a command line, for scripts and series of photos.
 #include "cli/CommandLine.h"
 #include "cli/Render.h"
+#include "messages/Messages.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <new>
 
 namespace {
 
@@ -34,10 +34,8 @@ int run(const QStringList& arguments) {
     } catch (const cli::CommandLineError& error) {
         printLine(error.text());
         return 2;
-    } catch (const std::bad_alloc&) {
-        printLine(platform::texts::outOfMemory());
-    } catch (const std::exception& error) {
-        printLine(QString::fromUtf8(error.what()));
+    } catch (...) {
+        printLine(messages::errorText(std::current_exception()));
     }
     return 1;
 }

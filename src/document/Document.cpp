@@ -5,7 +5,7 @@
 namespace lupora::document {
 
 void Document::entryReset() {
-    etape = 1;
+    etape = kSmallCentre;
     petitcercle.rayon = 0;
     grandcercle.rayon = 0;
 }

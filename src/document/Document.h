@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +25,21 @@ struct cercle {
 
 using Bitmap = QImage;
 
+// The pen width range of outlines and joining lines, from the window's field to an imported
+// archive's setting.
+inline constexpr int kMinPenWidth = 1;
+inline constexpr int kMaxPenWidth = 100;
+
+// What the next press of "Ajouter des cercles" defines. The document keeps it in the integer
+// `etape`, 0 before any picture, then 1 to 4 in this order.
+enum Step : std::int32_t {
+    kNoPicture = 0,
+    kSmallCentre = 1,
+    kSmallRadius = 2,
+    kBigCentre = 3,
+    kBigRadius = 4,
+};
+
 // One callout: the small circle around the detail, the big circle where it is shown, and the
 // pair's own picture. `image` is never null; a width of 0 means the big circle shows the
 // magnified detail. Copies of a pair refer to the same picture object, which is released when
@@ -43,11 +57,10 @@ struct Document {
     std::int32_t width_ = 0;      // size of bb once a picture is opened or imported
     std::int32_t height_ = 0;
     std::vector<lupora> cercles;  // finished pairs, in drawing order
-    std::int32_t etape = 0;       // what the next press defines: 0 none yet, then 1 to 4
+    std::int32_t etape = kNoPicture;  // a Step: what the next press defines
     cercle petitcercle;           // small circle being entered
     cercle grandcercle;           // big circle being entered
     lupora lu;                    // pair assembled by the fourth press
-    QStringList ll;               // scratch lines of the archive's text files
     std::int32_t cc = 0;          // pair whose picture the picture dialog edits
     Bitmap b4;                    // square picture chosen in the picture dialog
 

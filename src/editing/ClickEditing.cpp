@@ -2,8 +2,6 @@
 
 #include "platform/Rounding.h"
 
-#include <QString>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -68,19 +66,19 @@ bool hitsPair(const document::lupora& pair, const TPoint& p) {
 
 void stepEntry(document::Document& doc, const TPoint& p) {
     switch (doc.etape) {
-        case 1:
+        case document::kSmallCentre:
             doc.petitcercle.centre = p;
-            doc.etape = 2;
+            doc.etape = document::kSmallRadius;
             break;
-        case 2:
+        case document::kSmallRadius:
             doc.petitcercle.rayon = roundedDistance(doc.petitcercle.centre, p);
-            doc.etape = 3;
+            doc.etape = document::kBigCentre;
             break;
-        case 3:
+        case document::kBigCentre:
             doc.grandcercle.centre = p;
-            doc.etape = 4;
+            doc.etape = document::kBigRadius;
             break;
-        case 4:
+        case document::kBigRadius:
             doc.grandcercle.rayon = roundedDistance(doc.grandcercle.centre, p);
             doc.lu.petitcercle = doc.petitcercle;
             doc.lu.grandcercle = doc.grandcercle;
@@ -88,65 +86,47 @@ void stepEntry(document::Document& doc, const TPoint& p) {
             doc.cercles.push_back(doc.lu);
             doc.petitcercle.rayon = 0;
             doc.grandcercle.rayon = 0;
-            doc.etape = 1;
+            doc.etape = document::kSmallCentre;
             break;
         default:
             break;
     }
 }
 
-bool deleteFirstPairAt(document::Document& doc, const TPoint& p, platform::Dialogs& dialogs) {
-    const std::size_t count = doc.cercles.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!hitsPair(doc.cercles[i], p)) {
-            continue;
-        }
-        if (dialogs.confirm(QStringLiteral("Supprimer ces cercles ?"))) {
-            doc.cercles.erase(doc.cercles.begin() + static_cast<std::ptrdiff_t>(i));
-            return true;
-        }
-        return false;
-    }
-    return false;
-}
-
-void pairPictureDialogsAt(document::Document& doc, const TPoint& p,
-                          const std::function<void()>& showForm2) {
-    const std::size_t count = doc.cercles.size();
-    for (std::size_t i = 0; i < count; ++i) {
+std::optional<std::size_t> firstPairAt(const document::Document& doc, const TPoint& p) {
+    for (std::size_t i = 0; i < doc.cercles.size(); ++i) {
         if (hitsPair(doc.cercles[i], p)) {
-            doc.cc = static_cast<std::int32_t>(i);
-            showForm2();
+            return i;
         }
     }
+    return std::nullopt;
 }
 
-void PaintBox1MouseDown(document::Document& doc, int X, int Y, int zoom, int action,
-                        platform::Dialogs& dialogs, const std::function<void()>& showForm2) {
+std::vector<std::size_t> pairsAt(const document::Document& doc, const TPoint& p) {
+    std::vector<std::size_t> hit;
+    for (std::size_t i = 0; i < doc.cercles.size(); ++i) {
+        if (hitsPair(doc.cercles[i], p)) {
+            hit.push_back(i);
+        }
+    }
+    return hit;
+}
+
+PressRequest PaintBox1MouseDown(document::Document& doc, int X, int Y, int zoom, int action) {
     const TPoint p = viewToPicture(X, Y, zoom);
     switch (action) {
         case kAddCircles:
             stepEntry(doc, p);
-            break;
+            return {};
         case kDeleteCircles:
-            deleteFirstPairAt(doc, p, dialogs);
-            break;
+            return {firstPairAt(doc, p), {}};
         default:
-            pairPictureDialogsAt(doc, p, showForm2);
-            break;
+            return {std::nullopt, pairsAt(doc, p)};
     }
 }
 
-QImage centredSquare(const QImage& picture) {
-    const int w = picture.width();
-    const int h = picture.height();
-    if (w == h) {
-        return picture.copy();
-    }
-    if (w > h) {
-        return picture.copy((w - h) / 2, 0, h, h);
-    }
-    return picture.copy(0, (h - w) / 2, w, w);
+void removePair(document::Document& doc, std::size_t index) {
+    doc.cercles.erase(doc.cercles.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 }  // namespace lupora::editing

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "document/Document.h"
-#include "platform/Dialogs.h"
 
-#include <QImage>
-
-#include <functional>
+#include <cstddef>
+#include <optional>
+#include <vector>
 
 namespace lupora::editing {
 
@@ -29,24 +28,28 @@ bool hitsPair(const document::lupora& pair, const document::TPoint& p);
 // with a picture of its own, empty, and goes back to step 1.
 void stepEntry(document::Document& doc, const document::TPoint& p);
 
-// Offers the first pair under the point for deletion and removes it on OK. Annuler (or closing
-// the box) spares it and every pair behind it. Returns true when a pair was removed.
-bool deleteFirstPairAt(document::Document& doc, const document::TPoint& p,
-                       platform::Dialogs& dialogs);
+// The first pair under the point: the one a press in "Supprimer des cercles" offers for
+// deletion. Pairs behind it are never offered by that press.
+std::optional<std::size_t> firstPairAt(const document::Document& doc, const document::TPoint& p);
 
-// Shows the picture dialog once for every pair under the point, in list order, with `cc` set
-// to that pair's index.
-void pairPictureDialogsAt(document::Document& doc, const document::TPoint& p,
-                          const std::function<void()>& showForm2);
+// Every pair under the point, in list order: a press in "Préciser l'image du grand cercle" shows
+// the picture dialog once for each.
+std::vector<std::size_t> pairsAt(const document::Document& doc, const document::TPoint& p);
+
+// What a press leaves to the window, which asks the user: the pair to offer for deletion (removed
+// with removePair on OK; Annuler spares it), and the pairs whose picture dialog to show in turn
+// with `cc` set to each index.
+struct PressRequest {
+    std::optional<std::size_t> deletion;
+    std::vector<std::size_t> pictures;
+};
 
 // A press in the view at device position (X, Y): the chosen action at the picture pixel under
-// it. The caller repaints the view afterwards, whatever happened.
-void PaintBox1MouseDown(document::Document& doc, int X, int Y, int zoom, int action,
-                        platform::Dialogs& dialogs, const std::function<void()>& showForm2);
+// it. An entry step changes the document at once; the other actions return what to ask. The
+// caller repaints the view afterwards, whatever happened.
+PressRequest PaintBox1MouseDown(document::Document& doc, int X, int Y, int zoom, int action);
 
-// The largest centred square of a picture, as an independent copy. When the margin to cut is
-// odd, the square lies one pixel nearer the left or top edge (a 5 x 2 picture gives its
-// columns 1 and 2).
-QImage centredSquare(const QImage& picture);
+// Removes the pair at `index`, whose picture goes with it unless another copy holds it.
+void removePair(document::Document& doc, std::size_t index);
 
 }  // namespace lupora::editing

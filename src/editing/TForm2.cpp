@@ -1,7 +1,10 @@
 #include "editing/TForm2.h"
 
-#include "editing/ClickEditing.h"
+#include "messages/Messages.h"
+#include "pictures/CentredSquare.h"
 #include "pictures/ExifJpegRotate.h"
+#include "pictures/PictureCommands.h"
+#include "platform/ErrorTexts.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -10,8 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include <exception>
-#include <stdexcept>
 
 namespace lupora::editing {
 namespace {
@@ -19,8 +20,7 @@ namespace {
 // The pair being edited; an index outside the list fails as a list does.
 document::lupora& pairAt(document::Document& doc, std::int32_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= doc.cercles.size()) {
-        throw std::out_of_range(
-            QStringLiteral("Index de liste hors limites (%1)").arg(index).toStdString());
+        throw platform::Failure(platform::texts::listIndexOutOfBounds(index));
     }
     return doc.cercles[static_cast<std::size_t>(index)];
 }
@@ -58,7 +58,7 @@ TForm2::TForm2(document::Document& doc, platform::Dialogs& dialogs, QWidget* par
     setTabOrder(Button2, Button3);
     setTabOrder(Button3, CheckBox1);
 
-    OpenPictureDialog1.filter = QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg");
+    OpenPictureDialog1.filter = pictures::openPictureFilter();
 
     connect(Button1, &QPushButton::clicked, this, [this] { guarded(&TForm2::Button1Click); });
     connect(Button2, &QPushButton::clicked, this, [this] { guarded(&TForm2::Button2Click); });
@@ -66,10 +66,9 @@ TForm2::TForm2(document::Document& doc, platform::Dialogs& dialogs, QWidget* par
 }
 
 void TForm2::guarded(void (TForm2::*handler)()) {
-    try {
-        (this->*handler)();
-    } catch (const std::exception& error) {
-        dialogs_.showError(QString::fromUtf8(error.what()));
+    // Shown once the handler is left: the box runs an event loop of its own.
+    if (const auto failure = messages::failureOf([&] { (this->*handler)(); })) {
+        dialogs_.showError(*failure);
     }
 }
 
@@ -99,7 +98,7 @@ void TForm2::FormShow() {
 void TForm2::Button1Click() {
     if (CheckBox1->isChecked()) {
         if (doc_.b4.width() == 0) {
-            dialogs_.showMessage(QString::fromUtf8("Erreur ! Pas d'image à assigner !"));
+            dialogs_.showMessage(messages::nothingToAssign());
             return;
         }
         // The pair keeps its own picture object and receives a copy of the pixels.
@@ -119,7 +118,7 @@ void TForm2::Button3Click() {
     CheckBox1->setChecked(true);
     document::Bitmap jj;
     pictures::exifJPEGRotate(OpenPictureDialog1.fileName, jj);
-    doc_.b4 = centredSquare(jj);
+    doc_.b4 = pictures::centredSquare(jj);
 }
 
 }  // namespace lupora::editing

@@ -7,12 +7,9 @@
 
 #include <QSaveFile>
 
-#include <functional>
-
 namespace lupora::pictures {
-namespace {
 
-void writeAtomically(const QString& path, const std::function<void(QIODevice&)>& write) {
+void writeFileAtomically(const QString& path, const std::function<void(QIODevice&)>& write) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         throw PictureError(
@@ -26,8 +23,6 @@ void writeAtomically(const QString& path, const std::function<void(QIODevice&)>&
             QStringLiteral("Impossible d'enregistrer le fichier « %1 ».").arg(displayPath(path)));
     }
 }
-
-}  // namespace
 
 void composeFinalBand(const document::Document& doc, const render::OutlineStyle& style,
                       int firstRow, QImage& band) {
@@ -49,11 +44,11 @@ void writeFinalPicture(const document::Document& doc, const render::OutlineStyle
 }
 
 void writeJpegFile(const QString& path, QSize size, const BandPainter& paint) {
-    writeAtomically(path, [&](QIODevice& file) { encodeJpeg(size, paint, file); });
+    writeFileAtomically(path, [&](QIODevice& file) { encodeJpeg(size, paint, file); });
 }
 
 void writeJpegFile(const QString& path, const QImage& picture) {
-    writeAtomically(path, [&](QIODevice& file) { encodeJpeg(picture, file); });
+    writeFileAtomically(path, [&](QIODevice& file) { encodeJpeg(picture, file); });
 }
 
 }  // namespace lupora::pictures

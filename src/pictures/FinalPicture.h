@@ -4,8 +4,11 @@
 #include "pictures/JpegEncoder.h"
 #include "render/Composition.h"
 
+#include <QIODevice>
 #include <QImage>
 #include <QString>
+
+#include <functional>
 
 namespace lupora::pictures {
 
@@ -22,6 +25,13 @@ QImage composeFinalPicture(const document::Document& doc, const render::OutlineS
 // so that neither a second picture-sized buffer nor its first-touch cost is needed.
 void writeFinalPicture(const document::Document& doc, const render::OutlineStyle& style,
                        const QString& path);
+
+// Writes a file in place of any file at `path`, completely or not at all: `write` fills a
+// temporary file in the same folder, which replaces the target only once it is complete and on
+// disk. When `write` throws, or the file cannot be made or committed, the temporary file is
+// removed, a file already at `path` keeps its content, and the failure goes on (a PictureError
+// naming the file for the last two).
+void writeFileAtomically(const QString& path, const std::function<void(QIODevice&)>& write);
 
 // Writes a JPEG file in place of any file at `path`, completely or not at all: the data go
 // to a temporary file in the same folder, which replaces the target only once it is complete

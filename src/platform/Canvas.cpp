@@ -402,33 +402,19 @@ void Canvas::StretchDraw(const Rect& dest, const QImage& graphic) {
     StretchDraw(dest, graphic, {});
 }
 
-void Canvas::StretchDraw(const Rect& dest, const QImage& graphic,
+void Canvas::StretchDraw(const Rect& destIn, const QImage& graphic,
                          std::span<const RowRun> leaveOut) {
     if (graphic.isNull() || graphic.width() == 0 || graphic.height() == 0) {
         return;
     }
-    copyScaled(dest, graphic, Rect{0, 0, graphic.width(), graphic.height()}, leaveOut);
-}
-
-void Canvas::CopyRect(const Rect& dest, const QImage& source, const Rect& sourceRect) {
-    copyScaled(dest, source, sourceRect, {});
-}
-
-void Canvas::copyScaled(const Rect& destIn, const QImage& sourceIn, const Rect& srcIn,
-                        std::span<const RowRun> leaveOut) {
     const Rect dest{clampCoord(destIn.left), clampCoord(destIn.top), clampCoord(destIn.right),
                     clampCoord(destIn.bottom)};
-    const Rect src{clampCoord(srcIn.left), clampCoord(srcIn.top), clampCoord(srcIn.right),
-                   clampCoord(srcIn.bottom)};
     const Rect visible = dest.intersected(clip_);
     if (dest.isEmpty() || visible.isEmpty()) {
         return;
     }
     QImage holder;
-    const QImage& source = as32Bit(sourceIn, holder);
-    const i64 sw = source.width();
-    const i64 sh = source.height();
-    constexpr QRgb kOutside = 0xFF000000u;
+    const QImage& source = as32Bit(graphic, holder);
 
     // Calls paint(from, to) (visible columns, to exclusive) for the parts of row y that are not
     // left out.
@@ -450,15 +436,14 @@ void Canvas::copyScaled(const Rect& destIn, const QImage& sourceIn, const Rect& 
         }
     };
 
-    // Unscaled and inside the source: whole rows at once.
-    if (dest.width() == src.width() && dest.height() == src.height() && src.left >= 0 &&
-        src.top >= 0 && src.right <= sw && src.bottom <= sh) {
+    // Unscaled: whole rows at once.
+    if (dest.width() == source.width() && dest.height() == source.height()) {
         for (i64 y = visible.top; y < visible.bottom; ++y) {
-            const QRgb* line = reinterpret_cast<const QRgb*>(
-                source.constScanLine(static_cast<int>(src.top + (y - dest.top))));
+            const QRgb* line =
+                reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(y - dest.top)));
             QRgb* row = scanLine(y);
             forEachKept(y, [&](i64 left, i64 right) {
-                const QRgb* from = line + (src.left + (left - dest.left));
+                const QRgb* from = line + (left - dest.left);
                 QRgb* to = row + (left - originX_);
                 if (source.format() == QImage::Format_RGB32) {
                     std::memcpy(to, from, static_cast<std::size_t>(right - left) * sizeof(QRgb));
@@ -472,84 +457,45 @@ void Canvas::copyScaled(const Rect& destIn, const QImage& sourceIn, const Rect& 
         return;
     }
 
-    std::vector<int> columns(static_cast<std::size_t>(visible.width()));
-    bool allInside = true;
-    forEachNearestSourceIndex(visible.left - dest.left, visible.width(), dest.width(), src.width(),
-                              [&](i64 k, i64 index) {
-                                  const i64 sx = src.left + index;
-                                  const bool inside = sx >= 0 && sx < sw;
-                                  allInside = allInside && inside;
-                                  columns[static_cast<std::size_t>(k)] =
-                                      inside ? static_cast<int>(sx) : -1;
-                              });
+    const NearestScaling scaling(source, dest, Rect{0, 0, source.width(), source.height()},
+                                 visible.left, visible.right);
     // RGB32 pixels are opaque already; ARGB32 ones are made so.
     const QRgb alpha = source.format() == QImage::Format_RGB32 ? 0 : 0xFF000000u;
+    const auto put = [alpha](QRgb& to, QRgb pixel) { to = pixel | alpha; };
     for (i64 y = visible.top; y < visible.bottom; ++y) {
         QRgb* row = scanLine(y);
-        const i64 sy = src.top + nearestSourceIndex(y - dest.top, dest.height(), src.height());
-        const QRgb* from =
-            (sy < 0 || sy >= sh)
-                ? nullptr
-                : reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(sy)));
+        const QRgb* from = scaling.sourceRow(y);
         forEachKept(y, [&](i64 left, i64 right) {
-            QRgb* to = row + (left - originX_);
-            const int* column = columns.data() + (left - visible.left);
-            const i64 count = right - left;
-            if (from == nullptr) {
-                std::fill(to, to + count, kOutside);
-            } else if (allInside) {
-                for (i64 i = 0; i < count; ++i) {
-                    to[i] = from[column[i]] | alpha;
-                }
-            } else {
-                for (i64 i = 0; i < count; ++i) {
-                    to[i] = column[i] >= 0 ? (from[column[i]] | alpha) : kOutside;
-                }
-            }
+            scaling.copyRow(from, left, right, row + (left - originX_), put);
         });
     }
 }
 
-void Canvas::Draw(i64 x, i64 y, const QImage& bitmapIn, std::optional<TColor> transparentColour) {
-    if (bitmapIn.isNull() || bitmapIn.width() == 0 || bitmapIn.height() == 0) {
-        return;
-    }
-    x = clampCoord(x);
-    y = clampCoord(y);
-    const Rect visible = Rect{x, y, x + bitmapIn.width(), y + bitmapIn.height()}.intersected(clip_);
-    if (visible.isEmpty()) {
-        return;
-    }
-    QImage holder;
-    const QImage& bitmap = as32Bit(bitmapIn, holder);
-    const bool skip = transparentColour.has_value();
-    const QRgb key = skip ? (resolveColour(*transparentColour) & 0x00FFFFFFu) : 0;
-    for (i64 row = visible.top; row < visible.bottom; ++row) {
-        const QRgb* from =
-            reinterpret_cast<const QRgb*>(bitmap.constScanLine(static_cast<int>(row - y))) +
-            (visible.left - x);
-        QRgb* to = scanLine(row) + (visible.left - originX_);
-        for (i64 i = 0; i < visible.width(); ++i) {
-            const QRgb p = from[i];
-            if (!skip || (p & 0x00FFFFFFu) != key) {
-                to[i] = opaque(p);
-            }
-        }
-    }
+NearestScaling::NearestScaling(const QImage& source, const Rect& dest, const Rect& sourceRect,
+                               std::int64_t visibleLeft, std::int64_t visibleRight)
+    : source_(source),
+      dest_(dest),
+      sourceRect_(sourceRect),
+      visibleLeft_(visibleLeft),
+      columns_(static_cast<std::size_t>(std::max<i64>(visibleRight - visibleLeft, 0))) {
+    const i64 width = source.width();
+    forEachNearestSourceIndex(visibleLeft - dest.left, visibleRight - visibleLeft, dest.width(),
+                              sourceRect.width(), [&](i64 k, i64 index) {
+                                  const i64 sx = sourceRect.left + index;
+                                  const bool inside = sx >= 0 && sx < width;
+                                  allInside_ = allInside_ && inside;
+                                  columns_[static_cast<std::size_t>(k)] =
+                                      inside ? static_cast<int>(sx) : -1;
+                              });
 }
 
-void Canvas::setPixel(i64 x, i64 y, TColor colour) {
-    if (x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom) {
-        scanLine(y)[x - originX_] = opaque(resolveColour(colour));
+const QRgb* NearestScaling::sourceRow(std::int64_t y) const {
+    const i64 sy =
+        sourceRect_.top + nearestSourceIndex(y - dest_.top, dest_.height(), sourceRect_.height());
+    if (sy < 0 || sy >= source_.height()) {
+        return nullptr;
     }
-}
-
-QRgb Canvas::pixel(i64 x, i64 y) const {
-    if (x < bounds_.left || x >= bounds_.right || y < bounds_.top || y >= bounds_.bottom) {
-        return 0;
-    }
-    return reinterpret_cast<const QRgb*>(
-        target_.constScanLine(static_cast<int>(y - originY_)))[x - originX_];
+    return reinterpret_cast<const QRgb*>(source_.constScanLine(static_cast<int>(sy)));
 }
 
 }  // namespace lupora::platform

@@ -5,8 +5,8 @@
 #include <QImage>
 
 #include <cstdint>
-#include <optional>
 #include <span>
+#include <vector>
 
 namespace lupora::platform {
 
@@ -56,11 +56,8 @@ struct BrushState {
 // - MoveTo/LineTo: a 1-pixel line is the classic digital line from the current position
 //   towards (X, Y), the end point itself not painted. A wider pen paints every pixel whose
 //   centre lies within w/2 of the segment (round ends).
-// - StretchDraw and CopyRect scale without smoothing: each destination pixel takes the source
-//   pixel under its centre. CopyRect paints black where the source rectangle leaves its
-//   picture, and a source rectangle of size 0 repeats its corner pixel.
-// - Draw copies a bitmap unscaled, leaving out every pixel whose colour equals the transparent
-//   colour exactly.
+// - StretchDraw scales without smoothing: each destination pixel takes the source pixel under
+//   its centre (see NearestScaling).
 //
 // Canvas pixel (x, y) is pixel (x - originX, y - originY) of the target image, so a small image
 // can stand for one region of a large canvas; every operation is clipped to the target and to
@@ -84,26 +81,15 @@ public:
     // The same, leaving out the given runs (sorted by row, then column, not overlapping): a
     // caller that will paint them over opaquely saves their cost.
     void StretchDraw(const Rect& dest, const QImage& graphic, std::span<const RowRun> leaveOut);
-    void CopyRect(const Rect& dest, const QImage& source, const Rect& sourceRect);
-    void Draw(std::int64_t x, std::int64_t y, const QImage& bitmap,
-              std::optional<TColor> transparentColour);
-    void setPixel(std::int64_t x, std::int64_t y, TColor colour);
-    QRgb pixel(std::int64_t x, std::int64_t y) const;
 
-    std::int64_t penPosX() const { return penX_; }
-    std::int64_t penPosY() const { return penY_; }
-
-    // Direct access for routines that write pixels themselves: the image and where canvas
-    // (0, 0) lies in it. scanLine(y) is the image row of canvas row y; canvas pixel x of it is
-    // at index x - originX(). Only rows and columns inside clip() may be written.
-    QImage& target() { return target_; }
+    // Direct access for routines that write pixels themselves: where canvas (0, 0) lies in the
+    // image. scanLine(y) is the image row of canvas row y; canvas pixel x of it is at index
+    // x - originX(). Only rows and columns inside clip() may be written.
     std::int64_t originX() const { return originX_; }
     std::int64_t originY() const { return originY_; }
     QRgb* scanLine(std::int64_t canvasY);
 
 private:
-    void copyScaled(const Rect& dest, const QImage& source, const Rect& sourceRect,
-                    std::span<const RowRun> leaveOut);
     void fillRowSpan(std::int64_t y, std::int64_t left, std::int64_t right, QRgb pixel);
     void drawWideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
                       int width, QRgb pixel);
@@ -174,5 +160,58 @@ void forEachNearestSourceIndex(std::int64_t first, std::int64_t count, std::int6
         }
     }
 }
+
+// A source rectangle of a 32-bit picture shown over a destination rectangle of a canvas without
+// smoothing: each destination pixel takes the source pixel under its centre, black where that
+// lies beyond the picture. A source rectangle of size 0 repeats its corner pixel; a negative
+// size mirrors. The source columns of the visible destination columns are stepped once, then
+// each row is copied through them.
+//
+// The canvas's StretchDraw and the composition's discs both scale this way and differ only in
+// what becomes of each source pixel (a disc leaves out its transparent colour), so the caller
+// says that with `put`; being a template argument, it is inlined into the copy loop.
+class NearestScaling {
+  public:
+    // `visibleLeft` and `visibleRight` (exclusive) bound the destination columns that rows will
+    // be copied in; they lie within the destination rectangle.
+    NearestScaling(const QImage& source, const Rect& dest, const Rect& sourceRect,
+                   std::int64_t visibleLeft, std::int64_t visibleRight);
+
+    // The source row that destination row y shows, or null when it lies beyond the picture.
+    const QRgb* sourceRow(std::int64_t y) const;
+
+    // Destination columns left to right - 1 of a row showing `from` (from sourceRow): calls
+    // put(to[i], pixel) with the source pixel of column left + i, black beyond the picture.
+    template <typename Put>
+    void copyRow(const QRgb* from, std::int64_t left, std::int64_t right, QRgb* to,
+                 Put&& put) const {
+        constexpr QRgb kBeyond = 0xFF000000u;
+        const std::int64_t count = right - left;
+        if (from == nullptr) {
+            for (std::int64_t i = 0; i < count; ++i) {
+                put(to[i], kBeyond);
+            }
+            return;
+        }
+        const int* column = columns_.data() + (left - visibleLeft_);
+        if (allInside_) {
+            for (std::int64_t i = 0; i < count; ++i) {
+                put(to[i], from[column[i]]);
+            }
+        } else {
+            for (std::int64_t i = 0; i < count; ++i) {
+                put(to[i], column[i] >= 0 ? from[column[i]] : kBeyond);
+            }
+        }
+    }
+
+  private:
+    const QImage& source_;
+    Rect dest_;
+    Rect sourceRect_;
+    std::int64_t visibleLeft_;
+    std::vector<int> columns_;  // source column of each visible column, -1 beyond the picture
+    bool allInside_ = true;
+};
 
 }  // namespace lupora::platform

@@ -170,8 +170,7 @@ QRgb resolveColour(TColor colour) {
         }
         return classicSchemeColour(index);
     }
-    return qRgb(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                static_cast<int>((colour >> 16) & 0xFF));
+    return plainColourPixel(colour);
 }
 
 }  // namespace lupora::platform

@@ -54,4 +54,11 @@ QRgb resolveColour(TColor colour);
 // The classic desktop default of a scheme index (0 to 30); black for an unknown index.
 QRgb classicSchemeColour(int index);
 
+// The opaque pixel of a colour that is not a system colour: its low three bytes. Unlike
+// resolveColour it needs no palette, so a fixed colour's pixel is known when compiling.
+constexpr QRgb plainColourPixel(TColor colour) {
+    return qRgb(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                static_cast<int>((colour >> 16) & 0xFF));
+}
+
 }  // namespace lupora::platform

@@ -12,10 +12,12 @@ namespace {
 using platform::as32Bit;
 using platform::BrushStyle;
 using platform::Canvas;
-using platform::nearestSourceIndex;
 using platform::Rect;
 using platform::rnd;
 using i64 = std::int64_t;
+
+// The transparent colour as it appears in a picture's pixels, whatever their alpha byte.
+constexpr QRgb kTransparentKey = platform::plainColourPixel(kDiscTransparent) & 0x00FFFFFFu;
 
 // The marker of a centre being entered: a 6 x 6 box, one pixel more to the left and top of
 // the centre than to the right and bottom.
@@ -77,11 +79,10 @@ bool discRowRun(i64 y, double m, i64 lo, i64 hi, i64& left, i64& right) {
 
 // Whether any pixel of `picture` inside the given columns and rows has the transparent colour.
 bool holdsTransparent(const QImage& picture, i64 left, i64 top, i64 right, i64 bottom) {
-    const QRgb key = qRgb(255, 255, 0) & 0x00FFFFFFu;
     for (i64 y = top; y < bottom; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(static_cast<int>(y)));
         for (i64 x = left; x < right; ++x) {
-            if ((line[x] & 0x00FFFFFFu) == key) {
+            if ((line[x] & 0x00FFFFFFu) == kTransparentKey) {
                 return true;
             }
         }
@@ -232,55 +233,23 @@ void drawDisc(const document::lupora& pair, const document::Bitmap& background, 
     const i64 srcTop = ownPicture ? 0 : pair.petitcercle.centre.Y - r;
     const i64 srcWidth = ownPicture ? source.width() : 2 * r;
     const i64 srcHeight = ownPicture ? source.height() : 2 * r;
-    const i64 sourceW = source.width();
-    const i64 sourceH = source.height();
+    const platform::NearestScaling scaling(
+        source, Rect{ox, oy, ox + n, oy + n},
+        Rect{srcLeft, srcTop, srcLeft + srcWidth, srcTop + srcHeight}, visible.left, visible.right);
+    const auto put = [](QRgb& to, QRgb pixel) {
+        if ((pixel & 0x00FFFFFFu) != kTransparentKey) {
+            to = pixel | 0xFF000000u;
+        }
+    };
 
-    std::vector<int> columns(static_cast<std::size_t>(visible.width()));
-    bool allInside = true;
-    platform::forEachNearestSourceIndex(
-        visible.left - ox, visible.width(), n, srcWidth, [&](i64 k, i64 index) {
-            const i64 sx = srcLeft + index;
-            const bool inside = sx >= 0 && sx < sourceW;
-            allInside = allInside && inside;
-            columns[static_cast<std::size_t>(k)] = inside ? static_cast<int>(sx) : -1;
-        });
-
-    constexpr QRgb kBlack = 0xFF000000u;
-    const QRgb key = qRgb(255, 255, 0) & 0x00FFFFFFu;
     const i64 xOffset = canvas_.originX();
     for (i64 y = visible.top; y < visible.bottom; ++y) {
         i64 left, right;
         if (!discRowRun(y - oy, m, visible.left - ox, visible.right - 1 - ox, left, right)) {
             continue;
         }
-        const i64 sy = srcTop + nearestSourceIndex(y - oy, n, srcHeight);
-        // Index of square column 0 in this image row, and in the column table.
-        QRgb* row = canvas_.scanLine(y);
-        const i64 base = ox - xOffset;
-        const i64 colBase = ox - visible.left;
-        if (sy < 0 || sy >= sourceH) {
-            std::fill(row + (base + left), row + (base + right) + 1, kBlack);
-            continue;
-        }
-        const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(sy)));
-        const int* column = columns.data() + (colBase + left);
-        QRgb* to = row + (base + left);
-        const i64 count = right - left + 1;
-        if (allInside) {
-            for (i64 i = 0; i < count; ++i) {
-                const QRgb p = from[column[i]];
-                if ((p & 0x00FFFFFFu) != key) {
-                    to[i] = p | 0xFF000000u;
-                }
-            }
-        } else {
-            for (i64 i = 0; i < count; ++i) {
-                const QRgb p = column[i] >= 0 ? from[column[i]] : kBlack;
-                if ((p & 0x00FFFFFFu) != key) {
-                    to[i] = p | 0xFF000000u;
-                }
-            }
-        }
+        scaling.copyRow(scaling.sourceRow(y), ox + left, ox + right + 1,
+                        canvas_.scanLine(y) + (ox + left - xOffset), put);
     }
 }
 
@@ -293,14 +262,14 @@ void drawCircles(const document::Document& doc, Canvas& canvas_, double ratio,
     canvas_.Pen.Color = colour;
     canvas_.Brush.Style = BrushStyle::bsSolid;
     canvas_.Brush.Color = colour;
-    if (doc.etape == 2) {
+    if (doc.etape == document::kSmallRadius) {
         drawCentreMarker(doc.petitcercle.centre, canvas_, ratio);
     }
     canvas_.Brush.Style = BrushStyle::bsClear;
-    if (doc.etape > 2 && doc.petitcercle.rayon > 0) {
+    if (doc.etape > document::kSmallRadius && doc.petitcercle.rayon > 0) {
         drawCircle(doc.petitcercle, canvas_, ratio, style);
     }
-    if (doc.etape == 4) {
+    if (doc.etape == document::kBigRadius) {
         drawCentreMarker(doc.grandcercle.centre, canvas_, ratio);
     }
 

@@ -2,7 +2,9 @@
 // and the buttons of the band, with scripted answers to every dialog.
 
 #include "FormFixture.h"
+#include "archive/ArchiveFixtures.h"
 #include "editing/TForm2.h"
+#include "platform/ErrorTexts.h"
 #include "support/Pixels.h"
 
 #include <QCheckBox>
@@ -232,9 +234,23 @@ TEST_F(Commands, OpeningAPictureSizesTheViewAndAFailedOpenKeepsTheWork) {
     EXPECT_EQ(shown.doc.width_, 200);
 }
 
+TEST_F(Commands, ACancelledOpenKeepsTheWork) {
+    shown.dialogs.queueFile(photo("photo.jpg", 200, 100));
+    shown.form->Button1->click();
+    shown.doc.cercles.resize(2);
+    shown.dialogs.queueFile(std::nullopt);
+    shown.form->Button1->click();
+    EXPECT_EQ(shown.doc.cercles.size(), 2u);
+    EXPECT_EQ(shown.dialogs.openDialogs,
+              QStringList(2, QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg")));
+    EXPECT_TRUE(shown.dialogs.messages.isEmpty());
+    EXPECT_TRUE(shown.dialogs.errors.isEmpty());
+}
+
 TEST_F(Commands, SavingWritesTheComposedPictureAndSaysSo) {
     shown.form->Button2->click();
     EXPECT_EQ(shown.dialogs.messages, QStringList{QString::fromUtf8("Erreur ! Pas d'image à enregistrer !")});
+    EXPECT_TRUE(shown.dialogs.saveDialogs.isEmpty()) << "no name is asked for nothing";
     shown.dialogs.queueFile(photo("photo.jpg", 120, 80));
     shown.form->Button1->click();
     const QString out = folder.filePath("resultat.jpg");
@@ -243,6 +259,100 @@ TEST_F(Commands, SavingWritesTheComposedPictureAndSaysSo) {
     EXPECT_EQ(shown.dialogs.messages.last(), QString::fromUtf8("Enregistré !"));
     EXPECT_EQ(QImage(out).size(), QSize(120, 80));
     EXPECT_EQ(shown.dialogs.proposed.last(), "resultat.jpg");
+    EXPECT_EQ(shown.dialogs.saveDialogs, QStringList{QStringLiteral("Image JPEG|*.jpg")});
+}
+
+TEST_F(Commands, ASecondSaveProposesTheLastNameReplacesWithoutAskingAndACancelSaysNothing) {
+    shown.dialogs.queueFile(photo("photo.jpg", 120, 80));
+    shown.form->Button1->click();
+    const QString out = folder.filePath("un.jpg");
+    writeBytes(out, "ancien contenu");
+    shown.dialogs.queueFile(out);
+    shown.form->Button2->click();
+    shown.dialogs.queueFile(std::nullopt);
+    shown.form->Button2->click();
+    EXPECT_EQ(shown.dialogs.proposed.mid(1), (QStringList{QStringLiteral("resultat.jpg"), out}))
+        << "after the open dialog's";
+    EXPECT_EQ(shown.dialogs.messages, QStringList{QString::fromUtf8("Enregistré !")});
+    EXPECT_TRUE(shown.dialogs.questions.isEmpty());
+    EXPECT_EQ(QImage(out).size(), QSize(120, 80));
+}
+
+TEST_F(Commands, AFailedSaveIsReportedAndSaysNothingElse) {
+    shown.dialogs.queueFile(photo("photo.jpg", 120, 80));
+    shown.form->Button1->click();
+    QDir(folder.path()).mkdir(QStringLiteral("dossier.jpg"));
+    shown.dialogs.queueFile(folder.filePath("dossier.jpg"));
+    shown.form->Button2->click();
+    ASSERT_EQ(shown.dialogs.errors.size(), 1);
+    EXPECT_TRUE(shown.dialogs.errors[0].startsWith(QString::fromUtf8("Impossible de créer le fichier")))
+        << shown.dialogs.errors[0].toStdString();
+    EXPECT_TRUE(shown.dialogs.messages.isEmpty());
+}
+
+TEST_F(Commands, ACancelledExportSaysNothingButKeepsItsFirstCopy) {
+    shown.doc.replaceBackground(positionCoded(20, 10));
+    shown.dialogs.queueFile(std::nullopt);
+    shown.form->Button3->click();
+    EXPECT_EQ(shown.dialogs.proposed, QStringList{QStringLiteral("export")});
+    EXPECT_TRUE(shown.dialogs.messages.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(shown.form->scratchFolderBase + "/export.lup"));
+    EXPECT_TRUE(shown.form->Button3->isEnabled());
+}
+
+TEST_F(Commands, AFailedExportSaysWhyOnOneBoxAndLeavesWhatIsThere) {
+    shown.doc.replaceBackground(positionCoded(20, 10));
+    QDir().mkpath(folder.filePath("dossier"));
+    writeBytes(folder.filePath("dossier/keep.txt"), "keep");
+    shown.dialogs.queueFile(folder.filePath("dossier"));
+    shown.form->Button3->click();
+    ASSERT_EQ(shown.dialogs.messages.size(), 1);
+    EXPECT_TRUE(shown.dialogs.messages[0].startsWith(QString::fromUtf8("Erreur à l'export !\r") +
+                                                     QString::fromUtf8("Impossible de créer le fichier")))
+        << shown.dialogs.messages[0].toStdString();
+    EXPECT_FALSE(shown.dialogs.messages[0].contains(u'\n'));
+    EXPECT_EQ(readBytes(folder.filePath("dossier/keep.txt")), "keep");
+}
+
+TEST_F(Commands, ACancelledImportChangesNothingNotEvenTheScratchFolder) {
+    const QString scratch = shown.form->scratchFolderBase + "/export";
+    QDir().mkpath(scratch);
+    writeBytes(scratch + "/old.txt", "old");
+    shown.doc = sampleDocument();
+    shown.dialogs.queueFile(std::nullopt);
+    shown.form->Button4->click();
+    EXPECT_TRUE(shown.dialogs.messages.isEmpty());
+    EXPECT_EQ(documentDifference(shown.doc, sampleDocument()), QString());
+    EXPECT_EQ(readBytes(scratch + "/old.txt"), "old");
+}
+
+TEST_F(Commands, AFailedImportSaysWhyAndKeepsTheWork) {
+    std::vector<ZipEntry> entries = exportedEntries();
+    entries.push_back({"../evil.txt", "evil"});
+    writeZip(folder.filePath("hostile.lup"), entries);
+    shown.doc = sampleDocument();
+    shown.form->SpinEdit1->setValue(4);
+    shown.dialogs.queueFile(folder.filePath("hostile.lup"));
+    shown.form->Button4->click();
+    EXPECT_EQ(shown.dialogs.messages,
+              QStringList{QString::fromUtf8("Erreur à l'import !\r") +
+                          platform::texts::entryNameRefused("../evil.txt")});
+    EXPECT_EQ(documentDifference(shown.doc, sampleDocument()), QString());
+    EXPECT_EQ(shown.form->SpinEdit1->Value(), 4);
+    EXPECT_TRUE(shown.form->Button4->isEnabled());
+}
+
+TEST_F(Commands, BadPairLinesAreToldOneByOneBeforeTheImportIsDone) {
+    std::vector<ZipEntry> entries = exportedEntries();
+    entries[1].data = "2/3/4|5/15/6\r\nabc\r\n";
+    writeZip(folder.filePath("lines.lup"), entries);
+    shown.dialogs.queueFile(folder.filePath("lines.lup"));
+    shown.form->Button4->click();
+    const QString prefix = QString::fromUtf8("Erreur à l'import :\r");
+    EXPECT_EQ(shown.dialogs.messages, QStringList({prefix + platform::texts::notAnInteger("abc"),
+                                                   prefix + platform::texts::listIndexOutOfBounds(1),
+                                                   QString::fromUtf8("Importé !")}));
+    EXPECT_EQ(shown.doc.cercles.size(), 2u) << "a bad line still adds a pair";
 }
 
 TEST_F(Commands, ExportThenImportBringsBackPairsPenWidthAndAnUnlistedColour) {

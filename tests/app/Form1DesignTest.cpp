@@ -1,5 +1,6 @@
 #include "FormFixture.h"
 #include "app/Form1.h"
+#include "support/RowName.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCase{"Button2", {439, 35, 170, 25}, "Enregistrer l'image finale"},
                       ControlCase{"Button3", {952, 14, 177, 25}, "Exporter un fichier modifiable"},
                       ControlCase{"Button4", {952, 45, 177, 25}, "Importer un fichier modifiable"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(Form1Design, WindowIsTheMaximizedLuporaWindowInTheDesignedFont) {
     ShownForm shown;

@@ -1,6 +1,7 @@
 #include "FormFixture.h"
 #include "app/StepCaption.h"
 #include "support/Pixels.h"
+#include "support/RowName.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoomCase{"half_pixel_goes_down_to_even", 10, 101, 50, 5, 50},
                       ZoomCase{"half_pixel_goes_up_to_even", 10, 103, 50, 5, 52},
                       ZoomCase{"no_picture_yet", 0, 0, 60, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(Form1View, KeepsItsDesignedSizeAndCaptionUntilTheFirstSizing) {
     ShownForm shown;
@@ -87,20 +88,34 @@ TEST(Form1View, ScrollBarsAppearWhenTheViewOutgrowsTheWindow) {
     EXPECT_EQ(box.verticalScrollBar()->maximum(), 3000 - box.viewport()->height());
 }
 
-class StepCaptionTest : public ::testing::TestWithParam<int> {};
+struct StepRow {
+    const char* name;
+    int etape;
+};
+
+void PrintTo(const StepRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class StepCaptionTest : public ::testing::TestWithParam<StepRow> {};
 
 TEST_P(StepCaptionTest, PaintWritesWhatTheNextPressDefines) {
     ShownForm shown;
     shown.openPicture(filled(40, 30, kWhite), 100);
     const QLabel& label = *shown.form->Label4;
     const QString before = label.text();
-    shown.doc.etape = GetParam();
+    shown.doc.etape = GetParam().etape;
     shown.form->PaintBox1->Repaint();
-    EXPECT_EQ(label.text(), app::stepCaption(GetParam()).value_or(before));
+    EXPECT_EQ(label.text(), app::stepCaption(GetParam().etape).value_or(before));
     EXPECT_EQ(label.width(), label.fontMetrics().horizontalAdvance(label.text()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, StepCaptionTest, ::testing::Values(-1, 0, 1, 2, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(Steps, StepCaptionTest,
+                         ::testing::Values(StepRow{"below_the_steps", -1}, StepRow{"no_picture", 0},
+                                           StepRow{"small_centre", 1}, StepRow{"small_radius", 2},
+                                           StepRow{"big_centre", 3}, StepRow{"big_radius", 4},
+                                           StepRow{"beyond_the_steps", 5}),
+                         RowName());
 
 TEST(StepCaption, NamesEachStepOfTheEntry) {
     EXPECT_EQ(app::stepCaption(1),

@@ -1,4 +1,5 @@
 #include "FormFixture.h"
+#include "support/RowName.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"beyond_32_bits_counts_as_one", "99999999999", 1, "99999999999"},
                       TypedCase{"hexadecimal", "$0A", 10, "$0A"},
                       TypedCase{"hexadecimal_pattern_is_negative", "$FFFFFFFF", -1, "1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 struct SetCase {
     const char* name;
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PenWidthSetTest,
                                            SetCase{"above", 250, "100"}, SetCase{"below", 0, "1"},
                                            SetCase{"lowest_integer", INT32_MIN, "1"},
                                            SetCase{"highest_integer", INT32_MAX, "100"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(PenWidthField, ArrowsStepWithinTheRange) {
     ShownForm shown;

@@ -1,5 +1,7 @@
 #include "ArchiveFixtures.h"
 
+#include "messages/Messages.h"
+
 #include "platform/Bmp.h"
 
 #include "support/Pixels.h"
@@ -170,6 +172,16 @@ bool run(const QString& program, const QStringList& arguments, const QString& fo
     process.start(path, arguments);
     return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
            process.exitCode() == 0;
+}
+
+ImportWithMessages importWithMessages(const QString& archive,
+                                      const platform::ScratchPlace& place) {
+    ImportWithMessages import{archive::importEditable(archive, place), {}};
+    import.messages = messages::pairLineMessages(import.result.faults);
+    import.messages << (import.result.failure ? messages::importFailed(messages::errorText(
+                                                    import.result.failure))
+                                              : messages::imported());
+    return import;
 }
 
 }  // namespace lupora::testing

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "archive/EditableArchive.h"
 #include "document/Document.h"
+#include "platform/Files.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,6 +45,14 @@ document::Document sampleDocument();
 
 // The first difference between two documents' backgrounds, pairs and entry state, or "".
 QString documentDifference(const document::Document& a, const document::Document& b);
+
+// An import and the boxes the window shows for it, in order: the bad pair lines, then
+// "Importé !" or the failure.
+struct ImportWithMessages {
+    archive::ImportResult result;
+    QStringList messages;
+};
+ImportWithMessages importWithMessages(const QString& archive, const platform::ScratchPlace& place);
 
 // Runs a program to completion; false when it is missing or fails.
 bool run(const QString& program, const QStringList& arguments, const QString& folder = {});

@@ -2,7 +2,6 @@
 #include "platform/ErrorTexts.h"
 
 #include "support/Pixels.h"
-#include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +16,6 @@ namespace {
 using document::cercle;
 using document::lupora;
 namespace texts = platform::texts;
-
-// The boxes a parse shows for these failure texts, in order.
-QStringList importMessages(const QStringList& reasons) {
-    QStringList messages;
-    for (const QString& reason : reasons) {
-        messages << QString::fromUtf8("Erreur à l'import :") + QChar(13) + reason;
-    }
-    return messages;
-}
 
 // ---- Split ----
 
@@ -100,19 +90,19 @@ struct CircleRow {
     const char* name;
     const char* text;
     std::optional<cercle> circle;
-    QStringList reasons;  // what follows "Erreur à l'import :" and CR, in order
+    QStringList reasons;  // the faults the reading reports, in order
 };
 
 class CircleReading : public ::testing::TestWithParam<CircleRow> {};
 
 TEST_P(CircleReading, DeliversTheCircleOrReportsAndKeepsTheDestination) {
-    testing::ScriptedDialogs dialogs;
+    QStringList faults;
     const cercle before{77, {88, 99}};
     cercle c = before;
-    EXPECT_EQ(string2cercle(QString::fromLatin1(GetParam().text), c, dialogs),
+    EXPECT_EQ(string2cercle(QString::fromLatin1(GetParam().text), c, faults),
               GetParam().circle.has_value());
     EXPECT_EQ(c, GetParam().circle.value_or(before));
-    EXPECT_EQ(dialogs.messages, importMessages(GetParam().reasons));
+    EXPECT_EQ(faults, GetParam().reasons);
 }
 
 const cercle kCircle{12, {340, 256}};
@@ -150,16 +140,16 @@ struct PairRow {
 class PairReading : public ::testing::TestWithParam<PairRow> {};
 
 TEST_P(PairReading, DeliversWhatTheLineHolds) {
-    testing::ScriptedDialogs dialogs;
+    QStringList faults;
     const cercle sentinel{5, {6, 7}};
     lupora pair{sentinel, sentinel};
     const auto picture = pair.image;
-    EXPECT_EQ(string2lupora(QString::fromLatin1(GetParam().text), pair, dialogs),
+    EXPECT_EQ(string2lupora(QString::fromLatin1(GetParam().text), pair, faults),
               GetParam().delivered);
     EXPECT_EQ(pair.petitcercle, GetParam().delivered ? GetParam().small : sentinel);
     EXPECT_EQ(pair.grandcercle, GetParam().delivered ? GetParam().big : sentinel);
     EXPECT_EQ(pair.image, picture) << "the picture is the caller's business";
-    EXPECT_EQ(dialogs.messages, importMessages(GetParam().reasons));
+    EXPECT_EQ(faults, GetParam().reasons);
 }
 
 const cercle kBig{48, {900, 512}};
@@ -192,17 +182,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PairText, RoundTripsExtreme32BitValues) {
     const std::int32_t values[] = {kMin, kMin + 1, -1, 0, 1, kMax - 1, kMax};
-    testing::ScriptedDialogs dialogs;
+    QStringList faults;
     for (const std::int32_t a : values) {
         for (const std::int32_t b : values) {
             const lupora pair{{a, {b, a}}, {b, {a, b}}};
             lupora back;
-            ASSERT_TRUE(string2lupora(lupora2string(pair), back, dialogs));
+            ASSERT_TRUE(string2lupora(lupora2string(pair), back, faults));
             EXPECT_EQ(back.petitcercle, pair.petitcercle);
             EXPECT_EQ(back.grandcercle, pair.grandcercle);
         }
     }
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(faults.isEmpty());
 }
 
 }  // namespace

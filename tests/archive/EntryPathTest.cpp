@@ -1,5 +1,7 @@
 #include "archive/EntryPath.h"
 
+#include "support/RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,12 +10,18 @@
 namespace lupora::archive {
 namespace {
 
+using ::lupora::testing::RowName;
+
 struct NameRow {
     const char* name;
     QString entry;
     std::optional<QString> relative;  // none: refused
     bool folder = false;
 };
+
+void PrintTo(const NameRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class EntryNames : public ::testing::TestWithParam<NameRow> {};
 
@@ -53,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameRow{"nul_inside", QStringLiteral("fond.bmp") + QChar(0) + QStringLiteral("x"),
                 std::nullopt},
         NameRow{"too_long", kLongName, std::nullopt}, NameRow{"too_deep", kDeepName, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace
 }  // namespace lupora::archive

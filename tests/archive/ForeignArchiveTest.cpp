@@ -5,7 +5,6 @@
 #include "platform/Dialogs.h"
 
 #include "support/Pixels.h"
-#include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -38,15 +37,13 @@ class ForeignArchive : public ::testing::Test {
     }
 
     void expectImported(const QString& archive) {
+        testing::ImportWithMessages import = testing::importWithMessages(archive, place);
+        ASSERT_FALSE(import.result.failure) << import.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(import.result.faults.empty());
+        EXPECT_EQ(import.result.state.settings.penWidth, 12);
+        EXPECT_EQ(import.result.state.settings.colour, platform::rgbToColour(0, 128, 0));
         document::Document doc;
-        platform::FileDialog open{QString(), QStringLiteral(".lup"), QStringLiteral("export.lup"),
-                                  QString()};
-        dialogs.queueFile(archive);
-        std::optional<OutlineSettings> settings;
-        importEditable(doc, dialogs, open, place, [&](const OutlineSettings& s) { settings = s; });
-        ASSERT_TRUE(settings.has_value()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(settings->penWidth, 12);
-        EXPECT_EQ(settings->colour, platform::rgbToColour(0, 128, 0));
+        adoptImport(doc, std::move(import.result.state));
         EXPECT_EQ(testing::firstDifference(doc.bb, positionCoded(64, 48)), QString());
         ASSERT_EQ(doc.cercles.size(), 2u);
         EXPECT_EQ(doc.cercles[0].petitcercle, (document::cercle{2, {3, 4}}));
@@ -64,7 +61,6 @@ class ForeignArchive : public ::testing::Test {
     QTemporaryDir temp;
     platform::ScratchPlace place;
     QString files;
-    testing::ScriptedDialogs dialogs;
 };
 
 TEST_F(ForeignArchive, MadeByTheZipCommand) {
@@ -104,11 +100,8 @@ TEST_F(ForeignArchive, OursAreReadByUnzipAndPython) {
     doc.replaceBackground(positionCoded(1500, 900));  // a BMP of several blocks
     doc.cercles.resize(2);
     *doc.cercles[1].image = positionCoded(700, 700);
-    testing::ScriptedDialogs exportDialogs;
-    platform::FileDialog save{QString(), QStringLiteral("lup"), QStringLiteral("export.lup"),
-                              QString()};
-    exportDialogs.queueFile(temp.filePath("ours.lup"));
-    ASSERT_TRUE(exportEditable(doc, 5, platform::clRed, exportDialogs, save, place));
+    exportEditable(doc, OutlineSettings{5, platform::clRed}, place);
+    platform::copyFileAtomically(place.firstCopy, temp.filePath("ours.lup"));
 
     EXPECT_TRUE(testing::run("unzip", {"-t", "-q", temp.filePath("ours.lup")}));
     const char* script = R"(

@@ -6,11 +6,9 @@
 #include "pictures/ExifJpegRotate.h"
 #include "pictures/PictureError.h"
 #include "platform/Bmp.h"
-#include "platform/Dialogs.h"
 #include "platform/ErrorTexts.h"
 
 #include "support/Pixels.h"
-#include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -30,26 +28,18 @@
 namespace lupora::archive {
 namespace {
 
-using testing::ScriptedDialogs;
-
 void importArchive(const QString& file) {
     QTemporaryDir temp;
-    document::Document doc = testing::sampleDocument();
-    const document::Document before = doc;
-    ScriptedDialogs dialogs;
-    dialogs.queueFile(file);
-    platform::FileDialog open;
-    const bool imported =
-        importEditable(doc, dialogs, open, platform::scratchPlace(temp.path()), {});
-    ASSERT_FALSE(dialogs.messages.isEmpty());
-    if (imported) {
-        EXPECT_EQ(dialogs.messages.last(), QString::fromUtf8("Importé !"));
-        for (const document::lupora& pair : doc.cercles) {
+    const testing::ImportWithMessages import =
+        testing::importWithMessages(file, platform::scratchPlace(temp.path()));
+    if (!import.result.failure) {
+        EXPECT_EQ(import.messages.last(), QString::fromUtf8("Importé !"));
+        for (const document::lupora& pair : import.result.state.pairs) {
             EXPECT_TRUE(pair.image);
         }
     } else {
-        EXPECT_TRUE(dialogs.messages.last().startsWith(QString::fromUtf8("Erreur à l'import !\r")));
-        EXPECT_EQ(testing::documentDifference(doc, before), QString());
+        EXPECT_TRUE(import.messages.last().startsWith(QString::fromUtf8("Erreur à l'import !\r")));
+        EXPECT_FALSE(import.messages.last().endsWith(QChar(13))) << "a failure says why";
     }
     const QStringList beside = QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     EXPECT_EQ(beside, QStringList{QStringLiteral("export")});
@@ -57,10 +47,10 @@ void importArchive(const QString& file) {
 
 void readPairLines(const QString& file) {
     for (const QString& line : textLines(testing::readBytes(file))) {
-        ScriptedDialogs dialogs;
+        QStringList faults;
         document::lupora pair;
-        string2lupora(line, pair, dialogs);
-        EXPECT_LE(dialogs.messages.size(), 2);
+        string2lupora(line, pair, faults);
+        EXPECT_LE(faults.size(), 2);
     }
 }
 
@@ -69,12 +59,12 @@ void readParams(const QString& file) {
     testing::writeBytes(scratch.filePath("fond.bmp"), {});
     testing::writeBytes(scratch.filePath("cercles.txt"), {});
     testing::writeBytes(scratch.filePath("params.txt"), testing::readBytes(file));
-    ScriptedDialogs dialogs;
+    std::vector<PairLineFault> faults;
     try {
         const EditableState state =
-            readScratch(scratch.path(), {"fond.bmp", "cercles.txt", "params.txt"}, dialogs);
-        EXPECT_GE(state.settings.penWidth, kMinPenWidth);
-        EXPECT_LE(state.settings.penWidth, kMaxPenWidth);
+            readScratch(scratch.path(), {"fond.bmp", "cercles.txt", "params.txt"}, faults);
+        EXPECT_GE(state.settings.penWidth, document::kMinPenWidth);
+        EXPECT_LE(state.settings.penWidth, document::kMaxPenWidth);
     } catch (const platform::Failure& failure) {
         EXPECT_FALSE(failure.text().isEmpty());
     }

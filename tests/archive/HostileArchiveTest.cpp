@@ -2,11 +2,9 @@
 
 #include "archive/EditableArchive.h"
 #include "archive/Zip.h"
-#include "platform/Dialogs.h"
 #include "platform/ErrorTexts.h"
 
 #include "support/Pixels.h"
-#include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -69,25 +67,16 @@ class HostileArchive : public ::testing::TestWithParam<HostileRow> {
     platform::ScratchPlace place;
 };
 
-TEST_P(HostileArchive, IsRefusedWithTheDocumentUnchangedAndNothingWrittenOutside) {
+TEST_P(HostileArchive, IsRefusedWithItsReasonAndNothingWrittenOutside) {
     const QString archive = root + "/hostile.lup";
     const QString reason = GetParam().make(root, archive);
     QStringList before = testing::treeBelow(root);
 
-    document::Document doc = testing::sampleDocument();
-    testing::ScriptedDialogs dialogs;
-    platform::FileDialog open{QString(), QStringLiteral(".lup"), QStringLiteral("export.lup"),
-                              QString()};
-    dialogs.queueFile(archive);
-    bool shown = false;
-    EXPECT_FALSE(
-        importEditable(doc, dialogs, open, place, [&](const OutlineSettings&) { shown = true; }));
+    const testing::ImportWithMessages import = testing::importWithMessages(archive, place);
 
-    EXPECT_FALSE(shown);
-    ASSERT_FALSE(dialogs.messages.isEmpty());
-    EXPECT_EQ(dialogs.messages.last(),
+    EXPECT_TRUE(import.result.failure);
+    EXPECT_EQ(import.messages.last(),
               QString::fromUtf8("Erreur à l'import !") + QChar(13) + reason);
-    EXPECT_EQ(testing::documentDifference(doc, testing::sampleDocument()), QString());
     EXPECT_EQ(testing::readBytes(root + "/outside/victim.txt"), "victim");
     // Only the scratch folder may have changed.
     QStringList after = testing::treeBelow(root);
@@ -279,8 +268,8 @@ TEST_F(ExtractionLimits, WithinTheLimitsWritesEveryFile) {
     EXPECT_EQ(testing::readBytes(temp.filePath("out/b")), QByteArray(600, 'b'));
 }
 
-// Archives damaged at random either import or are refused with a message; the document changes
-// only on success, and nothing appears outside the scratch folder.
+// Archives damaged at random either import or are refused with a message, and nothing appears
+// outside the scratch folder.
 TEST(DamagedArchive, ImportsOrIsRefusedWithoutHarm) {
     QTemporaryDir temp;
     const QString root = temp.path();
@@ -294,16 +283,11 @@ TEST(DamagedArchive, ImportsOrIsRefusedWithoutHarm) {
             bytes[static_cast<qsizetype>(random() % bytes.size())] = static_cast<char>(random());
         }
         testing::writeBytes(root + "/damaged.lup", bytes);
-        document::Document doc = testing::sampleDocument();
-        testing::ScriptedDialogs dialogs;
-        platform::FileDialog open{QString(), QStringLiteral(".lup"), QString(), QString()};
-        dialogs.queueFile(root + "/damaged.lup");
-        const bool imported = importEditable(doc, dialogs, open, place, {});
-        ASSERT_FALSE(dialogs.messages.isEmpty());
-        if (!imported) {
+        const testing::ImportWithMessages import =
+            testing::importWithMessages(root + "/damaged.lup", place);
+        if (import.result.failure) {
             EXPECT_TRUE(
-                dialogs.messages.last().startsWith(QString::fromUtf8("Erreur à l'import !\r")));
-            EXPECT_EQ(testing::documentDifference(doc, testing::sampleDocument()), QString());
+                import.messages.last().startsWith(QString::fromUtf8("Erreur à l'import !\r")));
         }
         QStringList outside = testing::treeBelow(root);
         outside.removeIf(

@@ -2,10 +2,7 @@
 
 #include "archive/EditableArchive.h"
 #include "archive/TextFile.h"
-#include "platform/Dialogs.h"
 #include "platform/ErrorTexts.h"
-
-#include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +23,8 @@ const QByteArray kOneMessage = "x/1/1|1/1/1\r\n";
 const QByteArray kTwoMessages = "abc\r\n";
 const QByteArray kGood = "1/2/3|4/5/6\r\n";
 
-// Imports an archive whose "cercles.txt" holds `lines` and that has no pair pictures.
+// Imports an archive whose "cercles.txt" holds `lines` and that has no pair pictures, and
+// keeps the messages the import gives, as the window shows them.
 class PairLines {
   public:
     bool import(const QByteArray& lines) {
@@ -34,14 +32,16 @@ class PairLines {
         entries[1].data = lines;
         entries.erase(entries.begin() + 2);
         testing::writeZip(temp.filePath("lines.lup"), entries);
-        dialogs.queueFile(temp.filePath("lines.lup"));
-        platform::FileDialog open;
-        return importEditable(doc, dialogs, open, platform::scratchPlace(temp.path()), {});
+        testing::ImportWithMessages import =
+            testing::importWithMessages(temp.filePath("lines.lup"), platform::scratchPlace(temp.path()));
+        messages = import.messages;
+        pairs = import.result.state.pairs;
+        return !import.result.failure;
     }
 
     QTemporaryDir temp;
-    document::Document doc;
-    testing::ScriptedDialogs dialogs;
+    std::vector<document::lupora> pairs;
+    QStringList messages;
 };
 
 struct MessagesRow {
@@ -58,9 +58,9 @@ TEST_P(BadPairLineMessages, AreShownOneByOneUpToTheLimitThenCountedInOneMessage)
     const MessagesRow& row = GetParam();
     PairLines archive;
     ASSERT_TRUE(archive.import(row.lines));
-    const QStringList& messages = archive.dialogs.messages;
+    const QStringList& messages = archive.messages;
 
-    EXPECT_EQ(static_cast<qsizetype>(archive.doc.cercles.size()), row.pairs)
+    EXPECT_EQ(static_cast<qsizetype>(archive.pairs.size()), row.pairs)
         << "every line adds a pair";
     QStringList expected;
     for (int i = 0; i < row.shownOneByOne; ++i) {
@@ -100,21 +100,17 @@ TEST(PairLineLimits, AHundredThousandLinesAllComeIn) {
     }
     PairLines archive;
     ASSERT_TRUE(archive.import(lines));
-    ASSERT_EQ(archive.doc.cercles.size(), 100'000u);
-    EXPECT_EQ(archive.doc.cercles.back().petitcercle, (document::cercle{99'999, {-99'999, 7}}));
-    EXPECT_EQ(archive.doc.cercles.back().grandcercle, (document::cercle{1, {2, 99'999}}));
-    EXPECT_EQ(archive.dialogs.messages, QStringList{QString::fromUtf8("Importé !")});
+    ASSERT_EQ(archive.pairs.size(), 100'000u);
+    EXPECT_EQ(archive.pairs.back().petitcercle, (document::cercle{99'999, {-99'999, 7}}));
+    EXPECT_EQ(archive.pairs.back().grandcercle, (document::cercle{1, {2, 99'999}}));
+    EXPECT_EQ(archive.messages, QStringList{QString::fromUtf8("Importé !")});
 }
 
-TEST(PairLineLimits, MoreThanTheMostLinesIsRefusedAndTheDocumentKept) {
+TEST(PairLineLimits, MoreThanTheMostLinesIsRefused) {
     PairLines archive;
-    archive.doc.replaceBackground(QImage(3, 2, QImage::Format_RGB32));
     ASSERT_FALSE(archive.import(QByteArray("\r\n").repeated(kMaxPairLines + 1)));
-    EXPECT_EQ(archive.dialogs.messages,
-              QStringList{QString::fromUtf8("Erreur à l'import !\r") +
-                          platform::texts::tooManyPairLines(kMaxPairLines)});
-    EXPECT_EQ(archive.doc.bb.size(), QSize(3, 2));
-    EXPECT_TRUE(archive.doc.cercles.empty());
+    EXPECT_EQ(archive.messages, QStringList{QString::fromUtf8("Erreur à l'import !\r") +
+                                            platform::texts::tooManyPairLines(kMaxPairLines)});
 }
 
 TEST(TextFileLimit, AFileAboveTheLimitIsRefusedWithoutBeingRead) {

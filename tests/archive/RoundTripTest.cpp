@@ -3,11 +3,9 @@
 #include "archive/EditableArchive.h"
 #include "archive/Zip.h"
 #include "platform/ColourText.h"
-#include "platform/Dialogs.h"
 #include "platform/ErrorTexts.h"
 
 #include "support/Pixels.h"
-#include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -60,39 +58,38 @@ class ArchiveCommands : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(temp.isValid());
         place = platform::scratchPlace(temp.path());
-        saveDialog = {QString(), QStringLiteral("lup"), QStringLiteral("export.lup"), QString()};
-        openDialog = {QString(), QStringLiteral(".lup"), QStringLiteral("export.lup"), QString()};
     }
 
     QString path(const QString& name) const { return temp.filePath(name); }
 
-    bool exportTo(const document::Document& doc, int pen, platform::TColor colour,
+    // Both halves of an export: the first copy, then its copy to `target`.
+    void exportTo(const document::Document& doc, int pen, platform::TColor colour,
                   const QString& target) {
-        dialogs.queueFile(target);
-        return exportEditable(doc, pen, colour, dialogs, saveDialog, place);
+        exportEditable(doc, OutlineSettings{pen, colour}, place);
+        platform::copyFileAtomically(place.firstCopy, target);
     }
 
-    // Imports `archive` into `doc`; the settings the window would take, if any.
+    // Imports `archive` into `doc`; the settings the window would take, if any. `messages` are
+    // then the boxes the window shows.
     std::optional<OutlineSettings> importFrom(document::Document& doc, const QString& archive) {
-        dialogs.queueFile(archive);
-        std::optional<OutlineSettings> shown;
-        importEditable(doc, dialogs, openDialog, place,
-                       [&](const OutlineSettings& settings) { shown = settings; });
-        return shown;
+        testing::ImportWithMessages import = testing::importWithMessages(archive, place);
+        messages = import.messages;
+        if (import.result.failure) {
+            return std::nullopt;
+        }
+        const OutlineSettings settings = import.result.state.settings;
+        adoptImport(doc, std::move(import.result.state));
+        return settings;
     }
 
     QTemporaryDir temp;
     platform::ScratchPlace place;
-    platform::FileDialog saveDialog;
-    platform::FileDialog openDialog;
-    testing::ScriptedDialogs dialogs;
+    QStringList messages;
 };
 
 TEST_F(ArchiveCommands, ExportThenImportGivesEverythingBack) {
     const document::Document original = sampleDocument();
-    ASSERT_TRUE(exportTo(original, 7, platform::rgbToColour(0, 0, 255), path("travail.lup")));
-    EXPECT_EQ(dialogs.messages, QStringList{QString::fromUtf8("Exporté !")});
-    EXPECT_EQ(dialogs.proposed, QStringList{QStringLiteral("export")});
+    exportTo(original, 7, platform::rgbToColour(0, 0, 255), path("travail.lup"));
     EXPECT_EQ(readBytes(path("travail.lup")), readBytes(place.firstCopy));
 
     document::Document doc;
@@ -102,10 +99,10 @@ TEST_F(ArchiveCommands, ExportThenImportGivesEverythingBack) {
     doc.grandcercle = {0, {11, 12}};
     const std::optional<OutlineSettings> settings = importFrom(doc, path("travail.lup"));
 
-    ASSERT_TRUE(settings.has_value()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(settings.has_value()) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(settings->penWidth, 7);
     EXPECT_EQ(settings->colour, platform::rgbToColour(0, 0, 255));
-    EXPECT_EQ(dialogs.messages.last(), QString::fromUtf8("Importé !"));
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8("Importé !")});
     document::Document expected = sampleDocument();
     expected.entryReset();
     EXPECT_EQ(documentDifference(doc, expected), QString());
@@ -118,7 +115,7 @@ TEST_F(ArchiveCommands, ExportThenImportGivesEverythingBack) {
 }
 
 TEST_F(ArchiveCommands, ExportedArchiveHoldsTheStandardEntries) {
-    ASSERT_TRUE(exportTo(sampleDocument(), 7, platform::clRed, path("travail.lup")));
+    exportTo(sampleDocument(), 7, platform::clRed, path("travail.lup"));
     const std::map<QString, Stored> contents = contentsOf(path("travail.lup"));
     QStringList names;
     for (const auto& [name, stored] : contents) {
@@ -143,7 +140,7 @@ TEST_F(ArchiveCommands, ExportedArchiveHoldsTheStandardEntries) {
 
 TEST_F(ArchiveCommands, EmptyDocumentMakesThreeEntriesAndComesBackEmpty) {
     const document::Document empty;
-    ASSERT_TRUE(exportTo(empty, 1, platform::clRed, path("vide.lup")));
+    exportTo(empty, 1, platform::clRed, path("vide.lup"));
     const std::map<QString, Stored> contents = contentsOf(path("vide.lup"));
     ASSERT_EQ(contents.size(), 3u);
     EXPECT_TRUE(contents.at("fond.bmp").data.isEmpty());
@@ -165,7 +162,7 @@ class ColourKept : public ArchiveCommands,
                    public ::testing::WithParamInterface<platform::TColor> {};
 
 TEST_P(ColourKept, ColourComesBackExactly) {
-    ASSERT_TRUE(exportTo(document::Document{}, 4, GetParam(), path("c.lup")));
+    exportTo(document::Document{}, 4, GetParam(), path("c.lup"));
     EXPECT_EQ(contentsOf(path("c.lup")).at("params.txt").data,
               "4\r\n" + platform::ColorToString(GetParam()).toLatin1() + "\r\n");
     document::Document doc;
@@ -180,53 +177,50 @@ INSTANTIATE_TEST_SUITE_P(Colours, ColourKept,
                                            platform::TColor{0xFF000019},
                                            platform::TColor{0xFFFFFFFF}));
 
-TEST_F(ArchiveCommands, CancellingTheSaveDialogSaysNothingButRewritesTheScratch) {
+TEST_F(ArchiveCommands, ExportEmptiesTheScratchFolderFirst) {
     QDir().mkpath(place.folder);
     writeBytes(place.folder + "/old.txt", "old");
-    dialogs.queueFile(std::nullopt);
-    EXPECT_FALSE(exportEditable(sampleDocument(), 2, platform::clRed, dialogs, saveDialog, place));
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    exportEditable(sampleDocument(), OutlineSettings{2, platform::clRed}, place);
     EXPECT_FALSE(QFileInfo::exists(place.folder + "/old.txt"));
     EXPECT_TRUE(QFileInfo::exists(place.folder + "/images/10.bmp"));
     EXPECT_EQ(contentsOf(place.firstCopy).size(), 15u);
 }
 
-TEST_F(ArchiveCommands, CancellingTheOpenDialogChangesNothing) {
-    QDir().mkpath(place.folder);
-    writeBytes(place.folder + "/old.txt", "old");
-    document::Document doc = sampleDocument();
-    dialogs.queueFile(std::nullopt);
-    EXPECT_FALSE(importEditable(doc, dialogs, openDialog, place, {}));
-    EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(documentDifference(doc, sampleDocument()), QString());
-    EXPECT_EQ(readBytes(place.folder + "/old.txt"), "old");
-}
-
 TEST_F(ArchiveCommands, ExportReplacesAnExistingFile) {
     writeBytes(path("travail.lup"), "old contents");
-    ASSERT_TRUE(exportTo(sampleDocument(), 2, platform::clRed, path("travail.lup")));
+    exportTo(sampleDocument(), 2, platform::clRed, path("travail.lup"));
     EXPECT_EQ(readBytes(path("travail.lup")), readBytes(place.firstCopy));
 }
 
-TEST_F(ArchiveCommands, FailedCopyReportsAndLeavesWhatIsThere) {
+TEST_F(ArchiveCommands, FailedCopyFailsAndLeavesWhatIsThere) {
     QDir().mkpath(path("dossier"));
     writeBytes(path("dossier/keep.txt"), "keep");
-    EXPECT_FALSE(exportTo(sampleDocument(), 2, platform::clRed, path("dossier")));
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].startsWith(QString::fromUtf8("Erreur à l'export !\r") +
-                                               QString::fromUtf8("Impossible de créer le fichier")))
-        << dialogs.messages[0].toStdString();
-    EXPECT_FALSE(dialogs.messages[0].contains(u'\n'));
+    try {
+        exportTo(sampleDocument(), 2, platform::clRed, path("dossier"));
+        FAIL() << "copied onto a folder";
+    } catch (const platform::Failure& failure) {
+        EXPECT_TRUE(failure.text().startsWith(QString::fromUtf8("Impossible de créer le fichier")))
+            << failure.text().toStdString();
+        EXPECT_FALSE(failure.text().contains(u'\n'));
+    }
     EXPECT_EQ(readBytes(path("dossier/keep.txt")), "keep");
 }
 
-TEST_F(ArchiveCommands, ScratchThatCannotBeWrittenIsAnExportError) {
+TEST_F(ArchiveCommands, ScratchThatCannotBeWrittenIsAnExportFailure) {
     // A file where the scratch folder's pictures should go.
     platform::ScratchPlace blocked{path("blocked/export"), path("blocked/export.lup")};
-    EXPECT_FALSE(
-        exportEditable(sampleDocument(), 2, platform::clRed, dialogs, saveDialog, blocked));
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].startsWith(QString::fromUtf8("Erreur à l'export !\r")));
+    EXPECT_THROW(exportEditable(sampleDocument(), OutlineSettings{2, platform::clRed}, blocked),
+                 platform::Failure);
+}
+
+TEST_F(ArchiveCommands, AFailedImportLeavesTheScratchFolderEmptiedAndGivesNoState) {
+    QDir().mkpath(place.folder);
+    writeBytes(place.folder + "/old.txt", "old");
+    writeBytes(path("broken.lup"), "not an archive");
+    const ImportResult result = importEditable(path("broken.lup"), place);
+    EXPECT_TRUE(result.failure);
+    EXPECT_FALSE(QFileInfo::exists(place.folder + "/old.txt"));
+    EXPECT_TRUE(result.state.pairs.empty());
 }
 
 // ---- Archives written by hand ----
@@ -259,7 +253,7 @@ TEST_P(ParamsLines, GiveThePenWidthInRangeAndTheColour) {
     document::Document doc;
     const std::optional<OutlineSettings> settings =
         importEntries(doc, withParams(GetParam().params));
-    ASSERT_TRUE(settings.has_value()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(settings.has_value()) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(settings->penWidth, GetParam().penWidth);
     EXPECT_EQ(settings->colour, GetParam().colour);
 }
@@ -298,11 +292,11 @@ TEST_F(HandMadeArchive, BadPairLinesAreReportedOneByOneAndStillAddAPair) {
     entries[1].data = "2/3/4|5/15/6\r\nabc\r\n7/8/9|1/2\r\n\r\n";
     ASSERT_TRUE(importEntries(doc, entries));
     const QString prefix = QString::fromUtf8("Erreur à l'import :\r");
-    EXPECT_EQ(dialogs.messages, QStringList({prefix + platform::texts::notAnInteger("abc"),
-                                             prefix + platform::texts::listIndexOutOfBounds(1),
-                                             prefix + platform::texts::listIndexOutOfBounds(2),
-                                             prefix + platform::texts::listIndexOutOfBounds(0),
-                                             QString::fromUtf8("Importé !")}));
+    EXPECT_EQ(messages, QStringList({prefix + platform::texts::notAnInteger("abc"),
+                                     prefix + platform::texts::listIndexOutOfBounds(1),
+                                     prefix + platform::texts::listIndexOutOfBounds(2),
+                                     prefix + platform::texts::listIndexOutOfBounds(0),
+                                     QString::fromUtf8("Importé !")}));
     ASSERT_EQ(doc.cercles.size(), 4u);
     const document::cercle first{2, {3, 4}};
     EXPECT_EQ(doc.cercles[1].petitcercle, first) << "a rejected line repeats the line before";

@@ -1,5 +1,7 @@
 #include "archive/TextFile.h"
 
+#include "support/RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -10,11 +12,17 @@
 namespace lupora::archive {
 namespace {
 
+using ::lupora::testing::RowName;
+
 struct LinesRow {
     const char* name;
     QByteArray bytes;
     QStringList lines;
 };
+
+void PrintTo(const LinesRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class TextLines : public ::testing::TestWithParam<LinesRow> {};
 
@@ -52,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinesRow{"utf16_little_endian", utf16(u"1/2/3|4/5/6\r\nx", true), {"1/2/3|4/5/6", "x"}},
         LinesRow{"utf16_big_endian", utf16(u"1/2/3|4/5/6\r\nx", false), {"1/2/3|4/5/6", "x"}},
         LinesRow{"latin1_without_mark", "\xE9t\xE9", {QString::fromUtf8("été")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(TextFiles, AreWrittenWithCrLfAfterEveryLineAndReadBack) {
     QTemporaryDir dir;

@@ -1,7 +1,6 @@
 #include "editing/ClickEditing.h"
 
 #include "support/Pixels.h"
-#include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,6 @@ using document::Document;
 using document::lupora;
 using document::TPoint;
 using ::lupora::testing::positionCoded;
-using ::lupora::testing::ScriptedDialogs;
 
 constexpr int kMax = std::numeric_limits<std::int32_t>::max();
 constexpr int kMin = std::numeric_limits<std::int32_t>::min();
@@ -126,29 +124,26 @@ TEST(StepMachine, FourPressesMakeAPairAndStartAgain) {
     EXPECT_NE(doc.cercles[1].image, doc.cercles[0].image) << "each pair has its own picture";
 }
 
-TEST(StepMachine, NoPictureYetMeansPressesChangeNothing) {
+TEST(StepMachine, NoPictureYetMeansPressesChangeNothingAndAskNothing) {
     Document doc;
-    ScriptedDialogs dialogs;
-    int shown = 0;
     for (int action : {kAddCircles, kDeleteCircles, kPairPicture}) {
-        PaintBox1MouseDown(doc, 10, 10, 35, action, dialogs, [&] { ++shown; });
+        const PressRequest asked = PaintBox1MouseDown(doc, 10, 10, 35, action);
+        EXPECT_FALSE(asked.deletion);
+        EXPECT_TRUE(asked.pictures.empty());
     }
     EXPECT_EQ(doc.etape, 0);
     EXPECT_TRUE(doc.cercles.empty());
-    EXPECT_EQ(shown, 0);
-    EXPECT_TRUE(dialogs.questions.isEmpty());
 }
 
 TEST(StepMachine, OtherActionsLeaveTheEntryWhereItWas) {
     Document doc = withPicture();
-    ScriptedDialogs dialogs;
-    PaintBox1MouseDown(doc, 35, 35, 35, kAddCircles, dialogs, {});
-    PaintBox1MouseDown(doc, 40, 35, 35, kAddCircles, dialogs, {});
+    PaintBox1MouseDown(doc, 35, 35, 35, kAddCircles);
+    PaintBox1MouseDown(doc, 40, 35, 35, kAddCircles);
     ASSERT_EQ(doc.etape, 3);
-    PaintBox1MouseDown(doc, 10, 10, 35, kDeleteCircles, dialogs, {});
-    PaintBox1MouseDown(doc, 10, 10, 35, kPairPicture, dialogs, [] {});
+    PaintBox1MouseDown(doc, 10, 10, 35, kDeleteCircles);
+    PaintBox1MouseDown(doc, 10, 10, 35, kPairPicture);
     EXPECT_EQ(doc.etape, 3);
-    PaintBox1MouseDown(doc, 70, 70, 35, kAddCircles, dialogs, {});
+    PaintBox1MouseDown(doc, 70, 70, 35, kAddCircles);
     EXPECT_EQ(doc.grandcercle.centre, (TPoint{200, 200}));
     EXPECT_EQ(doc.etape, 4);
 }
@@ -167,87 +162,39 @@ Document twoOverlappingPairs() {
     return doc;
 }
 
-TEST(Deletion, OkRemovesOnlyTheFirstPairHit) {
+TEST(Deletion, APressOffersOnlyTheFirstPairHitAndChangesNothingByItself) {
+    Document doc = twoOverlappingPairs();
+    const PressRequest asked = PaintBox1MouseDown(doc, 50, 50, 100, kDeleteCircles);
+    EXPECT_EQ(asked.deletion, std::optional<std::size_t>(0));
+    EXPECT_TRUE(asked.pictures.empty());
+    EXPECT_EQ(doc.cercles.size(), 2u) << "the window removes it once the user says OK";
+}
+
+TEST(Deletion, RemovingAPairReleasesItsPictureAndKeepsTheOthers) {
     Document doc = twoOverlappingPairs();
     const auto secondPicture = doc.cercles[1].image;
     std::weak_ptr<document::Bitmap> firstPicture = doc.cercles[0].image;
-    ScriptedDialogs dialogs;
-    dialogs.queueConfirm(true);
-    EXPECT_TRUE(deleteFirstPairAt(doc, {50, 50}, dialogs));
-    EXPECT_EQ(dialogs.questions, QStringList{"Supprimer ces cercles ?"});
+    removePair(doc, 0);
     ASSERT_EQ(doc.cercles.size(), 1u);
     EXPECT_EQ(doc.cercles[0].image, secondPicture);
     EXPECT_EQ(doc.cercles[0].image->width(), 8);
     EXPECT_TRUE(firstPicture.expired()) << "the removed pair's picture is released";
 }
 
-TEST(Deletion, AnnulerOrClosingSparesTheFirstPairAndDoesNotOfferTheSecond) {
-    for (const bool closeInstead : {false, true}) {
-        Document doc = twoOverlappingPairs();
-        ScriptedDialogs dialogs;
-        if (!closeInstead) {
-            dialogs.queueConfirm(false);
-        }
-        EXPECT_FALSE(deleteFirstPairAt(doc, {50, 50}, dialogs));
-        EXPECT_EQ(dialogs.questions.size(), 1);
-        EXPECT_EQ(doc.cercles.size(), 2u);
-    }
-}
-
-TEST(Deletion, APressOutsideEveryPairAsksNothing) {
+TEST(Deletion, APressOutsideEveryPairOffersNothing) {
     Document doc = twoOverlappingPairs();
-    ScriptedDialogs dialogs;
-    PaintBox1MouseDown(doc, 100, 100, 35, kDeleteCircles, dialogs, {});
-    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_FALSE(PaintBox1MouseDown(doc, 100, 100, 35, kDeleteCircles).deletion);
     EXPECT_EQ(doc.cercles.size(), 2u);
 }
 
-TEST(PictureDialog, OpensOnceForEachPairHitInListOrder) {
+TEST(PictureDialog, IsAskedForEachPairHitInListOrder) {
     Document doc = twoOverlappingPairs();
-    ScriptedDialogs dialogs;
-    std::vector<int> shownFor;
     for (const int action : {int{kPairPicture}, 7}) {
-        shownFor.clear();
-        PaintBox1MouseDown(doc, 50, 50, 100, action, dialogs, [&] { shownFor.push_back(doc.cc); });
-        EXPECT_EQ(shownFor, (std::vector<int>{0, 1})) << "action " << action;
+        const PressRequest asked = PaintBox1MouseDown(doc, 50, 50, 100, action);
+        EXPECT_EQ(asked.pictures, (std::vector<std::size_t>{0, 1})) << "action " << action;
+        EXPECT_FALSE(asked.deletion);
     }
-    shownFor.clear();
-    PaintBox1MouseDown(doc, 390, 10, 100, kPairPicture, dialogs,
-                       [&] { shownFor.push_back(doc.cc); });
-    EXPECT_TRUE(shownFor.empty());
-}
-
-struct SquareCase {
-    const char* name;
-    int width, height;
-    int left, top, side;
-};
-
-class CentredSquare : public ::testing::TestWithParam<SquareCase> {};
-
-TEST_P(CentredSquare, CutsTheLargestCentredSquare) {
-    const SquareCase& c = GetParam();
-    const QImage picture = positionCoded(c.width, c.height);
-    const QImage square = centredSquare(picture);
-    ASSERT_EQ(square.size(), QSize(c.side, c.side));
-    EXPECT_EQ(square, picture.copy(c.left, c.top, c.side, c.side));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, CentredSquare,
-    ::testing::Values(SquareCase{"landscape_odd_margin_leans_left", 5, 2, 1, 0, 2},
-                      SquareCase{"portrait_odd_margin_leans_up", 2, 5, 0, 1, 2},
-                      SquareCase{"landscape_even_margin", 8, 4, 2, 0, 4},
-                      SquareCase{"portrait_upright_photo", 30, 40, 0, 5, 30},
-                      SquareCase{"square_kept_whole", 12, 12, 0, 0, 12},
-                      SquareCase{"single_row", 7, 1, 3, 0, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(CentredSquareCopy, IsIndependentOfItsSource) {
-    QImage picture = positionCoded(4, 4);
-    const QImage square = centredSquare(picture);
-    picture.setPixel(0, 0, qRgb(1, 2, 3));
-    EXPECT_NE(square.pixel(0, 0), qRgb(1, 2, 3));
+    EXPECT_TRUE(PaintBox1MouseDown(doc, 390, 10, 100, kPairPicture).pictures.empty());
 }
 
 }  // namespace

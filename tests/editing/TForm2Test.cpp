@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 namespace lupora::editing {
 namespace {
 
@@ -154,6 +156,24 @@ TEST_F(PictureDialog, ABrowseThatFailsReportsAndKeepsThePendingPicture) {
     EXPECT_EQ(doc.b4.size(), QSize(9, 9));
     EXPECT_TRUE(form.isVisible());
     form.hide();
+}
+
+// Running out of memory used to reach the user as the library's English "std::bad_alloc".
+TEST_F(PictureDialog, RunningOutOfMemoryIsReportedInFrench) {
+    class MemoryShort final : public platform::Dialogs {
+      public:
+        bool executeOpen(platform::FileDialog&) override { throw std::bad_alloc(); }
+        bool executeSave(platform::FileDialog&) override { return false; }
+        void showMessage(const QString& text) override { messages << text; }
+        bool confirm(const QString&) override { return false; }
+        void showError(const QString& text) override { errors << text; }
+        QStringList messages, errors;
+    } memoryShort;
+    TForm2 form(doc, memoryShort);
+    doc.cc = 0;
+    form.Button3->click();
+    EXPECT_EQ(memoryShort.errors, QStringList{QString::fromUtf8("Mémoire insuffisante")});
+    EXPECT_TRUE(memoryShort.messages.isEmpty());
 }
 
 TEST_F(PictureDialog, AnIndexOutsideTheListIsReportedAsTheListWould) {

@@ -4,6 +4,7 @@
 
 #include "JpegFixtures.h"
 #include "support/Pixels.h"
+#include "support/RowName.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,10 +70,19 @@ class PictureFile : public ::testing::Test {
     QTemporaryDir dir_;
 };
 
-class TaggedJpeg : public PictureFile, public ::testing::WithParamInterface<int> {};
+struct Turn {
+    const char* name;
+    std::uint8_t orientation;
+};
+
+void PrintTo(const Turn& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class TaggedJpeg : public PictureFile, public ::testing::WithParamInterface<Turn> {};
 
 TEST_P(TaggedJpeg, OpensTurnedAsTheTagSays) {
-    const auto orientation = static_cast<std::uint8_t>(GetParam());
+    const std::uint8_t orientation = GetParam().orientation;
     const QString plain = path(QStringLiteral("plain.jpg"));
     writeJpeg(plain, blocks());
     const QImage stored = opened(plain);
@@ -84,13 +94,23 @@ TEST_P(TaggedJpeg, OpensTurnedAsTheTagSays) {
     expectBlockColours(upright, toUpright(blocks(), orientation));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryTurn, TaggedJpeg, ::testing::Range(1, 9));
+INSTANTIATE_TEST_SUITE_P(EveryTurn, TaggedJpeg,
+                         ::testing::Values(Turn{"o1_as_stored", 1}, Turn{"o2_mirror_left_right", 2},
+                                           Turn{"o3_turn_180", 3}, Turn{"o4_mirror_top_bottom", 4},
+                                           Turn{"o5_transpose", 5}, Turn{"o6_turn_90_clockwise", 6},
+                                           Turn{"o7_turn_270_then_mirror", 7},
+                                           Turn{"o8_turn_90_counter_clockwise", 8}),
+                         RowName());
 
 struct TagNumber {
     const char* name;
     std::uint16_t tag;
     std::uint8_t actsAs;
 };
+
+void PrintTo(const TagNumber& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class TagNumbers : public PictureFile, public ::testing::WithParamInterface<TagNumber> {};
 
@@ -107,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, TagNumbers,
                                            TagNumber{"n256_is_upright", 256, 1},
                                            TagNumber{"n262_acts_as_6", 262, 6},
                                            TagNumber{"n264_acts_as_8", 264, 8}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(PictureFile, GreyJpegOpensAsColourPicture) {
     QImage ramp(64, 16, QImage::Format_RGB32);
@@ -132,6 +152,10 @@ struct InkCase {
     InkSpace space;
     bool adobeMarker;
 };
+
+void PrintTo(const InkCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class InkJpeg : public PictureFile, public ::testing::WithParamInterface<InkCase> {};
 
@@ -169,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Inks, InkJpeg,
                                            InkCase{"cmyk_plain_without_marker", InkSpace::Cmyk,
                                                    false},
                                            InkCase{"ycck_adobe_inverted", InkSpace::Ycck, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(PictureFile, ProgressiveJpegOpensLikeItsBaselineTwin) {
     const QImage picture = positionCoded(90, 70);
@@ -303,6 +327,10 @@ struct Refusal {
     QString message;  // what the error text starts with
 };
 
+void PrintTo(const Refusal& row, std::ostream* os) {
+    *os << row.name;
+}
+
 QString fileWith(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
     writeAll(dir.filePath(name), bytes);
     return dir.filePath(name);
@@ -363,8 +391,7 @@ TEST_P(RefusedFile, GivesAFrenchMessageAndLeavesThePictureAlone) {
     EXPECT_EQ(firstDifference(jj, positionCoded(3, 2)), QString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RefusedFile, ::testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, RefusedFile, ::testing::ValuesIn(kRefusals), RowName());
 
 }  // namespace
 }  // namespace lupora::pictures

@@ -1,6 +1,7 @@
 #include "pictures/Orientation.h"
 
 #include "support/Pixels.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ namespace lupora::pictures {
 namespace {
 
 using testing::positionCoded;
+using testing::RowName;
 
 // Where stored pixel (x, y) of a W x H picture must land, written out row by row.
 struct TableRow {
@@ -19,6 +21,10 @@ struct TableRow {
     bool swapsSides;
     std::function<QPoint(int x, int y, int W, int H)> landing;
 };
+
+void PrintTo(const TableRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 const TableRow kTable[] = {
     {"o1_as_stored", 1, false, [](int x, int y, int, int) { return QPoint(x, y); }},
@@ -82,8 +88,7 @@ TEST_P(OrientationTable, RowsPlacedInAnyGroupingGiveTheSamePicture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(NineRows, OrientationTable, ::testing::ValuesIn(kTable),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NineRows, OrientationTable, ::testing::ValuesIn(kTable), RowName());
 
 TEST(Orientation, NumbersOutsideOneToEightLeaveThePictureAsItIs) {
     const QImage stored = positionCoded(7, 3);

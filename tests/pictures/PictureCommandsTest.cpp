@@ -4,7 +4,6 @@
 
 #include "JpegFixtures.h"
 #include "support/Pixels.h"
-#include "support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -21,9 +20,6 @@ namespace {
 using document::cercle;
 using document::Document;
 using namespace lupora::testing;
-
-const QString kNoPicture = QStringLiteral("Erreur ! Pas d'image à enregistrer !");
-const QString kSaved = QStringLiteral("Enregistré !");
 
 document::lupora pairOf(cercle small, cercle big) {
     document::lupora pair;
@@ -69,14 +65,9 @@ class PictureCommands : public ::testing::Test {
         return QDir(dir_.path())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
-    bool save(const std::function<void()>& written = {}) {
-        return savePicture(doc_, dialogs_, saveDialog_, style_, written);
-    }
+    void save(const QString& name) { writeFinalPicture(doc_, style_, path(name)); }
 
     QTemporaryDir dir_;
-    ScriptedDialogs dialogs_;
-    platform::FileDialog openDialog_ = openPictureDialog();
-    platform::FileDialog saveDialog_ = savePictureDialog();
     render::FixedOutline style_{platform::clRed, 3};
     Document doc_;
 };
@@ -85,12 +76,9 @@ TEST_F(PictureCommands, OpenStartsANewDocumentOnTheUprightPicture) {
     startWork(doc_);
     writeJpeg(path(QStringLiteral("photo.jpg")), positionCoded(40, 30));
     setOrientationTag(path(QStringLiteral("photo.jpg")), 6);
-    dialogs_.queueFile(path(QStringLiteral("photo.jpg")));
 
-    EXPECT_TRUE(openPicture(doc_, dialogs_, openDialog_));
+    openPicture(doc_, path(QStringLiteral("photo.jpg")));
 
-    EXPECT_EQ(dialogs_.openDialogs,
-              QStringList{QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg")});
     EXPECT_TRUE(doc_.cercles.empty());
     EXPECT_EQ(doc_.bb.size(), QSize(30, 40));
     EXPECT_EQ(doc_.width_, 30);
@@ -98,15 +86,11 @@ TEST_F(PictureCommands, OpenStartsANewDocumentOnTheUprightPicture) {
     EXPECT_EQ(doc_.etape, 1);
     EXPECT_EQ(doc_.petitcercle, (cercle{0, {10, 70}}));
     EXPECT_EQ(doc_.grandcercle, (cercle{0, {40, 30}}));
-    EXPECT_TRUE(dialogs_.messages.isEmpty());
 }
 
-TEST_F(PictureCommands, CancelledOpenChangesNothing) {
-    startWork(doc_);
-    Document before = doc_;
-    dialogs_.queueFile(std::nullopt);
-    EXPECT_FALSE(openPicture(doc_, dialogs_, openDialog_));
-    expectSameDocument(doc_, before);
+TEST(PictureFilters, OpenTakesBothJpegExtensionsAndSaveWritesJpg) {
+    EXPECT_EQ(openPictureFilter(), QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"));
+    EXPECT_EQ(savePictureFilter(), QStringLiteral("Image JPEG|*.jpg"));
 }
 
 // The pairs used to be emptied before the file was read, so a bad file lost the work.
@@ -114,31 +98,27 @@ TEST_F(PictureCommands, FailedOpenKeepsTheWorkAsItWas) {
     startWork(doc_);
     const Document before = doc_;
     writeAll(path(QStringLiteral("bad.jpg")), "pas une image");
-    dialogs_.queueFile(path(QStringLiteral("bad.jpg")));
 
-    EXPECT_EQ(errorOf([&] { openPicture(doc_, dialogs_, openDialog_); }),
+    EXPECT_EQ(errorOf([&] { openPicture(doc_, path(QStringLiteral("bad.jpg"))); }),
               QStringLiteral("Erreur JPEG #53"));
     expectSameDocument(doc_, before);
 }
 
-// With no picture the save used to write an empty file and claim success.
-TEST_F(PictureCommands, SaveWithoutPictureWritesNothing) {
-    dialogs_.queueFile(path(QStringLiteral("resultat.jpg")));
-    EXPECT_FALSE(save());
-    EXPECT_EQ(dialogs_.messages, QStringList{kNoPicture});
-    EXPECT_TRUE(dialogs_.saveDialogs.isEmpty());
-    EXPECT_TRUE(entries().isEmpty());
+// With no picture the save used to write an empty file and claim success: the commands ask
+// first whether there is anything to save.
+TEST(PictureToSave, IsThereOnlyOnceAPictureIsOpen) {
+    Document doc;
+    EXPECT_FALSE(hasPicture(doc));
+    doc.replaceBackground(QImage(0, 0, QImage::Format_RGB32));
+    EXPECT_FALSE(hasPicture(doc)) << "an empty picture";
+    doc.replaceBackground(positionCoded(1, 1));
+    EXPECT_TRUE(hasPicture(doc));
 }
 
-TEST_F(PictureCommands, SaveWritesTheComposedPictureAtFullSizeThenSaysSo) {
+TEST_F(PictureCommands, SaveWritesTheComposedPictureAtFullSize) {
     startWork(doc_);
-    dialogs_.queueFile(path(QStringLiteral("final.jpg")));
-    QStringList messagesWhenWritten{QStringLiteral("not called")};
+    save(QStringLiteral("final.jpg"));
 
-    EXPECT_TRUE(save([&] { messagesWhenWritten = dialogs_.messages; }));
-
-    EXPECT_TRUE(messagesWhenWritten.isEmpty()) << "the view is refreshed before the message";
-    EXPECT_EQ(dialogs_.messages, QStringList{kSaved});
     EXPECT_EQ(entries(), QStringList{QStringLiteral("final.jpg")});
     QImage saved;
     exifJPEGRotate(path(QStringLiteral("final.jpg")), saved);
@@ -162,25 +142,10 @@ TEST_F(PictureCommands, SaveWritesTheComposedPictureAtFullSizeThenSaysSo) {
     EXPECT_GT(nearer, changed * 9 / 10);
 }
 
-TEST_F(PictureCommands, SaveDialogProposesResultatThenTheLastName) {
-    startWork(doc_);
-    dialogs_.queueFile(path(QStringLiteral("un.jpg")));
-    dialogs_.queueFile(std::nullopt);
-    save();
-    save();
-    EXPECT_EQ(dialogs_.proposed,
-              (QStringList{QStringLiteral("resultat.jpg"), path(QStringLiteral("un.jpg"))}));
-    EXPECT_EQ(dialogs_.saveDialogs.first(), QStringLiteral("Image JPEG|*.jpg"));
-    EXPECT_EQ(saveDialog_.defaultExt, QStringLiteral(".jpg"));
-    EXPECT_EQ(dialogs_.messages, QStringList{kSaved}) << "a cancelled save says nothing";
-}
-
-TEST_F(PictureCommands, SaveReplacesAnExistingFileWithoutAsking) {
+TEST_F(PictureCommands, SaveReplacesAnExistingFile) {
     startWork(doc_);
     writeAll(path(QStringLiteral("final.jpg")), "ancien contenu");
-    dialogs_.queueFile(path(QStringLiteral("final.jpg")));
-    EXPECT_TRUE(save());
-    EXPECT_TRUE(dialogs_.questions.isEmpty());
+    save(QStringLiteral("final.jpg"));
     EXPECT_EQ(readJpegHeader(path(QStringLiteral("final.jpg"))).width, 120);
     EXPECT_EQ(entries(), QStringList{QStringLiteral("final.jpg")});
 }
@@ -235,8 +200,6 @@ TEST_P(FailedSave, KeepsTheOldFileAndLeavesNoTemporary) {
     }
     QDir(dir_.path()).mkdir(QStringLiteral("dossier.jpg"));
     const QStringList before = entries();
-    dialogs_.queueFile(path(failure.target));
-    bool written = false;
 
     QString error;
     {
@@ -244,7 +207,7 @@ TEST_P(FailedSave, KeepsTheOldFileAndLeavesNoTemporary) {
         if (failure.diskFullMidway) {
             limit.emplace(2048);
         }
-        error = errorOf([&] { save([&] { written = true; }); });
+        error = errorOf([&] { save(failure.target); });
     }
 
     EXPECT_TRUE(error.startsWith(failure.message)) << error.toStdString();
@@ -252,8 +215,6 @@ TEST_P(FailedSave, KeepsTheOldFileAndLeavesNoTemporary) {
     if (failure.oldFile) {
         EXPECT_EQ(readAll(path(failure.target)), QByteArray("ancienne image"));
     }
-    EXPECT_FALSE(written);
-    EXPECT_TRUE(dialogs_.messages.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 #include "platform/ErrorTexts.h"
 
 #include "support/Pixels.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ namespace {
 
 using lupora::testing::firstDifference;
 using lupora::testing::positionCoded;
+using lupora::testing::RowName;
 
 QByteArray encode(const QImage& picture) {
     QBuffer buffer;
@@ -108,6 +110,10 @@ struct Form {
     bool topDown;
     std::array<std::uint32_t, 4> masks;  // red, green, blue, alpha
 };
+
+void PrintTo(const Form& row, std::ostream* os) {
+    *os << row.name;
+}
 
 std::uint32_t packChannel(int value, std::uint32_t mask) {
     if (mask == 0) {
@@ -233,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         Form{"bits32_v5_alpha_top_down", 32, 124, 3, true, kBgra},
         Form{"bits32_other_channel_order", 32, 124, 3, false, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}},
         Form{"bits16_555", 16, 40, 0, false, {}}, Form{"bits16_565", 16, 40, 3, false, k565}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(ForeignBmp, ReadsPaletteFilesThroughTheGeneralReader) {
     QImage picture(6, 4, QImage::Format_RGB32);
@@ -259,6 +265,10 @@ struct BadRow {
     QString text;
     std::uint64_t budget = defaultPictureBudget();
 };
+
+void PrintTo(const BadRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 QByteArray headerClaiming(std::int32_t width, std::int32_t height, int bits = 24,
                           std::uint32_t compression = 0) {
@@ -337,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
                texts::invalidBitmap()},
         BadRow{"top_down_run_length", [] { return headerClaiming(4, -4, 8, 1); },
                texts::invalidBitmap()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 // Damaged headers of every kind either read as some picture or fail with a Failure; nothing
 // else (no crash, no other exception, no huge allocation).

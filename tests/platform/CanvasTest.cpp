@@ -1,6 +1,7 @@
 #include "platform/Canvas.h"
 
 #include "support/Pixels.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ namespace {
 using ::lupora::testing::filled;
 using ::lupora::testing::firstDifference;
 using ::lupora::testing::positionCoded;
+using ::lupora::testing::RowName;
 using ::lupora::testing::runsInColumn;
 using ::lupora::testing::runsInRow;
 
@@ -30,6 +32,10 @@ struct EllipseCase {
     int column;            // a column to look at
     const char* colRuns;   // red runs expected in that column
 };
+
+void PrintTo(const EllipseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EllipseOutline : public ::testing::TestWithParam<EllipseCase> {};
 
@@ -66,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "40 60"},
         EllipseCase{"pen_wider_than_the_circle_fills_it", {95, 45, 106, 56}, 15, 50, "88..112",
                     100, "38..62"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(Ellipse, CircleOutlinesAreSymmetricAndClosed) {
     for (int s = 0; s <= 40; ++s) {
@@ -127,6 +133,10 @@ struct LineCase {
     const char* rowRuns;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LineTo : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(LineTo, PaintsTheExpectedRun) {
@@ -137,8 +147,14 @@ TEST_P(LineTo, PaintsTheExpectedRun) {
     canvas.MoveTo(c.from_to.left, c.from_to.top);
     canvas.LineTo(c.from_to.right, c.from_to.bottom);
     EXPECT_EQ(runsInRow(image, c.row, kRed), QString::fromLatin1(c.rowRuns));
-    EXPECT_EQ(canvas.penPosX(), c.from_to.right);
-    EXPECT_EQ(canvas.penPosY(), c.from_to.bottom);
+
+    // The pen is left at the end point: a one-pixel step on from there paints that point alone.
+    canvas.Pen = {rgbToColour(0, 0, 255), 1};
+    canvas.LineTo(c.from_to.right + 1, c.from_to.bottom);
+    EXPECT_EQ(runsInRow(image, static_cast<int>(c.from_to.bottom), kBlue),
+              QString::number(c.from_to.right));
+    EXPECT_EQ(runsInColumn(image, static_cast<int>(c.from_to.right), kBlue),
+              QString::number(c.from_to.bottom));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"wide_pen_middle_row", {10, 10, 30, 10}, 5, 10, "8..32"},
                       LineCase{"wide_pen_edge_row", {10, 10, 30, 10}, 5, 8, "9..31"},
                       LineCase{"wide_pen_outside_its_reach", {10, 10, 30, 10}, 5, 13, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(Scaling, StretchDrawTakesThePixelUnderEachCentre) {
     // A 4 x 4 picture halved keeps its pixels 1 and 3; a 3-pixel row into 2 keeps 0 and 2.
@@ -182,41 +198,31 @@ TEST(Scaling, StretchDrawTakesThePixelUnderEachCentre) {
     }
 }
 
-TEST(Scaling, CopyRectBeyondTheSourceIsBlackAndAnEmptySourceRepeatsItsCorner) {
+// Paints `sourceRect` of `source` over `dest` of the image as NearestScaling shows it.
+void copyNearest(QImage& image, const Rect& dest, const QImage& source, const Rect& sourceRect) {
+    const NearestScaling scaling(source, dest, sourceRect, dest.left, dest.right);
+    for (std::int64_t y = dest.top; y < dest.bottom; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
+        scaling.copyRow(scaling.sourceRow(y), dest.left, dest.right, row + dest.left,
+                        [](QRgb& to, QRgb pixel) { to = pixel; });
+    }
+}
+
+TEST(Scaling, BeyondTheSourceIsBlackAndAnEmptySourceRepeatsItsCorner) {
     const QImage source = positionCoded(8, 8);
     QImage image = blank(8, 8);
-    Canvas canvas(image);
-    canvas.CopyRect({0, 0, 4, 4}, source, {-2, -2, 2, 2});
+    copyNearest(image, {0, 0, 4, 4}, source, {-2, -2, 2, 2});
     EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_EQ(image.pixel(1, 3), qRgb(0, 0, 0));
     EXPECT_EQ(image.pixel(2, 2), source.pixel(0, 0));
     EXPECT_EQ(image.pixel(3, 3), source.pixel(1, 1));
 
-    canvas.CopyRect({4, 4, 8, 8}, source, {5, 6, 5, 6});
+    copyNearest(image, {4, 4, 8, 8}, source, {5, 6, 5, 6});
     for (int y = 4; y < 8; ++y) {
         for (int x = 4; x < 8; ++x) {
             ASSERT_EQ(image.pixel(x, y), source.pixel(5, 6));
         }
     }
-}
-
-TEST(Transparency, DrawLeavesOutExactlyTheTransparentColour) {
-    QImage bitmap = filled(3, 1, qRgb(255, 255, 0));
-    bitmap.setPixel(1, 0, qRgb(254, 255, 0));
-    bitmap.setPixel(2, 0, qRgb(255, 255, 1));
-    QImage image = filled(5, 2, kBlue);
-    Canvas canvas(image);
-    canvas.Draw(1, 0, bitmap, clYellow);
-    EXPECT_EQ(image.pixel(1, 0), kBlue);
-    EXPECT_EQ(image.pixel(2, 0), qRgb(254, 255, 0));
-    EXPECT_EQ(image.pixel(3, 0), qRgb(255, 255, 1));
-
-    canvas.Draw(1, 1, bitmap, std::nullopt);
-    EXPECT_EQ(image.pixel(1, 1), qRgb(255, 255, 0));
-
-    canvas.Draw(0, 0, QImage(), clYellow);  // an empty bitmap draws nothing
-    canvas.setPixel(4, 1, rgbToColour(1, 2, 3));
-    EXPECT_EQ(image.pixel(4, 1), qRgb(1, 2, 3));
 }
 
 // Draws the same random figures on a whole canvas and on canvases standing for parts of it:
@@ -251,7 +257,9 @@ TEST(Regions, APartOfTheCanvasGetsThePixelsOfTheWhole) {
                         canvas.LineTo(op.c, op.d);
                         break;
                     case 2: canvas.StretchDraw({op.a, op.b, op.c, op.d}, picture); break;
-                    default: canvas.CopyRect({op.a, op.b, op.c, op.d}, picture, {-3, -4, 40, 19});
+                    default:  // unscaled, copied row by row
+                        canvas.StretchDraw(
+                            {op.a, op.b, op.a + picture.width(), op.b + picture.height()}, picture);
                 }
             }
         };

@@ -1,5 +1,7 @@
 #include "platform/Colour.h"
 
+#include "support/RowName.h"
+
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -9,6 +11,8 @@
 
 namespace lupora::platform {
 namespace {
+
+using ::lupora::testing::RowName;
 
 TEST(ColourTable, HoldsFiftyTwoNamesOfWhichTheListOffersFiftyInOrder) {
     ASSERT_EQ(namedColours().size(), 52u);
@@ -36,6 +40,10 @@ struct NameValue {
     TColor value;
 };
 
+void PrintTo(const NameValue& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class ColourNames : public ::testing::TestWithParam<NameValue> {};
 
 TEST_P(ColourNames, NameAndValueMatchBothWays) {
@@ -54,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Values, ColourNames,
                                            NameValue{"clMenuBar", 0xFF00001E},
                                            NameValue{"clNone", 0x1FFFFFFF},
                                            NameValue{"clDefault", 0x20000000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(ColourNames, UnknownNamesAndValuesHaveNone) {
     EXPECT_FALSE(colourFromName("clOrange").has_value());

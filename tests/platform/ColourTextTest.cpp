@@ -1,6 +1,8 @@
 #include "platform/ColourText.h"
 #include "platform/ErrorTexts.h"
 
+#include "support/RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,11 +10,17 @@
 namespace lupora::platform {
 namespace {
 
+using ::lupora::testing::RowName;
+
 struct ColourRow {
     const char* name;
     TColor colour;
     const char* text;
 };
+
+void PrintTo(const ColourRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class ColourTextRow : public ::testing::TestWithParam<ColourRow> {};
 
@@ -35,13 +43,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourRow{"unnamed_system_index", 0xFF000019, "$FF000019"},
                       ColourRow{"all_bits", 0xFFFFFFFF, "$FFFFFFFF"},
                       ColourRow{"top_bit_only", 0x80000000, "$80000000"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 struct ReadRow {
     const char* name;
     const char* text;
     TColor colour;
 };
+
+void PrintTo(const ReadRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class ColourReading : public ::testing::TestWithParam<ReadRow> {};
 
@@ -57,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ColourReading,
                                            ReadRow{"decimal", "255", clRed},
                                            ReadRow{"negative_is_a_pattern", "-1", 0xFFFFFFFF},
                                            ReadRow{"leading_space", " 255", clRed}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(ColourReading, RefusesAnythingElseWithTheIntegerText) {
     for (const char* text : {"", "red", "clRed ", " clRed", "$GG", "#FF0000"}) {

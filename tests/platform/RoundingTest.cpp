@@ -1,5 +1,7 @@
 #include "platform/Rounding.h"
 
+#include "support/RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -7,11 +9,17 @@
 namespace lupora::platform {
 namespace {
 
+using ::lupora::testing::RowName;
+
 struct RoundingCase {
     const char* name;
     double value;
     std::int64_t expected;
 };
+
+void PrintTo(const RoundingCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class RoundingTest : public ::testing::TestWithParam<RoundingCase> {};
 
@@ -33,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundingCase{"huge_saturates", 1e300, std::int64_t{1} << 62},
                       RoundingCase{"not_a_number_is_zero",
                                    std::numeric_limits<double>::quiet_NaN(), 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace
 }  // namespace lupora::platform

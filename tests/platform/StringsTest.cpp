@@ -1,6 +1,8 @@
 #include "platform/ErrorTexts.h"
 #include "platform/Strings.h"
 
+#include "support/RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -13,11 +15,17 @@
 namespace lupora::platform {
 namespace {
 
+using ::lupora::testing::RowName;
+
 struct IntegerRow {
     const char* name;
     const char* text;
     std::optional<std::int32_t> expected;
 };
+
+void PrintTo(const IntegerRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class ProgramIntegerText : public ::testing::TestWithParam<IntegerRow> {};
 
@@ -73,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerRow{"digit_group", "1 000", std::nullopt},
         IntegerRow{"fullwidth_digit", "\xEF\xBC\x91", std::nullopt},
         IntegerRow{"quoted_in_message", "'a'", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(IntToStr, WritesPlainDecimalForExtremeValues) {
     EXPECT_EQ(IntToStr(kMax), QStringLiteral("2147483647"));

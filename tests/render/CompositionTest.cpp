@@ -2,6 +2,7 @@
 
 #include "platform/Rounding.h"
 #include "support/Pixels.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ using platform::clRed;
 using ::lupora::testing::filled;
 using ::lupora::testing::firstDifference;
 using ::lupora::testing::positionCoded;
+using ::lupora::testing::RowName;
 using ::lupora::testing::runsInColumn;
 using ::lupora::testing::runsInRow;
 
@@ -98,6 +100,10 @@ struct LineCase {
     Segment expected;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class JoiningLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(JoiningLine, RunsBetweenTheFacingPointsOfTheOutlines) {
@@ -120,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"small_above_big_same_x", pair(5, 50, 20, 10, 50, 90),
                                {50, 25, 50, 80}},
                       LineCase{"same_y", pair(5, 10, 40, 10, 60, 40), {15, 40, 50, 40}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(Composition, JoiningLinePixelsRunFromTheSmallOutline) {
     Document doc = withPicture(200, 200);
@@ -173,6 +179,10 @@ struct MarkerCase {
     const char* row50;  // red runs of row 50: small circle at (50, 50), big centre at (150, 50)
 };
 
+void PrintTo(const MarkerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class EntryMarkers : public ::testing::TestWithParam<MarkerCase> {};
 
 TEST_P(EntryMarkers, FollowTheStep) {
@@ -191,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkerCase{"small_outline", 3, 10, "40 60"},
                       MarkerCase{"small_radius_zero_draws_nothing", 3, 0, ""},
                       MarkerCase{"small_outline_and_big_centre_ring", 4, 10, "40 60 147 152"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(Disc, AnExactlyYellowPhotoPixelLetsTheCanvasShow) {
     Document doc = withPicture(100, 100);
@@ -203,6 +213,48 @@ TEST(Disc, AnExactlyYellowPhotoPixelLetsTheCanvasShow) {
     EXPECT_EQ(image.pixel(70, 70), kBlue);
     EXPECT_EQ(image.pixel(71, 70), doc.bb.pixel(21, 20));
 }
+
+struct KeyCase {
+    const char* name;
+    QImage::Format format;
+    QRgb pixel;  // every pixel of the pair's own picture, as stored
+    bool painted;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DiscTransparency : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(DiscTransparency, LeavesOutExactlyTheTransparentColourWhateverItsAlpha) {
+    const KeyCase& c = GetParam();
+    lupora p = pair(5, 20, 20, 10, 50, 50);
+    *p.image = QImage(3, 3, c.format);
+    p.image->fill(c.pixel);
+    QImage image = filled(100, 100, kBlue);
+    Canvas canvas(image);
+    drawDisc(p, QImage(), canvas, 1.0);
+    // The disc's square lies at (40, 40); its row 10 runs from square column 1 to 19.
+    if (c.painted) {
+        EXPECT_EQ(runsInRow(image, 50, kBlue), "0..40 60..99");
+        EXPECT_EQ(runsInRow(image, 50, c.pixel | 0xFF000000u), "41..59") << "painted opaque";
+    } else {
+        EXPECT_EQ(runsInRow(image, 50, kBlue), "0..99");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pixels, DiscTransparency,
+    ::testing::Values(
+        KeyCase{"pure_yellow_lets_the_canvas_show", QImage::Format_RGB32, qRgb(255, 255, 0), false},
+        KeyCase{"one_less_red_is_painted", QImage::Format_RGB32, qRgb(254, 255, 0), true},
+        KeyCase{"one_more_blue_is_painted", QImage::Format_RGB32, qRgb(255, 255, 1), true},
+        KeyCase{"yellow_of_any_alpha_lets_the_canvas_show", QImage::Format_ARGB32,
+                qRgba(255, 255, 0, 0), false},
+        KeyCase{"near_yellow_with_alpha_is_painted", QImage::Format_ARGB32, qRgba(254, 255, 0, 0),
+                true}),
+    RowName());
 
 TEST(Disc, ShowsTheBareBackgroundWhereAnotherPairsOutlineLies) {
     Document doc = withPicture(200, 200);

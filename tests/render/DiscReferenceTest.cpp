@@ -1,7 +1,7 @@
-// The disc drawn step by step with the canvas operations, as a plain bitmap would be made:
-// a square of side n filled from the source, every pixel at distance m or more from (m, m)
-// painted the transparent colour, then the square drawn with that colour left out. The
-// composition's one-pass disc must give the same pixels.
+// The disc drawn step by step, as a plain bitmap would be made: a square of side n filled from
+// the source, every pixel at distance m or more from (m, m) painted the transparent colour, then
+// the square copied onto the picture with that colour left out. The composition's one-pass disc
+// must give the same pixels.
 
 #include "render/Composition.h"
 
@@ -22,7 +22,16 @@ using ::lupora::testing::filled;
 using ::lupora::testing::firstDifference;
 using ::lupora::testing::positionCoded;
 
-void referenceDisc(const document::lupora& pair, const QImage& bb, Canvas& canvas, double ratio) {
+// The source index under the centre of destination index i when `size` pixels show
+// `sourceSize` source pixels (a negative size mirrors, 0 repeats the first).
+std::int64_t underCentre(std::int64_t i, std::int64_t size, std::int64_t sourceSize) {
+    return platform::floorDiv((2 * i + 1) * sourceSize, 2 * size);
+}
+
+// The disc of `pair` painted on `picture`, whose pixel (0, 0) is canvas pixel (originX,
+// originY).
+void referenceDisc(const document::lupora& pair, const QImage& bb, QImage& picture, int originX,
+                   int originY, double ratio) {
     const int R = pair.grandcercle.rayon;
     const int r = pair.petitcercle.rayon;
     const int px = pair.petitcercle.centre.X;
@@ -31,24 +40,48 @@ void referenceDisc(const document::lupora& pair, const QImage& bb, Canvas& canva
     if (n <= 0) {
         return;
     }
+    // The pair's own picture stretched over the square, or the small circle's bounding square
+    // of the background, black beyond its edges.
+    const bool own = pair.image->width() != 0;
+    const QImage& source = own ? *pair.image : bb;
+    const int sourceLeft = own ? 0 : px - r;
+    const int sourceTop = own ? 0 : py - r;
+    const int sourceWidth = own ? source.width() : 2 * r;
+    const int sourceHeight = own ? source.height() : 2 * r;
     QImage b(static_cast<int>(n), static_cast<int>(n), QImage::Format_RGB32);
-    Canvas bc(b);
-    if (pair.image->width() != 0) {
-        bc.StretchDraw({0, 0, n, n}, *pair.image);
-    } else {
-        bc.CopyRect({0, 0, n, n}, bb, {px - r, py - r, px + r, py + r});
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const auto sx = sourceLeft + underCentre(x, n, sourceWidth);
+            const auto sy = sourceTop + underCentre(y, n, sourceHeight);
+            const bool inside = sx >= 0 && sx < source.width() && sy >= 0 && sy < source.height();
+            b.setPixel(
+                x, y,
+                inside ? source.pixel(static_cast<int>(sx), static_cast<int>(sy)) : qRgb(0, 0, 0));
+        }
     }
+    const QRgb transparent = platform::resolveColour(kDiscTransparent);
     const double m = ratio * R;
     for (int x = 0; x < n; ++x) {
         for (int y = 0; y < n; ++y) {
             const double d = std::sqrt((x - m) * (x - m) + (y - m) * (y - m));
             if (d >= m) {
-                bc.setPixel(x, y, kDiscTransparent);
+                b.setPixel(x, y, transparent);
             }
         }
     }
-    canvas.Draw(rnd(ratio * (pair.grandcercle.centre.X - R)),
-                rnd(ratio * (pair.grandcercle.centre.Y - R)), b, kDiscTransparent);
+    const auto left = rnd(ratio * (pair.grandcercle.centre.X - R)) - originX;
+    const auto top = rnd(ratio * (pair.grandcercle.centre.Y - R)) - originY;
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const QRgb p = b.pixel(x, y);
+            const auto tx = left + x;
+            const auto ty = top + y;
+            if (tx >= 0 && tx < picture.width() && ty >= 0 && ty < picture.height() &&
+                (p & 0x00FFFFFFu) != (transparent & 0x00FFFFFFu)) {
+                picture.setPixel(static_cast<int>(tx), static_cast<int>(ty), p);
+            }
+        }
+    }
 }
 
 TEST(DiscReference, OnePassDiscEqualsTheStepByStepDisc) {
@@ -72,9 +105,8 @@ TEST(DiscReference, OnePassDiscEqualsTheStepByStepDisc) {
         const int ox = in(-20, 60), oy = in(-20, 40);
         QImage expected = positionCoded(in(1, 140), in(1, 110)).mirrored();
         QImage actual = expected.copy();
-        Canvas expectedCanvas(expected, ox, oy);
         Canvas actualCanvas(actual, ox, oy);
-        referenceDisc(pair, bb, expectedCanvas, ratio);
+        referenceDisc(pair, bb, expected, ox, oy, ratio);
         drawDisc(pair, bb, actualCanvas, ratio);
         ASSERT_EQ(firstDifference(actual, expected), QString())
             << "round " << round << " ratio " << ratio << " R " << pair.grandcercle.rayon;

@@ -9,6 +9,11 @@
 // Readable QStrings in test failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
+// Sizes as "WxH" in test failure messages and in the names ctest gives parameterised tests.
+inline void PrintTo(const QSize& size, std::ostream* os) {
+    *os << size.width() << 'x' << size.height();
+}
+
 namespace lupora::testing {
 
 // A picture whose every pixel is different and tells where it came from: red is x, green is y

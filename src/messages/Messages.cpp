@@ -1,0 +1,92 @@
+#include "messages/Messages.h"
+
+#include "platform/ErrorTexts.h"
+
+#include <new>
+
+namespace lupora::messages {
+namespace {
+
+// A box's heading and its detail are separated by a carriage return, which the boxes show as a
+// line break and lupora-render as a space.
+QString headed(const char* heading, const QString& detail) {
+    return QString::fromUtf8(heading) + QChar(13) + detail;
+}
+
+QString otherBadLines(qsizetype count) {
+    return count == 1
+               ? QString::fromUtf8("… et 1 autre ligne incorrecte dans \"cercles.txt\".")
+               : QString::fromUtf8("… et %1 autres lignes incorrectes dans \"cercles.txt\".")
+                     .arg(count);
+}
+
+}  // namespace
+
+QString errorText(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const platform::Failure& e) {
+        return e.text();
+    } catch (const std::bad_alloc&) {
+        return platform::texts::outOfMemory();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Erreur inattendue");
+    }
+}
+
+QStringList pairLineMessages(const std::vector<archive::PairLineFault>& faults) {
+    QStringList shown;
+    qsizetype untold = 0;
+    for (const archive::PairLineFault& fault : faults) {
+        if (shown.size() >= kMaxPairLineMessages) {
+            ++untold;
+            continue;
+        }
+        // A line whose reasons straddle the cap is told by its first ones; the rest are dropped.
+        for (const QString& reason : fault.reasons) {
+            if (shown.size() < kMaxPairLineMessages) {
+                shown << headed("Erreur à l'import :", reason);
+            }
+        }
+    }
+    if (untold > 0) {
+        shown << headed("Erreur à l'import :", otherBadLines(untold));
+    }
+    return shown;
+}
+
+QString exported() {
+    return QString::fromUtf8("Exporté !");
+}
+
+QString exportFailed(const QString& reason) {
+    return headed("Erreur à l'export !", reason);
+}
+
+QString imported() {
+    return QString::fromUtf8("Importé !");
+}
+
+QString importFailed(const QString& reason) {
+    return headed("Erreur à l'import !", reason);
+}
+
+QString saved() {
+    return QStringLiteral("Enregistré !");
+}
+
+QString nothingToSave() {
+    return QString::fromUtf8("Erreur ! Pas d'image à enregistrer !");
+}
+
+QString nothingToAssign() {
+    return QString::fromUtf8("Erreur ! Pas d'image à assigner !");
+}
+
+QString deletePairQuestion() {
+    return QStringLiteral("Supprimer ces cercles ?");
+}
+
+}  // namespace lupora::messages

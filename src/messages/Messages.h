@@ -1,0 +1,56 @@
+#pragma once
+
+#include "archive/EditableArchive.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <optional>
+#include <vector>
+
+// The texts the program shows for what its commands did. The core returns values and throws
+// failures; the window turns them into message boxes with these texts, and lupora-render into
+// lines on standard error, so both say the same thing in the same words.
+namespace lupora::messages {
+
+// The most messages about bad pair lines one import shows one by one. An archive with more bad
+// lines than anyone could click through must not hold the user: the lines after these are
+// counted and told in one last message.
+inline constexpr int kMaxPairLineMessages = 20;
+
+// The French text of any failure: a failure of ours says its own text, running out of memory
+// says so in French, any other exception its own text, anything else "Erreur inattendue".
+QString errorText(std::exception_ptr failure);
+
+// Runs `work` and gives the text of the failure that left it, if any. The text is made once the
+// catch block is left, so that the caller may show it in a box that runs an event loop.
+template <typename Work>
+std::optional<QString> failureOf(Work&& work) {
+    std::exception_ptr failure;
+    try {
+        work();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        return std::nullopt;
+    }
+    return errorText(failure);
+}
+
+// The messages of an import's bad pair lines, in order: each reason as "Erreur à l'import :"
+// + CR + reason, kMaxPairLineMessages of them at most, then one message counting the bad lines
+// none of whose reasons was told.
+QStringList pairLineMessages(const std::vector<archive::PairLineFault>& faults);
+
+QString exported();
+QString exportFailed(const QString& reason);
+QString imported();
+QString importFailed(const QString& reason);
+QString saved();
+QString nothingToSave();
+QString nothingToAssign();
+QString deletePairQuestion();
+
+}  // namespace lupora::messages
