@@ -14,6 +14,9 @@ TEST_PACKAGES=(zip unzip python3 xvfb xauth)
 # What the fuzz targets need besides: clang with its sanitizer and libFuzzer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
+# What the format check needs: clang-format, which reads the rules in .clang-format.
+FORMAT_PACKAGES=(clang-format)
+
 # Installs the Debian packages that are missing, and nothing else.
 ensure_packages() {
     local missing=()

@@ -37,8 +37,12 @@ void paintRegion(benchmark::State& state, double ratio, int left, int top) {
     }
 }
 
-void BM_PaintZoom100(benchmark::State& state) { paintRegion(state, 1.0, 2000, 1500); }
-void BM_PaintZoom35(benchmark::State& state) { paintRegion(state, 0.35, 90, 160); }
+void BM_PaintZoom100(benchmark::State& state) {
+    paintRegion(state, 1.0, 2000, 1500);
+}
+void BM_PaintZoom35(benchmark::State& state) {
+    paintRegion(state, 0.35, 90, 160);
+}
 
 void BM_ComposeWholeRatio1(benchmark::State& state) {
     const auto& doc = scene();
@@ -57,8 +61,8 @@ void BM_PlainCopyRegion(benchmark::State& state) {
     region.fill(0);
     for (auto _ : state) {
         for (int y = 0; y < kRegionH; ++y) {
-            std::memcpy(region.scanLine(y),
-                        doc.bb.constScanLine(1500 + y) + 2000 * 4, kRegionW * 4);
+            std::memcpy(region.scanLine(y), doc.bb.constScanLine(1500 + y) + 2000 * 4,
+                        kRegionW * 4);
         }
         benchmark::DoNotOptimize(region.constBits());
     }

@@ -134,7 +134,8 @@ void TForm1::buildBand() {
     ColorBox1 = placed(new TColorBox(Panel1), 785, 16, 145, 22);
     ColorBox1->setSelected(platform::clRed);
     Label2 = label(QStringLiteral("Couleur des contours des cercles"), Panel1, 621, 19);
-    SpinEdit1 = placed(new TSpinEdit(document::kMinPenWidth, document::kMaxPenWidth, Panel1), 790, 44, 121, 22);
+    SpinEdit1 = placed(new TSpinEdit(document::kMinPenWidth, document::kMaxPenWidth, Panel1), 790,
+                       44, 121, 22);
     SpinEdit1->setValue(document::kMinPenWidth);
     Label3 = label(QStringLiteral("Epaisseur des cercles et des traits"), Panel1, 621, 44);
     Label4 = label(QStringLiteral("Etape :"), Panel1, 464, 73);
@@ -199,7 +200,8 @@ void TForm1::reportPaintFailure(std::exception_ptr error) {
         return;
     }
     paintFailureShown_ = true;
-    QTimer::singleShot(0, this, [this, text = messages::errorText(error)] { dialogs_.showError(text); });
+    QTimer::singleShot(0, this,
+                       [this, text = messages::errorText(error)] { dialogs_.showError(text); });
 }
 
 void TForm1::TrackBar1Change() {

@@ -21,7 +21,7 @@ namespace {
 
 // Export and import leave both buttons disabled while they run, whatever happens.
 class ButtonsDisabled {
-public:
+  public:
     ButtonsDisabled(QPushButton* a, QPushButton* b) : a_(a), b_(b) {
         a_->setEnabled(false);
         b_->setEnabled(false);
@@ -33,7 +33,7 @@ public:
     ButtonsDisabled(const ButtonsDisabled&) = delete;
     ButtonsDisabled& operator=(const ButtonsDisabled&) = delete;
 
-private:
+  private:
     QPushButton* a_;
     QPushButton* b_;
 };
@@ -109,8 +109,8 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::PaintBox1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
-    const editing::PressRequest asked = editing::PaintBox1MouseDown(
-        doc_, X, Y, TrackBar1->value(), RadioGroup1->ItemIndex());
+    const editing::PressRequest asked =
+        editing::PaintBox1MouseDown(doc_, X, Y, TrackBar1->value(), RadioGroup1->ItemIndex());
     if (asked.deletion && dialogs_.confirm(messages::deletePairQuestion())) {
         editing::removePair(doc_, *asked.deletion);
     }

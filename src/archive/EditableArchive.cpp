@@ -48,9 +48,8 @@ document::Bitmap readPicture(const QString& path, std::uint64_t& budget) {
 OutlineSettings readSettings(const QString& path) {
     const QStringList lines = readTextLines(path);
     OutlineSettings settings;
-    settings.penWidth =
-        std::clamp(platform::StrToInt(platform::stringAt(lines, 0)), document::kMinPenWidth,
-                   document::kMaxPenWidth);
+    settings.penWidth = std::clamp(platform::StrToInt(platform::stringAt(lines, 0)),
+                                   document::kMinPenWidth, document::kMaxPenWidth);
     settings.colour = platform::StringToColor(platform::stringAt(lines, 1));
     return settings;
 }

@@ -53,16 +53,16 @@ struct lupora {
 // The whole working state. One object is made before the windows and handed to them by
 // reference; every test makes its own.
 struct Document {
-    Bitmap bb;                    // background picture at full resolution
-    std::int32_t width_ = 0;      // size of bb once a picture is opened or imported
+    Bitmap bb;                // background picture at full resolution
+    std::int32_t width_ = 0;  // size of bb once a picture is opened or imported
     std::int32_t height_ = 0;
-    std::vector<lupora> cercles;  // finished pairs, in drawing order
+    std::vector<lupora> cercles;      // finished pairs, in drawing order
     std::int32_t etape = kNoPicture;  // a Step: what the next press defines
-    cercle petitcercle;           // small circle being entered
-    cercle grandcercle;           // big circle being entered
-    lupora lu;                    // pair assembled by the fourth press
-    std::int32_t cc = 0;          // pair whose picture the picture dialog edits
-    Bitmap b4;                    // square picture chosen in the picture dialog
+    cercle petitcercle;               // small circle being entered
+    cercle grandcercle;               // big circle being entered
+    lupora lu;                        // pair assembled by the fourth press
+    std::int32_t cc = 0;              // pair whose picture the picture dialog edits
+    Bitmap b4;                        // square picture chosen in the picture dialog
 
     // Back to waiting for a small circle's centre; the centres being entered are kept.
     void entryReset();

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-
 namespace lupora::editing {
 namespace {
 
@@ -28,8 +27,8 @@ document::lupora& pairAt(document::Document& doc, std::int32_t index) {
 }  // namespace
 
 TForm2::TForm2(document::Document& doc, platform::Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
       doc_(doc),
       dialogs_(dialogs) {
     setWindowTitle(QString::fromUtf8("Précision de l'image du grand cercle"));
@@ -109,7 +108,9 @@ void TForm2::Button1Click() {
     accept();
 }
 
-void TForm2::Button2Click() { reject(); }
+void TForm2::Button2Click() {
+    reject();
+}
 
 void TForm2::Button3Click() {
     if (!dialogs_.executeOpen(OpenPictureDialog1)) {

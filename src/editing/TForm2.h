@@ -15,7 +15,7 @@ namespace lupora::editing {
 // own, cut from a chosen file, or gives it back its magnified detail. Made once and shown
 // modally for each pair a press hits.
 class TForm2 final : public QDialog {
-public:
+  public:
     TForm2(document::Document& doc, platform::Dialogs& dialogs, QWidget* parent = nullptr);
 
     QLabel* Label1;
@@ -35,11 +35,11 @@ public:
     // "Parcourir...": the largest centred square of the chosen picture, upright, is pending.
     void Button3Click();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     // Runs a handler; an error it raises is reported and the dialog stays as it was.
     void guarded(void (TForm2::*handler)());
 

@@ -14,10 +14,9 @@ QString headed(const char* heading, const QString& detail) {
 }
 
 QString otherBadLines(qsizetype count) {
-    return count == 1
-               ? QString::fromUtf8("… et 1 autre ligne incorrecte dans \"cercles.txt\".")
-               : QString::fromUtf8("… et %1 autres lignes incorrectes dans \"cercles.txt\".")
-                     .arg(count);
+    return count == 1 ? QString::fromUtf8("… et 1 autre ligne incorrecte dans \"cercles.txt\".")
+                      : QString::fromUtf8("… et %1 autres lignes incorrectes dans \"cercles.txt\".")
+                            .arg(count);
 }
 
 }  // namespace

@@ -17,13 +17,21 @@ using i128 = __int128;
 constexpr i64 kCoordLimit = i64{1} << 40;
 constexpr int kMaxPenWidth = 1 << 20;
 
-i64 clampCoord(i64 v) { return std::clamp(v, -kCoordLimit, kCoordLimit); }
+i64 clampCoord(i64 v) {
+    return std::clamp(v, -kCoordLimit, kCoordLimit);
+}
 
-i64 ceilDiv2(i64 a) { return -floorDiv(-a, 2); }
+i64 ceilDiv2(i64 a) {
+    return -floorDiv(-a, 2);
+}
 
-QRgb opaque(QRgb p) { return p | 0xFF000000u; }
+QRgb opaque(QRgb p) {
+    return p | 0xFF000000u;
+}
 
-int effectivePenWidth(int width) { return std::clamp(width, 1, kMaxPenWidth); }
+int effectivePenWidth(int width) {
+    return std::clamp(width, 1, kMaxPenWidth);
+}
 
 // The pixels whose centres lie in the closed ellipse inscribed in a box of W x H pixels. The
 // centre is (S / 2, T / 2) with S = X1 + X2 - 1 and T = Y1 + Y2 - 1, so that in doubled
@@ -58,16 +66,15 @@ struct EllipseSet {
             // In double the estimate is within 1e-6 of the true root; only a root that close
             // to an integer needs the exact test.
             const double h = static_cast<double>(H);
-            const double estimate = static_cast<double>(W) *
-                                    std::sqrt(static_cast<double>((H - Y) * (H + Y))) / h;
+            const double estimate =
+                static_cast<double>(W) * std::sqrt(static_cast<double>((H - Y) * (H + Y))) / h;
             const double whole = std::floor(estimate);
             if (estimate - whole > 1e-6 && whole + 1 - estimate > 1e-6) {
                 return static_cast<i64>(whole);
             }
         }
         const long double h = H;
-        const long double estimate =
-            static_cast<long double>(W) * std::sqrt((h - Y) * (h + Y)) / h;
+        const long double estimate = static_cast<long double>(W) * std::sqrt((h - Y) * (h + Y)) / h;
         i64 M = std::clamp<i64>(static_cast<i64>(std::floor(estimate)), 0, W);
         while (M < W && fits(M + 1, Y)) {
             ++M;
@@ -101,7 +108,7 @@ struct EllipseSet {
 // Rows of a set read in order, each computed once: the part of row y whose pixels have all
 // four neighbours in the set needs rows y - 1, y and y + 1.
 class InteriorRows {
-public:
+  public:
     InteriorRows(const EllipseSet& set, i64 firstRow) : set_(set), next_(firstRow - 1) {
         for (Span& span : window_) {
             span = load(next_++);
@@ -125,7 +132,7 @@ public:
         return left <= right;
     }
 
-private:
+  private:
     struct Span {
         bool present = false;
         i64 left = 0;
@@ -195,7 +202,9 @@ Canvas::Canvas(QImage& target, std::int64_t originX, std::int64_t originY)
     clip_ = bounds_;
 }
 
-void Canvas::setClip(const Rect& clip) { clip_ = clip.intersected(bounds_); }
+void Canvas::setClip(const Rect& clip) {
+    clip_ = clip.intersected(bounds_);
+}
 
 QRgb* Canvas::scanLine(std::int64_t canvasY) {
     return reinterpret_cast<QRgb*>(target_.scanLine(static_cast<int>(canvasY - originY_)));

@@ -64,7 +64,7 @@ struct BrushState {
 // the clip rectangle, and costs in proportion to what it paints there, however far its figure
 // extends.
 class Canvas {
-public:
+  public:
     explicit Canvas(QImage& target, std::int64_t originX = 0, std::int64_t originY = 0);
 
     PenState Pen;
@@ -89,10 +89,10 @@ public:
     std::int64_t originY() const { return originY_; }
     QRgb* scanLine(std::int64_t canvasY);
 
-private:
+  private:
     void fillRowSpan(std::int64_t y, std::int64_t left, std::int64_t right, QRgb pixel);
-    void drawWideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
-                      int width, QRgb pixel);
+    void drawWideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int width,
+                      QRgb pixel);
 
     QImage& target_;
     std::int64_t originX_;

@@ -8,7 +8,9 @@
 namespace lupora::platform {
 namespace {
 
-constexpr TColor sys(int index) { return 0xFF000000u | static_cast<TColor>(index); }
+constexpr TColor sys(int index) {
+    return 0xFF000000u | static_cast<TColor>(index);
+}
 
 constexpr std::array<NamedColour, 52> kNamedColours{{
     {"clBlack", rgbToColour(0, 0, 0)},
@@ -126,7 +128,9 @@ constexpr std::array<RoleOfIndex, 14> kPaletteRoles{{
 
 }  // namespace
 
-std::span<const NamedColour> namedColours() { return kNamedColours; }
+std::span<const NamedColour> namedColours() {
+    return kNamedColours;
+}
 
 std::span<const NamedColour> colourListEntries() {
     return std::span<const NamedColour>(kNamedColours).first(50);

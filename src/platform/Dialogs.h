@@ -19,7 +19,7 @@ struct FileDialog {
 // this interface only; the Qt implementation shows real dialogs, and tests script the answers
 // and read back the texts shown.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     // Shows an open or save dialog; true with dialog.fileName set to the chosen path, false

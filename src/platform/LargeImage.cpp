@@ -12,7 +12,9 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kHugeThreshold = std::size_t{8} << 20;
 
-void releaseBuffer(void* info) { std::free(info); }
+void releaseBuffer(void* info) {
+    std::free(info);
+}
 
 }  // namespace
 
@@ -36,8 +38,8 @@ QImage allocateImage(int width, int height, QImage::Format format) {
         return {};
     }
     ::madvise(buffer, rounded, MADV_HUGEPAGE);
-    return QImage(static_cast<uchar*>(buffer), width, height,
-                  static_cast<qsizetype>(bytesPerLine), format, releaseBuffer, buffer);
+    return QImage(static_cast<uchar*>(buffer), width, height, static_cast<qsizetype>(bytesPerLine),
+                  format, releaseBuffer, buffer);
 }
 
 }  // namespace lupora::platform

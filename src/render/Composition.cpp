@@ -80,7 +80,8 @@ bool discRowRun(i64 y, double m, i64 lo, i64 hi, i64& left, i64& right) {
 // Whether any pixel of `picture` inside the given columns and rows has the transparent colour.
 bool holdsTransparent(const QImage& picture, i64 left, i64 top, i64 right, i64 bottom) {
     for (i64 y = top; y < bottom; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(static_cast<int>(y)));
+        const auto* line =
+            reinterpret_cast<const QRgb*>(picture.constScanLine(static_cast<int>(y)));
         for (i64 x = left; x < right; ++x) {
             if ((line[x] & 0x00FFFFFFu) == kTransparentKey) {
                 return true;

@@ -10,19 +10,19 @@ namespace lupora::render {
 // list and pen width field, or fixed values in tests and in the command-line renderer. Both are
 // read again at every use.
 class OutlineStyle {
-public:
+  public:
     virtual ~OutlineStyle() = default;
     virtual platform::TColor outlineColour() const = 0;
     virtual int penWidth() const = 0;
 };
 
 class FixedOutline final : public OutlineStyle {
-public:
+  public:
     FixedOutline(platform::TColor colour, int width) : colour_(colour), width_(width) {}
     platform::TColor outlineColour() const override { return colour_; }
     int penWidth() const override { return width_; }
 
-private:
+  private:
     platform::TColor colour_;
     int width_;
 };

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 namespace lupora::testing {
@@ -42,7 +44,9 @@ void pressView(app::TForm1& form, int x, int y) {
     QApplication::sendEvent(&view, &release);
 }
 
-QString caption(const ShownForm& shown) { return shown.form->Label4->text(); }
+QString caption(const ShownForm& shown) {
+    return shown.form->Label4->text();
+}
 
 TEST(Presses, FourPressesAtZoom35MakeAPairAndTheCaptionFollowsEach) {
     ShownForm shown;
@@ -111,7 +115,7 @@ TEST(Presses, DeletionRemovesTheFirstPairHitOnOkAndNothingOnAnnuler) {
 
 // Runs `step` each time the picture dialog is up, from inside its modal loop.
 class DialogScript {
-public:
+  public:
     DialogScript(editing::TForm2& dialog, std::function<void(editing::TForm2&)> step)
         : dialog_(dialog), step_(std::move(step)) {
         timer_.setInterval(5);
@@ -125,7 +129,7 @@ public:
         timer_.start();
     }
 
-private:
+  private:
     editing::TForm2& dialog_;
     std::function<void(editing::TForm2&)> step_;
     QTimer timer_;
@@ -158,6 +162,10 @@ struct CutCase {
     int expectedSide;  // 0: the pair shows its magnified detail again
 };
 
+void PrintTo(const CutCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class PictureThroughTheWindow : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(PictureThroughTheWindow, BrowseAndOkDecideByTheCheckBox) {
@@ -189,16 +197,15 @@ TEST_P(PictureThroughTheWindow, BrowseAndOkDecideByTheCheckBox) {
     EXPECT_EQ(shown.doc.cercles[0].image->width(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, PictureThroughTheWindow,
-                         ::testing::Values(CutCase{"landscape", 48, 30, true, 30},
-                                           CutCase{"portrait", 20, 35, true, 20},
-                                           CutCase{"square", 24, 24, true, 24},
-                                           CutCase{"unticked_gives_back_the_detail", 48, 30,
-                                                   false, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, PictureThroughTheWindow,
+    ::testing::Values(CutCase{"landscape", 48, 30, true, 30}, CutCase{"portrait", 20, 35, true, 20},
+                      CutCase{"square", 24, 24, true, 24},
+                      CutCase{"unticked_gives_back_the_detail", 48, 30, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class Commands : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         shown.form->scratchFolderBase = folder.filePath("program");
@@ -249,7 +256,8 @@ TEST_F(Commands, ACancelledOpenKeepsTheWork) {
 
 TEST_F(Commands, SavingWritesTheComposedPictureAndSaysSo) {
     shown.form->Button2->click();
-    EXPECT_EQ(shown.dialogs.messages, QStringList{QString::fromUtf8("Erreur ! Pas d'image à enregistrer !")});
+    EXPECT_EQ(shown.dialogs.messages,
+              QStringList{QString::fromUtf8("Erreur ! Pas d'image à enregistrer !")});
     EXPECT_TRUE(shown.dialogs.saveDialogs.isEmpty()) << "no name is asked for nothing";
     shown.dialogs.queueFile(photo("photo.jpg", 120, 80));
     shown.form->Button1->click();
@@ -285,7 +293,8 @@ TEST_F(Commands, AFailedSaveIsReportedAndSaysNothingElse) {
     shown.dialogs.queueFile(folder.filePath("dossier.jpg"));
     shown.form->Button2->click();
     ASSERT_EQ(shown.dialogs.errors.size(), 1);
-    EXPECT_TRUE(shown.dialogs.errors[0].startsWith(QString::fromUtf8("Impossible de créer le fichier")))
+    EXPECT_TRUE(
+        shown.dialogs.errors[0].startsWith(QString::fromUtf8("Impossible de créer le fichier")))
         << shown.dialogs.errors[0].toStdString();
     EXPECT_TRUE(shown.dialogs.messages.isEmpty());
 }
@@ -307,8 +316,9 @@ TEST_F(Commands, AFailedExportSaysWhyOnOneBoxAndLeavesWhatIsThere) {
     shown.dialogs.queueFile(folder.filePath("dossier"));
     shown.form->Button3->click();
     ASSERT_EQ(shown.dialogs.messages.size(), 1);
-    EXPECT_TRUE(shown.dialogs.messages[0].startsWith(QString::fromUtf8("Erreur à l'export !\r") +
-                                                     QString::fromUtf8("Impossible de créer le fichier")))
+    EXPECT_TRUE(
+        shown.dialogs.messages[0].startsWith(QString::fromUtf8("Erreur à l'export !\r") +
+                                             QString::fromUtf8("Impossible de créer le fichier")))
         << shown.dialogs.messages[0].toStdString();
     EXPECT_FALSE(shown.dialogs.messages[0].contains(u'\n'));
     EXPECT_EQ(readBytes(folder.filePath("dossier/keep.txt")), "keep");
@@ -349,9 +359,10 @@ TEST_F(Commands, BadPairLinesAreToldOneByOneBeforeTheImportIsDone) {
     shown.dialogs.queueFile(folder.filePath("lines.lup"));
     shown.form->Button4->click();
     const QString prefix = QString::fromUtf8("Erreur à l'import :\r");
-    EXPECT_EQ(shown.dialogs.messages, QStringList({prefix + platform::texts::notAnInteger("abc"),
-                                                   prefix + platform::texts::listIndexOutOfBounds(1),
-                                                   QString::fromUtf8("Importé !")}));
+    EXPECT_EQ(shown.dialogs.messages,
+              QStringList({prefix + platform::texts::notAnInteger("abc"),
+                           prefix + platform::texts::listIndexOutOfBounds(1),
+                           QString::fromUtf8("Importé !")}));
     EXPECT_EQ(shown.doc.cercles.size(), 2u) << "a bad line still adds a pair";
 }
 

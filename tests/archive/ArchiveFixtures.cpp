@@ -174,13 +174,12 @@ bool run(const QString& program, const QStringList& arguments, const QString& fo
            process.exitCode() == 0;
 }
 
-ImportWithMessages importWithMessages(const QString& archive,
-                                      const platform::ScratchPlace& place) {
+ImportWithMessages importWithMessages(const QString& archive, const platform::ScratchPlace& place) {
     ImportWithMessages import{archive::importEditable(archive, place), {}};
     import.messages = messages::pairLineMessages(import.result.faults);
-    import.messages << (import.result.failure ? messages::importFailed(messages::errorText(
-                                                    import.result.failure))
-                                              : messages::imported());
+    import.messages << (import.result.failure
+                            ? messages::importFailed(messages::errorText(import.result.failure))
+                            : messages::imported());
     return import;
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -25,6 +27,10 @@ struct SplitRow {
     const char* text;
     QStringList fields;
 };
+
+void PrintTo(const SplitRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class SplitRows : public ::testing::TestWithParam<SplitRow> {};
 
@@ -61,6 +67,10 @@ struct WriteRow {
     const char* text;
 };
 
+void PrintTo(const WriteRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class CircleWriting : public ::testing::TestWithParam<WriteRow> {};
 
 TEST_P(CircleWriting, WritesPlainDecimals) {
@@ -92,6 +102,10 @@ struct CircleRow {
     std::optional<cercle> circle;
     QStringList reasons;  // the faults the reading reports, in order
 };
+
+void PrintTo(const CircleRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class CircleReading : public ::testing::TestWithParam<CircleRow> {};
 
@@ -136,6 +150,10 @@ struct PairRow {
     cercle big;
     QStringList reasons;
 };
+
+void PrintTo(const PairRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class PairReading : public ::testing::TestWithParam<PairRow> {};
 

@@ -38,7 +38,8 @@ class ForeignArchive : public ::testing::Test {
 
     void expectImported(const QString& archive) {
         testing::ImportWithMessages import = testing::importWithMessages(archive, place);
-        ASSERT_FALSE(import.result.failure) << import.messages.join(QLatin1Char('\n')).toStdString();
+        ASSERT_FALSE(import.result.failure)
+            << import.messages.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(import.result.faults.empty());
         EXPECT_EQ(import.result.state.settings.penWidth, 12);
         EXPECT_EQ(import.result.state.settings.colour, platform::rgbToColour(0, 128, 0));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -51,6 +53,10 @@ struct HostileRow {
     // Returns the reason the import must give.
     std::function<QString(const QString& root, const QString& archive)> make;
 };
+
+void PrintTo(const HostileRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class HostileArchive : public ::testing::TestWithParam<HostileRow> {
   protected:

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -32,8 +34,8 @@ class PairLines {
         entries[1].data = lines;
         entries.erase(entries.begin() + 2);
         testing::writeZip(temp.filePath("lines.lup"), entries);
-        testing::ImportWithMessages import =
-            testing::importWithMessages(temp.filePath("lines.lup"), platform::scratchPlace(temp.path()));
+        testing::ImportWithMessages import = testing::importWithMessages(
+            temp.filePath("lines.lup"), platform::scratchPlace(temp.path()));
         messages = import.messages;
         pairs = import.result.state.pairs;
         return !import.result.failure;
@@ -52,6 +54,10 @@ struct MessagesRow {
     QString last;       // the message that tells the rest, empty when there is none
 };
 
+void PrintTo(const MessagesRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class BadPairLineMessages : public ::testing::TestWithParam<MessagesRow> {};
 
 TEST_P(BadPairLineMessages, AreShownOneByOneUpToTheLimitThenCountedInOneMessage) {
@@ -60,8 +66,7 @@ TEST_P(BadPairLineMessages, AreShownOneByOneUpToTheLimitThenCountedInOneMessage)
     ASSERT_TRUE(archive.import(row.lines));
     const QStringList& messages = archive.messages;
 
-    EXPECT_EQ(static_cast<qsizetype>(archive.pairs.size()), row.pairs)
-        << "every line adds a pair";
+    EXPECT_EQ(static_cast<qsizetype>(archive.pairs.size()), row.pairs) << "every line adds a pair";
     QStringList expected;
     for (int i = 0; i < row.shownOneByOne; ++i) {
         expected << messages.value(i);

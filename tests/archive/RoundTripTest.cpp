@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -175,7 +177,13 @@ INSTANTIATE_TEST_SUITE_P(Colours, ColourKept,
                          ::testing::Values(platform::TColor{0x00123456}, platform::clNone,
                                            platform::clDefault, platform::clBtnFace,
                                            platform::TColor{0xFF000019},
-                                           platform::TColor{0xFFFFFFFF}));
+                                           platform::TColor{0xFFFFFFFF}),
+                         [](const auto& info) {
+                             // "$00123456" as x00123456, names as they are (clNone).
+                             return platform::ColorToString(info.param)
+                                 .replace(QLatin1Char('$'), QLatin1Char('x'))
+                                 .toStdString();
+                         });
 
 TEST_F(ArchiveCommands, ExportEmptiesTheScratchFolderFirst) {
     QDir().mkpath(place.folder);
@@ -246,6 +254,10 @@ struct ParamsRow {
     int penWidth;
     platform::TColor colour;
 };
+
+void PrintTo(const ParamsRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class ParamsLines : public HandMadeArchive, public ::testing::WithParamInterface<ParamsRow> {};
 

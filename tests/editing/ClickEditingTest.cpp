@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <limits>
 
 namespace lupora::editing {
@@ -24,6 +26,10 @@ struct ViewCase {
     TPoint expected;
 };
 
+void PrintTo(const ViewCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class ViewToPicture : public ::testing::TestWithParam<ViewCase> {};
 
 TEST_P(ViewToPicture, DividesByTheRatioAndRoundsHalvesToEven) {
@@ -31,21 +37,25 @@ TEST_P(ViewToPicture, DividesByTheRatioAndRoundsHalvesToEven) {
     EXPECT_EQ(viewToPicture(c.X, c.Y, c.zoom), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ViewToPicture,
-    ::testing::Values(ViewCase{"zoom_35", 35, 70, 35, {100, 200}},
-                      ViewCase{"zoom_40_half_down_to_even", 1, 0, 40, {2, 0}},
-                      ViewCase{"zoom_40_half_up_to_even", 3, 0, 40, {8, 0}},
-                      ViewCase{"zoom_100_is_one_to_one", 1234, 77, 100, {1234, 77}},
-                      ViewCase{"zoom_15_origin", 0, 0, 15, {0, 0}},
-                      ViewCase{"zoom_15", 3, 1, 15, {20, 7}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ViewToPicture,
+                         ::testing::Values(ViewCase{"zoom_35", 35, 70, 35, {100, 200}},
+                                           ViewCase{"zoom_40_half_down_to_even", 1, 0, 40, {2, 0}},
+                                           ViewCase{"zoom_40_half_up_to_even", 3, 0, 40, {8, 0}},
+                                           ViewCase{
+                                               "zoom_100_is_one_to_one", 1234, 77, 100, {1234, 77}},
+                                           ViewCase{"zoom_15_origin", 0, 0, 15, {0, 0}},
+                                           ViewCase{"zoom_15", 3, 1, 15, {20, 7}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct DistanceCase {
     const char* name;
     TPoint a, b;
     std::int32_t expected;
 };
+
+void PrintTo(const DistanceCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class RoundedDistance : public ::testing::TestWithParam<DistanceCase> {};
 
@@ -62,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DistanceCase{"same_pixel", {7, 7}, {7, 7}, 0},
                       DistanceCase{"beyond_32_bit_squares", {0, 0}, {46341, 0}, 46341},
                       DistanceCase{"a_hair_under_a_half", {0, 0}, {100000000, 10000}, 100000000},
-                      DistanceCase{"across_the_whole_range_saturates", {kMin, kMin}, {kMax, kMax},
-                                   kMax},
+                      DistanceCase{
+                          "across_the_whole_range_saturates", {kMin, kMin}, {kMax, kMax}, kMax},
                       DistanceCase{"widest_exact", {0, 0}, {kMax, 0}, kMax}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -22,7 +22,7 @@ using ::lupora::testing::positionCoded;
 using ::lupora::testing::ScriptedDialogs;
 
 class PictureDialog : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         doc.replaceBackground(positionCoded(200, 100));
@@ -87,7 +87,8 @@ TEST_F(PictureDialog, OkWithTheBoxTickedAndNothingPendingSaysSoAndStaysOpen) {
     doc.cc = 1;
     form.FormShow();
     form.Button1Click();
-    EXPECT_EQ(dialogs.messages, QStringList{QString::fromUtf8("Erreur ! Pas d'image à assigner !")});
+    EXPECT_EQ(dialogs.messages,
+              QStringList{QString::fromUtf8("Erreur ! Pas d'image à assigner !")});
     EXPECT_EQ(form.result(), 0);
     EXPECT_EQ(doc.cercles[1].image->width(), 6) << "the pair keeps its picture";
 }
@@ -152,7 +153,8 @@ TEST_F(PictureDialog, ABrowseThatFailsReportsAndKeepsThePendingPicture) {
     dialogs.queueFile(broken.fileName());
     form.Button3->click();  // through the button, whose handler reports errors
     EXPECT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors.value(0).startsWith("Erreur JPEG #")) << dialogs.errors.value(0).toStdString();
+    EXPECT_TRUE(dialogs.errors.value(0).startsWith("Erreur JPEG #"))
+        << dialogs.errors.value(0).toStdString();
     EXPECT_EQ(doc.b4.size(), QSize(9, 9));
     EXPECT_TRUE(form.isVisible());
     form.hide();

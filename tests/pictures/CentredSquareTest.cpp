@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace lupora::pictures {
@@ -16,6 +18,10 @@ struct SquareCase {
     int width, height;
     int left, top, side;
 };
+
+void PrintTo(const SquareCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class CentredSquare : public ::testing::TestWithParam<SquareCase> {};
 

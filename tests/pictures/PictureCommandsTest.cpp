@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sys/resource.h>
 
 #include <csignal>
@@ -188,6 +190,10 @@ struct SaveFailure {
     QSize picture;
     QString message;  // what the error starts with
 };
+
+void PrintTo(const SaveFailure& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class FailedSave : public PictureCommands, public ::testing::WithParamInterface<SaveFailure> {};
 

@@ -21,16 +21,18 @@ const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kBlue = qRgb(0, 0, 255);
 
-QImage blank(int w = 200, int h = 120) { return filled(w, h, kWhite); }
+QImage blank(int w = 200, int h = 120) {
+    return filled(w, h, kWhite);
+}
 
 struct EllipseCase {
     const char* name;
     Rect box;
     int penWidth;
-    int row;               // a row to look at
-    const char* rowRuns;   // red runs expected in that row
-    int column;            // a column to look at
-    const char* colRuns;   // red runs expected in that column
+    int row;              // a row to look at
+    const char* rowRuns;  // red runs expected in that row
+    int column;           // a column to look at
+    const char* colRuns;  // red runs expected in that column
 };
 
 void PrintTo(const EllipseCase& c, std::ostream* os) {
@@ -54,24 +56,37 @@ INSTANTIATE_TEST_SUITE_P(
     Boxes, EllipseOutline,
     ::testing::Values(
         // Right and bottom edges are outside the figure: 2s + 1 pixels across.
-        EllipseCase{"circle_through_its_middle_row", {90, 40, 111, 61}, 1, 50, "90 110", 100,
-                    "40 60"},
+        EllipseCase{
+            "circle_through_its_middle_row", {90, 40, 111, 61}, 1, 50, "90 110", 100, "40 60"},
         EllipseCase{"circle_top_row_is_flat", {90, 40, 111, 61}, 1, 40, "97..103", 90, "47..53"},
-        EllipseCase{"reversed_box_is_the_same", {111, 61, 90, 40}, 1, 50, "90 110", 100,
-                    "40 60"},
-        EllipseCase{"even_box_is_centred_between_pixels", {47, 22, 53, 28}, 1, 24, "47 52", 49,
-                    "22 27"},
+        EllipseCase{"reversed_box_is_the_same", {111, 61, 90, 40}, 1, 50, "90 110", 100, "40 60"},
+        EllipseCase{
+            "even_box_is_centred_between_pixels", {47, 22, 53, 28}, 1, 24, "47 52", 49, "22 27"},
         EllipseCase{"one_pixel_box", {5, 5, 6, 6}, 1, 5, "5", 5, "5"},
         EllipseCase{"flat_box_is_a_line", {10, 5, 20, 6}, 1, 5, "10..19", 15, "5"},
         EllipseCase{"empty_box_draws_nothing", {10, 5, 10, 30}, 1, 10, "", 10, ""},
-        EllipseCase{"wide_pen_centred_on_the_outline", {90, 40, 111, 61}, 5, 50,
-                    "88..92 108..112", 100, "38..42 58..62"},
-        EllipseCase{"even_pen_grows_outwards_evenly", {90, 40, 111, 61}, 2, 50, "89..90 110..111",
-                    100, "39..40 60..61"},
-        EllipseCase{"pen_below_one_draws_as_one", {90, 40, 111, 61}, 0, 50, "90 110", 100,
-                    "40 60"},
-        EllipseCase{"pen_wider_than_the_circle_fills_it", {95, 45, 106, 56}, 15, 50, "88..112",
-                    100, "38..62"}),
+        EllipseCase{"wide_pen_centred_on_the_outline",
+                    {90, 40, 111, 61},
+                    5,
+                    50,
+                    "88..92 108..112",
+                    100,
+                    "38..42 58..62"},
+        EllipseCase{"even_pen_grows_outwards_evenly",
+                    {90, 40, 111, 61},
+                    2,
+                    50,
+                    "89..90 110..111",
+                    100,
+                    "39..40 60..61"},
+        EllipseCase{"pen_below_one_draws_as_one", {90, 40, 111, 61}, 0, 50, "90 110", 100, "40 60"},
+        EllipseCase{"pen_wider_than_the_circle_fills_it",
+                    {95, 45, 106, 56},
+                    15,
+                    50,
+                    "88..112",
+                    100,
+                    "38..62"}),
     RowName());
 
 TEST(Ellipse, CircleOutlinesAreSymmetricAndClosed) {
@@ -163,8 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"leftwards_leaves_out_its_end", {20, 10, 10, 10}, 1, 10, "11..20"},
                       LineCase{"vertical_leaves_out_its_end", {15, 5, 15, 10}, 1, 10, ""},
                       LineCase{"diagonal_row", {0, 0, 5, 5}, 1, 3, "3"},
-                      LineCase{"shallow_half_rounds_towards_the_end", {0, 0, 10, 3}, 1, 2,
-                               "5..8"},
+                      LineCase{"shallow_half_rounds_towards_the_end", {0, 0, 10, 3}, 1, 2, "5..8"},
                       LineCase{"zero_length_draws_nothing", {7, 7, 7, 7}, 1, 7, ""},
                       LineCase{"wide_pen_middle_row", {10, 10, 30, 10}, 5, 10, "8..32"},
                       LineCase{"wide_pen_edge_row", {10, 10, 30, 10}, 5, 8, "9..31"},
@@ -242,8 +256,9 @@ TEST(Regions, APartOfTheCanvasGetsThePixelsOfTheWhole) {
         for (int i = 0; i < 12; ++i) {
             const bool huge = coord(0, 5) == 0;
             const std::int64_t far = huge ? (std::int64_t{1} << 33) : 0;
-            ops.push_back({coord(0, 3), coord(-60, 260) - far, coord(-60, 180), coord(-60, 260) + far,
-                           coord(-60, 180) + far, coord(1, 9), coord(0, 1) == 1});
+            ops.push_back({coord(0, 3), coord(-60, 260) - far, coord(-60, 180),
+                           coord(-60, 260) + far, coord(-60, 180) + far, coord(1, 9),
+                           coord(0, 1) == 1});
         }
         auto paint = [&](QImage& target, std::int64_t ox, std::int64_t oy) {
             Canvas canvas(target, ox, oy);
@@ -251,12 +266,16 @@ TEST(Regions, APartOfTheCanvasGetsThePixelsOfTheWhole) {
                 canvas.Pen = {rgbToColour(op.kind * 60, op.width * 20, 7), op.width};
                 canvas.Brush = {op.solid ? BrushStyle::bsSolid : BrushStyle::bsClear, clRed};
                 switch (op.kind) {
-                    case 0: canvas.Ellipse(op.a, op.b, op.c, op.d); break;
+                    case 0:
+                        canvas.Ellipse(op.a, op.b, op.c, op.d);
+                        break;
                     case 1:
                         canvas.MoveTo(op.a, op.b);
                         canvas.LineTo(op.c, op.d);
                         break;
-                    case 2: canvas.StretchDraw({op.a, op.b, op.c, op.d}, picture); break;
+                    case 2:
+                        canvas.StretchDraw({op.a, op.b, op.c, op.d}, picture);
+                        break;
                     default:  // unscaled, copied row by row
                         canvas.StretchDraw(
                             {op.a, op.b, op.a + picture.width(), op.b + picture.height()}, picture);
@@ -268,9 +287,8 @@ TEST(Regions, APartOfTheCanvasGetsThePixelsOfTheWhole) {
         const Rect part{coord(0, 150), coord(0, 90), 0, 0};
         QImage piece = blank(coord(1, 50), coord(1, 30));
         paint(piece, part.left, part.top);
-        const QImage expected =
-            whole.copy(static_cast<int>(part.left), static_cast<int>(part.top), piece.width(),
-                       piece.height());
+        const QImage expected = whole.copy(static_cast<int>(part.left), static_cast<int>(part.top),
+                                           piece.width(), piece.height());
         // Pixels of the piece beyond the whole canvas stay white in both.
         QImage clippedExpected = blank(piece.width(), piece.height());
         for (int y = 0; y < piece.height(); ++y) {
@@ -329,16 +347,15 @@ TEST(Scaling, StepwiseSourceIndicesMatchTheDirectFormula) {
     for (int round = 0; round < 2000; ++round) {
         const bool huge = round % 10 == 0;
         const std::int64_t destSize = huge ? in(1, std::int64_t{1} << 40) : in(1, 500);
-        const std::int64_t sourceSize = huge ? in(-(std::int64_t{1} << 40), std::int64_t{1} << 40)
-                                             : in(-300, 3000);
+        const std::int64_t sourceSize =
+            huge ? in(-(std::int64_t{1} << 40), std::int64_t{1} << 40) : in(-300, 3000);
         const std::int64_t first = in(-50, destSize);
         const std::int64_t count = in(0, 300);
-        forEachNearestSourceIndex(first, count, destSize, sourceSize,
-                                  [&](std::int64_t k, std::int64_t index) {
-                                      ASSERT_EQ(index, nearestSourceIndex(first + k, destSize,
-                                                                          sourceSize))
-                                          << destSize << " " << sourceSize << " " << first + k;
-                                  });
+        forEachNearestSourceIndex(
+            first, count, destSize, sourceSize, [&](std::int64_t k, std::int64_t index) {
+                ASSERT_EQ(index, nearestSourceIndex(first + k, destSize, sourceSize))
+                    << destSize << " " << sourceSize << " " << first + k;
+            });
     }
 }
 

@@ -19,8 +19,8 @@ TEST(ColourTable, HoldsFiftyTwoNamesOfWhichTheListOffersFiftyInOrder) {
     const auto list = colourListEntries();
     ASSERT_EQ(list.size(), 50u);
     const std::vector<std::pair<std::size_t, const char*>> places{
-        {0, "clBlack"},  {9, "clRed"},           {15, "clWhite"},        {16, "clMoneyGreen"},
-        {19, "clMedGray"}, {20, "clActiveBorder"}, {24, "clBtnFace"},    {44, "clScrollBar"},
+        {0, "clBlack"},       {9, "clRed"},           {15, "clWhite"},   {16, "clMoneyGreen"},
+        {19, "clMedGray"},    {20, "clActiveBorder"}, {24, "clBtnFace"}, {44, "clScrollBar"},
         {45, "cl3DDkShadow"}, {49, "clWindowText"}};
     for (const auto& [index, name] : places) {
         EXPECT_STREQ(list[index].name, name) << index;
@@ -52,17 +52,14 @@ TEST_P(ColourNames, NameAndValueMatchBothWays) {
     EXPECT_EQ(colourName(GetParam().value), QString::fromLatin1(GetParam().name));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ColourNames,
-                         ::testing::Values(NameValue{"clRed", 0x000000FF},
-                                           NameValue{"clMedGray", 0x00A4A0A0},
-                                           NameValue{"clSkyBlue", 0x00F0CAA6},
-                                           NameValue{"clCream", 0x00F0FBFF},
-                                           NameValue{"clBtnFace", 0xFF00000F},
-                                           NameValue{"clScrollBar", 0xFF000000},
-                                           NameValue{"clMenuBar", 0xFF00001E},
-                                           NameValue{"clNone", 0x1FFFFFFF},
-                                           NameValue{"clDefault", 0x20000000}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Values, ColourNames,
+    ::testing::Values(NameValue{"clRed", 0x000000FF}, NameValue{"clMedGray", 0x00A4A0A0},
+                      NameValue{"clSkyBlue", 0x00F0CAA6}, NameValue{"clCream", 0x00F0FBFF},
+                      NameValue{"clBtnFace", 0xFF00000F}, NameValue{"clScrollBar", 0xFF000000},
+                      NameValue{"clMenuBar", 0xFF00001E}, NameValue{"clNone", 0x1FFFFFFF},
+                      NameValue{"clDefault", 0x20000000}),
+    RowName());
 
 TEST(ColourNames, UnknownNamesAndValuesHaveNone) {
     EXPECT_FALSE(colourFromName("clOrange").has_value());

@@ -39,8 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundingCase{"just_above_half", 2.5000000000000004, 3},
                       RoundingCase{"beyond_32_bits", 3e9 + 0.5, 3000000000},
                       RoundingCase{"huge_saturates", 1e300, std::int64_t{1} << 62},
-                      RoundingCase{"not_a_number_is_zero",
-                                   std::numeric_limits<double>::quiet_NaN(), 0}),
+                      RoundingCase{"not_a_number_is_zero", std::numeric_limits<double>::quiet_NaN(),
+                                   0}),
     RowName());
 
 }  // namespace

@@ -15,15 +15,15 @@ namespace {
 using document::cercle;
 using document::Document;
 using document::lupora;
-using platform::BrushStyle;
-using platform::Canvas;
-using platform::clRed;
 using ::lupora::testing::filled;
 using ::lupora::testing::firstDifference;
 using ::lupora::testing::positionCoded;
 using ::lupora::testing::RowName;
 using ::lupora::testing::runsInColumn;
 using ::lupora::testing::runsInRow;
+using platform::BrushStyle;
+using platform::Canvas;
+using platform::clRed;
 
 const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kBlue = qRgb(0, 0, 255);
@@ -117,15 +117,12 @@ TEST_P(JoiningLine, RunsBetweenTheFacingPointsOfTheOutlines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JoiningLine,
-    ::testing::Values(LineCase{"small_right_of_big", pair(5, 130, 140, 20, 100, 100),
-                               {127, 136, 112, 116}},
-                      LineCase{"small_left_of_big", pair(5, 100, 100, 20, 130, 140),
-                               {103, 104, 118, 124}},
-                      LineCase{"small_below_big_same_x", pair(5, 50, 90, 10, 50, 20),
-                               {50, 85, 50, 30}},
-                      LineCase{"small_above_big_same_x", pair(5, 50, 20, 10, 50, 90),
-                               {50, 25, 50, 80}},
-                      LineCase{"same_y", pair(5, 10, 40, 10, 60, 40), {15, 40, 50, 40}}),
+    ::testing::Values(
+        LineCase{"small_right_of_big", pair(5, 130, 140, 20, 100, 100), {127, 136, 112, 116}},
+        LineCase{"small_left_of_big", pair(5, 100, 100, 20, 130, 140), {103, 104, 118, 124}},
+        LineCase{"small_below_big_same_x", pair(5, 50, 90, 10, 50, 20), {50, 85, 50, 30}},
+        LineCase{"small_above_big_same_x", pair(5, 50, 20, 10, 50, 90), {50, 25, 50, 80}},
+        LineCase{"same_y", pair(5, 10, 40, 10, 60, 40), {15, 40, 50, 40}}),
     RowName());
 
 TEST(Composition, JoiningLinePixelsRunFromTheSmallOutline) {
@@ -193,15 +190,15 @@ TEST_P(EntryMarkers, FollowTheStep) {
     EXPECT_EQ(runsInRow(compose(doc, 1.0), 50, kRed), QString::fromLatin1(GetParam().row50));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, EntryMarkers,
-    ::testing::Values(MarkerCase{"no_picture_yet", 0, 10, ""},
-                      MarkerCase{"waiting_for_small_centre", 1, 10, ""},
-                      MarkerCase{"small_centre_dot", 2, 10, "47..52"},
-                      MarkerCase{"small_outline", 3, 10, "40 60"},
-                      MarkerCase{"small_radius_zero_draws_nothing", 3, 0, ""},
-                      MarkerCase{"small_outline_and_big_centre_ring", 4, 10, "40 60 147 152"}),
-    RowName());
+INSTANTIATE_TEST_SUITE_P(Steps, EntryMarkers,
+                         ::testing::Values(MarkerCase{"no_picture_yet", 0, 10, ""},
+                                           MarkerCase{"waiting_for_small_centre", 1, 10, ""},
+                                           MarkerCase{"small_centre_dot", 2, 10, "47..52"},
+                                           MarkerCase{"small_outline", 3, 10, "40 60"},
+                                           MarkerCase{"small_radius_zero_draws_nothing", 3, 0, ""},
+                                           MarkerCase{"small_outline_and_big_centre_ring", 4, 10,
+                                                      "40 60 147 152"}),
+                         RowName());
 
 TEST(Disc, AnExactlyYellowPhotoPixelLetsTheCanvasShow) {
     Document doc = withPicture(100, 100);
@@ -334,8 +331,8 @@ Document randomScene(std::mt19937& random) {
     doc.grandcercle = {0, {in(-20, 320), in(-20, 220)}};
     const int count = in(0, 8);
     for (int i = 0; i < count; ++i) {
-        lupora p = pair(in(-3, 40), in(-50, 350), in(-50, 250), in(-3, 120), in(-50, 350),
-                        in(-50, 250));
+        lupora p =
+            pair(in(-3, 40), in(-50, 350), in(-50, 250), in(-3, 120), in(-50, 350), in(-50, 250));
         if (in(0, 3) == 0) {
             *p.image = positionCoded(in(1, 40), in(1, 40));
         }
@@ -363,7 +360,9 @@ TEST(Regions, ComposingARegionGivesThePixelsOfTheWholeComposition) {
         Canvas wholeCanvas(whole);
         drawCircles(doc, wholeCanvas, ratio, style);
 
-        auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+        auto in = [&](int lo, int hi) {
+            return std::uniform_int_distribution<int>(lo, hi)(random);
+        };
         const int left = in(0, 300), top = in(0, 200), w = in(1, 80), h = in(1, 80);
         QImage part = filled(w, h, kBlue);
         Canvas partCanvas(part, left, top);
@@ -404,7 +403,8 @@ namespace lupora::render {
 namespace {
 
 // The scene painted in its plainest order: the whole background first, then everything else.
-void plainComposition(const Document& doc, Canvas& canvas, double ratio, const OutlineStyle& style) {
+void plainComposition(const Document& doc, Canvas& canvas, double ratio,
+                      const OutlineStyle& style) {
     using platform::rnd;
     canvas.StretchDraw({0, 0, rnd(ratio * doc.width_), rnd(ratio * doc.height_)}, doc.bb);
     canvas.Pen.Color = style.outlineColour();

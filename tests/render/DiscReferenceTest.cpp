@@ -16,11 +16,11 @@
 namespace lupora::render {
 namespace {
 
-using platform::Canvas;
-using platform::rnd;
 using ::lupora::testing::filled;
 using ::lupora::testing::firstDifference;
 using ::lupora::testing::positionCoded;
+using platform::Canvas;
+using platform::rnd;
 
 // The source index under the centre of destination index i when `size` pixels show
 // `sourceSize` source pixels (a negative size mirrors, 0 repeats the first).

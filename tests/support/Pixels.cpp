@@ -67,15 +67,13 @@ QString runs(int count, auto&& isColour) {
 }  // namespace
 
 QString runsInRow(const QImage& image, int y, QRgb colour) {
-    return runs(image.width(), [&](int x) {
-        return (image.pixel(x, y) | 0xFF000000u) == (colour | 0xFF000000u);
-    });
+    return runs(image.width(),
+                [&](int x) { return (image.pixel(x, y) | 0xFF000000u) == (colour | 0xFF000000u); });
 }
 
 QString runsInColumn(const QImage& image, int x, QRgb colour) {
-    return runs(image.height(), [&](int y) {
-        return (image.pixel(x, y) | 0xFF000000u) == (colour | 0xFF000000u);
-    });
+    return runs(image.height(),
+                [&](int y) { return (image.pixel(x, y) | 0xFF000000u) == (colour | 0xFF000000u); });
 }
 
 }  // namespace lupora::testing

@@ -7,7 +7,9 @@
 #include <ostream>
 
 // Readable QStrings in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 // Sizes as "WxH" in test failure messages and in the names ctest gives parameterised tests.
 inline void PrintTo(const QSize& size, std::ostream* os) {

@@ -13,7 +13,7 @@ namespace lupora::testing {
 // Dialogs whose answers a test queues in advance and whose texts it reads back afterwards.
 // A file dialog with no queued answer is cancelled; a confirmation with none is refused.
 class ScriptedDialogs final : public platform::Dialogs {
-public:
+  public:
     // Next file dialogs: a path to choose, or std::nullopt to cancel.
     void queueFile(std::optional<QString> path) { files_.push_back(std::move(path)); }
     void queueConfirm(bool ok) { confirms_.push_back(ok); }
@@ -32,13 +32,13 @@ public:
     }
     void showError(const QString& text) override { errors << text; }
 
-    QStringList messages;   // texts of showMessage, in order
-    QStringList questions;  // texts of confirm, in order
-    QStringList errors;     // texts of showError, in order
-    QStringList proposed;   // file name each file dialog proposed, in order
+    QStringList messages;                  // texts of showMessage, in order
+    QStringList questions;                 // texts of confirm, in order
+    QStringList errors;                    // texts of showError, in order
+    QStringList proposed;                  // file name each file dialog proposed, in order
     QStringList saveDialogs, openDialogs;  // titles/filters are not recorded; kinds are
 
-private:
+  private:
     bool answer(platform::FileDialog& dialog, bool save) {
         proposed << dialog.fileName;
         (save ? saveDialogs : openDialogs) << dialog.filter;
