@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <memory>
 
 class QDialog;
 class QFrame;
@@ -75,7 +76,8 @@ class TForm1 final : public QWidget {
     QDialog* Form2 = nullptr;
 
     // Where the scratch folder of export and import lives: beside the executable unless a
-    // test points it elsewhere.
+    // test points it elsewhere. The place is claimed at the first export or import, and kept
+    // for this window's life (a second copy of the program gets a folder of its own).
     QString scratchFolderBase;
 
     document::Document& document() { return doc_; }
@@ -95,7 +97,7 @@ class TForm1 final : public QWidget {
         const TForm1& form_;
     };
 
-    platform::ScratchPlace scratch() const;
+    platform::ScratchPlace scratch();
     void buildBand();
     void nameControls();
     void wireEvents();
@@ -106,6 +108,8 @@ class TForm1 final : public QWidget {
     platform::Dialogs& dialogs_;
     ControlsOutline outline_{*this};
     bool paintFailureShown_ = false;
+    std::unique_ptr<platform::ScratchClaim> scratchClaim_;
+    QString claimedBase_;
 };
 
 }  // namespace lupora::app

@@ -123,11 +123,15 @@ void TForm1::PaintBox1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, i
     PaintBox1->Repaint();
 }
 
-platform::ScratchPlace TForm1::scratch() const {
-    if (!scratchFolderBase.isEmpty()) {
-        return platform::scratchPlace(scratchFolderBase);
+platform::ScratchPlace TForm1::scratch() {
+    const QString base =
+        scratchFolderBase.isEmpty() ? QCoreApplication::applicationDirPath() : scratchFolderBase;
+    if (!scratchClaim_ || base != claimedBase_) {
+        scratchClaim_.reset();
+        scratchClaim_ = std::make_unique<platform::ScratchClaim>(base);
+        claimedBase_ = base;
     }
-    return platform::scratchPlace(QCoreApplication::applicationDirPath());
+    return scratchClaim_->place();
 }
 
 }  // namespace lupora::app

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -201,14 +203,49 @@ std::uint64_t freeSpace(const QString& folder) {
     return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 
-ScratchPlace scratchPlace(const QString& executableDir) {
-    QString base = executableDir;
-    if (!canWriteIn(base)) {
-        base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-        QDir().mkpath(base);
+namespace {
+
+QString scratchBase(const QString& executableDir) {
+    if (canWriteIn(executableDir)) {
+        return executableDir;
     }
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(data);
+    return data;
+}
+
+ScratchPlace placeIn(const QString& base) {
     const QDir dir(base);
     return {dir.filePath(QStringLiteral("export")), dir.filePath(QStringLiteral("export.lup"))};
 }
+
+}  // namespace
+
+ScratchPlace scratchPlace(const QString& executableDir) {
+    return placeIn(scratchBase(executableDir));
+}
+
+ScratchClaim::ScratchClaim(const QString& executableDir) {
+    const QString base = scratchBase(executableDir);
+    lock_ = std::make_unique<QLockFile>(QDir(base).filePath(QStringLiteral("export.lock")));
+    // The place is held for the whole run, however long: only a holder that no longer runs
+    // makes the lock stale, never its age.
+    lock_->setStaleLockTime(0);
+    if (lock_->tryLock(0)) {
+        place_ = placeIn(base);
+        return;
+    }
+    lock_.reset();
+    own_ = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("export-XXXXXX")));
+    if (!own_->isValid()) {
+        // Nowhere of our own: the usual place is better than none, as it was before claims.
+        own_.reset();
+        place_ = placeIn(base);
+        return;
+    }
+    place_ = placeIn(own_->path());
+}
+
+ScratchClaim::~ScratchClaim() = default;
 
 }  // namespace lupora::platform

@@ -4,7 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
+
+class QLockFile;
+class QTemporaryDir;
 
 namespace lupora::platform {
 
@@ -54,5 +58,27 @@ struct ScratchPlace {
     QString firstCopy;  // the first copy of the last exported archive
 };
 ScratchPlace scratchPlace(const QString& executableDir);
+
+// The scratch place of one running copy of the program, held for as long as the object lives.
+// The first copy takes the usual place (scratchPlace), marked by the lock file "export.lock"
+// beside it. A copy that finds that place held by another running copy works in a folder of
+// its own below the same base, removed when the claim goes, so that two copies never empty or
+// overwrite each other's scratch files. A lock left by a copy that died is taken over.
+class ScratchClaim {
+  public:
+    explicit ScratchClaim(const QString& executableDir);
+    ~ScratchClaim();
+    ScratchClaim(const ScratchClaim&) = delete;
+    ScratchClaim& operator=(const ScratchClaim&) = delete;
+
+    const ScratchPlace& place() const { return place_; }
+    // True for the usual place, false for a folder of this copy's own.
+    bool usual() const { return own_ == nullptr; }
+
+  private:
+    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<QTemporaryDir> own_;
+    ScratchPlace place_;
+};
 
 }  // namespace lupora::platform

@@ -7,11 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <memory>
 
 namespace lupora::platform {
 namespace {
@@ -157,6 +161,42 @@ TEST_F(FilesTest, ScratchMovesToTheUserDataFolderWhenTheExecutableFolderIsNotWri
         EXPECT_EQ(place.folder, QDir(data).filePath(QStringLiteral("export")));
         EXPECT_EQ(place.firstCopy, QDir(data).filePath(QStringLiteral("export.lup")));
     }
+}
+
+// Two copies of the program used to share one scratch folder: each export emptied the other's.
+TEST_F(FilesTest, ASecondClaimGetsAFolderOfItsOwnRemovedWithIt) {
+    auto first = std::make_unique<ScratchClaim>(root);
+    EXPECT_TRUE(first->usual());
+    EXPECT_EQ(first->place().folder, path(QStringLiteral("export")));
+    EXPECT_EQ(first->place().firstCopy, path(QStringLiteral("export.lup")));
+    QString own;
+    {
+        const ScratchClaim second(root);
+        EXPECT_FALSE(second.usual());
+        own = QFileInfo(second.place().folder).absolutePath();
+        EXPECT_TRUE(own.startsWith(path(QStringLiteral("export-")))) << own.toStdString();
+        EXPECT_EQ(second.place().folder, own + QStringLiteral("/export"));
+        EXPECT_EQ(second.place().firstCopy, own + QStringLiteral("/export.lup"));
+        createFolder(second.place().folder);
+        writeFile(second.place().folder + QStringLiteral("/fond.bmp"), "pixels");
+    }
+    EXPECT_FALSE(QFileInfo::exists(own)) << "a copy's own folder goes with it";
+    first.reset();
+    EXPECT_TRUE(ScratchClaim(root).usual()) << "the usual place is free again";
+}
+
+TEST_F(FilesTest, AClaimLeftByACopyThatDiedIsTakenOver) {
+    // A process that has ended: its number names no running program any more.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    writeFile(path(QStringLiteral("export.lock")), QByteArray::number(child) + "\nlupora\n" +
+                                                       QSysInfo::machineHostName().toUtf8() + "\n");
+    const ScratchClaim claim(root);
+    EXPECT_TRUE(claim.usual());
 }
 
 }  // namespace

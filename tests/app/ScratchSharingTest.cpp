@@ -1,0 +1,89 @@
+// Two copies of the program at once, each exporting and importing its own work through the
+// scratch place: the first copy keeps the usual folder, the second gets one of its own, and
+// neither ever reads the other's files.
+
+#include "FormFixture.h"
+#include "support/Pixels.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace lupora::testing {
+namespace {
+
+const char* const kChildVariable = "LUPORA_SCRATCH_CHILD";
+
+// One copy's work: a background and pairs of its own size, so that a mix-up shows.
+void makeWork(document::Document& doc, int copy) {
+    doc.replaceBackground(positionCoded(300 + copy, 200));
+    doc.cercles.clear();
+    for (int i = 0; i < 5 + copy; ++i) {
+        document::lupora pair;
+        pair.petitcercle = {5, {20 + i, 20}};
+        pair.grandcercle = {15 + copy, {100, 50 + i}};
+        *pair.image = positionCoded(4 + copy, 4 + copy);
+        doc.cercles.push_back(pair);
+    }
+}
+
+// Run only inside the processes that the test below starts, with "base|copy" in the variable.
+TEST(ScratchChild, ExportsAndImportsItsOwnWorkAgainAndAgain) {
+    const QString given = qEnvironmentVariable(kChildVariable);
+    if (given.isEmpty()) {
+        GTEST_SKIP() << "started by ScratchSharing only";
+    }
+    const QString base = given.section(QLatin1Char('|'), 0, 0);
+    const int copy = given.section(QLatin1Char('|'), 1, 1).toInt();
+    document::Document doc;
+    ScriptedDialogs dialogs;
+    app::TForm1 form(doc, dialogs);
+    form.scratchFolderBase = base;
+    for (int round = 0; round < 15; ++round) {
+        makeWork(doc, copy);
+        const QString archive = QStringLiteral("%1/copy%2-%3.lup").arg(base).arg(copy).arg(round);
+        dialogs.queueFile(archive);
+        form.Button3Click();
+        ASSERT_EQ(dialogs.messages.last(), QString::fromUtf8("Exporté !")) << round;
+        doc.replaceBackground(positionCoded(1, 1));
+        dialogs.queueFile(archive);
+        form.Button4Click();
+        ASSERT_EQ(dialogs.messages.last(), QString::fromUtf8("Importé !")) << round;
+        ASSERT_EQ(doc.width_, 300 + copy) << round;
+        ASSERT_EQ(doc.cercles.size(), static_cast<std::size_t>(5 + copy)) << round;
+        ASSERT_EQ(doc.cercles.back().image->width(), 4 + copy) << round;
+    }
+}
+
+TEST(ScratchSharing, TwoCopiesExportAndImportAtTheSameTimeEachWithItsOwnWork) {
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    QProcess copies[2];
+    for (int copy = 0; copy < 2; ++copy) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kChildVariable),
+                           base.path() + QLatin1Char('|') + QString::number(copy));
+        copies[copy].setProcessEnvironment(environment);
+        copies[copy].setProcessChannelMode(QProcess::MergedChannels);
+        copies[copy].start(QCoreApplication::applicationFilePath(),
+                           {QStringLiteral("--gtest_filter=ScratchChild.*")});
+    }
+    for (QProcess& copy : copies) {
+        ASSERT_TRUE(copy.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(copy.readAll());
+        EXPECT_EQ(copy.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    }
+    // What is left is the first copy's place and the archives: the second copy's own folder
+    // went with it.
+    QStringList left = QDir(base.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    left.removeIf([](const QString& name) { return name.startsWith(QLatin1String("copy")); });
+    EXPECT_EQ(left, (QStringList{QStringLiteral("export"), QStringLiteral("export.lup")}));
+}
+
+}  // namespace
+}  // namespace lupora::testing
