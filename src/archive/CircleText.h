@@ -28,8 +28,9 @@ bool string2cercle(const QString& text, document::cercle& c, QStringList& faults
 // Reads "small|big" into the circles of `pair` (its picture is left alone); fields after the
 // second are ignored. A circle text that fails adds its reason to `faults` (string2cercle) and
 // the pair is still filled: a failed small circle reads as the zero circle, a failed big one
-// repeats the small circle. A line without a second field adds its reason the same way and
-// leaves `pair` as it was (false). Never throws. A line read without fault adds nothing.
+// repeats the small circle. A line without a second field adds the small circle's reason if it
+// has one, then the missing field's, and leaves `pair` as it was (false). Never throws. A line
+// read without fault adds nothing.
 bool string2lupora(const QString& text, document::lupora& pair, QStringList& faults);
 
 }  // namespace lupora::archive

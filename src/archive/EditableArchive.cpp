@@ -19,6 +19,8 @@ namespace {
 // Entries an archive may hold besides one picture per pair line.
 constexpr qint64 kOtherEntries = 64;
 
+// All in lower case: unZipFolder extracts "FOND.BMP" or "Images/0.BMP" under these very names,
+// which is how archives made where case is ignored still find their files here.
 const QString kBackground = QStringLiteral("fond.bmp");
 const QString kPairLines = QStringLiteral("cercles.txt");
 const QString kParameters = QStringLiteral("params.txt");

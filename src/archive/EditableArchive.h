@@ -41,9 +41,10 @@ struct EditableState {
 void writeScratch(const document::Document& doc, const OutlineSettings& settings,
                   const QString& folder);
 
-// Reads the scratch folder back. `files` holds the relative paths that are there. Malformed pair
-// lines are added to `faults` as they are met and still add a pair, so `faults` holds the lines
-// read before a failure too; any other fault throws.
+// Reads the scratch folder back. `files` holds the relative paths that are there, in lower case
+// as unZipFolder extracts them: the names below are found whatever case the archive gave them.
+// Malformed pair lines are added to `faults` as they are met and still add a pair, so `faults`
+// holds the lines read before a failure too; any other fault throws.
 EditableState readScratch(const QString& folder, const QSet<QString>& files,
                           std::vector<PairLineFault>& faults);
 

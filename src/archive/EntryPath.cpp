@@ -29,4 +29,14 @@ std::optional<EntryPath> entryPath(const QString& name) {
     return entry;
 }
 
+QString asciiLower(const QString& name) {
+    QString lower = name;
+    for (QChar& c : lower) {
+        if (c >= u'A' && c <= u'Z') {
+            c = QChar(c.unicode() + (u'a' - u'A'));
+        }
+    }
+    return lower;
+}
+
 }  // namespace lupora::archive

@@ -25,4 +25,11 @@ struct EntryPath {
 // drive ("C:"), a ".." part, a NUL, or one past the length and depth limits.
 std::optional<EntryPath> entryPath(const QString& name);
 
+// `name` with the letters A to Z made lower case and every other character left as it is.
+// Archives made or renamed on Windows may call "fond.bmp" "FOND.BMP", and Windows finds the file
+// by either name: entries are compared and extracted under this form. ASCII letters only: "É"
+// and "é" stay two names, and the locale's rules, which change with the user's settings ("I" is
+// not the capital of "i" in Turkish), play no part.
+QString asciiLower(const QString& name);
+
 }  // namespace lupora::archive

@@ -81,8 +81,8 @@ ZipPtr openForReading(const QString& zipFile) {
 // One entry to extract, checked.
 struct Entry {
     zip_uint64_t index;
-    QString name;
-    EntryPath path;
+    QString name;            // as written in the archive, for the messages
+    EntryPath path;          // where it is extracted: letters A to Z in lower case
     std::uint64_t declared;  // uncompressed size the archive claims
     std::optional<time_t> mtime;
 };
@@ -97,6 +97,8 @@ std::vector<Entry> checkedEntries(zip_t* za, const QString& zipFile, const Extra
     }
     std::vector<Entry> entries;
     entries.reserve(static_cast<std::size_t>(count));
+    // Both by the path an entry takes, letters in lower case: names that differ only in case
+    // clash as they would on Windows, while folder entries may repeat in any case.
     QSet<QString> files;
     QSet<QString> folders;
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
@@ -115,13 +117,16 @@ std::vector<Entry> checkedEntries(zip_t* za, const QString& zipFile, const Extra
             system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16)) {
             throw Failure(texts::entryIsLink(name));
         }
-        const QString key = path->relative();
+        const QString key = asciiLower(path->relative());
         if (path->folder) {
             folders.insert(key);
         } else if (files.contains(key) || folders.contains(key)) {
             throw Failure(texts::entryTwice(name));
         } else {
             files.insert(key);
+        }
+        for (QString& part : path->parts) {
+            part = asciiLower(part);
         }
         const std::uint64_t declared = (st.valid & ZIP_STAT_SIZE) != 0 ? st.size : 0;
         std::optional<time_t> mtime;

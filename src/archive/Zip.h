@@ -28,11 +28,14 @@ struct ExtractLimits {
 // All the archives' entries may take: the free space of `destFolder`'s disk, at most 8 GiB.
 ExtractLimits defaultExtractLimits(const QString& destFolder, qint64 entries);
 
-// Extracts every entry of `zipFile` below the existing, empty folder `destFolder`. The whole
-// archive is refused (the extraction stops with a Failure) on an entry that could land outside
-// the folder (absolute, "..", drive), a symbolic link, two entries with the same path, an entry
-// larger than it declares, past the limits, or whose data or CRC is wrong. Nothing is ever
-// written through a link. Returns the relative paths of the files written ("images/0.bmp").
+// Extracts every entry of `zipFile` below the existing, empty folder `destFolder`, under its
+// name with the letters A to Z in lower case (asciiLower): "Images\0.BMP" is written as
+// "images/0.bmp", as a system that ignores case would find it. The whole archive is refused (the
+// extraction stops with a Failure) on an entry that could land outside the folder (absolute,
+// "..", drive), a symbolic link, two files with the same path once in lower case, a file where a
+// folder entry was, an entry larger than it declares, past the limits, or whose data or CRC is
+// wrong. Folder entries may repeat. Nothing is ever written through a link. Returns the relative
+// paths of the files written, in lower case ("images/0.bmp").
 QSet<QString> unZipFolder(const QString& destFolder, const QString& zipFile,
                           const ExtractLimits& limits);
 

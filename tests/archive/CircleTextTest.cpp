@@ -1,3 +1,4 @@
+// The pair lines of "cercles.txt" are described for other tools in docs/FORMAT.md.
 #include "archive/CircleText.h"
 #include "platform/ErrorTexts.h"
 

@@ -63,5 +63,42 @@ INSTANTIATE_TEST_SUITE_P(
         NameRow{"too_long", kLongName, std::nullopt}, NameRow{"too_deep", kDeepName, std::nullopt}),
     RowName());
 
+struct CaseRow {
+    const char* name;
+    QString text;
+    QString lower;
+};
+
+void PrintTo(const CaseRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class AsciiLower : public ::testing::TestWithParam<CaseRow> {};
+
+TEST_P(AsciiLower, ChangesTheLettersAToZOnly) {
+    EXPECT_EQ(asciiLower(GetParam().text), GetParam().lower);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AsciiLower,
+    ::testing::Values(
+        CaseRow{"capitals", "FOND.BMP", "fond.bmp"},
+        CaseRow{"mixed_with_folder", "Images/0.Bmp", "images/0.bmp"},
+        CaseRow{"already_lower", "cercles.txt", "cercles.txt"},
+        CaseRow{"whole_alphabet", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz"},
+        CaseRow{"signs_next_to_the_letters", "@[`{\\", "@[`{\\"},
+        CaseRow{"accented_capitals_kept", QString::fromUtf8("ÉCRAN/ÀÖØÞ.BMP"),
+                QString::fromUtf8("Écran/ÀÖØÞ.bmp")},
+        CaseRow{"greek_and_cyrillic_kept", QString::fromUtf8("ΩЖ"), QString::fromUtf8("ΩЖ")},
+        CaseRow{"kelvin_sign_kept", QString::fromUtf8("\u212A"), QString::fromUtf8("\u212A")},
+        CaseRow{"dotted_capital_i_kept", QString::fromUtf8("\u0130I"),
+                QString::fromUtf8("\u0130i")},
+        CaseRow{"full_width_capital_kept", QString::fromUtf8("\uFF21"),
+                QString::fromUtf8("\uFF21")},
+        CaseRow{"letter_outside_the_basic_plane_kept", QString::fromUtf8("\U0001D400A"),
+                QString::fromUtf8("\U0001D400a")},
+        CaseRow{"empty", "", ""}),
+    RowName());
+
 }  // namespace
 }  // namespace lupora::archive

@@ -5,6 +5,7 @@
 #include "platform/ErrorTexts.h"
 
 #include "support/Pixels.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 namespace lupora::archive {
 namespace {
 
+using ::lupora::testing::RowName;
 using testing::ZipEntry;
 namespace texts = platform::texts;
 
@@ -235,6 +237,41 @@ INSTANTIATE_TEST_SUITE_P(
                                                       texts::systemError(ENOTDIR));
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Names that differ only in the case of A to Z name one file, as on Windows: refused like any
+// other duplicate, the message naming the later entry as the archive writes it.
+INSTANTIATE_TEST_SUITE_P(
+    CaseRows, HostileArchive,
+    ::testing::Values(
+        HostileRow{"names_differing_only_in_case",
+                   [](const QString&, const QString& archive) {
+                       testing::writeZip(archive, exportedPlus({{"FOND.BMP", "BMevil"}}));
+                       return texts::entryTwice("FOND.BMP");
+                   }},
+        HostileRow{"folders_differing_only_in_case",
+                   [](const QString&, const QString& archive) {
+                       testing::writeZip(archive, exportedPlus({{"IMAGES/0.bmp", "BMevil"}}));
+                       return texts::entryTwice("IMAGES/0.bmp");
+                   }},
+        HostileRow{"case_and_backslashes",
+                   [](const QString&, const QString& archive) {
+                       testing::writeZip(archive, exportedPlus({{"Images\\0.BMP", "BMevil"}}));
+                       return texts::entryTwice("Images\\0.BMP");
+                   }},
+        HostileRow{"accented_name_differing_in_ascii_case",
+                   [](const QString&, const QString& archive) {
+                       testing::writeZip(archive, exportedPlus({{"images/Écran.bmp", "a"},
+                                                                {"IMAGES/ÉCRAN.BMP", "b"}}));
+                       return texts::entryTwice("IMAGES/ÉCRAN.BMP");
+                   }},
+        HostileRow{"file_where_a_folder_entry_in_capitals_was",
+                   [](const QString&, const QString& archive) {
+                       std::vector<ZipEntry> entries = testing::exportedEntries();
+                       entries.insert(entries.begin(), {"CERCLES.TXT/", QByteArray()});
+                       testing::writeZip(archive, entries);
+                       return texts::entryTwice("cercles.txt");
+                   }}),
+    RowName());
 
 // The limits on what an extraction may write, at sizes a test can afford.
 class ExtractionLimits : public ::testing::Test {

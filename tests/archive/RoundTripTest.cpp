@@ -1,3 +1,4 @@
+// The editable archive these tests write and read is described in docs/FORMAT.md.
 #include "ArchiveFixtures.h"
 
 #include "archive/EditableArchive.h"

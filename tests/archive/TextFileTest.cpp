@@ -1,3 +1,4 @@
+// The text files of the archive are described for other tools in docs/FORMAT.md.
 #include "archive/TextFile.h"
 
 #include "support/RowName.h"

@@ -1,3 +1,4 @@
+// The BMP files the archive holds are described in docs/FORMAT.md.
 #include "platform/Bmp.h"
 #include "platform/ErrorTexts.h"
 

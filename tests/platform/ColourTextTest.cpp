@@ -1,3 +1,4 @@
+// Colour texts as the archive holds them are described in docs/FORMAT.md.
 #include "platform/ColourText.h"
 #include "platform/ErrorTexts.h"
 

@@ -1,3 +1,4 @@
+// Integer texts as the archive holds them are described in docs/FORMAT.md.
 #include "platform/ErrorTexts.h"
 #include "platform/Strings.h"
 
