@@ -3,6 +3,7 @@
 // one process per figure, interleaved with zip and unzip.
 //
 //   archive_commands export <executable folder> <target.lup>
+//   archive_commands export-pairs <executable folder> <target.lup>
 //   archive_commands import <executable folder> <archive.lup>
 
 #include "archive/EditableArchive.h"
@@ -34,6 +35,17 @@ document::Document benchDocument() {
     return doc;
 }
 
+// 10,000 pairs, every tenth with its own 4 x 4 picture: a file per pair to write, compress and
+// store. The photo is small (600 x 400) so that the figure is the pairs' and not the photo's.
+document::Document manyPairsDocument() {
+    document::Document doc = bench::photoScene(600, 400, 10000);
+    const document::Bitmap picture = bench::photoScene(4, 4, 0).bb;
+    for (std::size_t i = 0; i < doc.cercles.size(); i += 10) {
+        *doc.cercles[i].image = picture.copy();
+    }
+    return doc;
+}
+
 int fail(const QString& message) {
     std::fprintf(stderr, "%s\n", qPrintable(message));
     return 1;
@@ -44,15 +56,16 @@ int fail(const QString& message) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s export|import <folder> <archive>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s export|export-pairs|import <folder> <archive>\n", argv[0]);
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const platform::ScratchPlace place = platform::scratchPlace(QString::fromLocal8Bit(argv[2]));
     const QString archive = QString::fromLocal8Bit(argv[3]);
     QElapsedTimer timer;
-    if (mode == QLatin1String("export")) {
-        const document::Document doc = benchDocument();
+    if (mode == QLatin1String("export") || mode == QLatin1String("export-pairs")) {
+        const document::Document doc =
+            mode == QLatin1String("export") ? benchDocument() : manyPairsDocument();
         timer.start();
         // Both halves of the command, as the window runs them once the name is chosen.
         const auto failure = messages::failureOf([&] {

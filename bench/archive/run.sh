@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The editable archive against zip and unzip: whole export and import commands of a 6000 x 4000
 # photo with 20 pairs (10 with 1000 x 1000 pictures of their own), one process per figure,
-# interleaved with `zip -r -q` of the same scratch folder and `unzip -q -o` of the archive.
+# interleaved with `zip -r -q` of the same scratch folder and `unzip -q -o` of the archive; the
+# export of a work of 10,000 pairs (a file each) against `zip -r -q` of its scratch folder.
 # Then the Deflate levels on the photo, and the smaller steps.
-#   LUPORA_BENCH_ROUNDS (default 5) rounds of the four processes.
+#   LUPORA_BENCH_ROUNDS (default 5) rounds of the six processes.
 set -euo pipefail
 bin="${LUPORA_BENCH_BIN:?}"
 rounds="${LUPORA_BENCH_ROUNDS:-5}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/app"
+mkdir -p "$work/app" "$work/pairs"
 
 now() { date +%s%N; }
 elapsed_ms() { echo $(( ($(now) - $1) / 1000000 )); }
@@ -32,6 +33,15 @@ for _ in $(seq "$rounds"); do
     start=$(now)
     unzip -q -o "$work/ours.lup" -d "$work/unzipped"
     echo "$(elapsed_ms "$start")" >>"$work/unzip.txt"
+
+    start=$(now)
+    "$bin/archive_commands" export-pairs "$work/pairs" "$work/pairs.lup" >>"$work/pairs.txt"
+    echo "$(elapsed_ms "$start")" >>"$work/pairs_process.txt"
+
+    rm -f "$work/pairs.zip"
+    start=$(now)
+    (cd "$work/pairs/export" && zip -r -q "$work/pairs.zip" .)
+    echo "$(elapsed_ms "$start") $(stat -c %s "$work/pairs.zip")" >>"$work/pairs_zip.txt"
 done
 
 python3 - "$work" "$rounds" <<'PY'
@@ -52,6 +62,16 @@ print(f"  archive  {ours_size / 1e6:8.1f} MB          zip -r -q {zip_size / 1e6:
       f"   {ours_size / zip_size:5.3f}x (target <= 1x)     {verdict(ours_size <= zip_size)}")
 print(f"  import   {import_:8.0f} ms  ({med(column('import_process')):.0f})   unzip -q -o {unzip:6.0f} ms"
       f"   {import_ / unzip:5.2f}x  (target <= 1.5x)  {verdict(import_ <= 1.5 * unzip)}")
+# The export also writes the 10,000 files of the scratch folder that zip -r only reads. It took
+# 0.9x zip's time, and 1.3x when libzip wrote each entry with several system calls: 1.25x leaves
+# room for a busy machine and still catches a return to that.
+pairs, pairs_zip = med(column("pairs")), med(column("pairs_zip"))
+pairs_size, pairs_zip_size = column("pairs", 1)[-1], column("pairs_zip", 1)[-1]
+print("  10,000 pairs, a tenth with a 4 x 4 picture, over a 600 x 400 photo:")
+print(f"  export   {pairs:8.0f} ms  ({med(column('pairs_process')):.0f})   zip -r -q {pairs_zip:8.0f} ms"
+      f"   {pairs / pairs_zip:5.2f}x  (target <= 1.25x) {verdict(pairs <= 1.25 * pairs_zip)}")
+print(f"  archive  {pairs_size / 1e6:8.1f} MB          zip -r -q {pairs_zip_size / 1e6:8.1f} MB"
+      f"   {pairs_size / pairs_zip_size:5.3f}x (target <= 1x)     {verdict(pairs_size <= pairs_zip_size)}")
 PY
 
 json="$work/bench.json"

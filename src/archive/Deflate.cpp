@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -88,63 +89,53 @@ class Compressor {
     z_stream stream_{};
 };
 
-}  // namespace
+[[noreturn]] void failReading(const QString& path) {
+    throw platform::Failure(platform::texts::cannotOpenFile(QDir::toNativeSeparators(path),
+                                                            platform::texts::systemError(errno)));
+}
 
-std::vector<DeflatedFile> deflateFiles(const QStringList& paths, int level) {
-    std::vector<DeflatedFile> files(static_cast<std::size_t>(paths.size()));
-    std::vector<platform::UniqueFd> fds;
-    std::vector<Job> jobs;
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        platform::UniqueFd fd(
-            ::open(QFile::encodeName(paths[i]).constData(), O_RDONLY | O_CLOEXEC));
-        struct stat st {};
-        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
-            throw platform::Failure(platform::texts::cannotOpenFile(
-                QDir::toNativeSeparators(paths[i]), platform::texts::systemError(errno)));
-        }
-        DeflatedFile& file = files[static_cast<std::size_t>(i)];
-        file.size = static_cast<std::uint64_t>(st.st_size);
-        file.mtime = st.st_mtime;
-        const std::uint64_t blocks = std::max<std::uint64_t>(1, (file.size + kBlock - 1) / kBlock);
-        file.pieces.resize(blocks);
-        for (std::uint64_t b = 0; b < blocks; ++b) {
-            const std::uint64_t offset = b * kBlock;
-            jobs.push_back(Job{static_cast<std::size_t>(i), offset,
-                               std::min(kBlock, file.size - offset), b + 1 == blocks});
-        }
-        fds.push_back(std::move(fd));
+// Reads `length` bytes at `offset` of the file, which is open only meanwhile: a work holds a
+// file per pair, far more than a process may keep open, so no thread ever holds more than one.
+void readFile(const QString& path, const QByteArray& name, unsigned char* data,
+              std::uint64_t length, std::uint64_t offset) {
+    if (length == 0) {
+        return;  // the pairs without a picture of their own: nothing to open
     }
+    const platform::UniqueFd fd(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0 || !readAt(fd.get(), data, length, offset)) {
+        failReading(path);
+    }
+}
 
+// Runs `task(index, compressor, buffer)` for every index below `count` on every core, each
+// thread with a compressor and a buffer of its own. The first failure stops the others and is
+// thrown once all have stopped.
+template <typename Task>
+void onEveryCore(std::size_t count, int level, const Task& task) {
+    if (count == 0) {
+        return;
+    }
     std::atomic<std::size_t> next{0};
     std::exception_ptr failure;
     std::mutex failureLock;
     const auto work = [&] {
         try {
             Compressor compressor(level);
-            std::vector<unsigned char> input(kWindow + kBlock);
-            for (std::size_t j = next++; j < jobs.size(); j = next++) {
-                Job& job = jobs[j];
-                const std::uint64_t primer = std::min(kWindow, job.offset);
-                if (!readAt(fds[job.file].get(), input.data(), primer + job.length,
-                            job.offset - primer)) {
-                    throw platform::Failure(platform::texts::cannotOpenFile(
-                        QDir::toNativeSeparators(paths[static_cast<qsizetype>(job.file)]),
-                        platform::texts::systemError(errno)));
-                }
-                job.crc = static_cast<std::uint32_t>(
-                    crc32(0, input.data() + primer, static_cast<uInt>(job.length)));
-                compressor.block(input.data(), primer, job.length, job.last,
-                                 files[job.file].pieces[job.offset / kBlock]);
+            std::vector<unsigned char> buffer(kWindow + kBlock);
+            for (std::size_t i = next++; i < count; i = next++) {
+                task(i, compressor, buffer.data());
             }
         } catch (...) {
             const std::lock_guard<std::mutex> lock(failureLock);
-            failure = std::current_exception();
-            next = jobs.size();
+            if (!failure) {
+                failure = std::current_exception();
+            }
+            next = count;
         }
     };
     const unsigned helpers = std::max(1u, std::thread::hardware_concurrency()) - 1;
     std::vector<std::thread> threads;
-    for (unsigned t = 0; t < helpers; ++t) {
+    for (unsigned t = 0; t < helpers && t + 1 < count; ++t) {
         threads.emplace_back(work);
     }
     work();
@@ -154,7 +145,63 @@ std::vector<DeflatedFile> deflateFiles(const QStringList& paths, int level) {
     if (failure) {
         std::rethrow_exception(failure);
     }
+}
 
+}  // namespace
+
+std::vector<DeflatedFile> deflateFiles(const QStringList& paths, int level) {
+    std::vector<DeflatedFile> files(static_cast<std::size_t>(paths.size()));
+    std::vector<QByteArray> names(files.size());
+
+    // First each file by itself, on whichever core takes it: nearly all are a pair's picture,
+    // small or empty, looked at, read and compressed at once. Those above a block are only
+    // looked at here.
+    onEveryCore(
+        files.size(), level, [&](std::size_t i, Compressor& compressor, unsigned char* buffer) {
+            const QString& path = paths[static_cast<qsizetype>(i)];
+            names[i] = QFile::encodeName(path);
+            struct stat st {};
+            if (::stat(names[i].constData(), &st) != 0) {
+                failReading(path);
+            }
+            DeflatedFile& file = files[i];
+            file.size = static_cast<std::uint64_t>(st.st_size);
+            file.mtime = st.st_mtime;
+            if (file.size > kBlock) {
+                return;
+            }
+            readFile(path, names[i], buffer, file.size, 0);
+            file.pieces.resize(1);
+            compressor.block(buffer, 0, file.size, true, file.pieces[0]);
+            file.crc = static_cast<std::uint32_t>(crc32(0, buffer, static_cast<uInt>(file.size)));
+            file.compressedSize = file.pieces[0].size();
+        });
+
+    // Then the blocks of the larger files, shared out among the cores.
+    std::vector<Job> jobs;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        DeflatedFile& file = files[i];
+        if (file.size <= kBlock) {
+            continue;
+        }
+        const std::uint64_t blocks = (file.size + kBlock - 1) / kBlock;
+        file.pieces.resize(blocks);
+        for (std::uint64_t b = 0; b < blocks; ++b) {
+            const std::uint64_t offset = b * kBlock;
+            jobs.push_back(Job{i, offset, std::min(kBlock, file.size - offset), b + 1 == blocks});
+        }
+    }
+    onEveryCore(
+        jobs.size(), level, [&](std::size_t j, Compressor& compressor, unsigned char* input) {
+            Job& job = jobs[j];
+            const std::uint64_t primer = std::min(kWindow, job.offset);
+            readFile(paths[static_cast<qsizetype>(job.file)], names[job.file], input,
+                     primer + job.length, job.offset - primer);
+            job.crc =
+                static_cast<std::uint32_t>(crc32(0, input + primer, static_cast<uInt>(job.length)));
+            compressor.block(input, primer, job.length, job.last,
+                             files[job.file].pieces[job.offset / kBlock]);
+        });
     for (const Job& job : jobs) {
         DeflatedFile& file = files[job.file];
         file.crc = static_cast<std::uint32_t>(

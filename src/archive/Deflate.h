@@ -18,8 +18,10 @@ struct DeflatedFile {
 
 // Compresses files on every core the machine has. Each file is cut into 1 MiB blocks that are
 // compressed side by side, each primed with the 32 KiB before it and ended on a byte boundary,
-// so the blocks join into one valid stream hardly larger than a single compressor's. Fails with
-// the file's name and the system's reason when a file cannot be read.
+// so the blocks join into one valid stream hardly larger than a single compressor's. A file is
+// open only while one of its blocks is read: a work's thousands of files never come near the
+// limit of open files. Fails with the file's name and the system's reason when a file cannot be
+// read.
 std::vector<DeflatedFile> deflateFiles(const QStringList& paths, int level);
 
 }  // namespace lupora::archive

@@ -6,7 +6,13 @@
 
 #include <QDirIterator>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace lupora::archive {
@@ -97,6 +103,176 @@ struct StoredStream {
     }
 };
 
+// Where libzip writes the archive: straight to the file, through a buffer of ours. libzip writes
+// each entry's header, its data, then the header again once the sizes are known; its own file
+// output made several system calls of each entry, which with a file per pair took longer than
+// compressing them. Here a small entry's header and data meet in the buffer. Only ever a new
+// archive: libzip is told there is none yet, so it never reads the file, and the archive is the
+// one file open while it is written.
+class ArchiveOutput {
+  public:
+    explicit ArchiveOutput(const QString& zipFile) : path_(encoded(zipFile)) {
+        zip_error_init(&error_);
+    }
+    ArchiveOutput(const ArchiveOutput&) = delete;
+    ArchiveOutput& operator=(const ArchiveOutput&) = delete;
+    ~ArchiveOutput() {
+        rollback();
+        zip_error_fini(&error_);
+    }
+
+    static zip_int64_t callback(void* state, void* data, zip_uint64_t length,
+                                zip_source_cmd_t command) {
+        auto* self = static_cast<ArchiveOutput*>(state);
+        switch (command) {
+            case ZIP_SOURCE_STAT:
+                return self->fail(ZIP_ER_READ, ENOENT);
+            case ZIP_SOURCE_BEGIN_WRITE:
+                return self->begin();
+            case ZIP_SOURCE_WRITE:
+                return self->write(static_cast<const unsigned char*>(data), length);
+            case ZIP_SOURCE_SEEK_WRITE: {
+                const zip_int64_t to = zip_source_seek_compute_offset(self->position_, self->end_,
+                                                                      data, length, &self->error_);
+                if (to < 0) {
+                    return -1;
+                }
+                self->position_ = static_cast<std::uint64_t>(to);
+                return 0;
+            }
+            case ZIP_SOURCE_TELL_WRITE:
+                return static_cast<zip_int64_t>(self->position_);
+            case ZIP_SOURCE_COMMIT_WRITE:
+                return self->commit();
+            case ZIP_SOURCE_ROLLBACK_WRITE:
+                self->rollback();
+                return 0;
+            case ZIP_SOURCE_REMOVE:
+                self->rollback();
+                return ::unlink(self->path_.constData()) == 0 || errno == ENOENT
+                           ? 0
+                           : self->fail(ZIP_ER_REMOVE, errno);
+            case ZIP_SOURCE_FREE:
+                return 0;
+            case ZIP_SOURCE_ERROR:
+                return zip_error_to_data(&self->error_, data, length);
+            case ZIP_SOURCE_SUPPORTS:
+                return ZIP_SOURCE_SUPPORTS_WRITABLE;
+            default:
+                return self->fail(ZIP_ER_OPNOTSUPP, 0);
+        }
+    }
+
+  private:
+    static constexpr std::size_t kBuffer = std::size_t{1} << 20;
+
+    zip_int64_t fail(int zipError, int systemError) {
+        zip_error_set(&error_, zipError, systemError);
+        return -1;
+    }
+
+    zip_int64_t begin() {
+        rollback();
+        fd_ = ::open(path_.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+            return fail(ZIP_ER_OPEN, errno);
+        }
+        base_ = position_ = end_ = 0;
+        pending_.clear();
+        pending_.reserve(kBuffer);
+        return 0;
+    }
+
+    // The bytes meant for [at, at + length) of the file.
+    bool writeAt(const unsigned char* data, std::size_t length, std::uint64_t at) {
+        while (length > 0) {
+            const ssize_t n = ::pwrite(fd_, data, length, static_cast<off_t>(at));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                if (n == 0) {
+                    errno = EIO;
+                }
+                return false;
+            }
+            data += n;
+            length -= static_cast<std::size_t>(n);
+            at += static_cast<std::uint64_t>(n);
+        }
+        return true;
+    }
+
+    bool flush() {
+        const bool written = writeAt(pending_.data(), pending_.size(), base_);
+        pending_.clear();
+        return written;
+    }
+
+    zip_int64_t write(const unsigned char* data, zip_uint64_t length) {
+        // The buffer holds the bytes from base_ on; a write it cannot take where it goes sends
+        // it to the file first, and starts it again at the write's position.
+        if (position_ < base_ || position_ - base_ > pending_.size() ||
+            position_ - base_ + length > kBuffer) {
+            if (!flush()) {
+                return fail(ZIP_ER_WRITE, errno);
+            }
+            base_ = position_;
+        }
+        if (length >= kBuffer) {
+            if (!writeAt(data, length, position_)) {
+                return fail(ZIP_ER_WRITE, errno);
+            }
+            base_ = position_ + length;
+        } else {
+            const std::size_t at = position_ - base_;
+            pending_.resize(std::max(pending_.size(), at + length));
+            std::memcpy(pending_.data() + at, data, length);
+        }
+        position_ += length;
+        end_ = std::max(end_, position_);
+        return static_cast<zip_int64_t>(length);
+    }
+
+    zip_int64_t commit() {
+        if (!flush()) {
+            return fail(ZIP_ER_WRITE, errno);
+        }
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0) {
+            const int reason = errno;
+            ::unlink(path_.constData());
+            return fail(ZIP_ER_CLOSE, reason);
+        }
+        return 0;
+    }
+
+    // Nothing of an archive left unfinished.
+    void rollback() {
+        if (fd_ >= 0) {
+            ::close(std::exchange(fd_, -1));
+            ::unlink(path_.constData());
+        }
+    }
+
+    QByteArray path_;
+    int fd_ = -1;
+    std::vector<unsigned char> pending_;
+    std::uint64_t base_ = 0;      // where the pending bytes go in the file
+    std::uint64_t position_ = 0;  // where the next write goes
+    std::uint64_t end_ = 0;       // the archive's length so far
+    zip_error_t error_;
+};
+
+// What stopped an archive from being started, let go of however the export ends.
+struct OpenError {
+    zip_error_t error;
+    OpenError() { zip_error_init(&error); }
+    OpenError(const OpenError&) = delete;
+    OpenError& operator=(const OpenError&) = delete;
+    ~OpenError() { zip_error_fini(&error); }
+};
+
 // libzip writes no file for an archive without entries; an empty archive is its end record.
 void writeEmptyArchive(const QString& zipFile) {
     QFile file(zipFile);
@@ -132,10 +308,16 @@ void ZipFolder(const QString& sourceFolder, const QString& zipFile) {
         paths << source.filePath(relative);
     }
     const std::vector<DeflatedFile> deflated = deflateFiles(paths, kDeflateLevel);
-    int error = 0;
-    ZipPtr za(zip_open(encoded(zipFile).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error));
+    ArchiveOutput output(zipFile);
+    OpenError error;
+    zip_source_t* target =
+        zip_source_function_create(&ArchiveOutput::callback, &output, &error.error);
+    ZipPtr za(target != nullptr
+                  ? zip_open_from_source(target, ZIP_CREATE | ZIP_TRUNCATE, &error.error)
+                  : nullptr);
     if (!za) {
-        throw Failure(texts::cannotCreateFile(native(zipFile), texts::systemError(errno)));
+        zip_source_free(target);
+        failWriting(&error.error, zipFile);
     }
     std::vector<StoredStream> streams(deflated.begin(), deflated.end());
     for (qsizetype i = 0; i < files.size(); ++i) {

@@ -4,6 +4,7 @@
 
 #include "JpegFixtures.h"
 #include "support/Pixels.h"
+#include "support/ResourceLimits.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -11,10 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-#include <sys/resource.h>
-
-#include <csignal>
 
 namespace lupora::pictures {
 namespace {
@@ -161,26 +158,6 @@ TEST_F(PictureCommands, SavedEntryInProgressHasItsMarkerWithTheDefaultPen) {
     EXPECT_EQ(runsInRow(composed, 15, qRgb(255, 0, 0)), QStringLiteral("17..22"));
     EXPECT_EQ(runsInColumn(composed, 20, qRgb(255, 0, 0)), QStringLiteral("12..17"));
 }
-
-// Restores the file size limit and the signal it raises, whatever the test does.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-  private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 struct SaveFailure {
     const char* name;
