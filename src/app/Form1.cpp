@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -181,6 +182,11 @@ void TForm1::wireEvents() {
     connect(TrackBar1, &QSlider::valueChanged, this, handler(&TForm1::TrackBar1Change));
     connect(ColorBox1, &QComboBox::currentIndexChanged, this, handler(&TForm1::ColorBox1Change));
     connect(SpinEdit1, &TSpinEdit::OnChange, this, handler(&TForm1::SpinEdit1Change));
+    // Window shortcuts: a field that uses these keys itself (the pen width's text) keeps them.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            handler(&TForm1::abandonEntry));
+    connect(new QShortcut(QKeySequence(Qt::Key_Backspace), this), &QShortcut::activated, this,
+            handler(&TForm1::entryStepBack));
 
     PaintBox1->OnPaint = [this] {
         PaintBox1Paint();

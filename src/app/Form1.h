@@ -70,6 +70,9 @@ class TForm1 final : public QWidget {
     void Button3Click();
     // "Importer un fichier modifiable".
     void Button4Click();
+    // Escape and Backspace while a pair is being entered: abandon it, or take back one step.
+    void abandonEntry();
+    void entryStepBack();
 
     // The big-circle picture dialog, made after this window and shown for each pair a press
     // in "Préciser l'image du grand cercle" hits.

@@ -123,6 +123,18 @@ void TForm1::PaintBox1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, i
     PaintBox1->Repaint();
 }
 
+void TForm1::abandonEntry() {
+    if (editing::abandonEntry(doc_)) {
+        PaintBox1->Repaint();
+    }
+}
+
+void TForm1::entryStepBack() {
+    if (editing::stepBack(doc_)) {
+        PaintBox1->Repaint();
+    }
+}
+
 platform::ScratchPlace TForm1::scratch() {
     const QString base =
         scratchFolderBase.isEmpty() ? QCoreApplication::applicationDirPath() : scratchFolderBase;

@@ -93,6 +93,31 @@ void stepEntry(document::Document& doc, const TPoint& p) {
     }
 }
 
+bool abandonEntry(document::Document& doc) {
+    if (doc.etape <= document::kSmallCentre) {
+        return false;
+    }
+    doc.entryReset();
+    return true;
+}
+
+bool stepBack(document::Document& doc) {
+    switch (doc.etape) {
+        case document::kSmallRadius:
+            doc.etape = document::kSmallCentre;
+            return true;
+        case document::kBigCentre:
+            doc.petitcercle.rayon = 0;
+            doc.etape = document::kSmallRadius;
+            return true;
+        case document::kBigRadius:
+            doc.etape = document::kBigCentre;
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::optional<std::size_t> firstPairAt(const document::Document& doc, const TPoint& p) {
     for (std::size_t i = 0; i < doc.cercles.size(); ++i) {
         if (hitsPair(doc.cercles[i], p)) {

@@ -28,6 +28,15 @@ bool hitsPair(const document::lupora& pair, const document::TPoint& p);
 // with a picture of its own, empty, and goes back to step 1.
 void stepEntry(document::Document& doc, const document::TPoint& p);
 
+// Escape during an entry: the pair being entered is abandoned and the next press defines a
+// small circle's centre again. False, changing nothing, when no pair is begun (or no picture).
+bool abandonEntry(document::Document& doc);
+
+// Backspace during an entry: what the last press defined is taken back, one step: a big
+// circle's centre, the small circle's radius (back to 0), or the small circle's centre. False,
+// changing nothing, when no pair is begun (or no picture).
+bool stepBack(document::Document& doc);
+
 // The first pair under the point: the one a press in "Supprimer des cercles" offers for
 // deletion. Pairs behind it are never offered by that press.
 std::optional<std::size_t> firstPairAt(const document::Document& doc, const document::TPoint& p);

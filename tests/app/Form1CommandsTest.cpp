@@ -4,6 +4,7 @@
 #include "FormFixture.h"
 #include "archive/ArchiveFixtures.h"
 #include "editing/TForm2.h"
+#include "pictures/FinalPicture.h"
 #include "platform/ErrorTexts.h"
 #include "support/Pixels.h"
 
@@ -76,6 +77,46 @@ TEST(Presses, AtZoom40HalvesRoundToEven) {
     EXPECT_EQ(shown.doc.petitcercle.centre, (TPoint{2, 0}));
     pressView(*shown.form, 3, 0);
     EXPECT_EQ(shown.doc.petitcercle.rayon, 6) << "view X 3 is picture X 8";
+}
+
+TEST(Presses, BackspaceTakesBackOneStepAndEscapeAbandonsThePair) {
+    ShownForm shown;
+    shown.openPicture(positionCoded(400, 300), 35);
+    const QImage untouched = pictures::composeFinalPicture(shown.doc, shown.form->outline());
+    pressView(*shown.form, 35, 35);
+    pressView(*shown.form, 42, 35);
+    pressView(*shown.form, 70, 70);
+    QTest::keyClick(shown.form.get(), Qt::Key_Backspace);
+    EXPECT_EQ(caption(shown), QString::fromUtf8("Etape 3 : définition du centre du grand cercle"));
+    QTest::keyClick(shown.form.get(), Qt::Key_Backspace);
+    EXPECT_EQ(caption(shown), QString::fromUtf8("Etape 2 : définition du rayon du petit cercle"));
+    EXPECT_EQ(shown.doc.petitcercle.rayon, 0);
+    pressView(*shown.form, 49, 35);
+    EXPECT_EQ(shown.doc.petitcercle.rayon, 40) << "the radius is defined again";
+    QTest::keyClick(shown.form.get(), Qt::Key_Escape);
+    EXPECT_EQ(caption(shown), QString::fromUtf8("Etape 1 : définition du centre du petit cercle"));
+    EXPECT_EQ(
+        firstDifference(pictures::composeFinalPicture(shown.doc, shown.form->outline()), untouched),
+        QString())
+        << "nothing of the abandoned pair is left";
+    for (const auto& [x, y] : {std::pair{35, 35}, {42, 35}, {70, 70}, {70, 84}}) {
+        pressView(*shown.form, x, y);
+    }
+    ASSERT_EQ(shown.doc.cercles.size(), 1u);
+    EXPECT_EQ(shown.doc.cercles[0].petitcercle, (cercle{20, {100, 100}}));
+    EXPECT_EQ(shown.doc.cercles[0].grandcercle, (cercle{40, {200, 200}}));
+}
+
+TEST(Presses, BackspaceInThePenWidthFieldEditsTheFieldNotTheEntry) {
+    ShownForm shown;
+    shown.openPicture(positionCoded(400, 300), 35);
+    pressView(*shown.form, 35, 35);
+    shown.form->SpinEdit1->setValue(12);
+    shown.form->SpinEdit1->setFocus();
+    QTest::keyClick(shown.form->SpinEdit1, Qt::Key_End);
+    QTest::keyClick(shown.form->SpinEdit1, Qt::Key_Backspace);
+    EXPECT_EQ(shown.form->SpinEdit1->text(), "1");
+    EXPECT_EQ(shown.doc.etape, 2);
 }
 
 TEST(Presses, NoPictureYetLeavesTheCaptionAlone) {

@@ -1,6 +1,7 @@
 #include "editing/ClickEditing.h"
 
 #include "support/Pixels.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,54 @@ TEST(StepMachine, OtherActionsLeaveTheEntryWhereItWas) {
     PaintBox1MouseDown(doc, 70, 70, 35, kAddCircles);
     EXPECT_EQ(doc.grandcercle.centre, (TPoint{200, 200}));
     EXPECT_EQ(doc.etape, 4);
+}
+
+struct BackRow {
+    const char* name;
+    int presses;      // made before the key, at (100, 100), (120, 100), (300, 300)
+    bool abandon;     // Escape rather than Backspace
+    bool changed;     // what the key returns
+    int etape;        // after the key
+    int smallRadius;  // after the key
+};
+
+void PrintTo(const BackRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class EntryKeys : public ::testing::TestWithParam<BackRow> {};
+
+TEST_P(EntryKeys, TakeBackTheEntryAndKeepTheFinishedPairs) {
+    const BackRow& row = GetParam();
+    Document doc = withPicture();
+    doc.cercles.push_back(lupora{{3, {4, 5}}, {6, {7, 8}}});
+    const TPoint presses[] = {{100, 100}, {120, 100}, {300, 300}};
+    for (int i = 0; i < row.presses; ++i) {
+        stepEntry(doc, presses[i]);
+    }
+    EXPECT_EQ(row.abandon ? abandonEntry(doc) : stepBack(doc), row.changed);
+    EXPECT_EQ(doc.etape, row.etape);
+    EXPECT_EQ(doc.petitcercle.rayon, row.smallRadius);
+    EXPECT_EQ(doc.grandcercle.rayon, 0);
+    EXPECT_EQ(doc.cercles.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EntryKeys,
+    ::testing::Values(BackRow{"back_before_any_press_does_nothing", 0, false, false, 1, 0},
+                      BackRow{"back_from_the_small_radius", 1, false, true, 1, 0},
+                      BackRow{"back_from_the_big_centre_forgets_the_radius", 2, false, true, 2, 0},
+                      BackRow{"back_from_the_big_radius", 3, false, true, 3, 20},
+                      BackRow{"escape_before_any_press_does_nothing", 0, true, false, 1, 0},
+                      BackRow{"escape_after_one_press", 1, true, true, 1, 0},
+                      BackRow{"escape_after_three_presses", 3, true, true, 1, 0}),
+    ::lupora::testing::RowName());
+
+TEST(EntryKeys, DoNothingBeforeAPicture) {
+    Document doc;
+    EXPECT_FALSE(abandonEntry(doc));
+    EXPECT_FALSE(stepBack(doc));
+    EXPECT_EQ(doc.etape, 0);
 }
 
 // Two pairs both containing (50, 50); the second one has a picture of its own.
