@@ -62,6 +62,28 @@ QPushButton* button(const QString& caption, QWidget* parent, int left, int top, 
     return placed(new QPushButton(caption, parent), left, top, width, height);
 }
 
+// A pair's outlines and joining line over a halo of the opposite colour, for the view only: it
+// shows which pair a question is about, and the saved picture never has it.
+void drawHalo(const document::lupora& pair, platform::Canvas& canvas, double ratio,
+              const render::OutlineStyle& style) {
+    const QRgb outline = platform::resolveColour(style.outlineColour());
+    const render::FixedOutline halo(
+        platform::rgbToColour(255 - qRed(outline), 255 - qGreen(outline), 255 - qBlue(outline)),
+        style.penWidth() + 4);
+    for (const render::OutlineStyle* pen :
+         {static_cast<const render::OutlineStyle*>(&halo), &style}) {
+        render::drawCircle(pair.petitcercle, canvas, ratio, *pen);
+        render::drawCircle(pair.grandcercle, canvas, ratio, *pen);
+        render::Segment line;
+        if (render::joiningLine(pair, ratio, line)) {
+            canvas.Pen.Color = pen->outlineColour();
+            canvas.Pen.Width = pen->penWidth();
+            canvas.MoveTo(line.x0, line.y0);
+            canvas.LineTo(line.x1, line.y1);
+        }
+    }
+}
+
 int viewSide(int zoom, std::int32_t pictureExtent) {
     return static_cast<int>(std::min<std::int64_t>(viewExtent(zoom, pictureExtent), INT_MAX));
 }
@@ -219,6 +241,9 @@ void TForm1::TrackBar1Change() {
 void TForm1::PaintBox1Paint() {
     const double ratio = TrackBar1->value() / 100.0;
     render::drawCircles(doc_, PaintBox1->Canvas(), ratio, outline_);
+    if (offeredForDeletion_ && *offeredForDeletion_ < doc_.cercles.size()) {
+        drawHalo(doc_.cercles[*offeredForDeletion_], PaintBox1->Canvas(), ratio, outline_);
+    }
     if (const auto caption = stepCaption(doc_.etape)) {
         setStepCaption(*caption);
     }

@@ -13,6 +13,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 class QDialog;
 class QFrame;
@@ -112,6 +113,9 @@ class TForm1 final : public QWidget {
     ControlsOutline outline_{*this};
     bool paintFailureShown_ = false;
     std::unique_ptr<platform::ScratchClaim> scratchClaim_;
+    // The pair that "Supprimer ces cercles ?" is about while the question is up, drawn with a
+    // halo in the view.
+    std::optional<std::size_t> offeredForDeletion_;
     QString claimedBase_;
 };
 

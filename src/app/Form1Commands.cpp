@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 
 #include <optional>
@@ -111,8 +112,15 @@ void TForm1::Button4Click() {
 void TForm1::PaintBox1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
     const editing::PressRequest asked =
         editing::PaintBox1MouseDown(doc_, X, Y, TrackBar1->value(), RadioGroup1->ItemIndex());
-    if (asked.deletion && dialogs_.confirm(messages::deletePairQuestion())) {
-        editing::removePair(doc_, *asked.deletion);
+    if (asked.deletion) {
+        // The pair is shown while the question is up, and shown plainly again whatever the
+        // answer.
+        offeredForDeletion_ = asked.deletion;
+        const auto plain = qScopeGuard([this] { offeredForDeletion_.reset(); });
+        PaintBox1->Repaint();
+        if (dialogs_.confirm(messages::deletePairQuestion())) {
+            editing::removePair(doc_, *asked.deletion);
+        }
     }
     for (const std::size_t pair : asked.pictures) {
         doc_.cc = static_cast<std::int32_t>(pair);

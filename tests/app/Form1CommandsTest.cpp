@@ -154,6 +154,27 @@ TEST(Presses, DeletionRemovesTheFirstPairHitOnOkAndNothingOnAnnuler) {
     EXPECT_EQ(shown.dialogs.questions.size(), 2);
 }
 
+TEST(Presses, ThePairOfferedForDeletionHasAHaloWhileTheQuestionIsUp) {
+    ShownForm shown;
+    twoOverlappingPairs(shown);
+    shown.form->RadioGroup1->setItemIndex(1);
+    const QImage before = shown.form->PaintBox1->grab().toImage();
+    QImage asked;
+    shown.dialogs.whileAsked = [&] { asked = shown.form->PaintBox1->grab().toImage(); };
+    shown.dialogs.queueConfirm(false);
+    pressView(*shown.form, 50, 50);
+
+    ASSERT_EQ(asked.size(), before.size());
+    // Just outside the first pair's small outline (radius 10 around (50, 50)) and on the line to
+    // its big circle: the halo. Around the second pair's small circle: nothing changed.
+    EXPECT_NE(asked.pixel(62, 50), before.pixel(62, 50));
+    EXPECT_NE(asked.pixel(130, 52), before.pixel(130, 52));
+    EXPECT_EQ(asked.copy(290, 240, 20, 20), before.copy(290, 240, 20, 20));
+    EXPECT_EQ(firstDifference(shown.form->PaintBox1->grab().toImage(), before), QString())
+        << "the halo goes with the question";
+    EXPECT_EQ(shown.doc.cercles.size(), 2u);
+}
+
 // Runs `step` each time the picture dialog is up, from inside its modal loop.
 class DialogScript {
   public:

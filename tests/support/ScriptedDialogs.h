@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace lupora::testing {
@@ -23,6 +24,9 @@ class ScriptedDialogs final : public platform::Dialogs {
     void showMessage(const QString& text) override { messages << text; }
     bool confirm(const QString& text) override {
         questions << text;
+        if (whileAsked) {
+            whileAsked();
+        }
         if (confirms_.empty()) {
             return false;
         }
@@ -31,6 +35,9 @@ class ScriptedDialogs final : public platform::Dialogs {
         return ok;
     }
     void showError(const QString& text) override { errors << text; }
+
+    // Runs while each question is up, before it is answered: what the user sees then.
+    std::function<void()> whileAsked;
 
     QStringList messages;                  // texts of showMessage, in order
     QStringList questions;                 // texts of confirm, in order
