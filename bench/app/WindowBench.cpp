@@ -24,6 +24,9 @@ class NoDialogs final : public lupora::platform::Dialogs {
     bool executeSave(lupora::platform::FileDialog&) override { return false; }
     void showMessage(const QString&) override {}
     bool confirm(const QString&) override { return false; }
+    int choose(const QString&, const QStringList& choices) override {
+        return static_cast<int>(choices.size()) - 1;
+    }
     void showError(const QString&) override {}
 };
 

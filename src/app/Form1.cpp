@@ -138,6 +138,7 @@ TForm1::TForm1(document::Document& doc, platform::Dialogs& dialogs, QWidget* par
     restored.moveCenter(available.center());
     setGeometry(restored);
     setWindowState(Qt::WindowMaximized);
+    markSaved();
 }
 
 TForm1::~TForm1() {

@@ -4,6 +4,7 @@
 #include "app/PaintBox.h"
 #include "app/RadioGroup.h"
 #include "app/SpinEdit.h"
+#include "app/WorkMark.h"
 #include "document/Document.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class QCloseEvent;
 class QDialog;
 class QFrame;
 class QLabel;
@@ -71,6 +73,9 @@ class TForm1 final : public QWidget {
     void Button3Click();
     // "Importer un fichier modifiable".
     void Button4Click();
+    // Whether closing now would lose work: it changed since the last export or import.
+    bool workUnsaved() const;
+
     // Escape and Backspace while a pair is being entered: abandon it, or take back one step.
     void abandonEntry();
     void entryStepBack();
@@ -102,6 +107,8 @@ class TForm1 final : public QWidget {
     };
 
     platform::ScratchPlace scratch();
+    void closeEvent(QCloseEvent* event) override;
+    void markSaved();
     void buildBand();
     void nameControls();
     void wireEvents();
@@ -113,6 +120,7 @@ class TForm1 final : public QWidget {
     ControlsOutline outline_{*this};
     bool paintFailureShown_ = false;
     std::unique_ptr<platform::ScratchClaim> scratchClaim_;
+    WorkMark saved_;
     // The pair that "Supprimer ces cercles ?" is about while the question is up, drawn with a
     // halo in the view.
     std::optional<std::size_t> offeredForDeletion_;

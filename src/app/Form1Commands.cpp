@@ -9,6 +9,7 @@
 #include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
@@ -80,6 +81,7 @@ void TForm1::Button3Click() {
     if (failure) {
         dialogs_.showMessage(messages::exportFailed(*failure));
     } else if (chosen) {
+        markSaved();
         dialogs_.showMessage(messages::exported());
     }
 }
@@ -104,6 +106,7 @@ void TForm1::Button4Click() {
             SpinEdit1->setValue(settings.penWidth);
             ColorBox1->setSelected(settings.colour);
             TrackBar1Change();
+            markSaved();
         });
     }
     dialogs_.showMessage(failure ? messages::importFailed(*failure) : messages::imported());
@@ -129,6 +132,47 @@ void TForm1::PaintBox1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, i
         }
     }
     PaintBox1->Repaint();
+}
+
+void TForm1::markSaved() {
+    saved_.set(doc_, SpinEdit1->Value(), ColorBox1->Selected());
+}
+
+bool TForm1::workUnsaved() const {
+    return saved_.unsaved(doc_, SpinEdit1->Value(), ColorBox1->Selected());
+}
+
+// Closing with work that no archive holds asks first; a failed or cancelled export keeps the
+// window open, and so does any failure while asking.
+void TForm1::closeEvent(QCloseEvent* event) {
+    bool close = true;
+    const auto failure = messages::failureOf([&] {
+        if (!workUnsaved()) {
+            return;
+        }
+        switch (dialogs_.choose(messages::exportBeforeQuitting(),
+                                {messages::exportChoice(), messages::quitWithoutExporting(),
+                                 messages::cancelChoice()})) {
+            case 0:
+                Button3Click();
+                close = !workUnsaved();
+                break;
+            case 1:
+                break;
+            default:
+                close = false;
+                break;
+        }
+    });
+    if (failure) {
+        close = false;
+        dialogs_.showError(*failure);
+    }
+    if (close) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void TForm1::abandonEntry() {

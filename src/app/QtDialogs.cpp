@@ -5,6 +5,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+#include <vector>
+
 namespace lupora::app {
 namespace {
 
@@ -111,6 +114,27 @@ bool QtDialogs::confirm(const QString& text) {
     box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == ok;
+}
+
+int QtDialogs::choose(const QString& text, const QStringList& choices) {
+    QMessageBox box(QMessageBox::Question, boxTitle(), QString(), QMessageBox::NoButton,
+                    modalParent());
+    setBoxText(box, text);
+    std::vector<QPushButton*> buttons;
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        const bool last = i + 1 == choices.size();
+        buttons.push_back(
+            box.addButton(choices[i], last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    }
+    if (buttons.empty()) {
+        return -1;
+    }
+    box.setDefaultButton(buttons.front());
+    box.setEscapeButton(buttons.back());
+    box.exec();
+    const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return chosen == buttons.end() ? static_cast<int>(buttons.size()) - 1
+                                   : static_cast<int>(chosen - buttons.begin());
 }
 
 }  // namespace lupora::app

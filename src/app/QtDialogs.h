@@ -13,6 +13,7 @@ class QtDialogs final : public platform::Dialogs {
     bool executeSave(platform::FileDialog& dialog) override;
     void showMessage(const QString& text) override;
     bool confirm(const QString& text) override;
+    int choose(const QString& text, const QStringList& choices) override;
     void showError(const QString& text) override;
 };
 

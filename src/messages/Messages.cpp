@@ -88,4 +88,20 @@ QString deletePairQuestion() {
     return QStringLiteral("Supprimer ces cercles ?");
 }
 
+QString exportBeforeQuitting() {
+    return QString::fromUtf8("Le travail n'a pas été exporté. Exporter avant de quitter ?");
+}
+
+QString exportChoice() {
+    return QStringLiteral("Exporter");
+}
+
+QString quitWithoutExporting() {
+    return QStringLiteral("Quitter sans exporter");
+}
+
+QString cancelChoice() {
+    return QStringLiteral("Annuler");
+}
+
 }  // namespace lupora::messages

@@ -52,5 +52,9 @@ QString saved();
 QString nothingToSave();
 QString nothingToAssign();
 QString deletePairQuestion();
+QString exportBeforeQuitting();
+QString exportChoice();
+QString quitWithoutExporting();
+QString cancelChoice();
 
 }  // namespace lupora::messages

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -32,6 +33,11 @@ class Dialogs {
 
     // A modal question with OK and Annuler; true only for OK (closing the box is Annuler).
     virtual bool confirm(const QString& text) = 0;
+
+    // A modal question with a button for each choice, the first the default; the index of the
+    // one chosen. The last choice is the one that changes nothing: Escape or closing the box
+    // chooses it.
+    virtual int choose(const QString& text, const QStringList& choices) = 0;
 
     // The report of an error that left a handler: a modal box with the error's text.
     virtual void showError(const QString& text) = 0;

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -462,6 +464,88 @@ TEST_F(Commands, ExportThenImportBringsBackPairsPenWidthAndAnUnlistedColour) {
     EXPECT_EQ(shown.form->ColorBox1->Selected(), 0x00123456u);
     EXPECT_EQ(shown.form->ColorBox1->currentText(), "$00123456");
     EXPECT_EQ(shown.form->PaintBox1->Width(), 42) << "the view sized to the imported picture";
+}
+
+const QString kQuitQuestion =
+    QString::fromUtf8("Le travail n'a pas été exporté. Exporter avant de quitter ?");
+
+// Closing the window with pairs no archive holds used to quit at once, without a word.
+class Closing : public Commands {
+  protected:
+    void makeAPair() {
+        shown.dialogs.queueFile(photo("photo.jpg", 120, 80));
+        shown.form->Button1->click();
+        for (const auto& [x, y] : {std::pair{7, 7}, {9, 7}, {28, 17}, {31, 17}}) {
+            pressView(*shown.form, x, y);
+        }
+        ASSERT_EQ(shown.doc.cercles.size(), 1u);
+    }
+};
+
+TEST_F(Closing, WithNothingToLoseClosesWithoutAsking) {
+    shown.dialogs.queueFile(photo("photo.jpg", 120, 80));
+    shown.form->Button1->click();
+    EXPECT_TRUE(shown.form->close()) << "a photo without callouts is on disk already";
+    EXPECT_TRUE(shown.dialogs.questions.isEmpty());
+}
+
+TEST_F(Closing, AnnulerOrClosingTheBoxKeepsTheWindowOpen) {
+    makeAPair();
+    EXPECT_FALSE(shown.form->close());
+    EXPECT_EQ(shown.dialogs.questions, QStringList{kQuitQuestion});
+    EXPECT_EQ(shown.dialogs.offered,
+              (QList<QStringList>{{"Exporter", "Quitter sans exporter", "Annuler"}}));
+    EXPECT_TRUE(shown.form->isVisible());
+    shown.dialogs.queueChoice(2);
+    EXPECT_FALSE(shown.form->close());
+    EXPECT_EQ(shown.doc.cercles.size(), 1u);
+}
+
+TEST_F(Closing, QuitterSansExporterCloses) {
+    makeAPair();
+    shown.dialogs.queueChoice(1);
+    EXPECT_TRUE(shown.form->close());
+    EXPECT_FALSE(QFileInfo::exists(shown.form->scratchFolderBase + "/export.lup"));
+}
+
+TEST_F(Closing, ExporterExportsThenClosesAndACancelledExportKeepsTheWindowOpen) {
+    makeAPair();
+    shown.dialogs.queueChoice(0);
+    shown.dialogs.queueFile(std::nullopt);
+    EXPECT_FALSE(shown.form->close()) << "the save dialog was cancelled";
+
+    const QString archive = folder.filePath("travail.lup");
+    shown.dialogs.queueChoice(0);
+    shown.dialogs.queueFile(archive);
+    EXPECT_TRUE(shown.form->close());
+    EXPECT_EQ(shown.dialogs.messages.last(), QString::fromUtf8("Exporté !"));
+    EXPECT_TRUE(QFileInfo::exists(archive));
+}
+
+TEST_F(Closing, AskingFollowsTheWorkSinceTheLastExportOrImport) {
+    makeAPair();
+    const QString archive = folder.filePath("travail.lup");
+    shown.dialogs.queueFile(archive);
+    shown.form->Button3->click();
+    EXPECT_FALSE(shown.form->workUnsaved()) << "just exported";
+
+    shown.form->SpinEdit1->setValue(5);
+    EXPECT_TRUE(shown.form->workUnsaved()) << "a new pen width";
+    shown.form->SpinEdit1->setValue(1);
+    EXPECT_FALSE(shown.form->workUnsaved()) << "back as exported";
+
+    *shown.doc.cercles[0].image = positionCoded(5, 5);
+    EXPECT_TRUE(shown.form->workUnsaved()) << "a pair's own picture";
+
+    shown.dialogs.queueFile(archive);
+    shown.form->Button4->click();
+    EXPECT_FALSE(shown.form->workUnsaved()) << "just imported";
+    shown.form->RadioGroup1->setItemIndex(1);
+    shown.dialogs.queueConfirm(true);
+    pressView(*shown.form, 7, 7);
+    ASSERT_TRUE(shown.doc.cercles.empty());
+    EXPECT_TRUE(shown.form->workUnsaved()) << "every pair deleted since the import";
+    EXPECT_TRUE(shown.dialogs.offered.isEmpty()) << "nothing asked on the way";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,17 @@ TEST(QtDialogs, ConfirmationIsTrueOnlyForOk) {
     EXPECT_FALSE(dialogs.confirm(QStringLiteral("Supprimer ces cercles ?")));
     whenModalOpens([](QWidget& box) { static_cast<QMessageBox&>(box).reject(); });
     EXPECT_FALSE(dialogs.confirm(QStringLiteral("Supprimer ces cercles ?")));
+}
+
+TEST(QtDialogs, AChoiceGivesTheIndexOfItsButtonAndEscapeGivesTheLast) {
+    QtDialogs dialogs;
+    const QStringList choices{"Exporter", "Quitter sans exporter", "Annuler"};
+    for (int i = 0; i < 3; ++i) {
+        whenModalOpens([&](QWidget& box) { clickButton(box, choices[i]); });
+        EXPECT_EQ(dialogs.choose(QStringLiteral("Exporter avant de quitter ?"), choices), i);
+    }
+    whenModalOpens([](QWidget& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    EXPECT_EQ(dialogs.choose(QStringLiteral("Exporter avant de quitter ?"), choices), 2);
 }
 
 TEST(QtDialogs, BoxShowsItsTextAsPlainTextWithCarriageReturnsAsLineBreaks) {

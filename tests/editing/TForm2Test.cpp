@@ -168,6 +168,9 @@ TEST_F(PictureDialog, RunningOutOfMemoryIsReportedInFrench) {
         bool executeSave(platform::FileDialog&) override { return false; }
         void showMessage(const QString& text) override { messages << text; }
         bool confirm(const QString&) override { return false; }
+        int choose(const QString&, const QStringList& choices) override {
+            return static_cast<int>(choices.size()) - 1;
+        }
         void showError(const QString& text) override { errors << text; }
         QStringList messages, errors;
     } memoryShort;

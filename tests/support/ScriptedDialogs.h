@@ -18,6 +18,8 @@ class ScriptedDialogs final : public platform::Dialogs {
     // Next file dialogs: a path to choose, or std::nullopt to cancel.
     void queueFile(std::optional<QString> path) { files_.push_back(std::move(path)); }
     void queueConfirm(bool ok) { confirms_.push_back(ok); }
+    // The index of the next choice; with none queued, the last choice (the box closed).
+    void queueChoice(int index) { choices_.push_back(index); }
 
     bool executeOpen(platform::FileDialog& dialog) override { return answer(dialog, false); }
     bool executeSave(platform::FileDialog& dialog) override { return answer(dialog, true); }
@@ -35,12 +37,26 @@ class ScriptedDialogs final : public platform::Dialogs {
         return ok;
     }
     void showError(const QString& text) override { errors << text; }
+    int choose(const QString& text, const QStringList& choices) override {
+        questions << text;
+        offered << choices;
+        if (whileAsked) {
+            whileAsked();
+        }
+        if (choices_.empty()) {
+            return static_cast<int>(choices.size()) - 1;
+        }
+        const int index = choices_.front();
+        choices_.pop_front();
+        return index;
+    }
 
     // Runs while each question is up, before it is answered: what the user sees then.
     std::function<void()> whileAsked;
 
     QStringList messages;                  // texts of showMessage, in order
-    QStringList questions;                 // texts of confirm, in order
+    QList<QStringList> offered;            // the choices of each choose, in order
+    QStringList questions;                 // texts of confirm and choose, in order
     QStringList errors;                    // texts of showError, in order
     QStringList proposed;                  // file name each file dialog proposed, in order
     QStringList saveDialogs, openDialogs;  // titles/filters are not recorded; kinds are
@@ -63,6 +79,7 @@ class ScriptedDialogs final : public platform::Dialogs {
 
     std::deque<std::optional<QString>> files_;
     std::deque<bool> confirms_;
+    std::deque<int> choices_;
 };
 
 }  // namespace lupora::testing
