@@ -3,6 +3,7 @@
 #include "app/HandlerGuard.h"
 #include "app/StepCaption.h"
 #include "app/ViewGeometry.h"
+#include "editing/ClickEditing.h"
 #include "messages/Messages.h"
 #include "pictures/PictureCommands.h"
 
@@ -216,6 +217,8 @@ void TForm1::wireEvents() {
         paintFailureShown_ = false;
     };
     PaintBox1->OnPaintFailure = [this](std::exception_ptr error) { reportPaintFailure(error); };
+    PaintBox1->OnMouseMove = [this](int x, int y) { guarded(dialogs_, [&] { pointerAt(x, y); }); };
+    PaintBox1->OnMouseLeave = [this] { guarded(dialogs_, [&] { pointerGone(); }); };
     PaintBox1->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                     int y) {
         guarded(dialogs_, [&] { PaintBox1MouseDown(button, shift, x, y); });
@@ -241,12 +244,41 @@ void TForm1::TrackBar1Change() {
 
 void TForm1::PaintBox1Paint() {
     const double ratio = TrackBar1->value() / 100.0;
-    render::drawCircles(doc_, PaintBox1->Canvas(), ratio, outline_);
-    if (offeredForDeletion_ && *offeredForDeletion_ < doc_.cercles.size()) {
-        drawHalo(doc_.cercles[*offeredForDeletion_], PaintBox1->Canvas(), ratio, outline_);
+    platform::Canvas& canvas = PaintBox1->Canvas();
+    render::drawCircles(doc_, canvas, ratio, outline_);
+    // What the view shows beyond the scene: the view's canvas keeps its pen and brush for the
+    // next paint, so they are left as the scene left them.
+    const platform::PenState pen = canvas.Pen;
+    const platform::BrushState brush = canvas.Brush;
+    if (pointer_ && RadioGroup1->ItemIndex() == editing::kAddCircles) {
+        if (const auto preview = editing::entryPreview(doc_, *pointer_)) {
+            render::drawPair(*preview, doc_.bb, canvas, ratio, outline_);
+        }
     }
+    if (offeredForDeletion_ && *offeredForDeletion_ < doc_.cercles.size()) {
+        drawHalo(doc_.cercles[*offeredForDeletion_], canvas, ratio, outline_);
+    }
+    canvas.Pen = pen;
+    canvas.Brush = brush;
     if (const auto caption = stepCaption(doc_.etape)) {
         setStepCaption(*caption);
+    }
+}
+
+// The preview follows the pointer only while a pair is being entered; elsewhere a move costs no
+// paint.
+void TForm1::pointerAt(int X, int Y) {
+    const bool shown = pointer_ && editing::entryPreview(doc_, *pointer_);
+    pointer_ = editing::viewToPicture(X, Y, TrackBar1->value());
+    if (shown || editing::entryPreview(doc_, *pointer_)) {
+        PaintBox1->update();
+    }
+}
+
+void TForm1::pointerGone() {
+    if (pointer_) {
+        pointer_.reset();
+        PaintBox1->update();
     }
 }
 

@@ -124,6 +124,10 @@ class TForm1 final : public QWidget {
     // The pair that "Supprimer ces cercles ?" is about while the question is up, drawn with a
     // halo in the view.
     std::optional<std::size_t> offeredForDeletion_;
+    // The picture pixel under the pointer while it is over the view, for the entry's preview.
+    std::optional<document::TPoint> pointer_;
+    void pointerAt(int X, int Y);
+    void pointerGone();
     QString claimedBase_;
 };
 

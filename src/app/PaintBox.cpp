@@ -14,6 +14,7 @@ namespace lupora::app {
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
     // Every pixel of a paint's region is drawn here, background included.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
     resize(kDesignedSize, kDesignedSize);
 }
 
@@ -138,6 +139,26 @@ void TPaintBox::mousePressEvent(QMouseEvent* event) {
         return;
     }
     OnMouseDown(event->button(), event->modifiers(), pixel.x(), pixel.y());
+}
+
+void TPaintBox::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pixel = grid().devicePixelAt(event->scenePosition());
+    if (!QRect(QPoint(0, 0), deviceSize()).contains(pixel)) {
+        if (OnMouseLeave) {
+            OnMouseLeave();
+        }
+        return;
+    }
+    if (OnMouseMove) {
+        OnMouseMove(pixel.x(), pixel.y());
+    }
+}
+
+void TPaintBox::leaveEvent(QEvent* event) {
+    if (OnMouseLeave) {
+        OnMouseLeave();
+    }
+    QWidget::leaveEvent(event);
 }
 
 }  // namespace lupora::app

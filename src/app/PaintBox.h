@@ -42,6 +42,10 @@ class TPaintBox final : public QWidget {
     // counted from the view's top-left corner.
     std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)> OnMouseDown;
 
+    // The pointer moving over the view, at a device pixel of it, and leaving it.
+    std::function<void(int X, int Y)> OnMouseMove;
+    std::function<void()> OnMouseLeave;
+
     // How the view's device pixels lie in its window right now.
     DeviceGrid grid() const;
 
@@ -49,6 +53,8 @@ class TPaintBox final : public QWidget {
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
   private:
     static constexpr int kDesignedSize = 105;

@@ -93,6 +93,26 @@ void stepEntry(document::Document& doc, const TPoint& p) {
     }
 }
 
+std::optional<document::lupora> entryPreview(const document::Document& doc, const TPoint& pointer) {
+    document::lupora pair;
+    pair.petitcercle = doc.petitcercle;
+    switch (doc.etape) {
+        case document::kSmallRadius:
+            pair.petitcercle.rayon = roundedDistance(doc.petitcercle.centre, pointer);
+            pair.grandcercle = pair.petitcercle;
+            return pair;
+        case document::kBigCentre:
+            pair.grandcercle = {doc.petitcercle.rayon, pointer};
+            return pair;
+        case document::kBigRadius:
+            pair.grandcercle = {roundedDistance(doc.grandcercle.centre, pointer),
+                                doc.grandcercle.centre};
+            return pair;
+        default:
+            return std::nullopt;
+    }
+}
+
 bool abandonEntry(document::Document& doc) {
     if (doc.etape <= document::kSmallCentre) {
         return false;

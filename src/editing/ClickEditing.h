@@ -37,6 +37,14 @@ bool abandonEntry(document::Document& doc);
 // changing nothing, when no pair is begun (or no picture).
 bool stepBack(document::Document& doc);
 
+// The pair the next press would make or shape, with the pointer at `pointer`, for the view to
+// show before the press: at the small radius, the small circle through the pointer (its big
+// circle the same, so the pair shows as that circle alone); at the big centre, the big circle
+// centred on the pointer at the small circle's size; at the big radius, the whole pair with the
+// big circle through the pointer. Nothing at other steps.
+std::optional<document::lupora> entryPreview(const document::Document& doc,
+                                             const document::TPoint& pointer);
+
 // The first pair under the point: the one a press in "Supprimer des cercles" offers for
 // deletion. Pairs behind it are never offered by that press.
 std::optional<std::size_t> firstPairAt(const document::Document& doc, const document::TPoint& p);

@@ -276,16 +276,20 @@ void drawCircles(const document::Document& doc, Canvas& canvas_, double ratio,
 
     const std::size_t count = doc.cercles.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const document::lupora& pair = doc.cercles[i];
-        drawCircle(pair.petitcercle, canvas_, ratio, style);
-        Segment line;
-        if (joiningLine(pair, ratio, line)) {
-            canvas_.MoveTo(line.x0, line.y0);
-            canvas_.LineTo(line.x1, line.y1);
-        }
-        drawDisc(pair, doc.bb, canvas_, ratio);
-        drawCircle(pair.grandcercle, canvas_, ratio, style);
+        drawPair(doc.cercles[i], doc.bb, canvas_, ratio, style);
     }
+}
+
+void drawPair(const document::lupora& pair, const document::Bitmap& background, Canvas& canvas_,
+              double ratio, const OutlineStyle& style) {
+    drawCircle(pair.petitcercle, canvas_, ratio, style);
+    Segment line;
+    if (joiningLine(pair, ratio, line)) {
+        canvas_.MoveTo(line.x0, line.y0);
+        canvas_.LineTo(line.x1, line.y1);
+    }
+    drawDisc(pair, background, canvas_, ratio);
+    drawCircle(pair.grandcercle, canvas_, ratio, style);
 }
 
 }  // namespace lupora::render

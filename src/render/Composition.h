@@ -44,6 +44,11 @@ void drawCircle(const document::cercle& c, platform::Canvas& canvas_, double rat
 void drawCircles(const document::Document& doc, platform::Canvas& canvas_, double ratio,
                  const OutlineStyle& style);
 
+// One pair as the scene draws it: small outline, joining line (with the pen the small outline
+// leaves), magnified disc, big outline.
+void drawPair(const document::lupora& pair, const document::Bitmap& background,
+              platform::Canvas& canvas_, double ratio, const OutlineStyle& style);
+
 // The disc of a pair (its magnified detail, or its own picture stretched over the big circle's
 // square), with every pixel at distance m = ratio x R or more from (m, m) of the square, and
 // every pixel of the transparent colour, left out. Computed over the visible part only.

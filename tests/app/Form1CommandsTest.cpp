@@ -31,20 +31,30 @@ using document::cercle;
 using document::lupora;
 using document::TPoint;
 
-// Presses device pixel (x, y) of the view, at its centre, as the window system reports it.
-void pressView(app::TForm1& form, int x, int y) {
+// Sends a mouse event at the centre of device pixel (x, y) of the view, positioned as the window
+// system reports it.
+void sendToView(app::TForm1& form, int x, int y, QEvent::Type type, Qt::MouseButton button,
+                Qt::MouseButtons buttons) {
     app::TPaintBox& view = *form.PaintBox1;
     const qreal ratio = view.devicePixelRatio();
     const QPointF origin = QPointF(view.mapTo(&form, QPoint(0, 0))) * ratio;
     const QPointF device(std::round(origin.x()) + x + 0.5, std::round(origin.y()) + y + 0.5);
     const QPointF scene = device / ratio;
     const QPointF local = scene - QPointF(view.mapTo(&form, QPoint(0, 0)));
-    QMouseEvent event(QEvent::MouseButtonPress, local, scene, view.mapToGlobal(local),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent event(type, local, scene, view.mapToGlobal(local), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(&view, &event);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, scene, view.mapToGlobal(local),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&view, &release);
+}
+
+// Presses device pixel (x, y) of the view and lets go.
+void pressView(app::TForm1& form, int x, int y) {
+    sendToView(form, x, y, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    sendToView(form, x, y, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+}
+
+// Moves the pointer over device pixel (x, y) of the view, and lets the view repaint.
+void moveOverView(app::TForm1& form, int x, int y) {
+    sendToView(form, x, y, QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    QApplication::processEvents();
 }
 
 QString caption(const ShownForm& shown) {
@@ -119,6 +129,40 @@ TEST(Presses, BackspaceInThePenWidthFieldEditsTheFieldNotTheEntry) {
     QTest::keyClick(shown.form->SpinEdit1, Qt::Key_Backspace);
     EXPECT_EQ(shown.form->SpinEdit1->text(), "1");
     EXPECT_EQ(shown.doc.etape, 2);
+}
+
+// The circle being defined used to appear only once pressed: it now follows the pointer, in the
+// view only.
+TEST(Presses, TheCircleBeingDefinedFollowsThePointerInTheViewOnly) {
+    ShownForm shown;
+    shown.openPicture(filled(400, 300, qRgb(255, 255, 255)), 100);
+    pressView(*shown.form, 100, 100);
+    const QImage final = pictures::composeFinalPicture(shown.doc, shown.form->outline());
+    const QImage before = shown.form->PaintBox1->grab().toImage();
+
+    moveOverView(*shown.form, 130, 100);  // a small radius of 30
+    const QImage small = shown.form->PaintBox1->grab().toImage();
+    EXPECT_EQ(small.pixel(130, 100), qRgb(255, 0, 0)) << "on the circle through the pointer";
+    EXPECT_EQ(small.pixel(100, 70), qRgb(255, 0, 0));
+    EXPECT_EQ(small.pixel(100, 75), before.pixel(100, 75)) << "inside the circle";
+    EXPECT_EQ(
+        firstDifference(pictures::composeFinalPicture(shown.doc, shown.form->outline()), final),
+        QString())
+        << "nothing of it in the saved picture";
+
+    pressView(*shown.form, 130, 100);
+    pressView(*shown.form, 250, 100);
+    moveOverView(*shown.form, 250, 160);  // a big radius of 60
+    const QImage big = shown.form->PaintBox1->grab().toImage();
+    EXPECT_EQ(big.pixel(250, 160), qRgb(255, 0, 0)) << "on the big circle through the pointer";
+    EXPECT_EQ(big.pixel(190, 100), qRgb(255, 0, 0));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(shown.form->PaintBox1, &leave);
+    QApplication::processEvents();
+    const QImage gone = shown.form->PaintBox1->grab().toImage();
+    EXPECT_EQ(gone.pixel(250, 160), qRgb(255, 255, 255)) << "gone with the pointer";
+    EXPECT_EQ(shown.doc.cercles.size(), 0u);
 }
 
 TEST(Presses, NoPictureYetLeavesTheCaptionAlone) {

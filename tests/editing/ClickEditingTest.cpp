@@ -200,6 +200,26 @@ INSTANTIATE_TEST_SUITE_P(
                       BackRow{"escape_after_three_presses", 3, true, true, 1, 0}),
     ::lupora::testing::RowName());
 
+TEST(EntryPreview, ShowsWhatTheNextPressWouldMakeAtEachStep) {
+    Document doc = withPicture();
+    EXPECT_FALSE(entryPreview(doc, {5, 5})) << "no centre yet";
+    stepEntry(doc, {100, 100});
+    const auto small = entryPreview(doc, {103, 104});
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->petitcercle, (cercle{5, {100, 100}}));
+    EXPECT_EQ(small->grandcercle, small->petitcercle) << "shown as that circle alone";
+    stepEntry(doc, {103, 104});
+    const auto place = entryPreview(doc, {300, 200});
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->grandcercle, (cercle{5, {300, 200}}));
+    stepEntry(doc, {300, 200});
+    const auto big = entryPreview(doc, {300, 240});
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->petitcercle, (cercle{5, {100, 100}}));
+    EXPECT_EQ(big->grandcercle, (cercle{40, {300, 200}}));
+    EXPECT_TRUE(doc.cercles.empty()) << "a preview makes nothing";
+}
+
 TEST(EntryKeys, DoNothingBeforeAPicture) {
     Document doc;
     EXPECT_FALSE(abandonEntry(doc));
