@@ -7,8 +7,11 @@
 #include "messages/Messages.h"
 #include "pictures/PictureCommands.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -85,6 +88,14 @@ void drawHalo(const document::lupora& pair, platform::Canvas& canvas, double rat
     }
 }
 
+// The file of a drop: one local file at a time, as the open commands take one.
+QString droppedFile(const QMimeData* data) {
+    if (data == nullptr || data->urls().size() != 1 || !data->urls().front().isLocalFile()) {
+        return {};
+    }
+    return data->urls().front().toLocalFile();
+}
+
 int viewSide(int zoom, std::int32_t pictureExtent) {
     return static_cast<int>(std::min<std::int64_t>(viewExtent(zoom, pictureExtent), INT_MAX));
 }
@@ -139,6 +150,7 @@ TForm1::TForm1(document::Document& doc, platform::Dialogs& dialogs, QWidget* par
     restored.moveCenter(available.center());
     setGeometry(restored);
     setWindowState(Qt::WindowMaximized);
+    setAcceptDrops(true);
     markSaved();
 }
 
@@ -280,6 +292,21 @@ void TForm1::pointerGone() {
         pointer_.reset();
         PaintBox1->update();
     }
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    openGiven(path);
 }
 
 void TForm1::setStepCaption(const QString& caption) {

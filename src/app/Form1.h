@@ -17,6 +17,8 @@
 #include <optional>
 
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QDialog;
 class QFrame;
 class QLabel;
@@ -73,6 +75,10 @@ class TForm1 final : public QWidget {
     void Button3Click();
     // "Importer un fichier modifiable".
     void Button4Click();
+    // A file handed to the program (its command line, a drop on the window): a ".lup" is
+    // imported, anything else opened as a picture, with the same messages as the commands.
+    void openGiven(const QString& path);
+
     // Whether closing now would lose work: it changed since the last export or import.
     bool workUnsaved() const;
 
@@ -108,6 +114,10 @@ class TForm1 final : public QWidget {
 
     platform::ScratchPlace scratch();
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void openPictureFile(const QString& path);
+    void importArchive(const QString& path);
     void markSaved();
     void buildBand();
     void nameControls();

@@ -3,6 +3,8 @@
 // PaintBox1->Repaint().
 #include "app/Form1.h"
 
+#include "app/HandlerGuard.h"
+
 #include "archive/EditableArchive.h"
 #include "editing/ClickEditing.h"
 #include "messages/Messages.h"
@@ -46,8 +48,26 @@ void TForm1::Button1Click() {
     if (!dialogs_.executeOpen(OpenPictureDialog1)) {
         return;
     }
-    pictures::openPicture(doc_, OpenPictureDialog1.fileName);
+    openPictureFile(OpenPictureDialog1.fileName);
+}
+
+void TForm1::openPictureFile(const QString& path) {
+    pictures::openPicture(doc_, path);
     TrackBar1Change();
+}
+
+void TForm1::openGiven(const QString& path) {
+    guarded(dialogs_, [&] {
+        // The dialogs then propose the file handed over, as if it had been chosen there.
+        if (path.endsWith(QLatin1String(".lup"), Qt::CaseInsensitive)) {
+            OpenDialog1.fileName = path;
+            const ButtonsDisabled busy(Button3, Button4);
+            importArchive(path);
+        } else {
+            OpenPictureDialog1.fileName = path;
+            openPictureFile(path);
+        }
+    });
 }
 
 void TForm1::Button2Click() {
@@ -93,7 +113,11 @@ void TForm1::Button4Click() {
     if (!dialogs_.executeOpen(OpenDialog1)) {
         return;
     }
-    archive::ImportResult result = archive::importEditable(OpenDialog1.fileName, scratch());
+    importArchive(OpenDialog1.fileName);
+}
+
+void TForm1::importArchive(const QString& path) {
+    archive::ImportResult result = archive::importEditable(path, scratch());
     for (const QString& text : messages::pairLineMessages(result.faults)) {
         dialogs_.showMessage(text);
     }

@@ -4,6 +4,7 @@
 #include "editing/TForm2.h"
 
 #include <QApplication>
+#include <QTimer>
 
 // The document is made before the windows and outlives them: the main window's destruction
 // releases the pictures of the pairs still listed, and the document goes after it.
@@ -16,5 +17,11 @@ int main(int argc, char* argv[]) {
     lupora::editing::TForm2 Form2(document, dialogs, &Form1);
     Form1.Form2 = &Form2;
     Form1.show();
+    // "lupora FILE", as a file manager starts it: once the window is up, as if chosen there.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) {
+        QTimer::singleShot(0, &Form1,
+                           [&Form1, given = arguments.at(1)] { Form1.openGiven(given); });
+    }
     return app.exec();
 }

@@ -10,11 +10,13 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <utility>
 
@@ -508,6 +510,49 @@ TEST_F(Commands, ExportThenImportBringsBackPairsPenWidthAndAnUnlistedColour) {
     EXPECT_EQ(shown.form->ColorBox1->Selected(), 0x00123456u);
     EXPECT_EQ(shown.form->ColorBox1->currentText(), "$00123456");
     EXPECT_EQ(shown.form->PaintBox1->Width(), 42) << "the view sized to the imported picture";
+}
+
+// "lupora FILE" and a file dropped on the window used to be ignored.
+TEST_F(Commands, AFileHandedOverOpensAPictureOrImportsAnArchive) {
+    shown.form->openGiven(photo("photo.jpg", 120, 80));
+    EXPECT_EQ(shown.doc.width_, 120);
+    EXPECT_EQ(shown.form->PaintBox1->Width(), 42) << "the view sized at zoom 35";
+
+    shown.doc.cercles.resize(1);
+    shown.dialogs.queueFile(folder.filePath("travail.LUP"));
+    shown.form->Button3->click();
+    shown.form->openGiven(photo("other.jpg", 50, 40));
+    ASSERT_EQ(shown.doc.width_, 50);
+    shown.form->openGiven(folder.filePath("travail.LUP"));
+    EXPECT_EQ(shown.dialogs.messages.last(), QString::fromUtf8("Importé !"));
+    EXPECT_EQ(shown.doc.width_, 120);
+    EXPECT_EQ(shown.doc.cercles.size(), 1u);
+    EXPECT_TRUE(shown.form->Button4->isEnabled());
+
+    writeBytes(folder.filePath("notes.jpg"), "not a picture");
+    shown.form->openGiven(folder.filePath("notes.jpg"));
+    EXPECT_EQ(shown.dialogs.errors, QStringList{"Erreur JPEG #53"});
+    EXPECT_EQ(shown.doc.width_, 120) << "the work kept";
+    EXPECT_TRUE(shown.dialogs.openDialogs.isEmpty()) << "no dialog asked";
+}
+
+TEST_F(Commands, AFileDroppedOnTheWindowIsOpened) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(photo("photo.jpg", 120, 80))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(shown.form.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(shown.form.get(), &drop);
+    EXPECT_EQ(shown.doc.width_, 120);
+
+    QMimeData two;
+    two.setUrls(
+        {QUrl::fromLocalFile(photo("a.jpg", 10, 10)), QUrl::fromLocalFile(photo("b.jpg", 20, 20))});
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(shown.form.get(), &refused);
+    EXPECT_FALSE(refused.isAccepted()) << "one file at a time";
 }
 
 const QString kQuitQuestion =
