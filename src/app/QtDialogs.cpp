@@ -105,8 +105,9 @@ void QtDialogs::showError(const QString& text) {
 }
 
 bool QtDialogs::confirm(const QString& text) {
-    QMessageBox box(QMessageBox::Question, boxTitle(), QString(), QMessageBox::NoButton,
-                    modalParent());
+    // A confirmation is titled as such, not with the program's name.
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmer"), QString(),
+                    QMessageBox::NoButton, modalParent());
     setBoxText(box, text);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);

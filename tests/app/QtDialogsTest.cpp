@@ -45,6 +45,17 @@ void clickButton(QWidget& box, const QString& text) {
     ADD_FAILURE() << "no button " << text.toStdString();
 }
 
+TEST(QtDialogs, ConfirmationIsTitledConfirmer) {
+    QtDialogs dialogs;
+    QString title;
+    whenModalOpens([&](QWidget& box) {
+        title = box.windowTitle();
+        clickButton(box, QStringLiteral("OK"));
+    });
+    dialogs.confirm(QStringLiteral("Supprimer ces cercles ?"));
+    EXPECT_EQ(title, QStringLiteral("Confirmer"));
+}
+
 TEST(QtDialogs, ConfirmationIsTrueOnlyForOk) {
     QtDialogs dialogs;
     whenModalOpens([](QWidget& box) { clickButton(box, QStringLiteral("OK")); });
