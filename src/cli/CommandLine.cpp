@@ -212,51 +212,45 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 }
 
 QString helpText() {
-    return QString::fromUtf8(
-               "Usage : lupora-render (--archive FICHIER | --photo FICHIER) [options]\n"
-               "                      (--save FICHIER | --export FICHIER)...\n"
-               "\n"
-               "Fait sans fenêtre ce que fait Lupora, avec les mêmes pixels.\n"
-               "\n"
-               "Entrée, une seule :\n"
-               "  --archive FICHIER       importe un fichier modifiable (.lup)\n"
-               "  --photo FICHIER         ouvre une image, redressée selon son orientation EXIF\n"
-               "Paires, après celles de l'archive :\n"
-               "  --pair LIGNE            ajoute la paire r/x/y|R/X/Y (petit cercle|grand cercle) "
-               ";\n"
-               "                          répétable\n"
-               "  --pair-image N=FICHIER  donne à la paire N (comptée à partir de 0) le plus "
-               "grand\n"
-               "                          carré centré de FICHIER, redressé ; répétable\n"
-               "Trait, par défaut celui de l'archive, sinon 1 et clRed :\n"
-               "  --pen N                 largeur du trait, de %1 à %2\n"
-               "  --color TEXTE           couleur des contours : un nom (clRed) ou un entier\n"
-               "                          ($000000FF)\n"
-               "Sorties, au moins une :\n"
-               "  --save FICHIER          l'image finale en pleine résolution : .jpg ou .jpeg "
-               "(JPEG de\n"
-               "                          qualité 90), .png ou .bmp (mêmes pixels, sans perte)\n"
-               "  --export FICHIER        le fichier modifiable de cet état\n"
-               "\n"
-               "  --help                  affiche cette aide\n"
-               "  --version               affiche la version\n"
-               "\n"
-               "Les options s'appliquent dans l'ordre ci-dessus, quel que soit leur ordre sur la "
-               "ligne.\n"
-               "Rien n'est écrit en cas d'échec. Code de sortie : 0 si tout est fait, 1 si une "
-               "entrée\n"
-               "ou une sortie échoue, 2 si la ligne de commande est incorrecte.\n")
-        .arg(document::kMinPenWidth)
-        .arg(document::kMaxPenWidth);
+    const QString text = QString::fromUtf8(
+        "Usage : lupora-render (--archive FICHIER | --photo FICHIER) [options]\n"
+        "                      (--save FICHIER | --export FICHIER)...\n"
+        "\n"
+        "Fait sans fenêtre ce que fait Lupora, avec les mêmes pixels.\n"
+        "\n"
+        "Entrée, une seule :\n"
+        "  --archive FICHIER       importe un fichier modifiable (.lup)\n"
+        "  --photo FICHIER         ouvre une image, redressée selon son orientation EXIF\n"
+        "Paires, après celles de l'archive :\n"
+        "  --pair LIGNE            ajoute la paire r/x/y|R/X/Y (petit cercle|grand cercle) ;\n"
+        "                          répétable\n"
+        "  --pair-image N=FICHIER  donne à la paire N (comptée à partir de 0) le plus grand\n"
+        "                          carré centré de FICHIER, redressé ; répétable\n"
+        "Trait, par défaut celui de l'archive, sinon 1 et clRed :\n"
+        "  --pen N                 largeur du trait, de %1 à %2\n"
+        "  --color TEXTE           couleur des contours : un nom (clRed) ou un entier\n"
+        "                          ($000000FF)\n"
+        "Sorties, au moins une :\n"
+        "  --save FICHIER          l'image finale en pleine résolution : .jpg ou .jpeg (JPEG de\n"
+        "                          qualité 90), .png ou .bmp (mêmes pixels, sans perte)\n"
+        "  --export FICHIER        le fichier modifiable de cet état\n"
+        "\n"
+        "  --help                  affiche cette aide\n"
+        "  --version               affiche la version\n"
+        "\n"
+        "Les options s'appliquent dans l'ordre ci-dessus, quel que soit leur ordre sur la ligne.\n"
+        "Rien n'est écrit en cas d'échec. Code de sortie : 0 si tout est fait, 1 si une entrée\n"
+        "ou une sortie échoue, 2 si la ligne de commande est incorrecte.\n");
+    return text.arg(document::kMinPenWidth).arg(document::kMaxPenWidth);
+}
+
+QString versionText() {
+    return QStringLiteral("lupora-render " LUPORA_VERSION "\n");
 }
 
 QString oneLine(const QString& text) {
     static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
     return QString(text).replace(breaks, QStringLiteral(" "));
-}
-
-QString versionText() {
-    return QStringLiteral("lupora-render " LUPORA_VERSION "\n");
 }
 
 }  // namespace lupora::cli
