@@ -10,9 +10,11 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <utility>
 
 namespace lupora::app {
@@ -96,6 +99,10 @@ QString droppedFile(const QMimeData* data) {
     return data->urls().front().toLocalFile();
 }
 
+// Steps that merge with the one before them when they follow it.
+constexpr int kPenKind = 1;
+constexpr int kColourKind = 2;
+
 int viewSide(int zoom, std::int32_t pictureExtent) {
     return static_cast<int>(std::min<std::int64_t>(viewExtent(zoom, pictureExtent), INT_MAX));
 }
@@ -140,6 +147,7 @@ TForm1::TForm1(document::Document& doc, platform::Dialogs& dialogs, QWidget* par
     layout->addWidget(ScrollBox1, 1);
     PaintBox1 = new TPaintBox;
     ScrollBox1->setWidget(PaintBox1);
+    history_ = std::make_unique<History>([this](const Work& work) { applyWork(work); });
     buildBand();
     nameControls();
     wireEvents();
@@ -151,6 +159,9 @@ TForm1::TForm1(document::Document& doc, platform::Dialogs& dialogs, QWidget* par
     setGeometry(restored);
     setWindowState(Qt::WindowMaximized);
     setAcceptDrops(true);
+    shownPenWidth_ = SpinEdit1->Value();
+    shownColour_ = ColorBox1->Selected();
+    showHistory();
     markSaved();
 }
 
@@ -176,19 +187,29 @@ void TForm1::buildBand() {
     SpinEdit1->setValue(document::kMinPenWidth);
     Label3 = label(QStringLiteral("Epaisseur des cercles et des traits"), Panel1, 621, 44);
     Label4 = label(QStringLiteral("Etape :"), Panel1, 464, 73);
+    // The design's three actions keep their places; the fourth, added below them, makes the
+    // group taller, and its longer text a little wider, up to the next button.
     RadioGroup1 = placed(new TRadioGroup(QStringLiteral("Action"),
                                          {QStringLiteral("Ajouter des cercles"),
                                           QStringLiteral("Supprimer des cercles"),
-                                          QStringLiteral("Préciser l'image du grand cercle")},
+                                          QStringLiteral("Préciser l'image du grand cercle"),
+                                          QStringLiteral("Déplacer ou agrandir les cercles")},
                                          Panel1),
-                         248, 15, 185, 71);
+                         248, 15, 190, 90);
     RadioGroup1->setItemIndex(0);
     Button2 = button(QStringLiteral("Enregistrer l'image finale"), Panel1, 439, 35, 170, 25);
     Button3 = button(QStringLiteral("Exporter un fichier modifiable"), Panel1, 952, 14, 177, 25);
     Button4 = button(QStringLiteral("Importer un fichier modifiable"), Panel1, 952, 45, 177, 25);
+    // Below the settings, clear of the longest step caption on their left.
+    UndoButton = button(messages::undoCaption({}), Panel1, 700, 76, 212, 23);
+    RedoButton = button(messages::redoCaption({}), Panel1, 917, 76, 212, 23);
+    MagnificationLabel = new QLabel(ScrollBox1->viewport());
+    MagnificationLabel->setAutoFillBackground(true);
+    MagnificationLabel->setMargin(2);
+    MagnificationLabel->hide();
 
-    QWidget* const order[] = {Button1,     TrackBar1, ColorBox1, SpinEdit1,
-                              RadioGroup1, Button2,   Button3,   Button4};
+    QWidget* const order[] = {Button1, TrackBar1, ColorBox1, SpinEdit1,  RadioGroup1,
+                              Button2, Button3,   Button4,   UndoButton, RedoButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         setTabOrder(order[i], order[i + 1]);
     }
@@ -197,11 +218,15 @@ void TForm1::buildBand() {
 // Named as in the design, for tests and for anyone inspecting the running window.
 void TForm1::nameControls() {
     const std::pair<QWidget*, const char*> names[] = {
-        {Panel1, "Panel1"},       {ScrollBox1, "ScrollBox1"}, {PaintBox1, "PaintBox1"},
-        {Button1, "Button1"},     {Label1, "Label1"},         {TrackBar1, "TrackBar1"},
-        {ColorBox1, "ColorBox1"}, {Label2, "Label2"},         {SpinEdit1, "SpinEdit1"},
-        {Label3, "Label3"},       {Label4, "Label4"},         {RadioGroup1, "RadioGroup1"},
-        {Button2, "Button2"},     {Button3, "Button3"},       {Button4, "Button4"}};
+        {Panel1, "Panel1"},         {ScrollBox1, "ScrollBox1"},
+        {PaintBox1, "PaintBox1"},   {Button1, "Button1"},
+        {Label1, "Label1"},         {TrackBar1, "TrackBar1"},
+        {ColorBox1, "ColorBox1"},   {Label2, "Label2"},
+        {SpinEdit1, "SpinEdit1"},   {Label3, "Label3"},
+        {Label4, "Label4"},         {RadioGroup1, "RadioGroup1"},
+        {Button2, "Button2"},       {Button3, "Button3"},
+        {Button4, "Button4"},       {UndoButton, "UndoButton"},
+        {RedoButton, "RedoButton"}, {MagnificationLabel, "MagnificationLabel"}};
     for (const auto& [control, name] : names) {
         control->setObjectName(QLatin1String(name));
     }
@@ -223,6 +248,21 @@ void TForm1::wireEvents() {
             handler(&TForm1::abandonEntry));
     connect(new QShortcut(QKeySequence(Qt::Key_Backspace), this), &QShortcut::activated, this,
             handler(&TForm1::entryStepBack));
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
+            handler(&TForm1::undo));
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, handler(&TForm1::redo));
+    }
+    connect(UndoButton, &QPushButton::clicked, this, handler(&TForm1::undo));
+    connect(RedoButton, &QPushButton::clicked, this, handler(&TForm1::redo));
+    QUndoStack& stack = history_->stack();
+    for (const auto signal : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged}) {
+        connect(&stack, signal, this, [this] { showHistory(); });
+    }
+    for (const auto signal : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged}) {
+        connect(&stack, signal, this, [this] { showHistory(); });
+    }
 
     PaintBox1->OnPaint = [this] {
         PaintBox1Paint();
@@ -235,6 +275,8 @@ void TForm1::wireEvents() {
                                     int y) {
         guarded(dialogs_, [&] { PaintBox1MouseDown(button, shift, x, y); });
     };
+    PaintBox1->OnMouseDrag = [this](int x, int y) { guarded(dialogs_, [&] { dragMove(x, y); }); };
+    PaintBox1->OnMouseUp = [this](int x, int y) { guarded(dialogs_, [&] { dragEnd(x, y); }); };
 }
 
 // A box opened inside a paint would be painted over by the paints it causes, so it waits for
@@ -285,9 +327,155 @@ void TForm1::pointerAt(int X, int Y) {
     if (shown || editing::entryPreview(doc_, *pointer_)) {
         PaintBox1->update();
     }
+    updatePointerShape(X, Y);
+}
+
+// In "Déplacer ou agrandir les cercles" the pointer says what a drag from it would do: a
+// four-way arrow to move, a two-way arrow along the radius to resize.
+void TForm1::updatePointerShape(int X, int Y) {
+    if (RadioGroup1->ItemIndex() != editing::kAdjustCircles) {
+        PaintBox1->unsetCursor();
+        return;
+    }
+    const document::TPoint p = editing::viewToPicture(X, Y, TrackBar1->value());
+    const bool whole = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    const auto hold = editing::holdAt(doc_, p, gripTolerance(), whole);
+    if (!hold) {
+        PaintBox1->unsetCursor();
+        return;
+    }
+    const bool small = hold->grip == editing::Grip::ResizeSmall;
+    if (!small && hold->grip != editing::Grip::ResizeBig) {
+        PaintBox1->setCursor(Qt::SizeAllCursor);
+        return;
+    }
+    const document::TPoint c =
+        small ? hold->original.petitcercle.centre : hold->original.grandcercle.centre;
+    // The angle of the pointer seen from the centre, in eighths of a turn.
+    const double angle = std::atan2(static_cast<double>(p.Y) - c.Y, static_cast<double>(p.X) - c.X);
+    const int octant = static_cast<int>(std::lround(angle / (M_PI / 4))) & 3;
+    static constexpr Qt::CursorShape kShapes[] = {Qt::SizeHorCursor, Qt::SizeFDiagCursor,
+                                                  Qt::SizeVerCursor, Qt::SizeBDiagCursor};
+    PaintBox1->setCursor(kShapes[octant]);
+}
+
+// A few screen pixels around an outline, and the half of the outline's pen, in picture pixels.
+double TForm1::gripTolerance() const {
+    return (4.0 + SpinEdit1->Value() / 2.0) / (TrackBar1->value() / 100.0);
+}
+
+Work TForm1::currentWork() const {
+    return Work::of(doc_, SpinEdit1->Value(), ColorBox1->Selected());
+}
+
+void TForm1::applyWork(const Work& work) {
+    {
+        restoring_ = true;
+        const auto restored = qScopeGuard([this] { restoring_ = false; });
+        work.restoreTo(doc_);
+        SpinEdit1->setValue(work.penWidth);
+        ColorBox1->setSelected(work.colour);
+    }
+    shownPenWidth_ = work.penWidth;
+    shownColour_ = work.colour;
+    TrackBar1Change();
+}
+
+void TForm1::showHistory() {
+    const QUndoStack& stack = history_->stack();
+    UndoButton->setText(messages::undoCaption(stack.canUndo() ? stack.undoText() : QString()));
+    RedoButton->setText(messages::redoCaption(stack.canRedo() ? stack.redoText() : QString()));
+    UndoButton->setToolTip(UndoButton->text() + QStringLiteral(" (Ctrl+Z)"));
+    RedoButton->setToolTip(RedoButton->text() + QStringLiteral(" (Ctrl+Maj+Z)"));
+    UndoButton->setEnabled(stack.canUndo());
+    RedoButton->setEnabled(stack.canRedo());
+}
+
+void TForm1::undo() {
+    if (hold_) {
+        abandonEntry();
+        return;
+    }
+    history_->stack().undo();
+}
+
+void TForm1::redo() {
+    if (hold_) {
+        abandonEntry();
+        return;
+    }
+    history_->stack().redo();
+}
+
+void TForm1::dragStart(Qt::KeyboardModifiers Shift, int X, int Y) {
+    const document::TPoint p = editing::viewToPicture(X, Y, TrackBar1->value());
+    hold_ = editing::holdAt(doc_, p, gripTolerance(), Shift.testFlag(Qt::ShiftModifier));
+    if (hold_) {
+        beforeDrag_ = currentWork();
+        PaintBox1->setCursor(Qt::ClosedHandCursor);
+        dragMove(X, Y);
+    }
+}
+
+void TForm1::dragMove(int X, int Y) {
+    if (!hold_ || hold_->pair >= doc_.cercles.size()) {
+        return;
+    }
+    const document::TPoint p = editing::viewToPicture(X, Y, TrackBar1->value());
+    document::lupora& pair = doc_.cercles[hold_->pair];
+    const document::lupora moved = editing::dragTo(doc_, *hold_, p);
+    pair.petitcercle = moved.petitcercle;
+    pair.grandcercle = moved.grandcercle;
+    if (const auto ratio = editing::magnification(pair)) {
+        MagnificationLabel->setText(editing::magnificationText(*ratio));
+        MagnificationLabel->adjustSize();
+        const qreal dpr = PaintBox1->devicePixelRatio();
+        const QPoint at = PaintBox1->mapTo(
+            ScrollBox1->viewport(), QPoint(static_cast<int>(X / dpr), static_cast<int>(Y / dpr)));
+        MagnificationLabel->move(at + QPoint(16, 16));
+        MagnificationLabel->show();
+        MagnificationLabel->raise();
+    } else {
+        MagnificationLabel->hide();
+    }
+    PaintBox1->update();
+}
+
+void TForm1::dragEnd(int X, int Y) {
+    if (!hold_) {
+        return;
+    }
+    dragMove(X, Y);
+    const editing::Grip grip = hold_->grip;
+    hold_.reset();
+    MagnificationLabel->hide();
+    PaintBox1->unsetCursor();
+    const QString what = [grip] {
+        switch (grip) {
+            case editing::Grip::MoveSmall:
+                return messages::moveSmallStep();
+            case editing::Grip::MoveBig:
+                return messages::moveBigStep();
+            case editing::Grip::ResizeSmall:
+                return messages::resizeSmallStep();
+            case editing::Grip::ResizeBig:
+                return messages::resizeBigStep();
+            case editing::Grip::MovePair:
+                break;
+        }
+        return messages::movePairStep();
+    }();
+    if (beforeDrag_) {
+        history_->done(what, std::move(*beforeDrag_), currentWork());
+        beforeDrag_.reset();
+    }
+    PaintBox1->Repaint();
 }
 
 void TForm1::pointerGone() {
+    if (!hold_) {
+        PaintBox1->unsetCursor();
+    }
     if (pointer_) {
         pointer_.reset();
         PaintBox1->update();
@@ -315,10 +503,22 @@ void TForm1::setStepCaption(const QString& caption) {
 }
 
 void TForm1::ColorBox1Change() {
+    if (!restoring_) {
+        Work before = currentWork();
+        before.colour = shownColour_;
+        shownColour_ = ColorBox1->Selected();
+        history_->done(messages::colourStep(), std::move(before), currentWork(), kColourKind);
+    }
     PaintBox1->Repaint();
 }
 
 void TForm1::SpinEdit1Change() {
+    if (!restoring_) {
+        Work before = currentWork();
+        before.penWidth = shownPenWidth_;
+        shownPenWidth_ = SpinEdit1->Value();
+        history_->done(messages::penWidthStep(), std::move(before), currentWork(), kPenKind);
+    }
     PaintBox1->Repaint();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/ColorBox.h"
+#include "app/History.h"
 #include "app/PaintBox.h"
 #include "app/RadioGroup.h"
 #include "app/SpinEdit.h"
 #include "app/WorkMark.h"
 #include "document/Document.h"
+#include "editing/Adjusting.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "render/Composition.h"
@@ -15,6 +17,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QCloseEvent;
 class QDragEnterEvent;
@@ -55,6 +58,11 @@ class TForm1 final : public QWidget {
     platform::FileDialog SaveDialog1;
     QPushButton* Button4;
     platform::FileDialog OpenDialog1;
+    // "Annuler : <what>" and "Rétablir : <what>", disabled when there is nothing to do.
+    QPushButton* UndoButton;
+    QPushButton* RedoButton;
+    // The ratio of the radii of the pair being adjusted, shown beside the pointer during a drag.
+    QLabel* MagnificationLabel;
 
     // "Ouvrir une image".
     void Button1Click();
@@ -83,8 +91,23 @@ class TForm1 final : public QWidget {
     bool workUnsaved() const;
 
     // Escape and Backspace while a pair is being entered: abandon it, or take back one step.
+    // Escape during a drag puts the pair back as it was.
     void abandonEntry();
     void entryStepBack();
+
+    // Ctrl+Z, Ctrl+Maj+Z and Ctrl+Y, and the two buttons. A drag under way is given up first.
+    void undo();
+    void redo();
+    History& history() { return *history_; }
+    // The work as the document and the controls hold it now.
+    Work currentWork() const;
+
+    // A drag in "Déplacer ou agrandir les cercles", at device pixels of the view: the press,
+    // the pointer's moves with the button down, and the release, which makes the drag one step
+    // (none when nothing moved).
+    void dragStart(Qt::KeyboardModifiers Shift, int X, int Y);
+    void dragMove(int X, int Y);
+    void dragEnd(int X, int Y);
 
     // The big-circle picture dialog, made after this window and shown for each pair a press
     // in "Préciser l'image du grand cercle" hits.
@@ -124,6 +147,13 @@ class TForm1 final : public QWidget {
     void wireEvents();
     void reportPaintFailure(std::exception_ptr error);
     void setStepCaption(const QString& caption);
+    // Runs a change of the work and records it as one step when it changed anything.
+    template <typename Change>
+    void asStep(const QString& what, Change&& change);
+    void applyWork(const Work& work);
+    void showHistory();
+    void updatePointerShape(int X, int Y);
+    double gripTolerance() const;
 
     document::Document& doc_;
     platform::Dialogs& dialogs_;
@@ -139,6 +169,22 @@ class TForm1 final : public QWidget {
     void pointerAt(int X, int Y);
     void pointerGone();
     QString claimedBase_;
+
+    std::unique_ptr<History> history_;
+    // While a step is undone or redone, the controls it sets record nothing.
+    bool restoring_ = false;
+    // The settings as the last step left them, the "before" of the next change of a control.
+    int shownPenWidth_ = document::kMinPenWidth;
+    platform::TColor shownColour_ = platform::clRed;
+    std::optional<editing::Hold> hold_;
+    std::optional<Work> beforeDrag_;
 };
+
+template <typename Change>
+void TForm1::asStep(const QString& what, Change&& change) {
+    Work before = currentWork();
+    change();
+    history_->done(what, std::move(before), currentWork());
+}
 
 }  // namespace lupora::app

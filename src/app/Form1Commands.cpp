@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSlider>
@@ -52,7 +53,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::openPictureFile(const QString& path) {
-    pictures::openPicture(doc_, path);
+    asStep(messages::openPictureStep(), [&] { pictures::openPicture(doc_, path); });
     TrackBar1Change();
 }
 
@@ -126,9 +127,17 @@ void TForm1::importArchive(const QString& path) {
     if (!failure) {
         failure = messages::failureOf([&] {
             const archive::OutlineSettings settings = result.state.settings;
-            archive::adoptImport(doc_, std::move(result.state));
-            SpinEdit1->setValue(settings.penWidth);
-            ColorBox1->setSelected(settings.colour);
+            Work before = currentWork();
+            {
+                restoring_ = true;
+                const auto recorded = qScopeGuard([this] { restoring_ = false; });
+                archive::adoptImport(doc_, std::move(result.state));
+                SpinEdit1->setValue(settings.penWidth);
+                ColorBox1->setSelected(settings.colour);
+            }
+            shownPenWidth_ = settings.penWidth;
+            shownColour_ = settings.colour;
+            history_->done(messages::importStep(), std::move(before), currentWork());
             TrackBar1Change();
             markSaved();
         });
@@ -136,9 +145,19 @@ void TForm1::importArchive(const QString& path) {
     dialogs_.showMessage(failure ? messages::importFailed(*failure) : messages::imported());
 }
 
-void TForm1::PaintBox1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
-    const editing::PressRequest asked =
-        editing::PaintBox1MouseDown(doc_, X, Y, TrackBar1->value(), RadioGroup1->ItemIndex());
+void TForm1::PaintBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) {
+    if (RadioGroup1->ItemIndex() == editing::kAdjustCircles) {
+        if (Button == Qt::LeftButton) {
+            dragStart(Shift, X, Y);
+        }
+        return;
+    }
+    editing::PressRequest asked;
+    // The press that finishes a pair is a step; the others only move the entry on.
+    asStep(messages::addPairStep(), [&] {
+        asked =
+            editing::PaintBox1MouseDown(doc_, X, Y, TrackBar1->value(), RadioGroup1->ItemIndex());
+    });
     if (asked.deletion) {
         // The pair is shown while the question is up, and shown plainly again whatever the
         // answer.
@@ -146,13 +165,14 @@ void TForm1::PaintBox1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, i
         const auto plain = qScopeGuard([this] { offeredForDeletion_.reset(); });
         PaintBox1->Repaint();
         if (dialogs_.confirm(messages::deletePairQuestion())) {
-            editing::removePair(doc_, *asked.deletion);
+            asStep(messages::deletePairStep(), [&] { editing::removePair(doc_, *asked.deletion); });
         }
     }
+    // Each pair's picture chosen or emptied is a step of its own.
     for (const std::size_t pair : asked.pictures) {
         doc_.cc = static_cast<std::int32_t>(pair);
         if (Form2 != nullptr) {
-            Form2->exec();
+            asStep(messages::pairPictureStep(), [&] { Form2->exec(); });
         }
     }
     PaintBox1->Repaint();
@@ -200,6 +220,18 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::abandonEntry() {
+    if (hold_) {
+        if (hold_->pair < doc_.cercles.size()) {
+            doc_.cercles[hold_->pair].petitcercle = hold_->original.petitcercle;
+            doc_.cercles[hold_->pair].grandcercle = hold_->original.grandcercle;
+        }
+        hold_.reset();
+        beforeDrag_.reset();
+        MagnificationLabel->hide();
+        PaintBox1->unsetCursor();
+        PaintBox1->Repaint();
+        return;
+    }
     if (editing::abandonEntry(doc_)) {
         PaintBox1->Repaint();
     }

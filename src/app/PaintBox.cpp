@@ -138,11 +138,29 @@ void TPaintBox::mousePressEvent(QMouseEvent* event) {
     if (!QRect(QPoint(0, 0), deviceSize()).contains(pixel) || !OnMouseDown) {
         return;
     }
+    dragging_ = event->button() == Qt::LeftButton;
     OnMouseDown(event->button(), event->modifiers(), pixel.x(), pixel.y());
+}
+
+void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !dragging_) {
+        return;
+    }
+    dragging_ = false;
+    if (OnMouseUp) {
+        const QPoint pixel = grid().devicePixelAt(event->scenePosition());
+        OnMouseUp(pixel.x(), pixel.y());
+    }
 }
 
 void TPaintBox::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pixel = grid().devicePixelAt(event->scenePosition());
+    if (dragging_ && event->buttons().testFlag(Qt::LeftButton)) {
+        if (OnMouseDrag) {
+            OnMouseDrag(pixel.x(), pixel.y());
+        }
+        return;
+    }
     if (!QRect(QPoint(0, 0), deviceSize()).contains(pixel)) {
         if (OnMouseLeave) {
             OnMouseLeave();

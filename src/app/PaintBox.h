@@ -46,6 +46,11 @@ class TPaintBox final : public QWidget {
     std::function<void(int X, int Y)> OnMouseMove;
     std::function<void()> OnMouseLeave;
 
+    // After a left press in the view, until its release: the pointer's moves and the release,
+    // at device pixels counted from the view's corner, which may lie outside the view.
+    std::function<void(int X, int Y)> OnMouseDrag;
+    std::function<void(int X, int Y)> OnMouseUp;
+
     // How the view's device pixels lie in its window right now.
     DeviceGrid grid() const;
 
@@ -54,6 +59,7 @@ class TPaintBox final : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
   private:
@@ -68,7 +74,8 @@ class TPaintBox final : public QWidget {
     platform::PenState pen_;
     platform::BrushState brush_;
     platform::Canvas* canvas_ = nullptr;
-    QImage buffer_;  // reused from paint to paint; only its top-left region part is used
+    bool dragging_ = false;  // a left press was taken and not yet released
+    QImage buffer_;          // reused from paint to paint; only its top-left region part is used
 };
 
 }  // namespace lupora::app

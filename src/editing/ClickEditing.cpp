@@ -165,6 +165,9 @@ PressRequest PaintBox1MouseDown(document::Document& doc, int X, int Y, int zoom,
             return {};
         case kDeleteCircles:
             return {firstPairAt(doc, p), {}};
+        case kAdjustCircles:
+            // Drags are the window's: a press alone changes nothing.
+            return {};
         default:
             return {std::nullopt, pairsAt(doc, p)};
     }

@@ -9,7 +9,7 @@
 namespace lupora::editing {
 
 // What a press in the view does, by the index of the chosen action.
-enum Action { kAddCircles = 0, kDeleteCircles = 1, kPairPicture = 2 };
+enum Action { kAddCircles = 0, kDeleteCircles = 1, kPairPicture = 2, kAdjustCircles = 3 };
 
 // The picture pixel under view position (X, Y) at a zoom in percent: each coordinate divided
 // by zoom / 100 and rounded, an exact half going to the even integer.

@@ -104,4 +104,64 @@ QString cancelChoice() {
     return QStringLiteral("Annuler");
 }
 
+QString undoCaption(const QString& what) {
+    return what.isEmpty() ? QStringLiteral("Annuler") : QStringLiteral("Annuler : ") + what;
+}
+
+QString redoCaption(const QString& what) {
+    return what.isEmpty() ? QStringLiteral("Rétablir") : QStringLiteral("Rétablir : ") + what;
+}
+
+QString addPairStep() {
+    return QStringLiteral("ajout de cercles");
+}
+
+QString deletePairStep() {
+    return QStringLiteral("suppression de cercles");
+}
+
+QString pairPictureStep() {
+    return QStringLiteral("image du grand cercle");
+}
+
+QString openPictureStep() {
+    return QStringLiteral("ouverture d'une image");
+}
+
+QString importStep() {
+    return QStringLiteral("import");
+}
+
+QString colourStep() {
+    return QStringLiteral("couleur");
+}
+
+QString penWidthStep() {
+    return QStringLiteral("épaisseur");
+}
+
+QString moveSmallStep() {
+    return QStringLiteral("déplacement du petit cercle");
+}
+
+QString moveBigStep() {
+    return QStringLiteral("déplacement du grand cercle");
+}
+
+QString resizeSmallStep() {
+    return QStringLiteral("rayon du petit cercle");
+}
+
+QString resizeBigStep() {
+    return QStringLiteral("rayon du grand cercle");
+}
+
+QString movePairStep() {
+    return QStringLiteral("déplacement des cercles");
+}
+
+QString resumeQuestion() {
+    return QStringLiteral("Reprendre le travail interrompu ?");
+}
+
 }  // namespace lupora::messages

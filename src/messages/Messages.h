@@ -57,4 +57,24 @@ QString exportChoice();
 QString quitWithoutExporting();
 QString cancelChoice();
 
+// The undo and redo buttons: "Annuler : <what>" and "Rétablir : <what>", the bare verb when
+// there is nothing to do.
+QString undoCaption(const QString& what);
+QString redoCaption(const QString& what);
+// What each step of the work is called on those buttons.
+QString addPairStep();
+QString deletePairStep();
+QString pairPictureStep();
+QString openPictureStep();
+QString importStep();
+QString colourStep();
+QString penWidthStep();
+QString moveSmallStep();
+QString moveBigStep();
+QString resizeSmallStep();
+QString resizeBigStep();
+QString movePairStep();
+// Starting again after a run that did not end normally.
+QString resumeQuestion();
+
 }  // namespace lupora::messages

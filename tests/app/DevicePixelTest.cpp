@@ -1,4 +1,5 @@
 #include "FormFixture.h"
+#include "ViewInput.h"
 #include "support/Pixels.h"
 
 #include <QMouseEvent>
@@ -132,6 +133,30 @@ TEST_F(DevicePixels, APressInTheViewEntersThePicturePixelUnderIt) {
     QApplication::sendEvent(&view(), &event);
     EXPECT_EQ(shown_.doc.etape, 2);
     EXPECT_EQ(shown_.doc.petitcercle.centre, (document::TPoint{20, 14}));
+}
+
+// Drags in "Déplacer ou agrandir les cercles" at zoom 35, at this run's scale: the device
+// pixels under the pointer decide, as for a press. Device (70, 35) is picture (200, 100) and
+// (84, 42) is (240, 120); (24, 17) is (69, 49), 19.03 from the small centre, and (28, 17) is
+// (80, 49), 30.02 from it; (17, 17) is (49, 49) and (10, 30) is (29, 86).
+TEST_F(DevicePixels, DragsMoveAndResizeOnThePicturePixelsUnderThePointer) {
+    shown_.openPicture(positionCoded(300, 200), 35);
+    QApplication::processEvents();
+    document::lupora pair;
+    pair.petitcercle = {20, {50, 50}};
+    pair.grandcercle = {40, {200, 100}};
+    shown_.doc.cercles = {pair};
+    app::TForm1& form = *shown_.form;
+    form.RadioGroup1->setItemIndex(3);
+
+    dragInView(form, {70, 35}, {84, 42});
+    EXPECT_EQ(shown_.doc.cercles[0].grandcercle, (document::cercle{40, {240, 120}}));
+    dragInView(form, {24, 17}, {28, 17});
+    EXPECT_EQ(shown_.doc.cercles[0].petitcercle, (document::cercle{31, {50, 50}}));
+    dragInView(form, {17, 17}, {10, 30}, Qt::ShiftModifier);
+    EXPECT_EQ(shown_.doc.cercles[0].petitcercle, (document::cercle{31, {30, 87}}));
+    EXPECT_EQ(shown_.doc.cercles[0].grandcercle, (document::cercle{40, {220, 157}}));
+    EXPECT_EQ(form.history().stack().count(), 3);
 }
 
 // Picture position that a pixel of positionCoded() stands for.

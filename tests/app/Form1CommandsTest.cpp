@@ -2,6 +2,7 @@
 // and the buttons of the band, with scripted answers to every dialog.
 
 #include "FormFixture.h"
+#include "ViewInput.h"
 #include "archive/ArchiveFixtures.h"
 #include "editing/TForm2.h"
 #include "pictures/FinalPicture.h"
@@ -32,32 +33,6 @@ namespace {
 using document::cercle;
 using document::lupora;
 using document::TPoint;
-
-// Sends a mouse event at the centre of device pixel (x, y) of the view, positioned as the window
-// system reports it.
-void sendToView(app::TForm1& form, int x, int y, QEvent::Type type, Qt::MouseButton button,
-                Qt::MouseButtons buttons) {
-    app::TPaintBox& view = *form.PaintBox1;
-    const qreal ratio = view.devicePixelRatio();
-    const QPointF origin = QPointF(view.mapTo(&form, QPoint(0, 0))) * ratio;
-    const QPointF device(std::round(origin.x()) + x + 0.5, std::round(origin.y()) + y + 0.5);
-    const QPointF scene = device / ratio;
-    const QPointF local = scene - QPointF(view.mapTo(&form, QPoint(0, 0)));
-    QMouseEvent event(type, local, scene, view.mapToGlobal(local), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(&view, &event);
-}
-
-// Presses device pixel (x, y) of the view and lets go.
-void pressView(app::TForm1& form, int x, int y) {
-    sendToView(form, x, y, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
-    sendToView(form, x, y, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
-}
-
-// Moves the pointer over device pixel (x, y) of the view, and lets the view repaint.
-void moveOverView(app::TForm1& form, int x, int y) {
-    sendToView(form, x, y, QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
-    QApplication::processEvents();
-}
 
 QString caption(const ShownForm& shown) {
     return shown.form->Label4->text();

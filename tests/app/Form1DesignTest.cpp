@@ -73,7 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCase{
                           "Label3", {621, 44, 0, 13}, "Epaisseur des cercles et des traits"},
                       ControlCase{"Label4", {464, 73, 0, 13}, "Etape :"},
-                      ControlCase{"RadioGroup1", {248, 15, 185, 71}, "Action"},
+                      // Four actions: the group grows below and to the right of its designed place.
+                      ControlCase{"RadioGroup1", {248, 15, 190, 90}, "Action"},
+                      ControlCase{"UndoButton", {700, 76, 212, 23}, "Annuler"},
+                      ControlCase{"RedoButton", {917, 76, 212, 23}, "Rétablir"},
                       ControlCase{"Button2", {439, 35, 170, 25}, "Enregistrer l'image finale"},
                       ControlCase{"Button3", {952, 14, 177, 25}, "Exporter un fichier modifiable"},
                       ControlCase{"Button4", {952, 45, 177, 25}, "Importer un fichier modifiable"}),
@@ -118,7 +121,8 @@ TEST(Form1Design, ControlsStartWithTheirDesignedValues) {
     }
     EXPECT_EQ(items, (QStringList{QStringLiteral("Ajouter des cercles"),
                                   QStringLiteral("Supprimer des cercles"),
-                                  QStringLiteral("Préciser l'image du grand cercle")}));
+                                  QStringLiteral("Préciser l'image du grand cercle"),
+                                  QStringLiteral("Déplacer ou agrandir les cercles")}));
     // Every option's text shows whole beside its indicator.
     for (const QRadioButton* item : form.RadioGroup1->buttons()) {
         QStyleOptionButton option;

@@ -1,0 +1,178 @@
+#include "app/History.h"
+
+#include <QUndoCommand>
+
+#include <map>
+#include <utility>
+
+namespace lupora::app {
+namespace {
+
+void addPictures(const Work& work, std::map<qint64, qint64>& pictures) {
+    const auto add = [&pictures](const document::Bitmap& picture) {
+        if (!picture.isNull()) {
+            pictures.emplace(picture.cacheKey(), picture.sizeInBytes());
+        }
+    };
+    add(work.background);
+    for (const Work::Pair& pair : work.pairs) {
+        add(pair.picture);
+    }
+}
+
+}  // namespace
+
+Work Work::of(const document::Document& doc, int penWidth, platform::TColor colour) {
+    Work work;
+    work.background = doc.bb;
+    work.width = doc.width_;
+    work.height = doc.height_;
+    work.pairs.reserve(doc.cercles.size());
+    for (const document::lupora& pair : doc.cercles) {
+        work.pairs.push_back({pair.petitcercle, pair.grandcercle, *pair.image});
+    }
+    work.penWidth = penWidth;
+    work.colour = colour;
+    return work;
+}
+
+void Work::restoreTo(document::Document& doc) const {
+    std::vector<document::lupora> pairs;
+    pairs.reserve(this->pairs.size());
+    for (const Pair& pair : this->pairs) {
+        pairs.push_back({pair.small, pair.big, std::make_shared<document::Bitmap>(pair.picture)});
+    }
+    const bool newBackground =
+        doc.bb.cacheKey() != background.cacheKey() || doc.width_ != width || doc.height_ != height;
+    doc.cercles = std::move(pairs);
+    if (newBackground) {
+        doc.bb = background;
+        doc.width_ = width;
+        doc.height_ = height;
+        doc.entryReset();
+        if (background.isNull()) {
+            doc.etape = document::kNoPicture;
+        }
+    }
+}
+
+bool Work::operator==(const Work& other) const {
+    const auto samePair = [](const Pair& a, const Pair& b) {
+        return a.small == b.small && a.big == b.big && a.picture.cacheKey() == b.picture.cacheKey();
+    };
+    return background.cacheKey() == other.background.cacheKey() && width == other.width &&
+           height == other.height && penWidth == other.penWidth && colour == other.colour &&
+           std::equal(pairs.begin(), pairs.end(), other.pairs.begin(), other.pairs.end(), samePair);
+}
+
+// One step: the work before and after it. The step has been done when it is pushed, so its first
+// redo does nothing.
+class WorkStep final : public QUndoCommand {
+  public:
+    WorkStep(History& history, const QString& what, Work before, Work after, int kind)
+        : QUndoCommand(what),
+          history_(history),
+          before_(std::move(before)),
+          after_(std::move(after)),
+          kind_(kind) {}
+
+    void undo() override { history_.restore_(before_); }
+    void redo() override {
+        if (pushed_) {
+            history_.restore_(after_);
+        }
+        pushed_ = true;
+    }
+    int id() const override { return kind_; }
+    bool mergeWith(const QUndoCommand* other) override {
+        after_ = static_cast<const WorkStep*>(other)->after_;
+        setObsolete(after_ == before_);
+        return true;
+    }
+
+    const Work& before() const { return before_; }
+    const Work& after() const { return after_; }
+    int kind() const { return kind_; }
+
+  private:
+    History& history_;
+    Work before_;
+    Work after_;
+    int kind_;
+    bool pushed_ = false;
+};
+
+History::History(std::function<void(const Work&)> restore) : restore_(std::move(restore)) {}
+
+void History::done(const QString& what, Work before, Work after, int kind) {
+    if (before == after) {
+        return;
+    }
+    Work now = after;
+    stack_.push(new WorkStep(*this, what, std::move(before), std::move(after), kind));
+    forgetOldest(now);
+}
+
+qint64 History::heldBytes(const Work& now) const {
+    std::map<qint64, qint64> held;
+    for (int i = 0; i < stack_.count(); ++i) {
+        const auto* step = static_cast<const WorkStep*>(stack_.command(i));
+        addPictures(step->before(), held);
+        addPictures(step->after(), held);
+    }
+    std::map<qint64, qint64> current;
+    addPictures(now, current);
+    qint64 total = 0;
+    for (const auto& [key, bytes] : held) {
+        if (!current.contains(key)) {
+            total += bytes;
+        }
+    }
+    return total;
+}
+
+// Qt's stack forgets only its newest steps, so the steps kept are pushed again, oldest first,
+// without being done again.
+void History::forgetOldest(const Work& now) {
+    if (heldBytes(now) <= limit_) {
+        return;
+    }
+    struct Kept {
+        QString what;
+        Work before, after;
+        int kind;
+    };
+    std::vector<Kept> kept;
+    for (int i = 0; i < stack_.count(); ++i) {
+        const auto* step = static_cast<const WorkStep*>(stack_.command(i));
+        kept.push_back({step->text(), step->before(), step->after(), step->kind()});
+    }
+    // Steps are pushed only at the top, so every step is in the undo part here.
+    std::size_t first = 0;
+    const auto heldFrom = [&](std::size_t from) {
+        std::map<qint64, qint64> held;
+        for (std::size_t i = from; i < kept.size(); ++i) {
+            addPictures(kept[i].before, held);
+            addPictures(kept[i].after, held);
+        }
+        std::map<qint64, qint64> current;
+        addPictures(now, current);
+        qint64 total = 0;
+        for (const auto& [key, bytes] : held) {
+            total += current.contains(key) ? 0 : bytes;
+        }
+        return total;
+    };
+    while (first < kept.size() && heldFrom(first) > limit_) {
+        ++first;
+    }
+    stack_.clear();
+    for (std::size_t i = first; i < kept.size(); ++i) {
+        // A kind of -1 never merges, and runs of one kind were merged already: a fresh kind
+        // for each keeps them apart.
+        stack_.push(new WorkStep(*this, kept[i].what, std::move(kept[i].before),
+                                 std::move(kept[i].after), -1));
+    }
+}
+
+}  // namespace lupora::app

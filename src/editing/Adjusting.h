@@ -1,0 +1,51 @@
+#pragma once
+
+#include "document/Document.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+
+namespace lupora::editing {
+
+// What a drag in "Déplacer ou agrandir les cercles" does to the pair it takes.
+enum class Grip {
+    MoveSmall,    // the small circle, that is the detail being magnified, follows the pointer
+    MoveBig,      // the big circle, the lens, follows the pointer
+    ResizeSmall,  // the small circle's outline follows the pointer
+    ResizeBig,    // the big circle's outline follows the pointer
+    MovePair,     // both circles follow the pointer together
+};
+
+// A drag under way: the pair taken, what is done to it, where the drag began (in picture
+// pixels) and the pair as it was then.
+struct Hold {
+    std::size_t pair = 0;
+    Grip grip = Grip::MoveSmall;
+    document::TPoint start;
+    document::lupora original;
+};
+
+// What a press at `p` takes. The pair drawn on top (the last in the list) is looked at first,
+// and in a pair the big circle before the small one, as the big one is drawn over it. A point
+// within `tolerance` picture pixels of an outline, in the circle's outer half, grips the
+// outline; a point inside the circle grips the circle. With `wholePair` (Maj held), any grip
+// of a pair moves the whole pair. Nothing when no circle is under the point.
+std::optional<Hold> holdAt(const document::Document& doc, const document::TPoint& p,
+                           double tolerance, bool wholePair);
+
+// The pair held, as the drag leaves it with the pointer at `p`: a moved circle keeps its offset
+// from the pointer and its centre stays on the picture (a pair moved whole keeps its shape);
+// a resized outline keeps its distance from the pointer, and its radius stays at least 1. The
+// pair's picture goes with it.
+document::lupora dragTo(const document::Document& doc, const Hold& hold, const document::TPoint& p);
+
+// How many times the big circle enlarges the small one: the ratio of their radii. Nothing for a
+// pair whose big circle shows a picture of its own, or whose small radius is 0.
+std::optional<double> magnification(const document::lupora& pair);
+
+// The ratio as the window writes it: "× 2,5", one decimal, French style.
+QString magnificationText(double ratio);
+
+}  // namespace lupora::editing

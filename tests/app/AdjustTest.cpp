@@ -1,0 +1,205 @@
+// "Déplacer ou agrandir les cercles" through the real window: drags that move and resize each
+// circle and the whole pair land on the picture pixels expected, at zoom 100 and 35.
+
+#include "FormFixture.h"
+#include "ViewInput.h"
+#include "support/Pixels.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace lupora::testing {
+namespace {
+
+using document::cercle;
+using document::lupora;
+
+// Pair A: small (100, 100) r 30, big (300, 150) r 60. Pair B, drawn over A: small (500, 330)
+// r 20, big (380, 120) r 40, whose big circle overlaps A's around (350, 130).
+void twoPairs(ShownForm& shown, int zoom) {
+    shown.openPicture(positionCoded(600, 400), zoom);
+    lupora a;
+    a.petitcercle = {30, {100, 100}};
+    a.grandcercle = {60, {300, 150}};
+    lupora b;
+    b.petitcercle = {20, {500, 330}};
+    b.grandcercle = {40, {380, 120}};
+    shown.doc.cercles = {a, b};
+    shown.form->RadioGroup1->setItemIndex(3);
+}
+
+struct DragCase {
+    const char* name;
+    int zoom;
+    QPoint from, to;  // device pixels of the view
+    bool wholePair;
+    std::size_t pair;  // the pair that moves
+    cercle small, big;
+};
+
+void PrintTo(const DragCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class Drags : public ::testing::TestWithParam<DragCase> {};
+
+TEST_P(Drags, LandOnThePixelsExpectedAsOneStep) {
+    const DragCase& c = GetParam();
+    ShownForm shown;
+    twoPairs(shown, c.zoom);
+    const std::vector<lupora> before = shown.doc.cercles;
+    const int steps = shown.form->history().stack().count();
+    dragInView(*shown.form, c.from, c.to, c.wholePair ? Qt::ShiftModifier : Qt::NoModifier);
+    ASSERT_EQ(shown.doc.cercles.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const lupora& pair = shown.doc.cercles[i];
+        if (i == c.pair) {
+            EXPECT_EQ(pair.petitcercle, c.small);
+            EXPECT_EQ(pair.grandcercle, c.big);
+        } else {
+            EXPECT_EQ(pair.petitcercle, before[i].petitcercle) << "pair " << i;
+            EXPECT_EQ(pair.grandcercle, before[i].grandcercle) << "pair " << i;
+        }
+        EXPECT_EQ(pair.image, before[i].image) << "the picture goes with its pair";
+    }
+    EXPECT_EQ(shown.form->history().stack().count(), steps + 1);
+    EXPECT_FALSE(shown.form->MagnificationLabel->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adjust, Drags,
+    ::testing::Values(
+        DragCase{"move_small_z100",
+                 100,
+                 {100, 100},
+                 {117, 93},
+                 false,
+                 0,
+                 {30, {117, 93}},
+                 {60, {300, 150}}},
+        DragCase{"move_big_z100",
+                 100,
+                 {300, 150},
+                 {280, 190},
+                 false,
+                 0,
+                 {30, {100, 100}},
+                 {60, {280, 190}}},
+        DragCase{"resize_small_outward_z100",
+                 100,
+                 {130, 100},
+                 {140, 100},
+                 false,
+                 0,
+                 {40, {100, 100}},
+                 {60, {300, 150}}},
+        DragCase{"resize_big_inward_z100",
+                 100,
+                 {300, 210},
+                 {300, 200},
+                 false,
+                 0,
+                 {30, {100, 100}},
+                 {50, {300, 150}}},
+        DragCase{"whole_pair_with_maj_z100",
+                 100,
+                 {100, 100},
+                 {90, 120},
+                 true,
+                 0,
+                 {30, {90, 120}},
+                 {60, {290, 170}}},
+        DragCase{"the_pair_on_top_is_taken",
+                 100,
+                 {350, 130},
+                 {360, 140},
+                 false,
+                 1,
+                 {20, {500, 330}},
+                 {40, {390, 130}}},
+        DragCase{"a_centre_stays_on_the_picture",
+                 100,
+                 {100, 100},
+                 {-50, 500},
+                 false,
+                 0,
+                 {30, {0, 399}},
+                 {60, {300, 150}}},
+        // At zoom 35, device (105, 52) is picture (300, 149) and (112, 60) is (320, 171).
+        DragCase{
+            "move_big_z35", 35, {105, 52}, {112, 60}, false, 0, {30, {100, 100}}, {60, {320, 172}}},
+        // Device (45, 35) is picture (129, 100), 29 from the centre; (50, 35) is (143, 100).
+        DragCase{"resize_small_z35",
+                 35,
+                 {45, 35},
+                 {50, 35},
+                 false,
+                 0,
+                 {44, {100, 100}},
+                 {60, {300, 150}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Adjust, APressWithoutMovementOrOutsideEveryCircleChangesNothing) {
+    ShownForm shown;
+    twoPairs(shown, 100);
+    const std::vector<lupora> before = shown.doc.cercles;
+    dragInView(*shown.form, {300, 150}, {300, 150});
+    dragInView(*shown.form, {550, 30}, {580, 60});
+    ASSERT_EQ(shown.doc.cercles.size(), 2u);
+    EXPECT_EQ(shown.doc.cercles[0].grandcercle, before[0].grandcercle);
+    EXPECT_EQ(shown.form->history().stack().count(), 0);
+    EXPECT_EQ(shown.doc.etape, document::kSmallCentre) << "no entry step either";
+}
+
+TEST(Adjust, TheMagnificationShowsWhileDraggingAndEscapeGivesThePairBack) {
+    ShownForm shown;
+    twoPairs(shown, 100);
+    app::TForm1& form = *shown.form;
+    sendToView(form, 300, 210, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    sendToView(form, 300, 240, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(shown.doc.cercles[0].grandcercle.rayon, 90);
+    EXPECT_TRUE(form.MagnificationLabel->isVisible());
+    EXPECT_EQ(form.MagnificationLabel->text(), QStringLiteral("× 3,0"));
+    sendToView(form, 300, 225, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(form.MagnificationLabel->text(), QStringLiteral("× 2,5"));
+
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_EQ(shown.doc.cercles[0].grandcercle, (cercle{60, {300, 150}}));
+    EXPECT_FALSE(form.MagnificationLabel->isVisible());
+    sendToView(form, 300, 225, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(shown.doc.cercles[0].grandcercle, (cercle{60, {300, 150}}));
+    EXPECT_EQ(form.history().stack().count(), 0);
+}
+
+TEST(Adjust, ThePointerSaysWhatADragWouldDo) {
+    ShownForm shown;
+    twoPairs(shown, 100);
+    const auto shapeAt = [&](int x, int y) {
+        moveOverView(*shown.form, x, y);
+        return shown.form->PaintBox1->cursor().shape();
+    };
+    EXPECT_EQ(shapeAt(100, 100), Qt::SizeAllCursor);
+    EXPECT_EQ(shapeAt(130, 100), Qt::SizeHorCursor);
+    EXPECT_EQ(shapeAt(100, 130), Qt::SizeVerCursor);
+    EXPECT_EQ(shapeAt(300 + 42, 150 + 42), Qt::SizeFDiagCursor);
+    EXPECT_EQ(shapeAt(550, 30), Qt::ArrowCursor);
+    shown.form->RadioGroup1->setItemIndex(0);
+    EXPECT_EQ(shapeAt(100, 100), Qt::ArrowCursor) << "only the fourth action drags";
+}
+
+TEST(Adjust, AnotherActionTakesNoDrag) {
+    ShownForm shown;
+    twoPairs(shown, 100);
+    shown.form->RadioGroup1->setItemIndex(0);
+    dragInView(*shown.form, {300, 150}, {320, 170});
+    EXPECT_EQ(shown.doc.cercles[0].grandcercle, (cercle{60, {300, 150}}));
+    EXPECT_EQ(shown.doc.etape, document::kSmallRadius) << "the press was an entry step";
+}
+
+}  // namespace
+}  // namespace lupora::testing

@@ -1,0 +1,266 @@
+// Undo and redo through the real window: every kind of step, undone and redone by the keys and
+// the buttons, gives back the final picture pixel for pixel; and the history's memory bound.
+
+#include "FormFixture.h"
+#include "ViewInput.h"
+#include "archive/ArchiveFixtures.h"
+#include "archive/EditableArchive.h"
+#include "pictures/FinalPicture.h"
+#include "support/Pixels.h"
+#include "support/RowName.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace lupora::testing {
+namespace {
+
+using document::cercle;
+
+// Stands in for the picture dialog: each showing gives the pair a picture of its own.
+class ChoosingDialog final : public QDialog {
+  public:
+    explicit ChoosingDialog(document::Document& doc) : doc_(doc) {}
+    int exec() override {
+        *doc_.cercles[static_cast<std::size_t>(doc_.cc)].image = positionCoded(12, 12);
+        return Accepted;
+    }
+
+  private:
+    document::Document& doc_;
+};
+
+// A photo of 200 x 150 opened at zoom 100, where a device pixel of the view is a picture pixel,
+// and two pairs made by presses:
+//   A: small (30, 30) r 10, big (100, 40) r 25;  B: small (50, 110) r 8, big (150, 100) r 30.
+class History : public ::testing::Test {
+  public:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        shown.form->scratchFolderBase = folder.filePath("program");
+        QDir().mkpath(shown.form->scratchFolderBase);
+        shown.form->TrackBar1->setValue(100);
+        shown.form->openGiven(photo("photo.jpg", 200, 150));
+        for (const QPoint p :
+             {QPoint(30, 30), QPoint(40, 30), QPoint(100, 40), QPoint(125, 40), QPoint(50, 110),
+              QPoint(58, 110), QPoint(150, 100), QPoint(180, 100)}) {
+            pressView(*shown.form, p.x(), p.y());
+        }
+        ASSERT_EQ(shown.doc.cercles.size(), 2u);
+        ASSERT_EQ(shown.doc.cercles[0].grandcercle, (cercle{25, {100, 40}}));
+    }
+
+    QString photo(const char* name, int width, int height) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(positionCoded(width, height).save(path, "JPEG", 95));
+        return path;
+    }
+
+    QImage finalPicture() const {
+        return pictures::composeFinalPicture(shown.doc, shown.form->outline());
+    }
+
+    void key(int key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(shown.form.get(), static_cast<Qt::Key>(key), modifiers);
+    }
+
+    QTemporaryDir folder;
+    ShownForm shown;
+};
+
+struct StepCase {
+    const char* name;
+    const char* what;  // the step's name on the buttons
+    std::function<void(History&, ShownForm&)> act;
+};
+
+void PrintTo(const StepCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+void adjust(ShownForm& shown, QPoint from, QPoint to, Qt::KeyboardModifiers keys = {}) {
+    shown.form->RadioGroup1->setItemIndex(3);
+    dragInView(*shown.form, from, to, keys);
+}
+
+class EachStep : public History, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(EachStep, UndoGivesBackTheFinalPictureBeforeAndRedoTheOneAfter) {
+    const StepCase& step = GetParam();
+    const QImage before = finalPicture();
+    const int penBefore = shown.form->SpinEdit1->Value();
+    const platform::TColor colourBefore = shown.form->ColorBox1->Selected();
+    step.act(*this, shown);
+    ASSERT_TRUE(shown.dialogs.errors.isEmpty()) << shown.dialogs.errors.join('|').toStdString();
+    const QImage after = finalPicture();
+    ASSERT_NE(firstDifference(after, before), QString()) << "the step changed nothing";
+    EXPECT_EQ(shown.form->UndoButton->text(), QStringLiteral("Annuler : ") + step.what);
+    EXPECT_FALSE(shown.form->RedoButton->isEnabled());
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(firstDifference(finalPicture(), before), QString());
+    EXPECT_EQ(shown.form->SpinEdit1->Value(), penBefore);
+    EXPECT_EQ(shown.form->ColorBox1->Selected(), colourBefore);
+    EXPECT_EQ(shown.form->RedoButton->text(), QStringLiteral("Rétablir : ") + step.what);
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(firstDifference(finalPicture(), after), QString());
+
+    shown.form->UndoButton->click();
+    EXPECT_EQ(firstDifference(finalPicture(), before), QString());
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(firstDifference(finalPicture(), after), QString());
+    shown.form->UndoButton->click();
+    shown.form->RedoButton->click();
+    EXPECT_EQ(firstDifference(finalPicture(), after), QString());
+    EXPECT_EQ(shown.form->PaintBox1->Width(), shown.doc.width_) << "the view follows, zoom 100";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, EachStep,
+    ::testing::Values(
+        StepCase{"finished_pair", "ajout de cercles",
+                 [](History&, ShownForm& shown) {
+                     for (const QPoint p :
+                          {QPoint(20, 135), QPoint(26, 135), QPoint(170, 30), QPoint(185, 30)}) {
+                         pressView(*shown.form, p.x(), p.y());
+                     }
+                 }},
+        StepCase{"deletion", "suppression de cercles",
+                 [](History&, ShownForm& shown) {
+                     shown.form->RadioGroup1->setItemIndex(1);
+                     shown.dialogs.queueConfirm(true);
+                     pressView(*shown.form, 30, 30);
+                 }},
+        StepCase{"pair_picture", "image du grand cercle",
+                 [](History&, ShownForm& shown) {
+                     shown.form->Form2 = new ChoosingDialog(shown.doc);
+                     shown.form->Form2->setParent(shown.form.get());
+                     shown.form->RadioGroup1->setItemIndex(2);
+                     pressView(*shown.form, 150, 100);
+                 }},
+        StepCase{"move_small", "déplacement du petit cercle",
+                 [](History&, ShownForm& shown) {
+                     adjust(shown, {30, 30}, {45, 52});
+                 }},
+        StepCase{"move_big", "déplacement du grand cercle",
+                 [](History&, ShownForm& shown) {
+                     adjust(shown, {100, 40}, {120, 61});
+                 }},
+        StepCase{"resize_small", "rayon du petit cercle",
+                 [](History&, ShownForm& shown) {
+                     adjust(shown, {40, 30}, {47, 30});
+                 }},
+        StepCase{"resize_big", "rayon du grand cercle",
+                 [](History&, ShownForm& shown) {
+                     adjust(shown, {100, 65}, {100, 55});
+                 }},
+        StepCase{"move_pair", "déplacement des cercles",
+                 [](History&, ShownForm& shown) {
+                     adjust(shown, {100, 40}, {90, 63}, Qt::ShiftModifier);
+                 }},
+        StepCase{"open", "ouverture d'une image",
+                 [](History& test, ShownForm& shown) {
+                     shown.form->openGiven(test.photo("other.jpg", 90, 70));
+                 }},
+        StepCase{"import", "import",
+                 [](History& test, ShownForm& shown) {
+                     const QString scratch = test.folder.filePath("other-scratch");
+                     QDir().mkpath(scratch);
+                     const platform::ScratchPlace place{scratch, test.folder.filePath("w.lup")};
+                     archive::exportEditable(sampleDocument(), {5, 0x00FF0000}, place);
+                     shown.form->openGiven(place.firstCopy);
+                 }},
+        StepCase{
+            "colour", "couleur",
+            [](History&, ShownForm& shown) { shown.form->ColorBox1->setSelected(0x00FF0000); }},
+        StepCase{"pen_width", "épaisseur",
+                 [](History&, ShownForm& shown) { shown.form->SpinEdit1->setValue(6); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(History, NothingToUndoAtTheStartAndEachButtonIsDisabledWhenItHasNothingToDo) {
+    ShownForm fresh;
+    EXPECT_FALSE(fresh.form->UndoButton->isEnabled());
+    EXPECT_FALSE(fresh.form->RedoButton->isEnabled());
+    EXPECT_EQ(fresh.form->UndoButton->text(), "Annuler");
+    EXPECT_EQ(fresh.form->RedoButton->text(), QStringLiteral("Rétablir"));
+    QTest::keyClick(fresh.form.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(fresh.doc.etape, document::kNoPicture);
+}
+
+TEST_F(History, UndoingThePairsAndTheOpenGoesBackToNoPictureAndRedoComesBack) {
+    const QImage full = finalPicture();
+    for (int i = 0; i < 3; ++i) {
+        key(Qt::Key_Z, Qt::ControlModifier);
+    }
+    EXPECT_TRUE(shown.doc.bb.isNull());
+    EXPECT_EQ(shown.doc.etape, document::kNoPicture);
+    EXPECT_FALSE(shown.form->UndoButton->isEnabled());
+    for (int i = 0; i < 3; ++i) {
+        key(Qt::Key_Y, Qt::ControlModifier);
+    }
+    EXPECT_EQ(firstDifference(finalPicture(), full), QString());
+    EXPECT_EQ(shown.doc.etape, document::kSmallCentre);
+}
+
+TEST_F(History, APairBeingEnteredStaysThroughAnUndoOfTheSameBackground) {
+    pressView(*shown.form, 20, 135);
+    pressView(*shown.form, 26, 135);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shown.doc.cercles.size(), 1u);
+    EXPECT_EQ(shown.doc.etape, document::kBigCentre);
+    EXPECT_EQ(shown.doc.petitcercle, (cercle{6, {20, 135}}));
+}
+
+TEST_F(History, ThePenWidthTypedDigitByDigitIsOneStepAndComingBackIsNone) {
+    const int steps = shown.form->history().stack().count();
+    shown.form->SpinEdit1->setValue(1);
+    shown.form->SpinEdit1->setValue(2);
+    shown.form->SpinEdit1->setValue(25);
+    EXPECT_EQ(shown.form->history().stack().count(), steps + 1);
+    shown.form->SpinEdit1->setValue(1);
+    EXPECT_EQ(shown.form->history().stack().count(), steps) << "back where it began";
+    EXPECT_EQ(shown.form->UndoButton->text(), "Annuler : ajout de cercles");
+}
+
+TEST_F(History, ANewStepForgetsWhatWasUndone) {
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(shown.form->RedoButton->isEnabled());
+    shown.form->ColorBox1->setSelected(0x00008000);
+    EXPECT_FALSE(shown.form->RedoButton->isEnabled());
+    EXPECT_EQ(shown.doc.cercles.size(), 1u);
+}
+
+// Each opened photo of 400 x 300 holds 480,000 bytes; with room for two of them held by the
+// history alone, the oldest steps go first and what stays still undoes exactly.
+TEST_F(History, PicturesHeldOnlyByTheHistoryStayWithinTheBound) {
+    constexpr qint64 kPhoto = 400 * 300 * 4;
+    shown.form->history().setLimit(2 * kPhoto + kPhoto / 2);
+    std::vector<QImage> finals;
+    for (int i = 0; i < 5; ++i) {
+        QImage picture = positionCoded(400, 300);
+        picture.setPixel(i, 0, qRgb(255, 255, 255));
+        const QString path = folder.filePath(QStringLiteral("big%1.jpg").arg(i));
+        ASSERT_TRUE(picture.save(path, "JPEG", 95));
+        shown.form->openGiven(path);
+        finals.push_back(finalPicture());
+        EXPECT_LE(shown.form->history().heldBytes(shown.form->currentWork()),
+                  2 * kPhoto + kPhoto / 2);
+    }
+    int undone = 0;
+    while (shown.form->UndoButton->isEnabled()) {
+        shown.form->UndoButton->click();
+        ++undone;
+        EXPECT_EQ(firstDifference(finalPicture(), finals[finals.size() - 1 - undone]), QString());
+    }
+    EXPECT_EQ(undone, 2) << "the two newest photos before the last are kept";
+}
+
+}  // namespace
+}  // namespace lupora::testing
