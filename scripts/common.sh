@@ -17,6 +17,24 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the format check needs: clang-format, which reads the rules in .clang-format.
 FORMAT_PACKAGES=(clang-format)
 
+# What installing needs besides the build: scdoc makes the manual pages, rsvg-convert the PNG
+# icons; and what checks those files as a desktop reads them: its validators, and man with groff
+# to lay the pages out.
+INSTALL_PACKAGES=(scdoc librsvg2-bin desktop-file-utils appstream shared-mime-info
+    libxml2-utils man-db groff-base)
+
+# What making the Debian package needs besides: dpkg-shlibdeps (in dpkg-dev), which finds the
+# libraries the binaries link, and file, with which CPack picks the binaries out.
+PACKAGE_PACKAGES=(dpkg-dev file)
+
+# What the check of the installed package needs besides: xdg-mime with the MIME database reader
+# it asks outside a desktop, and python3 and cjpeg to make a photo for a render.
+PACKAGE_CHECK_PACKAGES=(xdg-utils libfile-mimeinfo-perl python3 libjpeg-turbo-progs)
+
+# What scripts/screenshots needs besides: ImageMagick, python3 and a font to draw the photo and
+# take the screen, an X server without a screen, and xdotool to find the window.
+SCREENSHOT_PACKAGES=(imagemagick python3 fonts-dejavu-core xvfb xauth xdotool)
+
 # Installs the Debian packages that are missing, and nothing else.
 ensure_packages() {
     local missing=()
