@@ -21,6 +21,8 @@ lupora_add_fuzzer(circle_text CircleTextFuzzer.cpp lupora_archive)
 lupora_add_fuzzer(params ParamsFuzzer.cpp lupora_archive)
 lupora_add_fuzzer(archive ArchiveFuzzer.cpp lupora_archive lupora_messages PkgConfig::LIBZIP)
 target_sources(fuzz_archive PRIVATE ${fuzz_dir}/ZipMutator.cpp)
+lupora_add_fuzzer(recovery RecoveryFuzzer.cpp lupora_archive lupora_messages PkgConfig::LIBZIP)
+target_sources(fuzz_recovery PRIVATE ${fuzz_dir}/ZipMutator.cpp)
 lupora_add_fuzzer(picture PictureFuzzer.cpp lupora_pictures)
 lupora_add_fuzzer(bmp BmpFuzzer.cpp lupora_platform)
 

@@ -1,5 +1,6 @@
 // What the main window adds to a paint of its view: a full repaint of a 1920 x 1080 view
-// region, next to the composition alone of the same region.
+// region, next to the composition alone of the same region; and what a drag step and an undo
+// or redo cost next to that repaint.
 
 #include "app/Form1.h"
 #include "platform/Canvas.h"
@@ -74,6 +75,55 @@ void composeRegion(benchmark::State& state, int zoom) {
     }
 }
 
+// One step of a drag in "Déplacer ou agrandir les cercles": the big circle of the first pair
+// moved by a few pixels, then the view repainted, as the pointer's moves do.
+void dragStep(benchmark::State& state, int zoom) {
+    Window window(zoom);
+    lupora::app::TForm1& form = window.form;
+    form.RadioGroup1->setItemIndex(3);
+    const auto centre = window.doc.cercles.front().grandcercle.centre;
+    const int x = static_cast<int>(centre.X * zoom / 100);
+    const int y = static_cast<int>(centre.Y * zoom / 100);
+    form.dragStart(Qt::NoModifier, x, y);
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 8;
+        form.dragMove(x + step, y + step);
+        form.PaintBox1->Repaint();
+    }
+    form.dragEnd(x, y);
+}
+
+// Undo then redo of a step that moved a big circle; each puts the work back and repaints.
+void undoRedo(benchmark::State& state, int zoom) {
+    Window window(zoom);
+    lupora::app::TForm1& form = window.form;
+    form.RadioGroup1->setItemIndex(3);
+    const auto centre = window.doc.cercles.front().grandcercle.centre;
+    const int x = static_cast<int>(centre.X * zoom / 100);
+    const int y = static_cast<int>(centre.Y * zoom / 100);
+    form.dragStart(Qt::NoModifier, x, y);
+    form.dragEnd(x + 5, y + 5);
+    for (auto _ : state) {
+        form.undo();
+        form.redo();
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+
+void BM_DragStepZoom100(benchmark::State& state) {
+    dragStep(state, 100);
+}
+void BM_DragStepZoom35(benchmark::State& state) {
+    dragStep(state, 35);
+}
+void BM_UndoRedoZoom100(benchmark::State& state) {
+    undoRedo(state, 100);
+}
+void BM_UndoRedoZoom35(benchmark::State& state) {
+    undoRedo(state, 35);
+}
+
 void BM_WindowRepaintZoom100(benchmark::State& state) {
     repaintView(state, 100);
 }
@@ -91,6 +141,10 @@ BENCHMARK(BM_WindowRepaintZoom100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeRegionZoom100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowRepaintZoom35)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeRegionZoom35)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStepZoom100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStepZoom35)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoZoom100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoZoom35)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -173,5 +173,21 @@ TEST(Form1Design, TabVisitsTheControlsInDesignedOrderAndComesBack) {
                                     "Button2", "Button3", "Button4", "Button1"}));
 }
 
+// Disabled at the start, the undo and redo buttons come after the design's controls once each
+// has something to do.
+TEST(Form1Design, TheUndoAndRedoButtonsFollowOnceTheyCanBeUsed) {
+    ShownForm shown;
+    shown.form->ColorBox1->setSelected(platform::clBlack);
+    shown.form->SpinEdit1->setValue(3);
+    shown.form->undo();
+    shown.form->Button4->setFocus();
+    QStringList visited{focusedControl()};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << focusedControl();
+    }
+    EXPECT_EQ(visited, (QStringList{"Button4", "UndoButton", "RedoButton", "Button1"}));
+}
+
 }  // namespace
 }  // namespace lupora::testing

@@ -1,0 +1,80 @@
+#include "editing/Adjusting.h"
+
+#include "support/Pixels.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace lupora::editing {
+namespace {
+
+using document::cercle;
+using document::Document;
+using document::lupora;
+using document::TPoint;
+
+Document onePair(cercle small, cercle big) {
+    Document doc;
+    doc.replaceBackground(testing::positionCoded(200, 100));
+    lupora pair;
+    pair.petitcercle = small;
+    pair.grandcercle = big;
+    doc.cercles = {pair};
+    return doc;
+}
+
+TEST(Grips, TheCentreOfASmallCircleAlwaysMovesItAndItsOuterHalfResizesIt) {
+    // Radius 4 with a tolerance of 5: the whole circle is near its outline, but its inner half
+    // still takes it whole.
+    const Document doc = onePair({4, {50, 50}}, {30, {150, 50}});
+    EXPECT_EQ(holdAt(doc, {50, 50}, 5, false)->grip, Grip::MoveSmall);
+    EXPECT_EQ(holdAt(doc, {51, 50}, 5, false)->grip, Grip::MoveSmall);
+    EXPECT_EQ(holdAt(doc, {52, 50}, 5, false)->grip, Grip::ResizeSmall);
+    EXPECT_EQ(holdAt(doc, {58, 50}, 5, false)->grip, Grip::ResizeSmall) << "outside, near";
+    EXPECT_FALSE(holdAt(doc, {60, 50}, 5, false));
+    EXPECT_EQ(holdAt(doc, {150, 50}, 5, true)->grip, Grip::MovePair);
+}
+
+TEST(Grips, WhereTheCirclesOfAPairOverlapTheBigOneIsTaken) {
+    const Document doc = onePair({20, {50, 50}}, {30, {70, 50}});
+    EXPECT_EQ(holdAt(doc, {55, 50}, 2, false)->grip, Grip::MoveBig);
+    EXPECT_EQ(holdAt(doc, {35, 50}, 2, false)->grip, Grip::MoveSmall);
+}
+
+TEST(Drags, ARadiusStaysAtLeastOneAndACentreStaysOnThePicture) {
+    const Document doc = onePair({10, {50, 50}}, {30, {150, 50}});
+    const Hold resize = *holdAt(doc, {60, 50}, 2, false);
+    EXPECT_EQ(dragTo(doc, resize, {50, 50}).petitcercle, (cercle{1, {50, 50}}));
+    const Hold move = *holdAt(doc, {150, 50}, 2, false);
+    EXPECT_EQ(dragTo(doc, move, {400, -70}).grandcercle, (cercle{30, {199, 0}}));
+    const Hold pair = *holdAt(doc, {50, 50}, 2, true);
+    const lupora moved = dragTo(doc, pair, {150, 90});
+    EXPECT_EQ(moved.petitcercle.centre, (TPoint{99, 90})) << "as far as the big centre allows";
+    EXPECT_EQ(moved.grandcercle.centre, (TPoint{199, 90}));
+}
+
+TEST(Drags, ACentreOffThePictureFromAnArchiveMayStayWhereItIs) {
+    constexpr std::int32_t kFar = std::numeric_limits<std::int32_t>::max();
+    const Document doc = onePair({10, {kFar - 5, 50}}, {30, {150, 50}});
+    Hold hold{0, Grip::MoveSmall, {kFar - 5, 50}, doc.cercles[0]};
+    EXPECT_EQ(dragTo(doc, hold, {kFar, 60}).petitcercle.centre, (TPoint{kFar - 5, 60}));
+    EXPECT_EQ(dragTo(doc, hold, {kFar - 10, 50}).petitcercle.centre, (TPoint{kFar - 10, 50}));
+}
+
+TEST(Magnification, IsTheRatioOfTheRadiiWrittenTheFrenchWay) {
+    lupora pair;
+    pair.petitcercle = {20, {0, 0}};
+    pair.grandcercle = {50, {0, 0}};
+    EXPECT_EQ(magnificationText(*magnification(pair)), QStringLiteral("× 2,5"));
+    pair.grandcercle.rayon = 200;
+    EXPECT_EQ(magnificationText(*magnification(pair)), QStringLiteral("× 10,0"));
+    *pair.image = testing::positionCoded(4, 4);
+    EXPECT_FALSE(magnification(pair)) << "a picture of its own is no magnification";
+    pair.image = std::make_shared<document::Bitmap>();
+    pair.petitcercle.rayon = 0;
+    EXPECT_FALSE(magnification(pair));
+}
+
+}  // namespace
+}  // namespace lupora::editing
