@@ -3,6 +3,7 @@
 #include "app/HandlerGuard.h"
 #include "app/StepCaption.h"
 #include "app/ViewGeometry.h"
+#include "archive/Recovery.h"
 #include "editing/ClickEditing.h"
 #include "messages/Messages.h"
 #include "pictures/PictureCommands.h"
@@ -166,6 +167,7 @@ TForm1::TForm1(document::Document& doc, platform::Dialogs& dialogs, QWidget* par
 }
 
 TForm1::~TForm1() {
+    recovery_.reset();
     FormDestroy();
 }
 
@@ -257,6 +259,9 @@ void TForm1::wireEvents() {
     connect(UndoButton, &QPushButton::clicked, this, handler(&TForm1::undo));
     connect(RedoButton, &QPushButton::clicked, this, handler(&TForm1::redo));
     QUndoStack& stack = history_->stack();
+    // Every change of the work is a step, done, undone or redone: each goes to the recovery
+    // copy.
+    connect(&stack, &QUndoStack::indexChanged, this, [this] { recordRecovery(); });
     for (const auto signal : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged}) {
         connect(&stack, signal, this, [this] { showHistory(); });
     }

@@ -19,6 +19,11 @@
 #include <optional>
 #include <utility>
 
+namespace lupora::archive {
+class RecoveryCopy;
+struct EditableState;
+}  // namespace lupora::archive
+
 class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
@@ -90,6 +95,15 @@ class TForm1 final : public QWidget {
     // Whether closing now would lose work: it changed since the last export or import.
     bool workUnsaved() const;
 
+    // Keeps a recovery copy of the work below `base` from now on, written at every change
+    // (the program passes the per-user data folder's "recovery"); a clean close removes it.
+    void keepRecoveryCopy(const QString& base);
+    // At start-up: the work of a run that did not end normally, found below `base`, offered
+    // with "Reprendre le travail interrompu ?". Oui restores it, Non discards it; a box closed
+    // without an answer leaves it for the next start.
+    void offerRecovery(const QString& base);
+    archive::RecoveryCopy* recoveryCopy() { return recovery_.get(); }
+
     // Escape and Backspace while a pair is being entered: abandon it, or take back one step.
     // Escape during a drag puts the pair back as it was.
     void abandonEntry();
@@ -142,6 +156,10 @@ class TForm1 final : public QWidget {
     void openPictureFile(const QString& path);
     void importArchive(const QString& path);
     void markSaved();
+    // Puts a state read from an archive or a recovery copy in place of the work, as one step.
+    void adoptState(archive::EditableState&& state, const QString& what);
+    void recordRecovery();
+    void reportRecoveryFailure();
     void buildBand();
     void nameControls();
     void wireEvents();
@@ -178,6 +196,9 @@ class TForm1 final : public QWidget {
     platform::TColor shownColour_ = platform::clRed;
     std::optional<editing::Hold> hold_;
     std::optional<Work> beforeDrag_;
+    // Declared last, so that it goes first: its writer thread stops before the rest of the
+    // window.
+    std::unique_ptr<archive::RecoveryCopy> recovery_;
 };
 
 template <typename Change>

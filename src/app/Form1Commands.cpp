@@ -6,6 +6,7 @@
 #include "app/HandlerGuard.h"
 
 #include "archive/EditableArchive.h"
+#include "archive/Recovery.h"
 #include "editing/ClickEditing.h"
 #include "messages/Messages.h"
 #include "pictures/FinalPicture.h"
@@ -126,23 +127,89 @@ void TForm1::importArchive(const QString& path) {
         result.failure ? std::optional(messages::errorText(result.failure)) : std::nullopt;
     if (!failure) {
         failure = messages::failureOf([&] {
-            const archive::OutlineSettings settings = result.state.settings;
-            Work before = currentWork();
-            {
-                restoring_ = true;
-                const auto recorded = qScopeGuard([this] { restoring_ = false; });
-                archive::adoptImport(doc_, std::move(result.state));
-                SpinEdit1->setValue(settings.penWidth);
-                ColorBox1->setSelected(settings.colour);
-            }
-            shownPenWidth_ = settings.penWidth;
-            shownColour_ = settings.colour;
-            history_->done(messages::importStep(), std::move(before), currentWork());
-            TrackBar1Change();
+            adoptState(std::move(result.state), messages::importStep());
             markSaved();
         });
     }
     dialogs_.showMessage(failure ? messages::importFailed(*failure) : messages::imported());
+}
+
+void TForm1::adoptState(archive::EditableState&& state, const QString& what) {
+    const archive::OutlineSettings settings = state.settings;
+    Work before = currentWork();
+    {
+        restoring_ = true;
+        const auto recorded = qScopeGuard([this] { restoring_ = false; });
+        archive::adoptImport(doc_, std::move(state));
+        SpinEdit1->setValue(settings.penWidth);
+        ColorBox1->setSelected(settings.colour);
+    }
+    shownPenWidth_ = settings.penWidth;
+    shownColour_ = settings.colour;
+    history_->done(what, std::move(before), currentWork());
+    TrackBar1Change();
+}
+
+void TForm1::keepRecoveryCopy(const QString& base) {
+    // A failed write is told on the window's thread, once the writer has said so.
+    recovery_ = std::make_unique<archive::RecoveryCopy>(base, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { reportRecoveryFailure(); }, Qt::QueuedConnection);
+    });
+    recordRecovery();
+}
+
+void TForm1::recordRecovery() {
+    if (recovery_) {
+        recovery_->record(doc_, {SpinEdit1->Value(), ColorBox1->Selected()});
+    }
+}
+
+void TForm1::reportRecoveryFailure() {
+    if (!recovery_) {
+        return;
+    }
+    if (const std::exception_ptr failure = recovery_->takeFailureToReport()) {
+        dialogs_.showError(messages::recoveryFailed(messages::errorText(failure)));
+    }
+}
+
+void TForm1::offerRecovery(const QString& base) {
+    std::vector<archive::AbandonedCopy> found = archive::abandonedCopies(base);
+    if (found.empty()) {
+        return;
+    }
+    // The newest is offered; any other stays for a later start.
+    archive::AbandonedCopy& copy = found.back();
+    const int answer =
+        dialogs_.choose(messages::resumeQuestion(),
+                        {messages::yesChoice(), messages::noChoice(), messages::laterChoice()});
+    if (answer == 1) {
+        copy.remove();
+        return;
+    }
+    if (answer != 0) {
+        return;
+    }
+    archive::ImportResult result = copy.read();
+    for (const QString& text : messages::pairLineMessages(result.faults)) {
+        dialogs_.showMessage(text);
+    }
+    auto failure =
+        result.failure ? std::optional(messages::errorText(result.failure)) : std::nullopt;
+    if (!failure) {
+        failure = messages::failureOf(
+            [&] { adoptState(std::move(result.state), messages::resumeStep()); });
+    }
+    if (failure) {
+        dialogs_.showError(messages::resumeFailed(*failure));
+        return;
+    }
+    // Restored, it lives on in this run's own copy.
+    if (recovery_) {
+        recovery_->flush();
+    }
+    copy.remove();
 }
 
 void TForm1::PaintBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) {
@@ -213,6 +280,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
         dialogs_.showError(*failure);
     }
     if (close) {
+        // A clean end: the work is where the user chose to leave it.
+        if (recovery_) {
+            recovery_->discard();
+        }
         event->accept();
     } else {
         event->ignore();

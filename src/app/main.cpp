@@ -4,6 +4,7 @@
 #include "editing/TForm2.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <QTimer>
 
 // The document is made before the windows and outlives them: the main window's destruction
@@ -12,16 +13,25 @@ int main(int argc, char* argv[]) {
     lupora::document::Document document;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lupora"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(LUPORA_APP_ID));
     lupora::app::QtDialogs dialogs;
     lupora::app::TForm1 Form1(document, dialogs);
     lupora::editing::TForm2 Form2(document, dialogs, &Form1);
     Form1.Form2 = &Form2;
+    // Every change is kept in the per-user data folder until the window closes normally.
+    const QString recovery =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+        QStringLiteral("/recovery");
+    Form1.keepRecoveryCopy(recovery);
     Form1.show();
-    // "lupora FILE", as a file manager starts it: once the window is up, as if chosen there.
+    // Once the window is up: the work of a run that ended badly, then "lupora FILE", as a file
+    // manager starts it, as if chosen in the window.
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1) {
-        QTimer::singleShot(0, &Form1,
-                           [&Form1, given = arguments.at(1)] { Form1.openGiven(given); });
-    }
+    QTimer::singleShot(0, &Form1, [&Form1, recovery, arguments] {
+        Form1.offerRecovery(recovery);
+        if (arguments.size() > 1) {
+            Form1.openGiven(arguments.at(1));
+        }
+    });
     return app.exec();
 }

@@ -164,4 +164,28 @@ QString resumeQuestion() {
     return QStringLiteral("Reprendre le travail interrompu ?");
 }
 
+QString yesChoice() {
+    return QStringLiteral("Oui");
+}
+
+QString noChoice() {
+    return QStringLiteral("Non");
+}
+
+QString laterChoice() {
+    return QStringLiteral("Plus tard");
+}
+
+QString resumeStep() {
+    return QStringLiteral("reprise du travail");
+}
+
+QString resumeFailed(const QString& reason) {
+    return headed("Le travail interrompu n'a pas pu être repris :", reason);
+}
+
+QString recoveryFailed(const QString& reason) {
+    return headed("La copie de secours du travail n'a pas pu être écrite :", reason);
+}
+
 }  // namespace lupora::messages

@@ -74,7 +74,14 @@ QString moveBigStep();
 QString resizeSmallStep();
 QString resizeBigStep();
 QString movePairStep();
-// Starting again after a run that did not end normally.
+// Starting again after a run that did not end normally: the question, its answers, the step
+// the restored work makes, and the boxes of a failure.
 QString resumeQuestion();
+QString yesChoice();
+QString noChoice();
+QString laterChoice();
+QString resumeStep();
+QString resumeFailed(const QString& reason);
+QString recoveryFailed(const QString& reason);
 
 }  // namespace lupora::messages
