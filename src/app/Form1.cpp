@@ -18,10 +18,12 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <climits>
@@ -104,6 +106,11 @@ QString droppedFile(const QMimeData* data) {
 constexpr int kPenKind = 1;
 constexpr int kColourKind = 2;
 
+// A zoom as its value reads beside the slider, with the French space before the sign.
+QString zoomText(int zoom) {
+    return QStringLiteral("%1\u00a0%").arg(zoom);
+}
+
 int viewSide(int zoom, std::int32_t pictureExtent) {
     return static_cast<int>(std::min<std::int64_t>(viewExtent(zoom, pictureExtent), INT_MAX));
 }
@@ -151,6 +158,7 @@ TForm1::TForm1(document::Document& doc, platform::Dialogs& dialogs, QWidget* par
     history_ = std::make_unique<History>([this](const Work& work) { applyWork(work); });
     buildBand();
     nameControls();
+    describeControls();
     wireEvents();
 
     // Centred on the screen when restored, and never larger than it; it opens maximized.
@@ -205,6 +213,7 @@ void TForm1::buildBand() {
     // Below the settings, clear of the longest step caption on their left.
     UndoButton = button(messages::undoCaption({}), Panel1, 700, 76, 212, 23);
     RedoButton = button(messages::redoCaption({}), Panel1, 917, 76, 212, 23);
+    ZoomValueLabel = label(zoomText(TrackBar1->value()), Panel1, 1062, 104);
     MagnificationLabel = new QLabel(ScrollBox1->viewport());
     MagnificationLabel->setAutoFillBackground(true);
     MagnificationLabel->setMargin(2);
@@ -214,6 +223,25 @@ void TForm1::buildBand() {
                               Button2, Button3,   Button4,   UndoButton, RedoButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         setTabOrder(order[i], order[i + 1]);
+    }
+}
+
+// What a screen reader announces for each control, in French.
+void TForm1::describeControls() {
+    const std::pair<QWidget*, const char*> names[] = {
+        {Button1, "Ouvrir une image"},
+        {TrackBar1, "Zoom"},
+        {ColorBox1, "Couleur des contours des cercles"},
+        {SpinEdit1, "Epaisseur des cercles et des traits"},
+        {RadioGroup1, "Action"},
+        {Button2, "Enregistrer l'image finale"},
+        {Button3, "Exporter un fichier modifiable"},
+        {Button4, "Importer un fichier modifiable"},
+        {UndoButton, "Annuler"},
+        {RedoButton, "Rétablir"},
+        {PaintBox1, "Image et cercles"}};
+    for (const auto& [control, name] : names) {
+        control->setAccessibleName(QString::fromUtf8(name));
     }
 }
 
@@ -238,6 +266,46 @@ void TForm1::wireEvents() {
     const auto handler = [this](void (TForm1::*method)()) {
         return [this, method] { guarded(dialogs_, [this, method] { (this->*method)(); }); };
     };
+    // The commands' shortcuts, named in their buttons' tooltips.
+    const std::pair<QPushButton*, void (TForm1::*)()> commands[] = {
+        {Button1, &TForm1::Button1Click},
+        {Button2, &TForm1::Button2Click},
+        {Button3, &TForm1::Button3Click},
+        {Button4, &TForm1::Button4Click}};
+    const QKeySequence keys[] = {
+        QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::CTRL | Qt::Key_S),
+        QKeySequence(Qt::CTRL | Qt::Key_E), QKeySequence(Qt::CTRL | Qt::Key_I)};
+    for (std::size_t i = 0; i < std::size(commands); ++i) {
+        const auto [command, method] = commands[i];
+        connect(new QShortcut(keys[i], this), &QShortcut::activated, this, [command] {
+            if (command->isEnabled()) {
+                command->click();
+            }
+        });
+        command->setToolTip(QStringLiteral("%1 (%2)").arg(
+            command->text(), keys[i].toString(QKeySequence::NativeText)));
+    }
+    const auto zoomKeys = [this](int steps) {
+        return [this, steps] {
+            const QPoint centre = ScrollBox1->viewport()->rect().center();
+            if (steps == 0) {
+                zoomTo(100, centre);
+            } else {
+                zoomBy(steps, centre);
+            }
+        };
+    };
+    for (const auto& [keys, steps] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Plus), 1},
+                                      std::pair{QKeySequence(Qt::CTRL | Qt::Key_Equal), 1},
+                                      std::pair{QKeySequence(Qt::CTRL | Qt::Key_Minus), -1},
+                                      std::pair{QKeySequence(Qt::CTRL | Qt::Key_0), 0}}) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, zoomKeys(steps));
+    }
+    ScrollBox1->viewport()->installEventFilter(this);
+    connect(TrackBar1, &QSlider::valueChanged, this, [this](int zoom) {
+        ZoomValueLabel->setText(zoomText(zoom));
+        fitToText(ZoomValueLabel);
+    });
     connect(Button1, &QPushButton::clicked, this, handler(&TForm1::Button1Click));
     connect(Button2, &QPushButton::clicked, this, handler(&TForm1::Button2Click));
     connect(Button3, &QPushButton::clicked, this, handler(&TForm1::Button3Click));
@@ -293,6 +361,44 @@ void TForm1::reportPaintFailure(std::exception_ptr error) {
     paintFailureShown_ = true;
     QTimer::singleShot(0, this,
                        [this, text = messages::errorText(error)] { dialogs_.showError(text); });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers().testFlag(Qt::ControlModifier)) {
+            // A notch of a wheel is 120; touchpads send less, which adds up.
+            wheelAngle_ += wheel->angleDelta().y();
+            const int steps = wheelAngle_ / 120;
+            wheelAngle_ -= steps * 120;
+            if (steps != 0) {
+                guarded(dialogs_, [&] { zoomBy(steps, wheel->position().toPoint()); });
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::zoomBy(int steps, QPoint anchor) {
+    zoomTo(TrackBar1->value() + 5 * steps, anchor);
+}
+
+void TForm1::zoomTo(int zoom, QPoint anchor) {
+    zoom = std::clamp(zoom, TrackBar1->minimum(), TrackBar1->maximum());
+    const int before = TrackBar1->value();
+    if (zoom == before) {
+        return;
+    }
+    QScrollBar& across = *ScrollBox1->horizontalScrollBar();
+    QScrollBar& down = *ScrollBox1->verticalScrollBar();
+    // The point of the view under the anchor, which the new zoom moves by its ratio; the view
+    // is then scrolled to bring it back under the anchor.
+    const QPointF under = QPointF(anchor - PaintBox1->pos());
+    const double scale = static_cast<double>(zoom) / before;
+    TrackBar1->setValue(zoom);  // sizes the view and repaints it
+    across.setValue(static_cast<int>(std::lround(under.x() * scale - anchor.x())));
+    down.setValue(static_cast<int>(std::lround(under.y() * scale - anchor.y())));
 }
 
 void TForm1::TrackBar1Change() {

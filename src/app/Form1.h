@@ -68,6 +68,8 @@ class TForm1 final : public QWidget {
     QPushButton* RedoButton;
     // The ratio of the radii of the pair being adjusted, shown beside the pointer during a drag.
     QLabel* MagnificationLabel;
+    // The zoom's value beside its slider: "35 %".
+    QLabel* ZoomValueLabel;
 
     // "Ouvrir une image".
     void Button1Click();
@@ -108,6 +110,12 @@ class TForm1 final : public QWidget {
     // Escape during a drag puts the pair back as it was.
     void abandonEntry();
     void entryStepBack();
+
+    // Ctrl+wheel, Ctrl+plus and Ctrl+minus: the zoom by `steps` notches of 5, keeping the view
+    // pixel at `anchor` (logical, in the scrolled area's viewport) over the same picture pixel;
+    // Ctrl+0: zoom 100. The slider follows.
+    void zoomBy(int steps, QPoint anchor);
+    void zoomTo(int zoom, QPoint anchor);
 
     // Ctrl+Z, Ctrl+Maj+Z and Ctrl+Y, and the two buttons. A drag under way is given up first.
     void undo();
@@ -151,6 +159,8 @@ class TForm1 final : public QWidget {
 
     platform::ScratchPlace scratch();
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void describeControls();
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void openPictureFile(const QString& path);
@@ -196,6 +206,7 @@ class TForm1 final : public QWidget {
     platform::TColor shownColour_ = platform::clRed;
     std::optional<editing::Hold> hold_;
     std::optional<Work> beforeDrag_;
+    int wheelAngle_ = 0;  // what Ctrl+wheel turned short of a notch
     // Declared last, so that it goes first: its writer thread stops before the rest of the
     // window.
     std::unique_ptr<archive::RecoveryCopy> recovery_;

@@ -1,0 +1,113 @@
+// The window from the keyboard and the wheel: the commands' shortcuts, the zoom keys and
+// Ctrl+wheel, the zoom's value beside its slider, and a French name for every control.
+
+#include "FormFixture.h"
+#include "support/Pixels.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace lupora::testing {
+namespace {
+
+void keys(ShownForm& shown, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+    QTest::keyClick(shown.form.get(), key, modifiers);
+}
+
+TEST(Keyboard, EachCommandHasItsShortcutNamedInItsTooltip) {
+    QTemporaryDir folder;
+    ShownForm shown;
+    shown.form->scratchFolderBase = folder.path();
+    shown.openPicture(positionCoded(40, 30), 100);
+    keys(shown, Qt::Key_O);
+    EXPECT_EQ(shown.dialogs.openDialogs.size(), 1);
+    keys(shown, Qt::Key_S);
+    EXPECT_EQ(shown.dialogs.saveDialogs.size(), 1);
+    keys(shown, Qt::Key_E);
+    EXPECT_EQ(shown.dialogs.saveDialogs.size(), 2);
+    keys(shown, Qt::Key_I);
+    EXPECT_EQ(shown.dialogs.openDialogs.size(), 2);
+    EXPECT_EQ(shown.form->Button1->toolTip(), "Ouvrir une image (Ctrl+O)");
+    EXPECT_EQ(shown.form->Button2->toolTip(), "Enregistrer l'image finale (Ctrl+S)");
+    EXPECT_EQ(shown.form->Button3->toolTip(), "Exporter un fichier modifiable (Ctrl+E)");
+    EXPECT_EQ(shown.form->Button4->toolTip(), "Importer un fichier modifiable (Ctrl+I)");
+}
+
+TEST(Keyboard, ZoomKeysMoveTheSliderWithinItsRangeAndItsValueShows) {
+    ShownForm shown;
+    shown.openPicture(positionCoded(400, 300), 35);
+    EXPECT_EQ(shown.form->ZoomValueLabel->text(), QStringLiteral("35\u00a0%"));
+    keys(shown, Qt::Key_Plus);
+    EXPECT_EQ(shown.form->TrackBar1->value(), 40);
+    EXPECT_EQ(shown.form->ZoomValueLabel->text(), QStringLiteral("40\u00a0%"));
+    keys(shown, Qt::Key_Minus);
+    keys(shown, Qt::Key_Minus);
+    EXPECT_EQ(shown.form->TrackBar1->value(), 30);
+    keys(shown, Qt::Key_0);
+    EXPECT_EQ(shown.form->TrackBar1->value(), 100);
+    EXPECT_EQ(shown.form->PaintBox1->Width(), 400) << "the view follows the slider";
+    keys(shown, Qt::Key_Plus);
+    EXPECT_EQ(shown.form->TrackBar1->value(), 100);
+    for (int i = 0; i < 30; ++i) {
+        keys(shown, Qt::Key_Minus);
+    }
+    EXPECT_EQ(shown.form->TrackBar1->value(), 15);
+}
+
+// The picture pixel under a point of the scrolled area's viewport.
+QPointF pictureUnder(ShownForm& shown, QPoint atViewport) {
+    const QPoint inView = atViewport - shown.form->PaintBox1->pos();
+    const double perPixel =
+        shown.form->PaintBox1->devicePixelRatio() / (shown.form->TrackBar1->value() / 100.0);
+    return QPointF(inView) * perPixel;
+}
+
+TEST(Keyboard, CtrlWheelZoomsAboutThePointUnderThePointer) {
+    ShownForm shown;
+    shown.openPicture(positionCoded(3000, 2000), 50);
+    QApplication::processEvents();
+    QWidget& viewport = *shown.form->ScrollBox1->viewport();
+    shown.form->ScrollBox1->horizontalScrollBar()->setValue(400);
+    shown.form->ScrollBox1->verticalScrollBar()->setValue(300);
+    const QPoint pointer(150, 120);
+    const QPointF before = pictureUnder(shown, pointer);
+    const std::pair<int, int> turns[] = {{1, 55}, {2, 65}, {-3, 50}};
+    for (const auto& [notches, zoom] : turns) {
+        QWheelEvent wheel(pointer, viewport.mapToGlobal(pointer), QPoint(),
+                          QPoint(0, 120 * notches), Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&viewport, &wheel);
+        EXPECT_EQ(shown.form->TrackBar1->value(), zoom);
+        const QPointF after = pictureUnder(shown, pointer);
+        EXPECT_NEAR(after.x(), before.x(), 3.0) << notches;
+        EXPECT_NEAR(after.y(), before.y(), 3.0) << notches;
+    }
+    QWheelEvent plain(pointer, viewport.mapToGlobal(pointer), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&viewport, &plain);
+    EXPECT_EQ(shown.form->TrackBar1->value(), 50) << "the wheel alone scrolls";
+}
+
+TEST(Keyboard, EveryControlOfTheBandHasAFrenchNameForScreenReaders) {
+    ShownForm shown;
+    for (QWidget* control : shown.form->Panel1->findChildren<QWidget*>()) {
+        if (control->focusPolicy() != Qt::NoFocus &&
+            control->parentWidget() == shown.form->Panel1) {
+            EXPECT_FALSE(control->accessibleName().isEmpty())
+                << control->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(shown.form->RedoButton->accessibleName(), QStringLiteral("Rétablir"));
+}
+
+}  // namespace
+}  // namespace lupora::testing
