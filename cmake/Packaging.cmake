@@ -27,7 +27,10 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # What the binaries do not show: the desktop's own tools, which refresh the menu, the file
   # types and the icons when the package comes and goes.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, hicolor-icon-theme")
+  # Qt's French texts for its dialogs and menus, and its readers of TIFF and WebP, are
+  # recommended too.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+      "shared-mime-info, desktop-file-utils, hicolor-icon-theme, qt6-translations-l10n, qt6-image-formats-plugins")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   # Under the summary, which is the first line.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

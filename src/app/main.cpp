@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "app/QtDialogs.h"
+#include "app/QtFrench.h"
 #include "document/Document.h"
 #include "editing/TForm2.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lupora"));
     QGuiApplication::setDesktopFileName(QStringLiteral(LUPORA_APP_ID));
+    lupora::app::speakQtInFrench(app);
     lupora::app::QtDialogs dialogs;
     lupora::app::TForm1 Form1(document, dialogs);
     lupora::editing::TForm2 Form2(document, dialogs, &Form1);
