@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/BandLayout.h"
 #include "app/HandlerGuard.h"
 #include "app/StepCaption.h"
 #include "app/ViewGeometry.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
@@ -147,7 +149,7 @@ TForm1::TForm1(document::Document& doc, platform::Dialogs& dialogs, QWidget* par
     layout->setSpacing(0);
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setFixedHeight(kBandHeight);
+    Panel1->setFixedHeight(kBandHeight);  // until the band's layout decides
     layout->addWidget(Panel1);
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setFocusPolicy(Qt::NoFocus);
@@ -205,7 +207,7 @@ void TForm1::buildBand() {
                                           QStringLiteral("Préciser l'image du grand cercle"),
                                           QStringLiteral("Déplacer ou agrandir les cercles")},
                                          Panel1),
-                         248, 15, 190, 90);
+                         248, 15, 190, 89);
     RadioGroup1->setItemIndex(0);
     Button2 = button(QStringLiteral("Enregistrer l'image finale"), Panel1, 439, 35, 170, 25);
     Button3 = button(QStringLiteral("Exporter un fichier modifiable"), Panel1, 952, 14, 177, 25);
@@ -214,6 +216,7 @@ void TForm1::buildBand() {
     UndoButton = button(messages::undoCaption({}), Panel1, 700, 76, 212, 23);
     RedoButton = button(messages::redoCaption({}), Panel1, 917, 76, 212, 23);
     ZoomValueLabel = label(zoomText(TrackBar1->value()), Panel1, 1062, 104);
+    layOutBand();
     MagnificationLabel = new QLabel(ScrollBox1->viewport());
     MagnificationLabel->setAutoFillBackground(true);
     MagnificationLabel->setMargin(2);
@@ -224,6 +227,26 @@ void TForm1::buildBand() {
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         setTabOrder(order[i], order[i + 1]);
     }
+}
+
+// The band's controls stay where the design puts them, in groups that flow onto more rows when
+// the window is too narrow for them or a wider font would make them overlap.
+void TForm1::layOutBand() {
+    auto* band = new BandLayout(Panel1, kBandHeight);
+    const std::pair<QWidget*, int> groups[] = {
+        {Button1, 0},    {RadioGroup1, 1}, {Button2, 2},   {Label4, 2},    {Label2, 3},
+        {ColorBox1, 3},  {Label3, 3},      {SpinEdit1, 3}, {Button3, 4},   {Button4, 4},
+        {UndoButton, 5}, {RedoButton, 6},  {Label1, 7},    {TrackBar1, 7}, {ZoomValueLabel, 7}};
+    for (const auto& [control, group] : groups) {
+        band->addControl(control, control->geometry(), group);
+    }
+    band->setFullRow(7, TrackBar1);
+    band_ = band;
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    Panel1->setFixedHeight(band_->heightForWidth(event->size().width()));
+    QWidget::resizeEvent(event);
 }
 
 // What a screen reader announces for each control, in French.

@@ -25,6 +25,7 @@ struct EditableState;
 }  // namespace lupora::archive
 
 class QCloseEvent;
+class QResizeEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QDialog;
@@ -35,6 +36,8 @@ class QScrollArea;
 class QSlider;
 
 namespace lupora::app {
+
+class BandLayout;
 
 // The main window: a band of commands and settings over a scrollable view of the picture with
 // its callouts. Zoom, colour, pen width and action live in their controls and are read there.
@@ -159,6 +162,8 @@ class TForm1 final : public QWidget {
 
     platform::ScratchPlace scratch();
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void layOutBand();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void describeControls();
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -207,6 +212,7 @@ class TForm1 final : public QWidget {
     std::optional<editing::Hold> hold_;
     std::optional<Work> beforeDrag_;
     int wheelAngle_ = 0;  // what Ctrl+wheel turned short of a notch
+    BandLayout* band_ = nullptr;
     // Declared last, so that it goes first: its writer thread stops before the rest of the
     // window.
     std::unique_ptr<archive::RecoveryCopy> recovery_;

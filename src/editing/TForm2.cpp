@@ -7,11 +7,14 @@
 #include "platform/ErrorTexts.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace lupora::editing {
 namespace {
@@ -53,6 +56,7 @@ TForm2::TForm2(document::Document& doc, platform::Dialogs& dialogs, QWidget* par
         button->setAutoDefault(false);
         button->setDefault(false);
     }
+    fitTexts();
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
     setTabOrder(Button3, CheckBox1);
@@ -62,6 +66,27 @@ TForm2::TForm2(document::Document& doc, platform::Dialogs& dialogs, QWidget* par
     connect(Button1, &QPushButton::clicked, this, [this] { guarded(&TForm2::Button1Click); });
     connect(Button2, &QPushButton::clicked, this, [this] { guarded(&TForm2::Button2Click); });
     connect(Button3, &QPushButton::clicked, this, [this] { guarded(&TForm2::Button3Click); });
+}
+
+// The design's places hold for its font; with a wider one the label takes the width of its text
+// and pushes "Parcourir..." right, buttons and the box widen to their texts, and the dialog
+// widens to keep its margin.
+void TForm2::fitTexts() {
+    const QFontMetrics metrics = fontMetrics();
+    Label1->resize(metrics.horizontalAdvance(Label1->text()), Label1->height());
+    Button3->move(std::max(Button3->x(), Label1->geometry().right() + 1 + 8), Button3->y());
+    for (QPushButton* button : {Button1, Button2, Button3}) {
+        button->resize(std::max(button->width(), metrics.horizontalAdvance(button->text()) + 16),
+                       button->height());
+    }
+    CheckBox1->resize(std::max(CheckBox1->width(), CheckBox1->sizeHint().width()),
+                      CheckBox1->height());
+    int right = 0;
+    for (const QWidget* control : {static_cast<QWidget*>(Button2), static_cast<QWidget*>(Button3),
+                                   static_cast<QWidget*>(CheckBox1)}) {
+        right = std::max(right, control->geometry().right() + 1);
+    }
+    setFixedSize(std::max(width(), right + 40), height());
 }
 
 void TForm2::guarded(void (TForm2::*handler)()) {

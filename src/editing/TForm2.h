@@ -40,6 +40,7 @@ class TForm2 final : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void fitTexts();
     // Runs a handler; an error it raises is reported and the dialog stays as it was.
     void guarded(void (TForm2::*handler)());
 

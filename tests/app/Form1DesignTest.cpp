@@ -48,6 +48,9 @@ class BandControlTest : public ::testing::TestWithParam<ControlCase> {};
 
 TEST_P(BandControlTest, SitsInTheBandWhereDesigned) {
     ShownForm shown;
+    shown.form->showNormal();
+    shown.form->resize(1173, 723);
+    QApplication::processEvents();
     const ControlCase& c = GetParam();
     const auto* control = shown.form->findChild<QWidget*>(QLatin1String(c.name));
     ASSERT_NE(control, nullptr);
@@ -57,6 +60,14 @@ TEST_P(BandControlTest, SitsInTheBandWhereDesigned) {
         EXPECT_EQ(control->pos(), c.place.topLeft());
         EXPECT_EQ(control->height(), c.place.height());
         EXPECT_EQ(control->width(), control->fontMetrics().horizontalAdvance(captionOf(control)));
+    } else if (control == shown.form->ColorBox1 || control == shown.form->SpinEdit1) {
+        // The fields named by a label on their left: where designed, or just clear of a label
+        // that a wider font made longer.
+        const QLabel* name =
+            control == shown.form->ColorBox1 ? shown.form->Label2 : shown.form->Label3;
+        EXPECT_EQ(control->x(), std::max(c.place.x(), name->geometry().right() + 5));
+        EXPECT_EQ(control->y(), c.place.y());
+        EXPECT_EQ(control->size(), c.place.size());
     } else {
         EXPECT_EQ(control->geometry(), c.place);
     }
@@ -74,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "Label3", {621, 44, 0, 13}, "Epaisseur des cercles et des traits"},
                       ControlCase{"Label4", {464, 73, 0, 13}, "Etape :"},
                       // Four actions: the group grows below and to the right of its designed place.
-                      ControlCase{"RadioGroup1", {248, 15, 190, 90}, "Action"},
+                      ControlCase{"RadioGroup1", {248, 15, 190, 89}, "Action"},
                       ControlCase{"UndoButton", {700, 76, 212, 23}, "Annuler"},
                       ControlCase{"RedoButton", {917, 76, 212, 23}, "Rétablir"},
                       ControlCase{"Button2", {439, 35, 170, 25}, "Enregistrer l'image finale"},

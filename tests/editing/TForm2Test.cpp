@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <new>
 
 namespace lupora::editing {
@@ -55,12 +57,16 @@ TEST_F(PictureDialog, IsLaidOutAsDesigned) {
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Précision de l'image du grand cercle"));
     EXPECT_EQ(form.size(), QSize(485, 210));
     EXPECT_EQ(form.Label1->text(), "Image du grand cercle :");
-    EXPECT_EQ(form.Label1->geometry(), QRect(48, 48, 114, 13));
+    // The label is as wide as its text, and the box as its text needs, whatever the font.
+    EXPECT_EQ(form.Label1->geometry(),
+              QRect(48, 48, form.Label1->fontMetrics().horizontalAdvance(form.Label1->text()), 13));
     EXPECT_EQ(form.Button1->geometry(), QRect(224, 144, 75, 25));
     EXPECT_EQ(form.Button2->geometry(), QRect(336, 144, 75, 25));
-    EXPECT_EQ(form.Button3->geometry(), QRect(208, 43, 75, 25));
+    EXPECT_EQ(form.Button3->geometry(),
+              QRect(std::max(208, form.Label1->geometry().right() + 9), 43, 75, 25));
     EXPECT_EQ(form.Button3->text(), "Parcourir...");
-    EXPECT_EQ(form.CheckBox1->geometry(), QRect(40, 96, 305, 17));
+    EXPECT_EQ(form.CheckBox1->geometry(),
+              QRect(40, 96, std::max(305, form.CheckBox1->sizeHint().width()), 17));
     EXPECT_EQ(form.CheckBox1->text(),
               QString::fromUtf8("Utiliser cette image à la place du zoom du petit cercle"));
     EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);

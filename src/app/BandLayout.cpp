@@ -1,0 +1,244 @@
+#include "app/BandLayout.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <map>
+
+namespace lupora::app {
+namespace {
+
+constexpr int kMargin = 8;    // around the band, when it flows
+constexpr int kSpacing = 8;   // between groups
+constexpr int kLabelGap = 4;  // between a label and the control it names
+
+}  // namespace
+
+BandLayout::BandLayout(QWidget* band, int designedHeight)
+    : QLayout(band), designedHeight_(designedHeight) {
+    setContentsMargins(0, 0, 0, 0);
+}
+
+BandLayout::~BandLayout() {
+    for (Control& control : controls_) {
+        delete control.item;
+    }
+}
+
+void BandLayout::addControl(QWidget* control, const QRect& designed, int group) {
+    addChildWidget(control);
+    controls_.push_back({new QWidgetItem(control), designed, group});
+    invalidate();
+}
+
+void BandLayout::setFullRow(int group, QWidget* stretch) {
+    fullRows_.emplace_back(group, stretch);
+    invalidate();
+}
+
+void BandLayout::addItem(QLayoutItem* item) {
+    controls_.push_back({item, item->geometry(), static_cast<int>(controls_.size())});
+}
+
+QLayoutItem* BandLayout::itemAt(int index) const {
+    return index >= 0 && index < count() ? controls_[static_cast<std::size_t>(index)].item
+                                         : nullptr;
+}
+
+QLayoutItem* BandLayout::takeAt(int index) {
+    if (index < 0 || index >= count()) {
+        return nullptr;
+    }
+    QLayoutItem* item = controls_[static_cast<std::size_t>(index)].item;
+    controls_.erase(controls_.begin() + index);
+    return item;
+}
+
+int BandLayout::count() const {
+    return static_cast<int>(controls_.size());
+}
+
+// A label is as wide as its text; a button as designed, or wider when its text needs it (in a
+// wider font); any other control as designed.
+int BandLayout::neededWidth(const Control& control) const {
+    QWidget* widget = control.item->widget();
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        return label->fontMetrics().horizontalAdvance(label->text());
+    }
+    const bool button = qobject_cast<const QAbstractButton*>(widget) != nullptr;
+    return button ? std::max(control.designed.width(), widget->minimumSizeHint().width())
+                  : control.designed.width();
+}
+
+// The designed places with each control as wide as it needs; a control that a label of its
+// group, grown with its font, comes too close to moves right to keep a small gap.
+std::vector<QRect> BandLayout::designedPlaces() const {
+    std::vector<QRect> places;
+    places.reserve(controls_.size());
+    for (const Control& control : controls_) {
+        places.emplace_back(control.designed.topLeft(),
+                            QSize(neededWidth(control), control.designed.height()));
+    }
+    for (std::size_t l = 0; l < places.size(); ++l) {
+        if (qobject_cast<const QLabel*>(controls_[l].item->widget()) == nullptr) {
+            continue;
+        }
+        for (std::size_t c = 0; c < places.size(); ++c) {
+            const bool beside = c != l && controls_[c].group == controls_[l].group &&
+                                places[c].left() > places[l].left() &&
+                                places[c].top() <= places[l].bottom() &&
+                                places[l].top() <= places[c].bottom();
+            const int least = places[l].right() + 1 + kLabelGap;
+            if (beside && places[c].left() < least) {
+                places[c].moveLeft(least);
+            }
+        }
+    }
+    return places;
+}
+
+std::vector<QRect> BandLayout::arrange(int width, int& height, bool& designed) const {
+    std::vector<QRect> places = designedPlaces();
+    // The design holds while every control fits across and none covers another.
+    designed = true;
+    for (std::size_t i = 0; i < places.size() && designed; ++i) {
+        designed = places[i].right() < width;
+        for (std::size_t j = i + 1; j < places.size() && designed; ++j) {
+            designed = !places[i].intersects(places[j]);
+        }
+    }
+    if (designed) {
+        height = designedHeight_;
+        return places;
+    }
+
+    // Each group keeps its own arrangement, moved as one block; blocks go left to right and
+    // onto the next row when the row is full. A full-row group has a row of its own, its
+    // controls side by side and its stretching one taking what the others leave.
+    std::map<int, QRect> blocks;
+    std::vector<int> order;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const int group = controls_[i].group;
+        QRect& block = blocks[group];
+        block = block.isNull() ? places[i] : block.united(places[i]);
+        if (std::find(order.begin(), order.end(), group) == order.end()) {
+            order.push_back(group);
+        }
+    }
+    int x = kMargin;
+    int y = kMargin;
+    int rowHeight = 0;
+    const auto newRow = [&] {
+        if (x > kMargin) {
+            x = kMargin;
+            y += rowHeight + kSpacing;
+            rowHeight = 0;
+        }
+    };
+    for (const int group : order) {
+        const QRect block = blocks[group];
+        const auto full = std::find_if(fullRows_.begin(), fullRows_.end(),
+                                       [group](const auto& row) { return row.first == group; });
+        if (full == fullRows_.end()) {
+            if (x + block.width() > width - kMargin) {
+                newRow();
+            }
+            for (std::size_t i = 0; i < places.size(); ++i) {
+                if (controls_[i].group == group) {
+                    places[i].translate(QPoint(x, y) - block.topLeft());
+                }
+            }
+            x += block.width() + kSpacing;
+            rowHeight = std::max(rowHeight, block.height());
+            continue;
+        }
+        newRow();
+        std::vector<std::size_t> members;
+        int fixed = 0;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            if (controls_[i].group == group) {
+                members.push_back(i);
+                fixed += controls_[i].item->widget() == full->second ? 0 : places[i].width() + 4;
+            }
+        }
+        std::sort(members.begin(), members.end(), [&places](std::size_t a, std::size_t b) {
+            return places[a].left() < places[b].left();
+        });
+        for (const std::size_t i : members) {
+            QWidget* widget = controls_[i].item->widget();
+            const bool stretch = widget == full->second;
+            const int w = stretch ? std::max(40, width - 2 * kMargin - fixed) : places[i].width();
+            const int h = stretch ? widget->sizeHint().height() : places[i].height();
+            places[i] = QRect(x, y, w, h);
+            x += w + 4;
+            rowHeight = std::max(rowHeight, h);
+        }
+        x = width;  // nothing else on this row
+    }
+    height = y + rowHeight + kMargin;
+    return places;
+}
+
+QSize BandLayout::sizeHint() const {
+    QRect all;
+    for (const QRect& place : designedPlaces()) {
+        all = all.united(place);
+    }
+    return {all.right() + 1, designedHeight_};
+}
+
+// The narrowest band: its widest group on a row of its own.
+QSize BandLayout::minimumSize() const {
+    std::map<int, QRect> blocks;
+    const std::vector<QRect> places = designedPlaces();
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        QRect& block = blocks[controls_[i].group];
+        block = block.isNull() ? places[i] : block.united(places[i]);
+    }
+    int widest = 0;
+    for (const auto& [group, block] : blocks) {
+        const bool ownRow = std::any_of(fullRows_.begin(), fullRows_.end(),
+                                        [g = group](const auto& row) { return row.first == g; });
+        widest = std::max(widest, ownRow ? 0 : block.width());
+    }
+    return {widest + 2 * kMargin, designedHeight_};
+}
+
+int BandLayout::heightForWidth(int width) const {
+    int height = 0;
+    bool designed = true;
+    arrange(width, height, designed);
+    return height;
+}
+
+// Places are in the band's own coordinates, its frame included, as the design gives them.
+void BandLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    int height = 0;
+    const int width = parentWidget() != nullptr ? parentWidget()->width() : rect.width();
+    const std::vector<QRect> places = arrange(width, height, designed_);
+    // A text that grew or shrank can change the rows the band needs: its height follows, once
+    // this layout pass is over.
+    QWidget* band = parentWidget();
+    if (band != nullptr && band->height() != height && !heightPending_) {
+        heightPending_ = true;
+        QTimer::singleShot(0, band, [this, band] {
+            heightPending_ = false;
+            band->setFixedHeight(heightForWidth(band->width()));
+        });
+    }
+    // Placed as they are, not as their size policies would have them: the design's slider is
+    // taller than its hint, its lower part below the band.
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (QWidget* widget = controls_[i].item->widget()) {
+            widget->setGeometry(places[i]);
+        } else {
+            controls_[i].item->setGeometry(places[i]);
+        }
+    }
+}
+
+}  // namespace lupora::app

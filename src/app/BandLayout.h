@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QLayout>
+#include <QRect>
+
+#include <vector>
+
+namespace lupora::app {
+
+// The band of commands: each control at its designed place while the band is wide enough and
+// no control's text overlaps another; otherwise, in a narrow window or with a wider font, the
+// controls flow in their designed order, group by group, onto as many rows as they need. Either
+// way each control is at least as wide as its text needs, and nothing is cut or out of reach.
+// The band's height follows (heightForWidth), the designed one while the design fits.
+class BandLayout final : public QLayout {
+  public:
+    // `designedHeight` is the band's height in the design; controls may reach below it.
+    BandLayout(QWidget* band, int designedHeight);
+    ~BandLayout() override;
+
+    // A control at its designed place, in `group`: the controls of a group keep their places
+    // relative to one another when the band flows. A group marked `fullRow` takes a row of its
+    // own, and its `stretch` control the width that is left.
+    void addControl(QWidget* control, const QRect& designed, int group);
+    void setFullRow(int group, QWidget* stretch);
+
+    // Whether the controls are at their designed places right now.
+    bool designed() const { return designed_; }
+
+    void addItem(QLayoutItem* item) override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    int count() const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    void setGeometry(const QRect& rect) override;
+
+  private:
+    struct Control {
+        QLayoutItem* item;
+        QRect designed;
+        int group;
+    };
+
+    // Where each control goes in a band `width` wide, and the band's height.
+    std::vector<QRect> arrange(int width, int& height, bool& designed) const;
+    std::vector<QRect> designedPlaces() const;
+    int neededWidth(const Control& control) const;
+
+    std::vector<Control> controls_;
+    std::vector<std::pair<int, QWidget*>> fullRows_;
+    int designedHeight_;
+    bool designed_ = true;
+    bool heightPending_ = false;
+};
+
+}  // namespace lupora::app

@@ -1,0 +1,125 @@
+// The band at several window sizes, run at several screen scales (one process each): every
+// control inside the window, none over another, every text whole in its control; and the
+// picture dialog's texts likewise.
+
+#include "FormFixture.h"
+#include "editing/TForm2.h"
+#include "messages/Messages.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace lupora::testing {
+namespace {
+
+struct WindowSize {
+    const char* name;
+    QSize size;  // in Qt's pixels, which the scale enlarges on the screen
+};
+
+void PrintTo(const WindowSize& row, std::ostream* os) {
+    *os << row.name;
+}
+
+// What a control shows that must not be cut: a label's or a button's text.
+void expectTextFits(const QWidget* control) {
+    const QFontMetrics metrics = control->fontMetrics();
+    const std::string name = control->objectName().toStdString();
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text())) << name;
+    } else if (const auto* radio = qobject_cast<const QRadioButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        option.text = radio->text();
+        const QRect text =
+            radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
+        EXPECT_GE(text.width(), metrics.horizontalAdvance(radio->text())) << name;
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        EXPECT_GE(button->width(), metrics.horizontalAdvance(button->text()) + 8) << name;
+    }
+}
+
+class Band : public ::testing::TestWithParam<WindowSize> {};
+
+TEST_P(Band, EveryControlIsInsideNoneCoversAnotherAndNoTextIsCut) {
+    ShownForm shown;
+    app::TForm1& form = *shown.form;
+    // The longest texts the buttons take.
+    form.history().done(messages::moveSmallStep(), {}, form.currentWork());
+    form.history().done(messages::deletePairStep(), {}, form.currentWork());
+    form.undo();
+    form.showNormal();
+    form.resize(GetParam().size);
+    QApplication::processEvents();
+
+    ASSERT_EQ(form.Panel1->width(), form.width());
+    std::vector<QWidget*> controls;
+    for (QWidget* control : form.Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisible()) {
+            controls.push_back(control);
+        }
+    }
+    ASSERT_GE(controls.size(), 15u);
+    for (QWidget* control : controls) {
+        const QRect place = control->geometry();
+        const std::string name = control->objectName().toStdString();
+        EXPECT_GE(place.left(), 0) << name;
+        EXPECT_LT(place.right(), form.Panel1->width()) << name;
+        EXPECT_GE(place.top(), 0) << name;
+        // The slider may reach below the band, as designed, as long as its handle shows.
+        const int shown = control == form.TrackBar1 ? 20 : place.height();
+        EXPECT_LE(place.top() + shown, form.Panel1->height()) << name;
+        expectTextFits(control);
+        for (QWidget* other : controls) {
+            if (other != control && control < other) {
+                EXPECT_FALSE(place.intersects(other->geometry()))
+                    << name << " over " << other->objectName().toStdString();
+            }
+        }
+    }
+    for (const QAbstractButton* item : form.RadioGroup1->buttons()) {
+        expectTextFits(item);
+    }
+    EXPECT_GT(form.ScrollBox1->height(), 0) << "the view keeps room";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Band,
+                         ::testing::Values(WindowSize{"w640x480", {640, 480}},
+                                           WindowSize{"w1024x768", {1024, 768}},
+                                           WindowSize{"w1600x900", {1600, 900}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Band, AtTheDesignedSizeEverythingIsWhereDesigned) {
+    ShownForm shown;
+    shown.form->showNormal();
+    shown.form->resize(1173, 723);
+    QApplication::processEvents();
+    EXPECT_EQ(shown.form->Panel1->height(), 129);
+    EXPECT_EQ(shown.form->Button1->geometry(), QRect(40, 27, 137, 41));
+    EXPECT_EQ(shown.form->Button4->geometry(), QRect(952, 45, 177, 25));
+}
+
+TEST(PictureDialogTexts, FitTheirControls) {
+    document::Document doc;
+    ScriptedDialogs dialogs;
+    editing::TForm2 dialog(doc, dialogs);
+    for (QWidget* control : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        expectTextFits(control);
+        EXPECT_LE(control->geometry().right(), dialog.width())
+            << control->objectName().toStdString();
+    }
+    EXPECT_GE(dialog.CheckBox1->width(), dialog.CheckBox1->sizeHint().width());
+}
+
+}  // namespace
+}  // namespace lupora::testing
