@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "render/Composition.h"
 
+#include <QSettings>
 #include <QWidget>
 
 #include <exception>
@@ -143,6 +144,9 @@ class TForm1 final : public QWidget {
     // for this window's life (a second copy of the program gets a folder of its own).
     QString scratchFolderBase;
 
+    // The program's settings, kept from run to run in the user's configuration folder.
+    static QSettings settings();
+
     document::Document& document() { return doc_; }
     platform::Dialogs& dialogs() { return dialogs_; }
     // The outline colour and pen width as the controls hold them right now.
@@ -161,6 +165,7 @@ class TForm1 final : public QWidget {
     };
 
     platform::ScratchPlace scratch();
+    bool chooseFile(platform::FileDialog& dialog, bool save, const QString& kind);
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void layOutBand();

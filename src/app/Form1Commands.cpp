@@ -15,9 +15,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSlider>
 
 #include <optional>
@@ -46,8 +49,29 @@ class ButtonsDisabled {
 
 }  // namespace
 
+QSettings TForm1::settings() {
+    return QSettings(QStringLiteral("Lupora"), QStringLiteral("Lupora"));
+}
+
+// A file dialog that starts in the folder where the same kind of file was last chosen (kept
+// from run to run), and, for a save, asks before a file already there is replaced.
+bool TForm1::chooseFile(platform::FileDialog& dialog, bool save, const QString& kind) {
+    const QString key = QStringLiteral("dossiers/") + kind;
+    const QString folder = settings().value(key).toString();
+    if (!folder.isEmpty() && QDir(folder).exists() && !dialog.fileName.isEmpty() &&
+        QFileInfo(dialog.fileName).fileName() == dialog.fileName) {
+        dialog.fileName = QDir(folder).filePath(dialog.fileName);
+    }
+    if (!(save ? dialogs_.executeSave(dialog) : dialogs_.executeOpen(dialog))) {
+        return false;
+    }
+    settings().setValue(key, QFileInfo(dialog.fileName).absolutePath());
+    return !save || !QFileInfo(dialog.fileName).isFile() ||
+           dialogs_.confirm(messages::replaceQuestion(dialog.fileName));
+}
+
 void TForm1::Button1Click() {
-    if (!dialogs_.executeOpen(OpenPictureDialog1)) {
+    if (!chooseFile(OpenPictureDialog1, false, QStringLiteral("image"))) {
         return;
     }
     openPictureFile(OpenPictureDialog1.fileName);
@@ -77,7 +101,7 @@ void TForm1::Button2Click() {
         dialogs_.showMessage(messages::nothingToSave());
         return;
     }
-    if (!dialogs_.executeSave(SavePictureDialog1)) {
+    if (!chooseFile(SavePictureDialog1, true, QStringLiteral("image-finale"))) {
         return;
     }
     pictures::writeFinalPicture(doc_, outline_, SavePictureDialog1.fileName);
@@ -95,7 +119,7 @@ void TForm1::Button3Click() {
     const auto failure = messages::failureOf([&] {
         archive::exportEditable(doc_, settings, place);
         SaveDialog1.fileName = QStringLiteral("export");
-        chosen = dialogs_.executeSave(SaveDialog1);
+        chosen = chooseFile(SaveDialog1, true, QStringLiteral("fichier-modifiable"));
         if (chosen) {
             platform::copyFileAtomically(place.firstCopy, SaveDialog1.fileName);
         }
@@ -112,7 +136,7 @@ void TForm1::Button3Click() {
 // was. A cancelled dialog changes nothing, not even the scratch folder.
 void TForm1::Button4Click() {
     const ButtonsDisabled busy(Button3, Button4);
-    if (!dialogs_.executeOpen(OpenDialog1)) {
+    if (!chooseFile(OpenDialog1, false, QStringLiteral("fichier-modifiable"))) {
         return;
     }
     importArchive(OpenDialog1.fileName);

@@ -104,6 +104,11 @@ QString cancelChoice() {
     return QStringLiteral("Annuler");
 }
 
+QString replaceQuestion(const QString& path) {
+    return QStringLiteral("Le fichier \"%1\" existe déjà.").arg(path) + QChar(13) +
+           QStringLiteral("Voulez-vous le remplacer ?");
+}
+
 QString undoCaption(const QString& what) {
     return what.isEmpty() ? QStringLiteral("Annuler") : QStringLiteral("Annuler : ") + what;
 }

@@ -56,6 +56,8 @@ QString exportBeforeQuitting();
 QString exportChoice();
 QString quitWithoutExporting();
 QString cancelChoice();
+// Before a save replaces a file that is there.
+QString replaceQuestion(const QString& path);
 
 // The undo and redo buttons: "Annuler : <what>" and "Rétablir : <what>", the bare verb when
 // there is nothing to do.

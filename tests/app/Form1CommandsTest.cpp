@@ -355,20 +355,57 @@ TEST_F(Commands, SavingWritesTheComposedPictureAndSaysSo) {
     EXPECT_EQ(shown.dialogs.saveDialogs, QStringList{QStringLiteral("Image JPEG|*.jpg")});
 }
 
-TEST_F(Commands, ASecondSaveProposesTheLastNameReplacesWithoutAskingAndACancelSaysNothing) {
+// Replacing a file asks first (the design replaced it without a word, and a slip of the mouse
+// could take the photo itself); Annuler keeps it.
+TEST_F(Commands, ASecondSaveProposesTheLastNameAsksBeforeReplacingAndACancelSaysNothing) {
     shown.dialogs.queueFile(photo("photo.jpg", 120, 80));
     shown.form->Button1->click();
     const QString out = folder.filePath("un.jpg");
     writeBytes(out, "ancien contenu");
     shown.dialogs.queueFile(out);
+    shown.dialogs.queueConfirm(false);
+    shown.form->Button2->click();
+    EXPECT_EQ(readBytes(out), "ancien contenu");
+    EXPECT_TRUE(shown.dialogs.messages.isEmpty());
+    shown.dialogs.queueFile(out);
+    shown.dialogs.queueConfirm(true);
     shown.form->Button2->click();
     shown.dialogs.queueFile(std::nullopt);
     shown.form->Button2->click();
-    EXPECT_EQ(shown.dialogs.proposed.mid(1), (QStringList{QStringLiteral("resultat.jpg"), out}))
+    EXPECT_EQ(shown.dialogs.proposed.mid(1),
+              (QStringList{QStringLiteral("resultat.jpg"), out, out}))
         << "after the open dialog's";
     EXPECT_EQ(shown.dialogs.messages, QStringList{QString::fromUtf8("Enregistré !")});
-    EXPECT_TRUE(shown.dialogs.questions.isEmpty());
+    const QString asked =
+        QString::fromUtf8("Le fichier \"%1\" existe déjà.\rVoulez-vous le remplacer ?").arg(out);
+    EXPECT_EQ(shown.dialogs.questions, (QStringList{asked, asked}));
     EXPECT_EQ(QImage(out).size(), QSize(120, 80));
+}
+
+TEST_F(Commands, EachKindOfFileDialogStartsWhereItsKindWasLastChosen) {
+    QDir().mkpath(folder.filePath("photos"));
+    QDir().mkpath(folder.filePath("travaux"));
+    const QString picture = folder.filePath("photos/vue.jpg");
+    ASSERT_TRUE(positionCoded(30, 20).save(picture, "JPEG", 95));
+    shown.dialogs.queueFile(picture);
+    shown.form->Button1->click();
+    shown.dialogs.queueFile(folder.filePath("travaux/a.lup"));
+    shown.form->Button3->click();
+
+    // Another window, as in the next run: the proposed names are in the folders last used.
+    ShownForm next;
+    next.form->scratchFolderBase = shown.form->scratchFolderBase;
+    next.doc.replaceBackground(positionCoded(20, 10));
+    next.dialogs.queueFile(std::nullopt);
+    next.form->Button3->click();
+    next.dialogs.queueFile(std::nullopt);
+    next.form->Button4->click();
+    next.dialogs.queueFile(std::nullopt);
+    next.form->Button2->click();
+    EXPECT_EQ(next.dialogs.proposed,
+              (QStringList{QDir(folder.filePath("travaux")).filePath("export"),
+                           QDir(folder.filePath("travaux")).filePath("export.lup"),
+                           QStringLiteral("resultat.jpg")}));
 }
 
 TEST_F(Commands, AFailedSaveIsReportedAndSaysNothingElse) {
