@@ -24,6 +24,7 @@ target_sources(fuzz_archive PRIVATE ${fuzz_dir}/ZipMutator.cpp)
 lupora_add_fuzzer(recovery RecoveryFuzzer.cpp lupora_archive lupora_messages PkgConfig::LIBZIP)
 target_sources(fuzz_recovery PRIVATE ${fuzz_dir}/ZipMutator.cpp)
 lupora_add_fuzzer(picture PictureFuzzer.cpp lupora_pictures)
+lupora_add_fuzzer(metadata MetadataFuzzer.cpp lupora_pictures)
 lupora_add_fuzzer(bmp BmpFuzzer.cpp lupora_platform)
 
 # Writes the seed corpora from files the program itself makes, with the test fixtures' writers

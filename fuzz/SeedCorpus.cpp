@@ -12,7 +12,11 @@
 
 #include "archive/CircleText.h"
 #include "archive/EditableArchive.h"
+#include "archive/Recovery.h"
+#include "archive/Zip.h"
+#include "pictures/FinalPicture.h"
 #include "pictures/JpegEncoder.h"
+#include "pictures/PictureCommands.h"
 #include "platform/Bmp.h"
 #include "platform/Colour.h"
 #include "platform/Files.h"
@@ -172,6 +176,24 @@ void pictureSeeds(const Corpus& corpus) {
     QImageWriter(corpus.path(target, QStringLiteral("png-without-tag.jpg")), "png").write(picture);
 }
 
+void metadataSeeds(const Corpus& corpus) {
+    const QString target = QStringLiteral("metadata");
+    testing::writeCameraPhoto(corpus.path(target, QStringLiteral("camera.jpg")));
+    const QImage picture = testing::positionCoded(13, 7);
+    testing::writeJpeg(corpus.path(target, QStringLiteral("bare.jpg")), picture);
+    QFile::copy(corpus.path(target, QStringLiteral("bare.jpg")),
+                corpus.path(target, QStringLiteral("tag-6.jpg")));
+    testing::setOrientationTag(corpus.path(target, QStringLiteral("tag-6.jpg")), 6);
+    testing::writeFlatTiff(corpus.path(target, QStringLiteral("tiff-tag-7.jpg")), 6, 3, 0x80, 7);
+    // The camera's metadata in each format the final picture is saved as.
+    document::Document doc;
+    pictures::openPicture(doc, corpus.path(target, QStringLiteral("camera.jpg")));
+    for (const char* name : {"camera.png", "camera.webp", "camera.tif"}) {
+        pictures::writeFinalPicture(doc, render::FixedOutline(platform::clRed, 1),
+                                    corpus.path(target, QString::fromLatin1(name)));
+    }
+}
+
 void archiveSeeds(const Corpus& corpus, const QString& work) {
     const QString target = QStringLiteral("archive");
     const platform::ScratchPlace place{work + QStringLiteral("/export"),
@@ -201,6 +223,23 @@ void archiveSeeds(const Corpus& corpus, const QString& work) {
 
 }  // namespace
 
+// Recovery copies as the program leaves them, zipped: one with work, one emptied.
+void recoverySeeds(const Corpus& corpus, const QString& work) {
+    const QString target = QStringLiteral("recovery");
+    const auto seed = [&](const document::Document& doc, const QString& name) {
+        archive::RecoveryCopy copy(work + QStringLiteral("/recovery"));
+        copy.record(doc, {3, *platform::colourFromName(QStringLiteral("clBlue"))});
+        copy.flush();
+        archive::ZipFolder(copy.folder(), corpus.path(target, name));
+        copy.discard();
+    };
+    seed(testing::sampleDocument(), QStringLiteral("copy.zip"));
+    document::Document small;
+    small.replaceBackground(testing::positionCoded(6, 4));
+    small.cercles.push_back({{1, {1, 1}}, {2, {4, 2}}});
+    seed(small, QStringLiteral("small.zip"));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
@@ -212,7 +251,9 @@ int main(int argc, char** argv) {
         textSeeds(corpus);
         bmpSeeds(corpus);
         pictureSeeds(corpus);
+        metadataSeeds(corpus);
         archiveSeeds(corpus, fuzz::workFolder());
+        recoverySeeds(corpus, fuzz::workFolder());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
         return 1;

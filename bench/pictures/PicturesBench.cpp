@@ -6,18 +6,27 @@
 //   pictures_bench open FILE             "Ouvrir une image" on FILE
 //   pictures_bench load PPM              the picture of PPM with 20 pairs, as a document
 //   pictures_bench save PPM OUT          the same, then saved as OUT
+//   pictures_bench save-smooth PPM OUT   the same in the smooth rendering
 //   pictures_bench open-save FILE OUT    both, as a user would
+//   pictures_bench metadata FILE DIR     opens FILE, a photo with a camera's metadata, then times
+//                                        in this one process what keeping its metadata costs a
+//                                        save: making the blocks, and saves with and without them
 #include "Ppm.h"
 
 #include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
 #include "support/Scene.h"
 
+#include "pictures/SourceMetadata.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -49,11 +58,89 @@ void open(document::Document& doc, const QString& path) {
 
 // "Enregistrer l'image finale" once the name is chosen; the window refuses a save without a
 // picture, and a figure made of that refusal would mean nothing.
-void save(const document::Document& doc, const QString& path) {
+void save(const document::Document& doc, const QString& path,
+          const pictures::SaveOptions& options = {}) {
     if (!pictures::hasPicture(doc)) {
         throw std::runtime_error("no picture to save");
     }
-    pictures::writeFinalPicture(doc, render::FixedOutline(platform::clRed, 3), path);
+    pictures::writeFinalPicture(doc, render::FixedOutline(platform::clRed, 3), path, options);
+}
+
+// A camera's metadata as it comes: EXIF with maker notes, position and a thumbnail, XMP, and an
+// ICC profile of a usual size.
+void addCameraMetadata(const QString& path, const QString& thumbnailFrom) {
+    auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+    image->readMetadata();
+    Exiv2::ExifData& exif = image->exifData();
+    exif["Exif.Image.Make"] = "Lumix";
+    exif["Exif.Image.Model"] = "DMC-GX80";
+    exif["Exif.Image.Orientation"] = std::uint16_t{1};
+    exif["Exif.Photo.DateTimeOriginal"] = "2026:07:14 10:31:05";
+    exif["Exif.Photo.LensModel"] = "LUMIX G VARIO 12-32";
+    exif["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 250);
+    exif["Exif.GPSInfo.GPSLatitude"] = "48/1 51/1 24/1";
+    exif["Exif.GPSInfo.GPSLongitude"] = "2/1 21/1 3/1";
+    Exiv2::DataValue notes(Exiv2::undefined);
+    std::vector<Exiv2::byte> bytes(30000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<Exiv2::byte>(i * 7);
+    }
+    notes.read(bytes.data(), static_cast<long>(bytes.size()));
+    exif.add(Exiv2::ExifKey("Exif.Photo.MakerNote"), &notes);
+    QFile thumb(thumbnailFrom);
+    thumb.open(QIODevice::ReadOnly);
+    const QByteArray jpeg = thumb.readAll();
+    Exiv2::ExifThumb(exif).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()),
+                                            jpeg.size(), Exiv2::URational(72, 1),
+                                            Exiv2::URational(72, 1), 2);
+    image->xmpData()["Xmp.dc.title"] = "lang=\"x-default\" Le pont";
+    image->xmpData()["Xmp.xmp.Rating"] = "4";
+    QByteArray icc(3144, '\0');
+    icc[2] = static_cast<char>(3144 >> 8);
+    icc[3] = static_cast<char>(3144 & 0xFF);
+    icc.replace(36, 4, "acsp");
+    Exiv2::DataBuf profile(reinterpret_cast<const Exiv2::byte*>(icc.constData()), icc.size());
+    image->setIccProfile(profile, false);
+    image->writeMetadata();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// What keeping the metadata costs a save of FILE: the blocks made anew each time, and whole
+// saves with and without them, interleaved, in milliseconds.
+void metadataCost(const QString& photo, const QString& dir) {
+    document::Document doc;
+    open(doc, photo);
+    addPairs(doc);
+    const auto source = pictures::sourceMetadataOf(doc.bb);
+    if (source == nullptr) {
+        throw std::runtime_error("the photo has no metadata");
+    }
+    std::vector<double> blocks, kept, stripped;
+    QElapsedTimer timer;
+    std::size_t size = 0;
+    for (int i = 0; i < 51; ++i) {
+        timer.start();
+        const pictures::MetadataBlocks made = pictures::metadataBlocks(
+            source.get(), QSize(doc.width_, doc.height_), pictures::MetadataChoice::Keep);
+        blocks.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        size = static_cast<std::size_t>(made.exif.size() + made.xmp.size() + made.icc.size());
+    }
+    for (int i = 0; i < 9; ++i) {
+        for (const bool keep : {true, false}) {
+            pictures::SaveOptions options;
+            options.metadata =
+                keep ? pictures::MetadataChoice::Keep : pictures::MetadataChoice::StripAll;
+            timer.start();
+            save(doc, dir + "/metadata.jpg", options);
+            (keep ? kept : stripped).push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::printf("blocks %.3f kept %.1f stripped %.1f bytes %zu\n", median(blocks), median(kept),
+                median(stripped), size);
 }
 
 void makePhoto(const QString& dir) {
@@ -66,6 +153,11 @@ void makePhoto(const QString& dir) {
     image->readMetadata();
     image->exifData()["Exif.Image.Orientation"] = std::uint16_t{6};
     image->writeMetadata();
+    QFile::remove(dir + "/photo-camera.jpg");
+    QFile::copy(dir + "/photo.jpg", dir + "/photo-camera.jpg");
+    const document::Document small = bench::photoScene(160, 120, 0);
+    pictures::writeJpegFile(dir + "/thumbnail.jpg", small.bb);
+    addCameraMetadata(dir + "/photo-camera.jpg", dir + "/thumbnail.jpg");
 }
 
 int run(int argc, char** argv) {
@@ -79,12 +171,17 @@ int run(int argc, char** argv) {
         makePhoto(arg(2));
     } else if (mode == "open" && argc == 3) {
         open(doc, arg(2));
-    } else if ((mode == "load" && argc == 3) || (mode == "save" && argc == 4)) {
+    } else if ((mode == "load" && argc == 3) ||
+               ((mode == "save" || mode == "save-smooth") && argc == 4)) {
         doc.replaceBackground(bench::readPpm(arg(2)));
         addPairs(doc);
-        if (mode == "save") {
-            save(doc, arg(3));
+        if (mode != "load") {
+            pictures::SaveOptions options;
+            options.render.smooth = mode == "save-smooth";
+            save(doc, arg(3), options);
         }
+    } else if (mode == "metadata" && argc == 4) {
+        metadataCost(arg(2), arg(3));
     } else if (mode == "open-save" && argc == 4) {
         open(doc, arg(2));
         addPairs(doc);
@@ -92,8 +189,8 @@ int run(int argc, char** argv) {
     } else {
         std::fprintf(stderr,
                      "usage: pictures_bench start | make-photo DIR | open FILE | load PPM | "
-                     "save PPM OUT | "
-                     "open-save FILE OUT\n");
+                     "save PPM OUT | save-smooth PPM OUT | open-save FILE OUT | "
+                     "metadata FILE DIR\n");
         return 2;
     }
     return 0;

@@ -20,6 +20,7 @@ commands = {
     "djpeg6": ["djpeg", "-ppm", "-outfile", "/dev/null", tagged],
     "load": [bin, "load", ppm],
     "save": [bin, "save", ppm, out],
+    "save-smooth": [bin, "save-smooth", ppm, out],
     "cjpeg": ["cjpeg", "-quality", "90", "-outfile", os.path.join(work, "cjpeg.jpg"), ppm],
 }
 
@@ -72,6 +73,23 @@ def line(label, ours, before, tool, toolname, limit):
 line("open", "open", "start", "djpeg", "djpeg", 1.15)
 line("open, tag 6", "open6", "start", "djpeg6", "djpeg", 1.4)
 line("save, 20 pairs", "save", "load", "cjpeg", "cjpeg", 1.2)
+
+# The smooth rendering's save against the exact one's, in the same rounds.
+whole = statistics.median(s / e for s, e in zip(wall["save-smooth"], wall["save"]))
+net = statistics.median((s - l) / (e - l) for s, e, l in zip(wall["save-smooth"], wall["save"], wall["load"]))
+verdict = "ok" if net <= 1.5 else "OVER TARGET"
+print(f"  save, smooth    ours {med['save-smooth']:6.1f} ({medcpu['save-smooth']:6.1f})  exact {med['save']:6.1f} "
+      f"({medcpu['save']:6.1f})  whole {whole:4.2f}x  net {net:4.2f}x  (target <= 1.5x)  {verdict}")
+
+# Keeping a camera's metadata (EXIF with maker notes and thumbnail, XMP, ICC), timed inside one
+# process: making the blocks, and whole saves with and without them.
+res = subprocess.run([bin, "metadata", os.path.join(work, "photo-camera.jpg"), work], check=True,
+                     stdout=subprocess.PIPE, text=True).stdout.split()
+blocks, kept, stripped, size = float(res[1]), float(res[3]), float(res[5]), int(res[7])
+cost = max(blocks, kept - stripped)
+verdict = "ok" if cost < 10 else "OVER TARGET"
+print(f"  metadata kept   blocks {blocks:5.2f} ms ({size} bytes); save kept {kept:6.1f}, stripped "
+      f"{stripped:6.1f}, difference {kept - stripped:5.1f} ms  (target < 10 ms)  {verdict}")
 
 limit = 2.5 * 96
 peaks = [("open", [bin, "open", photo]), ("open, tag 6", [bin, "open", tagged]),

@@ -26,22 +26,32 @@ const lupora::document::Document& scene() {
 
 const FixedOutline kStyle(lupora::platform::clRed, 3);
 
-void paintRegion(benchmark::State& state, double ratio, int left, int top) {
+void paintRegion(benchmark::State& state, double ratio, int left, int top,
+                 const lupora::render::RenderOptions& options = {}) {
     const auto& doc = scene();
     QImage region(kRegionW, kRegionH, QImage::Format_RGB32);
     region.fill(0);
     for (auto _ : state) {
         Canvas canvas(region, left, top);
-        drawCircles(doc, canvas, ratio, kStyle);
+        drawCircles(doc, canvas, ratio, kStyle, options);
         benchmark::DoNotOptimize(region.constBits());
     }
 }
+
+const lupora::render::RenderOptions kSmooth{true, lupora::render::Connector::Line};
 
 void BM_PaintZoom100(benchmark::State& state) {
     paintRegion(state, 1.0, 2000, 1500);
 }
 void BM_PaintZoom35(benchmark::State& state) {
     paintRegion(state, 0.35, 90, 160);
+}
+// The same paints in the smooth rendering: anti-aliased outlines and lines, filtered discs.
+void BM_PaintZoom100Smooth(benchmark::State& state) {
+    paintRegion(state, 1.0, 2000, 1500, kSmooth);
+}
+void BM_PaintZoom35Smooth(benchmark::State& state) {
+    paintRegion(state, 0.35, 90, 160, kSmooth);
 }
 
 void BM_ComposeWholeRatio1(benchmark::State& state) {
@@ -52,6 +62,27 @@ void BM_ComposeWholeRatio1(benchmark::State& state) {
         drawCircles(doc, canvas, 1.0, kStyle);
         benchmark::DoNotOptimize(whole.constBits());
     }
+}
+
+// The save's composition: the whole picture in bands of 32 rows, as the JPEG encoder asks.
+void composeBands(benchmark::State& state, const lupora::render::RenderOptions& options) {
+    const auto& doc = scene();
+    QImage band(doc.width_, 32, QImage::Format_RGB32);
+    band.fill(0);
+    for (auto _ : state) {
+        for (int top = 0; top < doc.height_; top += 32) {
+            Canvas canvas(band, 0, top);
+            lupora::render::drawWork(doc, canvas, 1.0, kStyle, options);
+            benchmark::DoNotOptimize(band.constBits());
+        }
+    }
+}
+
+void BM_ComposeBands(benchmark::State& state) {
+    composeBands(state, {});
+}
+void BM_ComposeBandsSmooth(benchmark::State& state) {
+    composeBands(state, kSmooth);
 }
 
 // Yardstick: copying a 1920 x 1080 window of the picture, row by row.
@@ -103,7 +134,11 @@ void BM_PlainCopyWhole(benchmark::State& state) {
 
 BENCHMARK(BM_PaintZoom100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintZoom35)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintZoom100Smooth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintZoom35Smooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeWholeRatio1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBands)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsSmooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopyRegion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainScaleRegion35)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopyWhole)->Unit(benchmark::kMillisecond);

@@ -20,4 +20,10 @@ for key in ("PlainCopyRegion", "PlainScaleRegion35", "PlainCopyWhole"):
 line("PaintZoom100 (1920x1080)", med["PaintZoom100"], "PlainCopyRegion", 8, "the plain copy of the region")
 line("PaintZoom35 (1920x1080)", med["PaintZoom35"], "PlainScaleRegion35", 2, "the plain nearest scaling")
 line("ComposeWholeRatio1", med["ComposeWholeRatio1"], "PlainCopyWhole", 15, "a plain copy of the whole picture")
+line("PaintZoom100Smooth", med["PaintZoom100Smooth"], "PaintZoom100", 3, "the exact paint at zoom 100")
+line("PaintZoom35Smooth", med["PaintZoom35Smooth"], "PaintZoom35", 3, "the exact paint at zoom 35")
+# The save's composition, in bands of 32 rows: what the smooth rendering adds to a save (the save
+# itself is timed against the exact one by bench/pictures).
+print(f"  {'ComposeBands (32 rows)':<28} {med['ComposeBands']:8.2f} ms   exact;  smooth "
+      f"{med['ComposeBandsSmooth']:8.2f} ms  ({med['ComposeBandsSmooth'] / med['ComposeBands']:4.2f}x)")
 PY

@@ -8,6 +8,7 @@
 #include "editing/ClickEditing.h"
 #include "messages/Messages.h"
 #include "pictures/PictureCommands.h"
+#include "platform/Rounding.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -74,10 +75,10 @@ QPushButton* button(const QString& caption, QWidget* parent, int left, int top, 
     return placed(new QPushButton(caption, parent), left, top, width, height);
 }
 
-// A pair's outlines and joining line over a halo of the opposite colour, for the view only: it
+// A pair's outlines and connector over a halo of the opposite colour, for the view only: it
 // shows which pair a question is about, and the saved picture never has it.
 void drawHalo(const document::lupora& pair, platform::Canvas& canvas, double ratio,
-              const render::OutlineStyle& style) {
+              const render::OutlineStyle& style, render::Connector connector) {
     const QRgb outline = platform::resolveColour(style.outlineColour());
     const render::FixedOutline halo(
         platform::rgbToColour(255 - qRed(outline), 255 - qGreen(outline), 255 - qBlue(outline)),
@@ -86,10 +87,17 @@ void drawHalo(const document::lupora& pair, platform::Canvas& canvas, double rat
          {static_cast<const render::OutlineStyle*>(&halo), &style}) {
         render::drawCircle(pair.petitcercle, canvas, ratio, *pen);
         render::drawCircle(pair.grandcercle, canvas, ratio, *pen);
-        render::Segment line;
-        if (render::joiningLine(pair, ratio, line)) {
-            canvas.Pen.Color = pen->outlineColour();
-            canvas.Pen.Width = pen->penWidth();
+        std::vector<render::Segment> lines;
+        if (connector == render::Connector::Tangents) {
+            if (const auto tangents = render::outerTangents(pair, ratio)) {
+                lines.assign(tangents->begin(), tangents->end());
+            }
+        } else if (render::Segment line; render::joiningLine(pair, ratio, line)) {
+            lines.push_back(line);
+        }
+        canvas.Pen.Color = pen->outlineColour();
+        canvas.Pen.Width = pen->penWidth();
+        for (const render::Segment& line : lines) {
             canvas.MoveTo(line.x0, line.y0);
             canvas.LineTo(line.x1, line.y1);
         }
@@ -170,6 +178,10 @@ TForm1::TForm1(document::Document& doc, platform::Dialogs& dialogs, QWidget* par
     setGeometry(restored);
     setWindowState(Qt::WindowMaximized);
     setAcceptDrops(true);
+    {
+        QSettings stored = settings();
+        pictureOptions_ = PictureOptions::load(stored);
+    }
     shownPenWidth_ = SpinEdit1->Value();
     shownColour_ = ColorBox1->Selected();
     showHistory();
@@ -216,14 +228,16 @@ void TForm1::buildBand() {
     UndoButton = button(messages::undoCaption({}), Panel1, 700, 76, 212, 23);
     RedoButton = button(messages::redoCaption({}), Panel1, 917, 76, 212, 23);
     ZoomValueLabel = label(zoomText(TrackBar1->value()), Panel1, 1062, 104);
+    // Under the open button, in the band's one free place.
+    OptionsButton = button(QStringLiteral("Options de l'image..."), Panel1, 40, 74, 137, 23);
     layOutBand();
     MagnificationLabel = new QLabel(ScrollBox1->viewport());
     MagnificationLabel->setAutoFillBackground(true);
     MagnificationLabel->setMargin(2);
     MagnificationLabel->hide();
 
-    QWidget* const order[] = {Button1, TrackBar1, ColorBox1, SpinEdit1,  RadioGroup1,
-                              Button2, Button3,   Button4,   UndoButton, RedoButton};
+    QWidget* const order[] = {Button1, TrackBar1, ColorBox1,  SpinEdit1,  RadioGroup1,  Button2,
+                              Button3, Button4,   UndoButton, RedoButton, OptionsButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         setTabOrder(order[i], order[i + 1]);
     }
@@ -234,9 +248,10 @@ void TForm1::buildBand() {
 void TForm1::layOutBand() {
     auto* band = new BandLayout(Panel1, kBandHeight);
     const std::pair<QWidget*, int> groups[] = {
-        {Button1, 0},    {RadioGroup1, 1}, {Button2, 2},   {Label4, 2},    {Label2, 3},
-        {ColorBox1, 3},  {Label3, 3},      {SpinEdit1, 3}, {Button3, 4},   {Button4, 4},
-        {UndoButton, 5}, {RedoButton, 6},  {Label1, 7},    {TrackBar1, 7}, {ZoomValueLabel, 7}};
+        {Button1, 0},    {OptionsButton, 0}, {RadioGroup1, 1}, {Button2, 2},
+        {Label4, 2},     {Label2, 3},        {ColorBox1, 3},   {Label3, 3},
+        {SpinEdit1, 3},  {Button3, 4},       {Button4, 4},     {UndoButton, 5},
+        {RedoButton, 6}, {Label1, 7},        {TrackBar1, 7},   {ZoomValueLabel, 7}};
     for (const auto& [control, group] : groups) {
         band->addControl(control, control->geometry(), group);
     }
@@ -261,6 +276,7 @@ void TForm1::describeControls() {
         {Button3, "Exporter un fichier modifiable"},
         {Button4, "Importer un fichier modifiable"},
         {UndoButton, "Annuler"},
+        {OptionsButton, "Options de l'image"},
         {RedoButton, "Rétablir"},
         {PaintBox1, "Image et cercles"}};
     for (const auto& [control, name] : names) {
@@ -270,16 +286,26 @@ void TForm1::describeControls() {
 
 // Named as in the design, for tests and for anyone inspecting the running window.
 void TForm1::nameControls() {
-    const std::pair<QWidget*, const char*> names[] = {
-        {Panel1, "Panel1"},         {ScrollBox1, "ScrollBox1"},
-        {PaintBox1, "PaintBox1"},   {Button1, "Button1"},
-        {Label1, "Label1"},         {TrackBar1, "TrackBar1"},
-        {ColorBox1, "ColorBox1"},   {Label2, "Label2"},
-        {SpinEdit1, "SpinEdit1"},   {Label3, "Label3"},
-        {Label4, "Label4"},         {RadioGroup1, "RadioGroup1"},
-        {Button2, "Button2"},       {Button3, "Button3"},
-        {Button4, "Button4"},       {UndoButton, "UndoButton"},
-        {RedoButton, "RedoButton"}, {MagnificationLabel, "MagnificationLabel"}};
+    const std::pair<QWidget*, const char*> names[] = {{Panel1, "Panel1"},
+                                                      {ScrollBox1, "ScrollBox1"},
+                                                      {PaintBox1, "PaintBox1"},
+                                                      {Button1, "Button1"},
+                                                      {Label1, "Label1"},
+                                                      {TrackBar1, "TrackBar1"},
+                                                      {ColorBox1, "ColorBox1"},
+                                                      {Label2, "Label2"},
+                                                      {SpinEdit1, "SpinEdit1"},
+                                                      {Label3, "Label3"},
+                                                      {Label4, "Label4"},
+                                                      {RadioGroup1, "RadioGroup1"},
+                                                      {Button2, "Button2"},
+                                                      {Button3, "Button3"},
+                                                      {Button4, "Button4"},
+                                                      {UndoButton, "UndoButton"},
+                                                      {RedoButton, "RedoButton"},
+                                                      {MagnificationLabel, "MagnificationLabel"},
+                                                      {ZoomValueLabel, "ZoomValueLabel"},
+                                                      {OptionsButton, "OptionsButton"}};
     for (const auto& [control, name] : names) {
         control->setObjectName(QLatin1String(name));
     }
@@ -348,6 +374,7 @@ void TForm1::wireEvents() {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, handler(&TForm1::redo));
     }
     connect(UndoButton, &QPushButton::clicked, this, handler(&TForm1::undo));
+    connect(OptionsButton, &QPushButton::clicked, this, handler(&TForm1::OptionsButtonClick));
     connect(RedoButton, &QPushButton::clicked, this, handler(&TForm1::redo));
     QUndoStack& stack = history_->stack();
     // Every change of the work is a step, done, undone or redone: each goes to the recovery
@@ -430,21 +457,56 @@ void TForm1::TrackBar1Change() {
     PaintBox1->Repaint();
 }
 
+namespace {
+
+// The view's pen: the chosen width, or with "Épaisseur à l'échelle du zoom" that width at the
+// zoom, as it will be in the saved picture (at least one pixel).
+class ViewOutline final : public render::OutlineStyle {
+  public:
+    ViewOutline(const render::OutlineStyle& chosen, double ratio, bool scaled)
+        : chosen_(chosen), ratio_(ratio), scaled_(scaled) {}
+    platform::TColor outlineColour() const override { return chosen_.outlineColour(); }
+    int penWidth() const override {
+        const int width = chosen_.penWidth();
+        return scaled_ ? std::max(1, static_cast<int>(platform::rnd(width * ratio_))) : width;
+    }
+
+  private:
+    const render::OutlineStyle& chosen_;
+    double ratio_;
+    bool scaled_;
+};
+
+}  // namespace
+
+void TForm1::OptionsButtonClick() {
+    TFormOptions dialog(pictureOptions_, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    pictureOptions_ = dialog.chosen();
+    QSettings stored = settings();
+    pictureOptions_.save(stored);
+    PaintBox1->Repaint();
+}
+
 void TForm1::PaintBox1Paint() {
     const double ratio = TrackBar1->value() / 100.0;
     platform::Canvas& canvas = PaintBox1->Canvas();
-    render::drawCircles(doc_, canvas, ratio, outline_);
+    const ViewOutline outline(outline_, ratio, pictureOptions_.penFollowsZoom);
+    const render::RenderOptions& rendering = pictureOptions_.render;
+    render::drawCircles(doc_, canvas, ratio, outline, rendering);
     // What the view shows beyond the scene: the view's canvas keeps its pen and brush for the
     // next paint, so they are left as the scene left them.
     const platform::PenState pen = canvas.Pen;
     const platform::BrushState brush = canvas.Brush;
     if (pointer_ && RadioGroup1->ItemIndex() == editing::kAddCircles) {
         if (const auto preview = editing::entryPreview(doc_, *pointer_)) {
-            render::drawPair(*preview, doc_.bb, canvas, ratio, outline_);
+            render::drawPair(*preview, doc_.bb, canvas, ratio, outline, rendering);
         }
     }
     if (offeredForDeletion_ && *offeredForDeletion_ < doc_.cercles.size()) {
-        drawHalo(doc_.cercles[*offeredForDeletion_], canvas, ratio, outline_);
+        drawHalo(doc_.cercles[*offeredForDeletion_], canvas, ratio, outline, rendering.connector);
     }
     canvas.Pen = pen;
     canvas.Brush = brush;

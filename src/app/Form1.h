@@ -3,6 +3,7 @@
 #include "app/ColorBox.h"
 #include "app/History.h"
 #include "app/PaintBox.h"
+#include "app/PictureOptions.h"
 #include "app/RadioGroup.h"
 #include "app/SpinEdit.h"
 #include "app/WorkMark.h"
@@ -74,6 +75,10 @@ class TForm1 final : public QWidget {
     QLabel* MagnificationLabel;
     // The zoom's value beside its slider: "35 %".
     QLabel* ZoomValueLabel;
+    // "Options de l'image...": the rendering, the connectors and how the picture is saved.
+    QPushButton* OptionsButton;
+    void OptionsButtonClick();
+    const PictureOptions& pictureOptions() const { return pictureOptions_; }
 
     // "Ouvrir une image".
     void Button1Click();
@@ -217,6 +222,7 @@ class TForm1 final : public QWidget {
     std::optional<editing::Hold> hold_;
     std::optional<Work> beforeDrag_;
     int wheelAngle_ = 0;  // what Ctrl+wheel turned short of a notch
+    PictureOptions pictureOptions_;
     BandLayout* band_ = nullptr;
     // Declared last, so that it goes first: its writer thread stops before the rest of the
     // window.

@@ -104,7 +104,19 @@ void TForm1::Button2Click() {
     if (!chooseFile(SavePictureDialog1, true, QStringLiteral("image-finale"))) {
         return;
     }
-    pictures::writeFinalPicture(doc_, outline_, SavePictureDialog1.fileName);
+    // The format by the name's extension (the dialog adds that of the type chosen), JPEG for
+    // any other name, as the design's save always wrote.
+    pictures::SaveOptions options;
+    // Two types share ".webp": the one chosen in the list tells lossless from lossy.
+    if (pictures::saveFormatOfName(SavePictureDialog1.fileName) == pictures::SaveFormat::Webp &&
+        pictures::saveFormatOfFilter(SavePictureDialog1.filterIndex) ==
+            pictures::SaveFormat::WebpLossless) {
+        options.format = pictures::SaveFormat::WebpLossless;
+    }
+    options.quality = pictureOptions_.quality;
+    options.render = pictureOptions_.render;
+    options.metadata = pictureOptions_.metadata;
+    pictures::writeFinalPicture(doc_, outline_, SavePictureDialog1.fileName, options);
     TrackBar1Change();
     dialogs_.showMessage(messages::saved());
 }

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <vector>
@@ -50,6 +51,17 @@ bool runFileDialog(platform::FileDialog& settings, QFileDialog::AcceptMode mode)
         suffix.remove(0, 1);
     }
     dialog.setDefaultSuffix(suffix);
+    // A name typed without an extension takes that of the type chosen in the list.
+    if (!suffix.isEmpty()) {
+        QObject::connect(
+            &dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+                static const QRegularExpression pattern(QStringLiteral(R"(\*\.(\w+))"));
+                const QRegularExpressionMatch match = pattern.match(filter);
+                if (match.hasMatch()) {
+                    dialog.setDefaultSuffix(match.captured(1));
+                }
+            });
+    }
     if (!settings.fileName.isEmpty()) {
         dialog.selectFile(settings.fileName);
     }
@@ -57,6 +69,7 @@ bool runFileDialog(platform::FileDialog& settings, QFileDialog::AcceptMode mode)
         return false;
     }
     settings.fileName = dialog.selectedFiles().constFirst();
+    settings.filterIndex = std::max<int>(0, filters.indexOf(dialog.selectedNameFilter()));
     return true;
 }
 

@@ -20,12 +20,23 @@ const QString kPen = QStringLiteral("--pen");
 const QString kColor = QStringLiteral("--color");
 const QString kSave = QStringLiteral("--save");
 const QString kExport = QStringLiteral("--export");
+const QString kFormat = QStringLiteral("--format");
+const QString kQuality = QStringLiteral("--quality");
+const QString kConnector = QStringLiteral("--connector");
+const QString kSmooth = QStringLiteral("--smooth");
+const QString kStripMetadata = QStringLiteral("--strip-metadata");
+const QString kStripGps = QStringLiteral("--strip-gps");
 const QString kHelp = QStringLiteral("--help");
 const QString kVersion = QStringLiteral("--version");
 
 bool takesValue(const QString& name) {
-    static const QStringList names{kArchive, kPhoto, kPair, kPairImage,
-                                   kPen,     kColor, kSave, kExport};
+    static const QStringList names{kArchive, kPhoto,  kPair,   kPairImage, kPen,      kColor,
+                                   kSave,    kExport, kFormat, kQuality,   kConnector};
+    return names.contains(name);
+}
+
+bool isSwitch(const QString& name) {
+    static const QStringList names{kSmooth, kStripMetadata, kStripGps};
     return names.contains(name);
 }
 
@@ -36,6 +47,7 @@ bool takesValue(const QString& name) {
 // The options with their values, in the order given; faults of form are noted, the first kept.
 struct Given {
     QList<QPair<QString, QString>> options;
+    QStringList switches;
     bool help = false;
     bool version = false;
     QString fault;
@@ -76,6 +88,12 @@ Given scan(const QStringList& arguments) {
                                  : argument;
         if (name == kHelp || name == kVersion) {
             (name == kHelp ? given.help : given.version) = true;
+        } else if (isSwitch(name)) {
+            if (name != argument) {
+                given.note(QString::fromUtf8("L'option %1 ne prend pas de valeur : « %2 ».")
+                               .arg(name, argument));
+            }
+            given.switches << name;
         } else if (!takesValue(name)) {
             given.note(argument.startsWith(QLatin1Char('-'))
                            ? QString::fromUtf8("Option inconnue : « %1 ».").arg(argument)
@@ -139,20 +157,50 @@ platform::TColor colourFrom(const QString& value) {
     }
 }
 
-PictureFormat formatOf(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) {
-        return PictureFormat::Jpeg;
-    }
-    if (suffix == QLatin1String("png")) {
-        return PictureFormat::Png;
-    }
-    if (suffix == QLatin1String("bmp")) {
-        return PictureFormat::Bmp;
+pictures::SaveFormat formatOf(const QString& path) {
+    if (const auto format = pictures::saveFormatOfName(path)) {
+        return *format;
     }
     refuse(QString::fromUtf8("Format inconnu pour --save : « %1 » (extensions possibles : .jpg, "
-                             ".jpeg, .png, .bmp).")
+                             ".jpeg, .png, .webp, .tif, .tiff, .bmp ; ou bien --format).")
                .arg(path));
+}
+
+pictures::SaveFormat formatNamed(const QString& value) {
+    static const QList<QPair<QString, pictures::SaveFormat>> names{
+        {QStringLiteral("jpeg"), pictures::SaveFormat::Jpeg},
+        {QStringLiteral("png"), pictures::SaveFormat::Png},
+        {QStringLiteral("webp"), pictures::SaveFormat::Webp},
+        {QStringLiteral("webp-lossless"), pictures::SaveFormat::WebpLossless},
+        {QStringLiteral("tiff"), pictures::SaveFormat::Tiff},
+        {QStringLiteral("bmp"), pictures::SaveFormat::Bmp}};
+    for (const auto& [name, format] : names) {
+        if (value == name) {
+            return format;
+        }
+    }
+    refuse(QString::fromUtf8("Format inconnu (--format) : « %1 » (formats possibles : jpeg, png, "
+                             "webp, webp-lossless, tiff, bmp).")
+               .arg(value));
+}
+
+int qualityFrom(const QString& value) {
+    const std::optional<std::int32_t> quality = platform::TryStrToInt(value);
+    if (!quality || *quality < 1 || *quality > 100) {
+        refuse(QString::fromUtf8("La qualité (--quality) va de 1 à 100 : « %1 ».").arg(value));
+    }
+    return *quality;
+}
+
+render::Connector connectorFrom(const QString& value) {
+    if (value == QLatin1String("line")) {
+        return render::Connector::Line;
+    }
+    if (value == QLatin1String("tangents")) {
+        return render::Connector::Tangents;
+    }
+    refuse(QString::fromUtf8("Liaison inconnue (--connector) : « %1 » (line ou tangents).")
+               .arg(value));
 }
 
 bool sameFile(const QString& a, const QString& b) {
@@ -183,8 +231,23 @@ RenderRequest requestFrom(const Given& given) {
     if (request.save.isEmpty() && request.exportTo.isEmpty()) {
         refuse(QString::fromUtf8("Indiquez au moins une des options --save et --export."));
     }
-    if (!request.save.isEmpty()) {
-        request.saveFormat = formatOf(request.save);
+    pictures::SaveOptions& options = request.saveOptions;
+    if (const QString format = given.single(kFormat); !format.isEmpty()) {
+        options.format = formatNamed(format);
+    } else if (!request.save.isEmpty()) {
+        options.format = formatOf(request.save);
+    }
+    if (const QString quality = given.single(kQuality); !quality.isEmpty()) {
+        options.quality = qualityFrom(quality);
+    }
+    if (const QString connector = given.single(kConnector); !connector.isEmpty()) {
+        options.render.connector = connectorFrom(connector);
+    }
+    options.render.smooth = given.switches.contains(kSmooth);
+    if (given.switches.contains(kStripMetadata)) {
+        options.metadata = pictures::MetadataChoice::StripAll;
+    } else if (given.switches.contains(kStripGps)) {
+        options.metadata = pictures::MetadataChoice::StripGps;
     }
     if (!request.save.isEmpty() && !request.exportTo.isEmpty() &&
         sameFile(request.save, request.exportTo)) {
@@ -230,9 +293,25 @@ QString helpText() {
         "  --pen N                 largeur du trait, de %1 à %2\n"
         "  --color TEXTE           couleur des contours : un nom (clRed) ou un entier\n"
         "                          ($000000FF)\n"
+        "Rendu de l'image finale :\n"
+        "  --smooth                lissage : contours et liaisons anticrénelés, détail agrandi\n"
+        "                          par interpolation bicubique (moyenne s'il est réduit)\n"
+        "  --connector MODE        liaison des deux cercles : line (par défaut), la ligne entre\n"
+        "                          les cercles ; tangents, leurs deux tangentes extérieures\n"
+        "                          (aucune quand un cercle est dans l'autre)\n"
         "Sorties, au moins une :\n"
-        "  --save FICHIER          l'image finale en pleine résolution : .jpg ou .jpeg (JPEG de\n"
-        "                          qualité 90), .png ou .bmp (mêmes pixels, sans perte)\n"
+        "  --save FICHIER          l'image finale en pleine résolution, au format de son\n"
+        "                          extension : .jpg .jpeg .jpe (JPEG), .png (PNG), .webp (WebP\n"
+        "                          avec perte), .tif .tiff (TIFF), .bmp (BMP) ; PNG, TIFF, BMP\n"
+        "                          et WebP sans perte gardent les pixels exacts\n"
+        "  --format FORMAT         le format de --save quelle que soit son extension : jpeg, png,\n"
+        "                          webp, webp-lossless (WebP sans perte), tiff, bmp\n"
+        "  --quality N             qualité du JPEG et du WebP avec perte, de 1 à 100 (90 par\n"
+        "                          défaut) ; sans effet sur les formats sans perte\n"
+        "  --strip-metadata        n'écrit aucune métadonnée ; sinon l'image garde celles de la\n"
+        "                          photo ouverte (EXIF, XMP, profil ICC), orientation 1, sans\n"
+        "                          vignette (le BMP n'en porte aucune)\n"
+        "  --strip-gps             garde les métadonnées sauf la position GPS\n"
         "  --export FICHIER        le fichier modifiable de cet état\n"
         "\n"
         "  --help                  affiche cette aide\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/Document.h"
+#include "pictures/SaveOptions.h"
 #include "platform/Colour.h"
 #include "platform/ErrorTexts.h"
 
@@ -18,8 +19,6 @@ class CommandLineError : public platform::Failure {
     using platform::Failure::Failure;
 };
 
-enum class PictureFormat { Jpeg, Png, Bmp };
-
 // Pair `index` (counted from 0) takes its own picture from `file`.
 struct PairPicture {
     std::int32_t index = 0;
@@ -36,7 +35,8 @@ struct RenderRequest {
     std::optional<int> penWidth;
     std::optional<platform::TColor> colour;
     QString save;
-    PictureFormat saveFormat = PictureFormat::Jpeg;
+    // How the picture is saved; its format is always set, from --format or the name of --save.
+    pictures::SaveOptions saveOptions;
     QString exportTo;
 };
 
@@ -48,8 +48,9 @@ struct CommandLine {
 };
 
 // Reads the arguments that follow the program's name. Options come in any order, each value as
-// the next argument or after "=" ("--pen 3", "--pen=3"). --help and --version win over
-// everything else on the line; otherwise the first fault found throws a CommandLineError.
+// the next argument or after "=" ("--pen 3", "--pen=3"); switches (--smooth, --strip-metadata,
+// --strip-gps) take none. --help and --version win over everything else on the line; otherwise
+// the first fault found throws a CommandLineError.
 CommandLine parseCommandLine(const QStringList& arguments);
 
 QString helpText();

@@ -1,7 +1,6 @@
 #include "cli/Render.h"
 
 #include "archive/EditableArchive.h"
-#include "cli/LosslessPicture.h"
 #include "cli/StagedOutput.h"
 #include "messages/Messages.h"
 #include "pictures/CentredSquare.h"
@@ -84,16 +83,13 @@ void givePictures(const RenderRequest& request, document::Document& doc) {
     }
 }
 
+// The staged file's name says nothing of the format: the request's options always name it.
 void savePicture(const RenderRequest& request, const document::Document& doc,
                  const render::OutlineStyle& style, const QString& path) {
-    if (request.saveFormat != PictureFormat::Jpeg) {
-        writeLosslessPicture(doc, style, request.saveFormat, path);
-        return;
-    }
     if (!pictures::hasPicture(doc)) {
         throw platform::Failure(messages::nothingToSave());
     }
-    pictures::writeFinalPicture(doc, style, path);
+    pictures::writeFinalPicture(doc, style, path, request.saveOptions);
 }
 
 // The window's export, with the name given: the failure is told as the window tells it.

@@ -3,9 +3,14 @@
 #include "pictures/FileChecks.h"
 #include "pictures/PictureError.h"
 #include "pictures/PictureLimits.h"
+#include "platform/Bmp.h"
 #include "platform/Canvas.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace lupora::pictures {
 
@@ -25,21 +30,98 @@ void writeFileAtomically(const QString& path, const std::function<void(QIODevice
 }
 
 void composeFinalBand(const document::Document& doc, const render::OutlineStyle& style,
-                      int firstRow, QImage& band) {
+                      int firstRow, QImage& band, const render::RenderOptions& options) {
     platform::Canvas canvas(band, 0, firstRow);
-    render::drawCircles(doc, canvas, 1.0, style);
+    render::drawWork(doc, canvas, 1.0, style, options);
 }
 
-QImage composeFinalPicture(const document::Document& doc, const render::OutlineStyle& style) {
+QImage composeFinalPicture(const document::Document& doc, const render::OutlineStyle& style,
+                           const render::RenderOptions& options) {
     QImage picture = allocatePicture(doc.width_, doc.height_);
-    composeFinalBand(doc, style, 0, picture);
+    composeFinalBand(doc, style, 0, picture, options);
     return picture;
 }
 
+void encodePicture(const QImage& picture, SaveFormat format, int quality,
+                   const MetadataBlocks& metadata, QIODevice& out) {
+    const auto refused = [](const char* name) {
+        return PictureError(QString::fromUtf8("Impossible d'écrire l'image au format %1.")
+                                .arg(QLatin1String(name)));
+    };
+    if (format == SaveFormat::Bmp) {
+        platform::writeBmp(picture, out);
+        return;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const char* name = "PNG";
+    const char* writerName = "png";
+    if (format == SaveFormat::Webp || format == SaveFormat::WebpLossless) {
+        // The WebP format holds at most 16383 pixels a side.
+        constexpr int kMaxWebpSide = 16383;
+        name = "WebP";
+        writerName = "webp";
+        if (picture.width() > kMaxWebpSide || picture.height() > kMaxWebpSide) {
+            throw PictureError(QString::fromUtf8("L'image est trop grande pour le format WebP : "
+                                                 "%1 × %2 pixels, au plus %3 de côté.")
+                                   .arg(picture.width())
+                                   .arg(picture.height())
+                                   .arg(kMaxWebpSide));
+        }
+    } else if (format == SaveFormat::Tiff) {
+        name = "TIFF";
+        writerName = "tiff";
+    }
+    QImageWriter writer(&buffer, writerName);
+    if (format == SaveFormat::Webp) {
+        writer.setQuality(std::clamp(quality, 1, 99));
+    } else if (format == SaveFormat::WebpLossless) {
+        // Qt's WebP writer writes losslessly at quality 100.
+        writer.setQuality(100);
+    } else if (format == SaveFormat::Tiff) {
+        writer.setCompression(1);  // LZW
+    }
+    // Every pixel of the final picture is opaque: no alpha channel is written.
+    const QImage opaque = picture.format() == QImage::Format_RGB32
+                              ? picture
+                              : picture.convertToFormat(QImage::Format_RGB32);
+    if (!writer.canWrite() || !writer.write(opaque)) {
+        throw refused(name);
+    }
+    buffer.close();
+    embedMetadata(bytes, metadata, picture.size());
+    if (out.write(bytes) != bytes.size()) {
+        throw PictureError(QString::fromUtf8("Erreur d'écriture du fichier %1 : disque plein ou "
+                                             "support inaccessible ?")
+                               .arg(QLatin1String(name)));
+    }
+}
+
 void writeFinalPicture(const document::Document& doc, const render::OutlineStyle& style,
-                       const QString& path) {
-    writeJpegFile(path, QSize(doc.width_, doc.height_), [&](int firstRow, QImage& band) {
-        composeFinalBand(doc, style, firstRow, band);
+                       const QString& path, const SaveOptions& options) {
+    checkQuality(options.quality);
+    const SaveFormat format = saveFormatFor(options, path);
+    const QSize size(doc.width_, doc.height_);
+    MetadataBlocks metadata;
+    if (carriesMetadata(format)) {
+        metadata = metadataBlocks(sourceMetadataOf(doc.bb).get(), size, options.metadata);
+    }
+    if (format == SaveFormat::Jpeg) {
+        const JpegSettings settings{options.quality, metadata};
+        writeFileAtomically(path, [&](QIODevice& file) {
+            encodeJpeg(
+                size,
+                [&](int firstRow, QImage& band) {
+                    composeFinalBand(doc, style, firstRow, band, options.render);
+                },
+                file, settings);
+        });
+        return;
+    }
+    const QImage picture = composeFinalPicture(doc, style, options.render);
+    writeFileAtomically(path, [&](QIODevice& file) {
+        encodePicture(picture, format, options.quality, metadata, file);
     });
 }
 

@@ -12,7 +12,6 @@
 namespace lupora::pictures {
 namespace {
 
-constexpr int kQuality = 90;
 constexpr std::size_t kChunk = 256 * 1024;
 // Rows handed to the codec at a time: a whole number of 4:2:0 block rows, and a band small
 // enough to stay in the cache while it is composed and compressed.
@@ -76,7 +75,25 @@ class Compressor {
 // The rows [y, y + count) of the picture, as the codec takes them.
 using RowSource = std::function<void(int y, int count, JSAMPROW* rows)>;
 
-void encode(QSize size, const RowSource& rowsAt, QIODevice& out) {
+// The metadata blocks as JPEG segments, right after the JFIF header.
+void writeMetadata(jpeg_compress_struct* cinfo, const MetadataBlocks& blocks) {
+    constexpr int kMaxSegment = 65533;
+    const auto segment = [&](int marker, const QByteArray& name, const QByteArray& data) {
+        const QByteArray whole = name + data;
+        if (!data.isEmpty() && whole.size() <= kMaxSegment) {
+            jpeg_write_marker(cinfo, marker, reinterpret_cast<const JOCTET*>(whole.constData()),
+                              static_cast<unsigned>(whole.size()));
+        }
+    };
+    segment(JPEG_APP0 + 1, QByteArray("Exif\0\0", 6), blocks.exif);
+    segment(JPEG_APP0 + 1, QByteArray("http://ns.adobe.com/xap/1.0/\0", 29), blocks.xmp);
+    if (!blocks.icc.isEmpty()) {
+        jpeg_write_icc_profile(cinfo, reinterpret_cast<const JOCTET*>(blocks.icc.constData()),
+                               static_cast<unsigned>(blocks.icc.size()));
+    }
+}
+
+void encode(QSize size, const RowSource& rowsAt, QIODevice& out, const JpegSettings& settings) {
     if (size.width() > JPEG_MAX_DIMENSION || size.height() > JPEG_MAX_DIMENSION) {
         throw PictureError(QStringLiteral("L'image est trop grande pour le format JPEG : "
                                           "%1 × %2 pixels, au plus %3 de côté.")
@@ -102,8 +119,9 @@ void encode(QSize size, const RowSource& rowsAt, QIODevice& out) {
     // The library's defaults are the file we want: JFIF, YCbCr 4:2:0, sequential, standard
     // Huffman tables; only the quality is ours, with baseline-compatible tables.
     jpeg_set_defaults(cinfo);
-    jpeg_set_quality(cinfo, kQuality, TRUE);
+    jpeg_set_quality(cinfo, std::clamp(settings.quality, 1, 100), TRUE);
     jpeg_start_compress(cinfo, TRUE);
+    writeMetadata(cinfo, settings.metadata);
 
     std::array<JSAMPROW, kBandRows> rows{};
     while (cinfo->next_scanline < cinfo->image_height) {
@@ -121,7 +139,8 @@ void encode(QSize size, const RowSource& rowsAt, QIODevice& out) {
 
 }  // namespace
 
-void encodeJpeg(QSize size, const BandPainter& paint, QIODevice& out) {
+void encodeJpeg(QSize size, const BandPainter& paint, QIODevice& out,
+                const JpegSettings& settings) {
     QImage band;
     encode(
         size,
@@ -137,10 +156,10 @@ void encodeJpeg(QSize size, const BandPainter& paint, QIODevice& out) {
                 rows[i] = band.scanLine(i);
             }
         },
-        out);
+        out, settings);
 }
 
-void encodeJpeg(const QImage& picture, QIODevice& out) {
+void encodeJpeg(const QImage& picture, QIODevice& out, const JpegSettings& settings) {
     QImage holder;
     const QImage& pixels = platform::as32Bit(picture, holder);
     encode(
@@ -150,7 +169,7 @@ void encodeJpeg(const QImage& picture, QIODevice& out) {
                 rows[i] = const_cast<JSAMPROW>(pixels.constScanLine(y + i));
             }
         },
-        out);
+        out, settings);
 }
 
 }  // namespace lupora::pictures

@@ -1,6 +1,7 @@
 #include "pictures/PictureCommands.h"
 
 #include "pictures/ExifJpegRotate.h"
+#include "pictures/SourceMetadata.h"
 
 namespace lupora::pictures {
 
@@ -9,7 +10,9 @@ QString openPictureFilter() {
 }
 
 QString savePictureFilter() {
-    return QStringLiteral("Image JPEG|*.jpg");
+    return QString::fromUtf8(
+        "Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|Image WebP sans perte|*.webp|"
+        "Image TIFF|*.tif");
 }
 
 bool hasPicture(const document::Document& doc) {
@@ -19,6 +22,7 @@ bool hasPicture(const document::Document& doc) {
 void openPicture(document::Document& doc, const QString& path) {
     document::Bitmap jj;
     exifJPEGRotate(path, jj);
+    rememberSourceMetadata(jj, readSourceMetadata(path));
     doc.replaceBackground(std::move(jj));
 }
 

@@ -14,6 +14,7 @@ struct FileDialog {
     QString defaultExt;  // added when the typed name has no extension
     QString fileName;    // proposed name; the chosen path after a successful Execute
     QString title;
+    int filterIndex = 0;  // the type chosen in the list, counted from 0, after an Execute
 };
 
 // Everything modal the program asks of the user: file dialogs and message boxes. Windows call

@@ -1,6 +1,7 @@
 #include "render/Composition.h"
 
 #include "platform/Rounding.h"
+#include "render/Smooth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,12 +92,37 @@ bool holdsTransparent(const QImage& picture, i64 left, i64 top, i64 right, i64 b
     return false;
 }
 
+// The picture a disc shows and how the smooth rendering maps the canvas onto it: the pair's own
+// picture stretched over the big circle's square (its edges repeating), or the background around
+// the small circle's centre, enlarged R / r times (opaque black beyond its edges).
+smooth::DiscPicture smoothDiscPicture(const document::lupora& pair, const QImage& source,
+                                      double ratio) {
+    const double cx = ratio * pair.grandcercle.centre.X;
+    const double cy = ratio * pair.grandcercle.centre.Y;
+    const double m = ratio * static_cast<double>(pair.grandcercle.rayon);
+    smooth::DiscPicture picture;
+    picture.source = &source;
+    if (pair.image->width() != 0) {
+        picture.du = source.width() / (2 * m);
+        picture.dv = source.height() / (2 * m);
+        picture.u0 = (m - cx) * picture.du - 0.5;
+        picture.v0 = (m - cy) * picture.dv - 0.5;
+        picture.repeatEdges = true;
+    } else {
+        const double k = pair.petitcercle.rayon / m;
+        picture.du = picture.dv = k;
+        picture.u0 = pair.petitcercle.centre.X - cx * k;
+        picture.v0 = pair.petitcercle.centre.Y - cy * k;
+    }
+    return picture;
+}
+
 // The background under a disc is hidden wherever the disc paints, which is everywhere inside
 // it unless its source holds the transparent colour. These are runs a little inside such
 // discs, which the background need not paint. A source larger than the disc's visible part is
 // not searched: the disc is then simply drawn over the background.
 std::vector<platform::RowRun> hiddenByDiscs(const document::Document& doc, const Canvas& canvas_,
-                                            double ratio) {
+                                            double ratio, bool smoothly) {
     std::vector<platform::RowRun> runs;
     const Rect clip = canvas_.clip();
     for (const document::lupora& pair : doc.cercles) {
@@ -107,11 +133,15 @@ std::vector<platform::RowRun> hiddenByDiscs(const document::Document& doc, const
         }
         const i64 ox = rnd(ratio * static_cast<double>(pair.grandcercle.centre.X - R));
         const i64 oy = rnd(ratio * static_cast<double>(pair.grandcercle.centre.Y - R));
-        const Rect visible = Rect{ox, oy, ox + n, oy + n}.intersected(clip);
+        const i64 margin = smoothly ? 2 : 0;
+        const Rect visible =
+            Rect{ox - margin, oy - margin, ox + n + margin, oy + n + margin}.intersected(clip);
         if (visible.isEmpty()) {
             continue;
         }
         const double budget = static_cast<double>(visible.width()) * visible.height();
+        // How far around its source the smooth rendering's filter reads.
+        i64 grow = 0;
         if (pair.image->width() != 0) {
             const QImage& own = *pair.image;
             if (static_cast<double>(own.width()) * own.height() > budget ||
@@ -124,15 +154,39 @@ std::vector<platform::RowRun> hiddenByDiscs(const document::Document& doc, const
             if (r <= 0 || doc.bb.format() != QImage::Format_RGB32) {
                 continue;
             }
-            const Rect source = Rect{pair.petitcercle.centre.X - r, pair.petitcercle.centre.Y - r,
-                                     pair.petitcercle.centre.X + r, pair.petitcercle.centre.Y + r}
-                                    .intersected({0, 0, doc.bb.width(), doc.bb.height()});
+            if (smoothly) {
+                grow = smooth::filterReach(smoothDiscPicture(pair, doc.bb, ratio));
+            }
+            const Rect source =
+                Rect{pair.petitcercle.centre.X - r - grow, pair.petitcercle.centre.Y - r - grow,
+                     pair.petitcercle.centre.X + r + grow, pair.petitcercle.centre.Y + r + grow}
+                    .intersected({0, 0, doc.bb.width(), doc.bb.height()});
             if (static_cast<double>(source.width()) * source.height() > budget ||
                 holdsTransparent(doc.bb, source.left, source.top, source.right, source.bottom)) {
                 continue;
             }
         }
         const double m = ratio * static_cast<double>(R);
+        if (smoothly) {
+            // Pixels of the smooth disc are wholly covered within m - 0.75 of its centre.
+            const double cx = ratio * pair.grandcercle.centre.X;
+            const double cy = ratio * pair.grandcercle.centre.Y;
+            const double inner = m - 2;
+            for (i64 y = visible.top; y < visible.bottom; ++y) {
+                const double dy = static_cast<double>(y) - cy;
+                const double h2 = inner * inner - dy * dy;
+                if (inner <= 0 || h2 <= 0) {
+                    continue;
+                }
+                const double h = std::sqrt(h2);
+                const i64 left = std::max(static_cast<i64>(std::ceil(cx - h)), visible.left);
+                const i64 right = std::min(static_cast<i64>(std::floor(cx + h)), visible.right - 1);
+                if (left <= right) {
+                    runs.push_back({y, left, right});
+                }
+            }
+            continue;
+        }
         for (i64 y = visible.top; y < visible.bottom; ++y) {
             const double dy = static_cast<double>(y - oy) - m;
             const double h2 = m * m - dy * dy;
@@ -162,20 +216,9 @@ std::vector<platform::RowRun> hiddenByDiscs(const document::Document& doc, const
     return merged;
 }
 
-}  // namespace
-
-void drawCircle(const document::cercle& c, Canvas& canvas_, double ratio,
-                const OutlineStyle& style) {
-    canvas_.Pen.Color = style.outlineColour();
-    canvas_.Pen.Width = style.penWidth();
-    canvas_.Brush.Style = BrushStyle::bsClear;
-    const i64 cx = rnd(ratio * c.centre.X);
-    const i64 cy = rnd(ratio * c.centre.Y);
-    const i64 s = rnd(ratio * c.rayon);
-    canvas_.Ellipse(cx - s, cy - s, cx + s + 1, cy + s + 1);
-}
-
-bool joiningLine(const document::lupora& pair, double ratio, Segment& out) {
+// The joining line's ends in picture coordinates, from the small outline towards the big one;
+// empty when the centres coincide.
+std::optional<std::array<double, 4>> lineEnds(const document::lupora& pair) {
     const i64 px = pair.petitcercle.centre.X;
     const i64 py = pair.petitcercle.centre.Y;
     const i64 gx = pair.grandcercle.centre.X;
@@ -185,7 +228,7 @@ bool joiningLine(const document::lupora& pair, double ratio, Segment& out) {
     const i64 dx = px - gx;
     const i64 dy = py - gy;
     if (dx == 0 && dy == 0) {
-        return false;
+        return std::nullopt;
     }
     double cosA;
     double sinA;
@@ -199,17 +242,146 @@ bool joiningLine(const document::lupora& pair, double ratio, Segment& out) {
         sinA = std::sin(angle);
     }
     if (px < gx) {
-        out = {rnd(ratio * (px + r * cosA)), rnd(ratio * (py + r * sinA)),
-               rnd(ratio * (gx - R * cosA)), rnd(ratio * (gy - R * sinA))};
-    } else {
-        out = {rnd(ratio * (px - r * cosA)), rnd(ratio * (py - r * sinA)),
-               rnd(ratio * (gx + R * cosA)), rnd(ratio * (gy + R * sinA))};
+        return std::array<double, 4>{px + r * cosA, py + r * sinA, gx - R * cosA, gy - R * sinA};
     }
+    return std::array<double, 4>{px - r * cosA, py - r * sinA, gx + R * cosA, gy + R * sinA};
+}
+
+Segment rounded(const std::array<double, 4>& ends, double ratio) {
+    return {rnd(ratio * ends[0]), rnd(ratio * ends[1]), rnd(ratio * ends[2]), rnd(ratio * ends[3])};
+}
+
+// The connector of a pair with the pen the small outline left on the canvas.
+void drawConnector(const document::lupora& pair, Canvas& canvas_, double ratio,
+                   const RenderOptions& options) {
+    std::array<std::array<double, 4>, 2> ends{};
+    std::size_t count = 0;
+    if (options.connector == Connector::Tangents) {
+        if (const auto tangents = outerTangentPoints(pair)) {
+            ends = *tangents;
+            count = 2;
+        }
+    } else if (const auto line = lineEnds(pair)) {
+        ends[0] = *line;
+        count = 1;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (options.smooth) {
+            smooth::segment(canvas_, ratio * ends[i][0], ratio * ends[i][1], ratio * ends[i][2],
+                            ratio * ends[i][3], std::max(canvas_.Pen.Width, 1),
+                            platform::resolveColour(canvas_.Pen.Color));
+        } else {
+            const Segment s = rounded(ends[i], ratio);
+            canvas_.MoveTo(s.x0, s.y0);
+            canvas_.LineTo(s.x1, s.y1);
+        }
+    }
+}
+
+void drawScene(const document::Document& doc, Canvas& canvas_, double ratio,
+               const OutlineStyle& style, const RenderOptions& options, bool entryMarkers) {
+    canvas_.StretchDraw(Rect{0, 0, rnd(ratio * doc.width_), rnd(ratio * doc.height_)}, doc.bb,
+                        hiddenByDiscs(doc, canvas_, ratio, options.smooth));
+
+    const platform::TColor colour = style.outlineColour();
+    canvas_.Pen.Color = colour;
+    canvas_.Brush.Style = BrushStyle::bsSolid;
+    canvas_.Brush.Color = colour;
+    if (entryMarkers && doc.etape == document::kSmallRadius) {
+        drawCentreMarker(doc.petitcercle.centre, canvas_, ratio);
+    }
+    canvas_.Brush.Style = BrushStyle::bsClear;
+    if (entryMarkers && doc.etape > document::kSmallRadius && doc.petitcercle.rayon > 0) {
+        drawCircle(doc.petitcercle, canvas_, ratio, style);
+    }
+    if (entryMarkers && doc.etape == document::kBigRadius) {
+        drawCentreMarker(doc.grandcercle.centre, canvas_, ratio);
+    }
+
+    const std::size_t count = doc.cercles.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        drawPair(doc.cercles[i], doc.bb, canvas_, ratio, style, options);
+    }
+}
+
+}  // namespace
+
+void drawCircle(const document::cercle& c, Canvas& canvas_, double ratio, const OutlineStyle& style,
+                const RenderOptions& options) {
+    canvas_.Pen.Color = style.outlineColour();
+    canvas_.Pen.Width = style.penWidth();
+    canvas_.Brush.Style = BrushStyle::bsClear;
+    if (options.smooth) {
+        smooth::ring(canvas_, ratio * c.centre.X, ratio * c.centre.Y, ratio * c.rayon,
+                     std::max(canvas_.Pen.Width, 1), platform::resolveColour(canvas_.Pen.Color));
+        return;
+    }
+    const i64 cx = rnd(ratio * c.centre.X);
+    const i64 cy = rnd(ratio * c.centre.Y);
+    const i64 s = rnd(ratio * c.rayon);
+    canvas_.Ellipse(cx - s, cy - s, cx + s + 1, cy + s + 1);
+}
+
+bool joiningLine(const document::lupora& pair, double ratio, Segment& out) {
+    const auto ends = lineEnds(pair);
+    if (!ends) {
+        return false;
+    }
+    out = rounded(*ends, ratio);
     return true;
 }
 
+std::optional<std::array<std::array<double, 4>, 2>> outerTangentPoints(
+    const document::lupora& pair) {
+    const i64 dx = static_cast<i64>(pair.grandcercle.centre.X) - pair.petitcercle.centre.X;
+    const i64 dy = static_cast<i64>(pair.grandcercle.centre.Y) - pair.petitcercle.centre.Y;
+    const i64 dr = static_cast<i64>(pair.grandcercle.rayon) - pair.petitcercle.rayon;
+    // Exact in integers: d^2 > (R - r)^2, or one circle lies inside the other.
+    const __int128 d2 = static_cast<__int128>(dx) * dx + static_cast<__int128>(dy) * dy;
+    if (d2 <= static_cast<__int128>(dr) * dr) {
+        return std::nullopt;
+    }
+    const long double d = std::sqrt(static_cast<long double>(d2));
+    const long double vx = dx / d;
+    const long double vy = dy / d;
+    // The tangents' normals n satisfy n.v = (r - R) / d.
+    const long double c = -dr / d;
+    const long double h = std::sqrt(std::max<long double>(0, 1 - c * c));
+    const long double r = pair.petitcercle.rayon;
+    const long double R = pair.grandcercle.rayon;
+    std::array<std::array<double, 4>, 2> out{};
+    for (int side = 0; side < 2; ++side) {
+        const long double sign = side == 0 ? 1 : -1;
+        const long double nx = c * vx - sign * h * vy;
+        const long double ny = c * vy + sign * h * vx;
+        out[static_cast<std::size_t>(side)] = {
+            static_cast<double>(pair.petitcercle.centre.X + r * nx),
+            static_cast<double>(pair.petitcercle.centre.Y + r * ny),
+            static_cast<double>(pair.grandcercle.centre.X + R * nx),
+            static_cast<double>(pair.grandcercle.centre.Y + R * ny)};
+    }
+    return out;
+}
+
+std::optional<std::array<Segment, 2>> outerTangents(const document::lupora& pair, double ratio) {
+    const auto points = outerTangentPoints(pair);
+    if (!points) {
+        return std::nullopt;
+    }
+    return std::array<Segment, 2>{rounded((*points)[0], ratio), rounded((*points)[1], ratio)};
+}
+
 void drawDisc(const document::lupora& pair, const document::Bitmap& background, Canvas& canvas_,
-              double ratio) {
+              double ratio, const RenderOptions& options) {
+    if (options.smooth) {
+        QImage holder;
+        const bool own = pair.image->width() != 0;
+        const QImage& source = as32Bit(own ? *pair.image : background, holder);
+        smooth::disc(canvas_, ratio * pair.grandcercle.centre.X, ratio * pair.grandcercle.centre.Y,
+                     ratio * static_cast<double>(pair.grandcercle.rayon),
+                     smoothDiscPicture(pair, source, ratio));
+        return;
+    }
     const i64 R = pair.grandcercle.rayon;
     const i64 n = rnd(ratio * static_cast<double>(2 * R));
     if (n <= 0) {
@@ -255,41 +427,21 @@ void drawDisc(const document::lupora& pair, const document::Bitmap& background, 
 }
 
 void drawCircles(const document::Document& doc, Canvas& canvas_, double ratio,
-                 const OutlineStyle& style) {
-    canvas_.StretchDraw(Rect{0, 0, rnd(ratio * doc.width_), rnd(ratio * doc.height_)}, doc.bb,
-                        hiddenByDiscs(doc, canvas_, ratio));
+                 const OutlineStyle& style, const RenderOptions& options) {
+    drawScene(doc, canvas_, ratio, style, options, true);
+}
 
-    const platform::TColor colour = style.outlineColour();
-    canvas_.Pen.Color = colour;
-    canvas_.Brush.Style = BrushStyle::bsSolid;
-    canvas_.Brush.Color = colour;
-    if (doc.etape == document::kSmallRadius) {
-        drawCentreMarker(doc.petitcercle.centre, canvas_, ratio);
-    }
-    canvas_.Brush.Style = BrushStyle::bsClear;
-    if (doc.etape > document::kSmallRadius && doc.petitcercle.rayon > 0) {
-        drawCircle(doc.petitcercle, canvas_, ratio, style);
-    }
-    if (doc.etape == document::kBigRadius) {
-        drawCentreMarker(doc.grandcercle.centre, canvas_, ratio);
-    }
-
-    const std::size_t count = doc.cercles.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        drawPair(doc.cercles[i], doc.bb, canvas_, ratio, style);
-    }
+void drawWork(const document::Document& doc, Canvas& canvas_, double ratio,
+              const OutlineStyle& style, const RenderOptions& options) {
+    drawScene(doc, canvas_, ratio, style, options, false);
 }
 
 void drawPair(const document::lupora& pair, const document::Bitmap& background, Canvas& canvas_,
-              double ratio, const OutlineStyle& style) {
-    drawCircle(pair.petitcercle, canvas_, ratio, style);
-    Segment line;
-    if (joiningLine(pair, ratio, line)) {
-        canvas_.MoveTo(line.x0, line.y0);
-        canvas_.LineTo(line.x1, line.y1);
-    }
-    drawDisc(pair, background, canvas_, ratio);
-    drawCircle(pair.grandcercle, canvas_, ratio, style);
+              double ratio, const OutlineStyle& style, const RenderOptions& options) {
+    drawCircle(pair.petitcercle, canvas_, ratio, style, options);
+    drawConnector(pair, canvas_, ratio, options);
+    drawDisc(pair, background, canvas_, ratio, options);
+    drawCircle(pair.grandcercle, canvas_, ratio, style, options);
 }
 
 }  // namespace lupora::render

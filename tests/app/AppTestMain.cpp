@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
     // Per-user folders are Qt's test ones (~/.qttest), never the user's own Lupora data.
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    // Settings of this process's own, so that test processes run side by side never share them.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings);
     return RUN_ALL_TESTS();
 }

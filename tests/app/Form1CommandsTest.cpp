@@ -352,7 +352,10 @@ TEST_F(Commands, SavingWritesTheComposedPictureAndSaysSo) {
     EXPECT_EQ(shown.dialogs.messages.last(), QString::fromUtf8("Enregistré !"));
     EXPECT_EQ(QImage(out).size(), QSize(120, 80));
     EXPECT_EQ(shown.dialogs.proposed.last(), "resultat.jpg");
-    EXPECT_EQ(shown.dialogs.saveDialogs, QStringList{QStringLiteral("Image JPEG|*.jpg")});
+    EXPECT_EQ(
+        shown.dialogs.saveDialogs,
+        QStringList{QString::fromUtf8("Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|Image "
+                                      "WebP sans perte|*.webp|Image TIFF|*.tif")});
 }
 
 // Replacing a file asks first (the design replaced it without a word, and a slip of the mouse

@@ -150,7 +150,10 @@ TEST(Form1Design, FileDialogsCarryTheirDesignedSettings) {
     ShownForm shown;
     const app::TForm1& form = *shown.form;
     EXPECT_EQ(form.OpenPictureDialog1.filter, QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"));
-    EXPECT_EQ(form.SavePictureDialog1.filter, QStringLiteral("Image JPEG|*.jpg"));
+    // JPEG first, as designed, then the other formats the final picture can be saved as.
+    EXPECT_EQ(form.SavePictureDialog1.filter,
+              QString::fromUtf8("Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|Image WebP "
+                                "sans perte|*.webp|Image TIFF|*.tif"));
     EXPECT_EQ(form.SavePictureDialog1.defaultExt, QStringLiteral(".jpg"));
     EXPECT_EQ(form.SavePictureDialog1.fileName, QStringLiteral("resultat.jpg"));
     EXPECT_EQ(form.SaveDialog1.filter, QString());
@@ -176,12 +179,13 @@ TEST(Form1Design, TabVisitsTheControlsInDesignedOrderAndComesBack) {
     ShownForm shown;
     shown.form->Button1->setFocus();
     QStringList visited{focusedControl()};
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << focusedControl();
     }
+    // The options button, added beside the design, comes after the design's controls.
     EXPECT_EQ(visited, (QStringList{"Button1", "TrackBar1", "ColorBox1", "SpinEdit1", "RadioGroup1",
-                                    "Button2", "Button3", "Button4", "Button1"}));
+                                    "Button2", "Button3", "Button4", "OptionsButton", "Button1"}));
 }
 
 // Disabled at the start, the undo and redo buttons come after the design's controls once each
@@ -197,7 +201,7 @@ TEST(Form1Design, TheUndoAndRedoButtonsFollowOnceTheyCanBeUsed) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << focusedControl();
     }
-    EXPECT_EQ(visited, (QStringList{"Button4", "UndoButton", "RedoButton", "Button1"}));
+    EXPECT_EQ(visited, (QStringList{"Button4", "UndoButton", "RedoButton", "OptionsButton"}));
 }
 
 }  // namespace

@@ -49,8 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Help, NamesEveryOption) {
     const RenderFolder folder;
     const QString help = folder.run({"--help"}).out;
-    for (const char* option : {"--archive", "--photo", "--pair ", "--pair-image", "--pen",
-                               "--color", "--save", "--export", "--help", "--version"}) {
+    for (const char* option :
+         {"--archive", "--photo", "--pair ", "--pair-image", "--pen", "--color", "--save",
+          "--export", "--help", "--version", "--format", "--quality", "--smooth", "--connector",
+          "--strip-metadata", "--strip-gps"}) {
         EXPECT_TRUE(help.contains(option)) << option;
     }
 }

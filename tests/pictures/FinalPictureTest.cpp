@@ -55,6 +55,43 @@ TEST(FinalPicture, BandsAreExactlyTheWholeComposition) {
     }
 }
 
+TEST(FinalPicture, SmoothBandsAreExactlyTheWholeSmoothComposition) {
+    const document::Document doc = busyScene();
+    const render::FixedOutline style(platform::clWhite, 3);
+    for (const render::Connector connector :
+         {render::Connector::Line, render::Connector::Tangents}) {
+        const render::RenderOptions options{true, connector};
+        const QImage whole = composeFinalPicture(doc, style, options);
+        EXPECT_NE(firstDifference(whole, composeFinalPicture(doc, style)), QString());
+        for (int height : {1, 7, 32}) {
+            QImage stitched(whole.size(), QImage::Format_RGB32);
+            QImage band(whole.width(), height, QImage::Format_RGB32);
+            for (int y0 = 0; y0 < whole.height(); y0 += height) {
+                band.fill(qRgb(y0 % 256, 0, 255));  // what a reused band held before
+                composeFinalBand(doc, style, y0, band, options);
+                for (int i = 0; i < height && y0 + i < whole.height(); ++i) {
+                    std::memcpy(stitched.scanLine(y0 + i), band.constScanLine(i),
+                                static_cast<std::size_t>(whole.width()) * 4);
+                }
+            }
+            EXPECT_EQ(firstDifference(stitched, whole), QString()) << "bands of " << height;
+        }
+    }
+}
+
+TEST(FinalPicture, SavedSmoothFileIsTheWholeSmoothCompositionEncoded) {
+    QTemporaryDir dir;
+    const document::Document doc = busyScene();
+    const render::FixedOutline style(platform::clRed, 2);
+    SaveOptions options;
+    options.render.smooth = true;
+    writeFinalPicture(doc, style, dir.filePath(QStringLiteral("bands.jpg")), options);
+    writeJpegFile(dir.filePath(QStringLiteral("whole.jpg")),
+                  composeFinalPicture(doc, style, options.render));
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("bands.jpg"))),
+              readAll(dir.filePath(QStringLiteral("whole.jpg"))));
+}
+
 TEST(FinalPicture, SavedFileIsTheWholeCompositionEncoded) {
     QTemporaryDir dir;
     const document::Document doc = busyScene();

@@ -1,6 +1,7 @@
 #include "JpegFixtures.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -173,6 +174,53 @@ void setOrientationTag(const QString& path, std::uint16_t value) {
     Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
     image->readMetadata();
     image->exifData()["Exif.Image.Orientation"] = value;
+    image->writeMetadata();
+}
+
+QByteArray smallIccProfile() {
+    QByteArray icc(132, '\0');
+    icc[3] = static_cast<char>(132);
+    icc.replace(36, 4, "acsp");
+    icc.replace(12, 4, "mntr");
+    icc.replace(16, 4, "RGB ");
+    icc.replace(20, 4, "XYZ ");
+    return icc;
+}
+
+void writeCameraPhoto(const QString& path) {
+    writeJpeg(path, noise(48, 32));
+    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+    image->readMetadata();
+    Exiv2::ExifData& exif = image->exifData();
+    exif["Exif.Image.Orientation"] = std::uint16_t{6};
+    exif["Exif.Image.Make"] = "Lumix";
+    exif["Exif.Image.Model"] = "DMC-GX80";
+    exif["Exif.Photo.DateTimeOriginal"] = "2026:07:14 10:31:05";
+    exif["Exif.Photo.LensModel"] = "LUMIX G VARIO 12-32";
+    exif["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 250);
+    exif["Exif.Photo.FNumber"] = Exiv2::URational(56, 10);
+    exif["Exif.Photo.PixelXDimension"] = std::uint32_t{48};
+    exif["Exif.Photo.PixelYDimension"] = std::uint32_t{32};
+    exif["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+    exif["Exif.GPSInfo.GPSLatitude"] = "48/1 51/1 24/1";
+    exif["Exif.GPSInfo.GPSLongitudeRef"] = "E";
+    exif["Exif.GPSInfo.GPSLongitude"] = "2/1 21/1 3/1";
+    QByteArray thumbnail;
+    {
+        QTemporaryDir dir;
+        writeJpeg(dir.filePath(QStringLiteral("t.jpg")), noise(16, 12));
+        thumbnail = readAll(dir.filePath(QStringLiteral("t.jpg")));
+    }
+    Exiv2::ExifThumb(exif).setJpegThumbnail(
+        reinterpret_cast<const Exiv2::byte*>(thumbnail.constData()), thumbnail.size(),
+        Exiv2::URational(72, 1), Exiv2::URational(72, 1), 2);
+    Exiv2::XmpData& xmp = image->xmpData();
+    xmp["Xmp.dc.title"] = "lang=\"x-default\" Le pont";
+    xmp["Xmp.tiff.Orientation"] = "6";
+    xmp["Xmp.exif.GPSLatitude"] = "48,51.4N";
+    QByteArray icc = smallIccProfile();
+    Exiv2::DataBuf buffer(reinterpret_cast<const Exiv2::byte*>(icc.constData()), icc.size());
+    image->setIccProfile(buffer, false);
     image->writeMetadata();
 }
 

@@ -37,6 +37,14 @@ void writeFlatTiff(const QString& path, int width, int height, uchar grey,
 // Adds or replaces the EXIF orientation tag of a file, with any 16-bit number.
 void setOrientationTag(const QString& path, std::uint16_t value);
 
+// A small but well-formed ICC profile: its header (size, the 'acsp' signature) and no tags.
+QByteArray smallIccProfile();
+
+// A photo as a camera leaves it: 48 x 32 stored pixels to be turned a quarter (orientation 6),
+// camera, lens, date, exposure and position in EXIF with a thumbnail, the same orientation and
+// position in XMP with a title, and an ICC profile.
+void writeCameraPhoto(const QString& path);
+
 // Whether the metadata library finds any EXIF data in the file.
 bool hasExif(const QString& path);
 

@@ -87,9 +87,17 @@ TEST_F(PictureCommands, OpenStartsANewDocumentOnTheUprightPicture) {
     EXPECT_EQ(doc_.grandcercle, (cercle{0, {40, 30}}));
 }
 
-TEST(PictureFilters, OpenTakesBothJpegExtensionsAndSaveWritesJpg) {
+TEST(PictureFilters, OpenTakesBothJpegExtensionsAndSaveOffersEachFormatInOrder) {
     EXPECT_EQ(openPictureFilter(), QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"));
-    EXPECT_EQ(savePictureFilter(), QStringLiteral("Image JPEG|*.jpg"));
+    EXPECT_EQ(savePictureFilter(),
+              QStringLiteral("Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|"
+                             "Image WebP sans perte|*.webp|Image TIFF|*.tif"));
+    EXPECT_EQ(saveFormatOfFilter(0), SaveFormat::Jpeg);
+    EXPECT_EQ(saveFormatOfFilter(1), SaveFormat::Png);
+    EXPECT_EQ(saveFormatOfFilter(2), SaveFormat::Webp);
+    EXPECT_EQ(saveFormatOfFilter(3), SaveFormat::WebpLossless);
+    EXPECT_EQ(saveFormatOfFilter(4), SaveFormat::Tiff);
+    EXPECT_EQ(saveFormatOfFilter(-1), SaveFormat::Jpeg);
 }
 
 // The pairs used to be emptied before the file was read, so a bad file lost the work.
@@ -149,15 +157,48 @@ TEST_F(PictureCommands, SaveReplacesAnExistingFile) {
     EXPECT_EQ(entries(), QStringList{QStringLiteral("final.jpg")});
 }
 
-TEST_F(PictureCommands, SavedEntryInProgressHasItsMarkerWithTheDefaultPen) {
-    doc_.replaceBackground(filled(40, 30, qRgb(255, 255, 255)));
-    doc_.etape = 2;
-    doc_.petitcercle = {0, {20, 15}};
-    const QImage composed = composeFinalPicture(doc_, render::FixedOutline(platform::clRed, 9));
-    // A 6 x 6 dot drawn with a 1-pixel pen, not with the 9-pixel outline pen.
-    EXPECT_EQ(runsInRow(composed, 15, qRgb(255, 0, 0)), QStringLiteral("17..22"));
-    EXPECT_EQ(runsInColumn(composed, 20, qRgb(255, 0, 0)), QStringLiteral("12..17"));
+struct EntryStep {
+    const char* name;
+    int etape;
+    document::cercle small;
+    document::cercle big;
+};
+
+void PrintTo(const EntryStep& row, std::ostream* os) {
+    *os << row.name;
 }
+
+class PairBeingEntered : public PictureCommands, public ::testing::WithParamInterface<EntryStep> {};
+
+// The markers of a pair being entered used to be drawn into the saved picture: three presses,
+// then a save, and the file had a dot and a circle that belong to the view only.
+TEST_P(PairBeingEntered, ShowsInTheViewButNotInTheSavedPicture) {
+    const QImage white = filled(40, 30, qRgb(255, 255, 255));
+    doc_.replaceBackground(white);
+    doc_.etape = GetParam().etape;
+    doc_.petitcercle = GetParam().small;
+    doc_.grandcercle = GetParam().big;
+    const render::FixedOutline style(platform::clRed, 1);
+
+    QImage view = filled(40, 30, qRgb(0, 0, 255));
+    platform::Canvas canvas(view);
+    render::drawCircles(doc_, canvas, 1.0, style);
+    EXPECT_NE(firstDifference(view, white), QString()) << "the view shows the markers";
+
+    EXPECT_EQ(firstDifference(composeFinalPicture(doc_, style), white), QString());
+    SaveOptions lossless;
+    lossless.format = SaveFormat::Png;
+    writeFinalPicture(doc_, style, path(QStringLiteral("final.png")), lossless);
+    QImage saved(path(QStringLiteral("final.png")));
+    EXPECT_EQ(firstDifference(saved.convertToFormat(QImage::Format_RGB32), white), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, PairBeingEntered,
+    ::testing::Values(EntryStep{"small_centre_dot", 2, {0, {20, 15}}, {0, {0, 0}}},
+                      EntryStep{"small_outline", 3, {6, {12, 15}}, {0, {0, 0}}},
+                      EntryStep{"small_outline_and_big_centre", 4, {6, {12, 15}}, {0, {30, 15}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SaveFailure {
     const char* name;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "pictures/SaveOptions.h"
+#include "render/Composition.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QSettings;
+class QSpinBox;
+
+namespace lupora::app {
+
+// How pictures are drawn and saved, beyond the design's exact rendering and JPEG at quality 90,
+// which stay the defaults. Kept from run to run in the program's settings.
+struct PictureOptions {
+    render::RenderOptions render;             // "Lissage", "Raccord des cercles"
+    bool penFollowsZoom = false;              // "Épaisseur à l'échelle du zoom", the view only
+    int quality = pictures::kDefaultQuality;  // JPEG and lossy WebP
+    pictures::MetadataChoice metadata = pictures::MetadataChoice::Keep;
+
+    // Settings that are missing or out of range read as the defaults.
+    static PictureOptions load(QSettings& settings);
+    void save(QSettings& settings) const;
+};
+
+// "Options de l'image": the choices above, for the window's options button.
+class TFormOptions final : public QDialog {
+  public:
+    explicit TFormOptions(const PictureOptions& options, QWidget* parent = nullptr);
+
+    PictureOptions chosen() const;
+
+    QCheckBox* SmoothBox;
+    QComboBox* ConnectorBox;
+    QCheckBox* PenFollowsZoomBox;
+    QSpinBox* QualityEdit;
+    QComboBox* MetadataBox;
+};
+
+}  // namespace lupora::app

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "pictures/SaveOptions.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+namespace lupora::pictures {
+
+// The metadata of an opened photo, as the metadata library read it: EXIF, XMP, ICC profile.
+class SourceMetadata;
+
+// The metadata of the file at `path`, read by its content whatever its name; null when it has
+// none or cannot be read (a damaged block of metadata is no reason to refuse a photo).
+std::shared_ptr<const SourceMetadata> readSourceMetadata(const QString& path);
+
+// The opened photo's metadata travels with its picture: the open remembers it for the picture
+// it made, and the save finds it again from the background, as long as that is the same
+// picture object (copies of a QImage share it; a picture made anew, such as an archive's, has
+// none). The last few pictures opened are remembered.
+void rememberSourceMetadata(const QImage& picture, std::shared_ptr<const SourceMetadata> metadata);
+std::shared_ptr<const SourceMetadata> sourceMetadataOf(const QImage& picture);
+
+// The blocks a saved picture of `size` carries, made from the photo's metadata by `choice`:
+// `exif` a TIFF-structured EXIF block (what follows "Exif\0\0" in a JPEG), `xmp` an XMP packet,
+// `icc` an ICC profile; each empty when there is nothing to carry.
+struct MetadataBlocks {
+    QByteArray exif;
+    QByteArray xmp;
+    QByteArray icc;
+
+    bool empty() const { return exif.isEmpty() && xmp.isEmpty() && icc.isEmpty(); }
+};
+MetadataBlocks metadataBlocks(const SourceMetadata* source, QSize size, MetadataChoice choice);
+
+// Puts the blocks into an encoded PNG, WebP or TIFF file of a picture of `size`, held in memory.
+// Throws a PictureError when the file cannot be rewritten.
+void embedMetadata(QByteArray& file, const MetadataBlocks& blocks, QSize size);
+
+}  // namespace lupora::pictures

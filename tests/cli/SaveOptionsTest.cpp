@@ -1,0 +1,212 @@
+// The final picture's formats, quality, rendering and metadata as lupora-render writes them: the
+// core's own pictures, decoded by each format's reader.
+#include "CliFixtures.h"
+
+#include "pictures/FinalPicture.h"
+#include "pictures/PictureCommands.h"
+
+#include "support/Pixels.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/exiv2.hpp>
+#pragma GCC diagnostic pop
+
+namespace lupora::testing {
+namespace {
+
+const QString kPair = QStringLiteral("4/10/10|12/40/25");
+
+// The final picture the core composes for the photo with the pair, red 1-pixel pen.
+QImage coreComposition(const QString& photo, const render::RenderOptions& options = {}) {
+    document::Document doc;
+    pictures::openPicture(doc, photo);
+    document::lupora pair;
+    pair.petitcercle = {4, {10, 10}};
+    pair.grandcercle = {12, {40, 25}};
+    doc.cercles.push_back(pair);
+    return pictures::composeFinalPicture(doc, render::FixedOutline(platform::clRed, 1), options);
+}
+
+double meanGap(const QImage& a, const QImage& b) {
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                     std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return total / (3.0 * a.width() * a.height());
+}
+
+struct FormatRow {
+    const char* name;
+    QStringList arguments;  // after the photo and the pair
+    const char* file;
+    const char* readAs;
+    bool lossless;
+};
+
+void PrintTo(const FormatRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class Formats : public ::testing::TestWithParam<FormatRow> {};
+
+TEST_P(Formats, AreWrittenAsTheirOwnReaderDecodesThem) {
+    const FormatRow& row = GetParam();
+    const RenderFolder folder;
+    writePhoto(folder.path("photo.jpg"), 60, 40);
+    const RenderRun run =
+        folder.run(QStringList{"--photo", "photo.jpg", "--pair", kPair} + row.arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    QImageReader reader(folder.path(row.file));
+    reader.setDecideFormatFromContent(true);
+    EXPECT_EQ(reader.format(), QByteArray(row.readAs));
+    const QImage decoded = reader.read().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(decoded.size(), QSize(60, 40));
+    const QImage expected = coreComposition(folder.path("photo.jpg"));
+    if (row.lossless) {
+        EXPECT_EQ(firstDifference(decoded, expected), QString());
+    } else {
+        EXPECT_LT(meanGap(decoded, expected), 12.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByNameOrType, Formats,
+    ::testing::Values(
+        FormatRow{"jpeg", {"--save", "o.jpg"}, "o.jpg", "jpeg", false},
+        FormatRow{"png", {"--save", "o.png"}, "o.png", "png", true},
+        FormatRow{"webp", {"--save", "o.webp"}, "o.webp", "webp", false},
+        FormatRow{"webp_lossless",
+                  {"--save", "o.webp", "--format", "webp-lossless"},
+                  "o.webp",
+                  "webp",
+                  true},
+        FormatRow{"tiff", {"--save", "o.tiff"}, "o.tiff", "tiff", true},
+        FormatRow{"bmp", {"--save", "o.bmp"}, "o.bmp", "bmp", true},
+        FormatRow{"png_whatever_the_name", {"--save", "o", "--format", "png"}, "o", "png", true},
+        FormatRow{
+            "jpeg_at_quality_40", {"--save", "o.jpg", "--quality", "40"}, "o.jpg", "jpeg", false}),
+    [](const ::testing::TestParamInfo<FormatRow>& info) { return testName(info.param.name); });
+
+TEST(Quality, NinetyIsTheDefaultAndLowerMakesASmallerJpeg) {
+    const RenderFolder folder;
+    writePhoto(folder.path("photo.jpg"), 60, 40);
+    for (const QStringList& extra :
+         {QStringList{"--save", "default.jpg"}, QStringList{"--save", "q90.jpg", "--quality", "90"},
+          QStringList{"--save", "q40.jpg", "--quality=40"}}) {
+        ASSERT_EQ(folder.run(QStringList{"--photo", "photo.jpg", "--pair", kPair} + extra).exitCode,
+                  0);
+    }
+    EXPECT_EQ(fileBytes(folder.path("default.jpg")), fileBytes(folder.path("q90.jpg")));
+    EXPECT_LT(QFileInfo(folder.path("q40.jpg")).size(), QFileInfo(folder.path("q90.jpg")).size());
+}
+
+struct RenderingRow {
+    const char* name;
+    QStringList arguments;
+    render::RenderOptions options;
+};
+
+void PrintTo(const RenderingRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class Rendering : public ::testing::TestWithParam<RenderingRow> {};
+
+TEST_P(Rendering, IsTheCoresComposition) {
+    const RenderingRow& row = GetParam();
+    const RenderFolder folder;
+    writePhoto(folder.path("photo.jpg"), 60, 40);
+    const RenderRun run = folder.run(
+        QStringList{"--photo", "photo.jpg", "--pair", kPair, "--save", "o.png"} + row.arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage saved = QImage(folder.path("o.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage expected = coreComposition(folder.path("photo.jpg"), row.options);
+    EXPECT_EQ(firstDifference(saved, expected), QString());
+    if (row.options.smooth || row.options.connector != render::Connector::Line) {
+        EXPECT_NE(firstDifference(saved, coreComposition(folder.path("photo.jpg"))), QString())
+            << "differs from the default rendering";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Rendering,
+    ::testing::Values(
+        RenderingRow{"default", {}, {}},
+        RenderingRow{"smooth", {"--smooth"}, {true, render::Connector::Line}},
+        RenderingRow{"tangents", {"--connector", "tangents"}, {false, render::Connector::Tangents}},
+        RenderingRow{"line_said", {"--connector=line"}, {false, render::Connector::Line}},
+        RenderingRow{"smooth_tangents",
+                     {"--connector", "tangents", "--smooth"},
+                     {true, render::Connector::Tangents}}),
+    [](const ::testing::TestParamInfo<RenderingRow>& info) { return testName(info.param.name); });
+
+struct MetadataRow {
+    const char* name;
+    QStringList arguments;
+    const char* file;
+    bool camera;    // Exif.Image.Make kept
+    bool position;  // the GPS directory kept
+};
+
+void PrintTo(const MetadataRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class Metadata : public ::testing::TestWithParam<MetadataRow> {};
+
+TEST_P(Metadata, IsKeptOrStrippedAsAsked) {
+    const MetadataRow& row = GetParam();
+    const RenderFolder folder;
+    writePhoto(folder.path("photo.jpg"), 60, 40, 6);
+    {
+        auto image =
+            Exiv2::ImageFactory::open(QFile::encodeName(folder.path("photo.jpg")).toStdString());
+        image->readMetadata();
+        image->exifData()["Exif.Image.Make"] = "Lumix";
+        image->exifData()["Exif.GPSInfo.GPSLatitude"] = "48/1 51/1 24/1";
+        image->writeMetadata();
+    }
+    const RenderRun run =
+        folder.run(QStringList{"--photo", "photo.jpg", "--save", row.file} + row.arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    auto image = Exiv2::ImageFactory::open(QFile::encodeName(folder.path(row.file)).toStdString());
+    image->readMetadata();
+    const Exiv2::ExifData& exif = image->exifData();
+    EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.Image.Make")) != exif.end(), row.camera);
+    EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.GPSInfo.GPSLatitude")) != exif.end(), row.position);
+    if (row.camera) {
+        EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"))->toLong(), 1);
+    }
+    EXPECT_EQ(QImage(folder.path(row.file)).size(), QSize(40, 60)) << "saved upright";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, Metadata,
+    ::testing::Values(MetadataRow{"kept", {}, "o.jpg", true, true},
+                      MetadataRow{"without_position", {"--strip-gps"}, "o.jpg", true, false},
+                      MetadataRow{"none", {"--strip-metadata"}, "o.jpg", false, false},
+                      MetadataRow{"none_over_without_position",
+                                  {"--strip-gps", "--strip-metadata"},
+                                  "o.jpg",
+                                  false,
+                                  false},
+                      MetadataRow{"kept_in_png", {}, "o.png", true, true},
+                      MetadataRow{"none_in_bmp", {}, "o.bmp", false, false}),
+    [](const ::testing::TestParamInfo<MetadataRow>& info) { return testName(info.param.name); });
+
+}  // namespace
+}  // namespace lupora::testing
