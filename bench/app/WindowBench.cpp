@@ -77,14 +77,23 @@ void composeRegion(benchmark::State& state, int zoom) {
 
 // One step of a drag in "Déplacer ou agrandir les cercles": the big circle of the first pair
 // moved by a few pixels, then the view repainted, as the pointer's moves do.
+// The first pair's big centre in device pixels of the view, with "Déplacer ou agrandir les
+// cercles" chosen and a press there: a drag of that big circle begins.
+QPoint grabFirstBigCircle(Window& window, int zoom) {
+    window.form.RadioGroup1->setItemIndex(3);
+    const auto centre = window.doc.cercles.front().grandcercle.centre;
+    const QPoint at(static_cast<int>(centre.X * zoom / 100),
+                    static_cast<int>(centre.Y * zoom / 100));
+    window.form.dragStart(Qt::NoModifier, at.x(), at.y());
+    return at;
+}
+
 void dragStep(benchmark::State& state, int zoom) {
     Window window(zoom);
     lupora::app::TForm1& form = window.form;
-    form.RadioGroup1->setItemIndex(3);
-    const auto centre = window.doc.cercles.front().grandcercle.centre;
-    const int x = static_cast<int>(centre.X * zoom / 100);
-    const int y = static_cast<int>(centre.Y * zoom / 100);
-    form.dragStart(Qt::NoModifier, x, y);
+    const QPoint at = grabFirstBigCircle(window, zoom);
+    const int x = at.x();
+    const int y = at.y();
     int step = 0;
     for (auto _ : state) {
         step = (step + 1) % 8;
@@ -98,11 +107,9 @@ void dragStep(benchmark::State& state, int zoom) {
 void undoRedo(benchmark::State& state, int zoom) {
     Window window(zoom);
     lupora::app::TForm1& form = window.form;
-    form.RadioGroup1->setItemIndex(3);
-    const auto centre = window.doc.cercles.front().grandcercle.centre;
-    const int x = static_cast<int>(centre.X * zoom / 100);
-    const int y = static_cast<int>(centre.Y * zoom / 100);
-    form.dragStart(Qt::NoModifier, x, y);
+    const QPoint at = grabFirstBigCircle(window, zoom);
+    const int x = at.x();
+    const int y = at.y();
     form.dragEnd(x + 5, y + 5);
     for (auto _ : state) {
         form.undo();

@@ -100,10 +100,29 @@ std::vector<QRect> BandLayout::designedPlaces() const {
     return places;
 }
 
-std::vector<QRect> BandLayout::arrange(int width, int& height, bool& designed) const {
+std::map<int, QRect> BandLayout::blocksOf(const std::vector<QRect>& places,
+                                          std::vector<int>* order) const {
+    std::map<int, QRect> blocks;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const int group = controls_[i].group;
+        QRect& block = blocks[group];
+        block = block.isNull() ? places[i] : block.united(places[i]);
+        if (order != nullptr && std::find(order->begin(), order->end(), group) == order->end()) {
+            order->push_back(group);
+        }
+    }
+    return blocks;
+}
+
+bool BandLayout::fullRow(int group) const {
+    return std::any_of(fullRows_.begin(), fullRows_.end(),
+                       [group](const auto& row) { return row.first == group; });
+}
+
+std::vector<QRect> BandLayout::arrange(int width, int& height) const {
     std::vector<QRect> places = designedPlaces();
     // The design holds while every control fits across and none covers another.
-    designed = true;
+    bool designed = true;
     for (std::size_t i = 0; i < places.size() && designed; ++i) {
         designed = places[i].right() < width;
         for (std::size_t j = i + 1; j < places.size() && designed; ++j) {
@@ -118,16 +137,8 @@ std::vector<QRect> BandLayout::arrange(int width, int& height, bool& designed) c
     // Each group keeps its own arrangement, moved as one block; blocks go left to right and
     // onto the next row when the row is full. A full-row group has a row of its own, its
     // controls side by side and its stretching one taking what the others leave.
-    std::map<int, QRect> blocks;
     std::vector<int> order;
-    for (std::size_t i = 0; i < places.size(); ++i) {
-        const int group = controls_[i].group;
-        QRect& block = blocks[group];
-        block = block.isNull() ? places[i] : block.united(places[i]);
-        if (std::find(order.begin(), order.end(), group) == order.end()) {
-            order.push_back(group);
-        }
-    }
+    std::map<int, QRect> blocks = blocksOf(places, &order);
     int x = kMargin;
     int y = kMargin;
     int rowHeight = 0;
@@ -192,25 +203,16 @@ QSize BandLayout::sizeHint() const {
 
 // The narrowest band: its widest group on a row of its own.
 QSize BandLayout::minimumSize() const {
-    std::map<int, QRect> blocks;
-    const std::vector<QRect> places = designedPlaces();
-    for (std::size_t i = 0; i < places.size(); ++i) {
-        QRect& block = blocks[controls_[i].group];
-        block = block.isNull() ? places[i] : block.united(places[i]);
-    }
     int widest = 0;
-    for (const auto& [group, block] : blocks) {
-        const bool ownRow = std::any_of(fullRows_.begin(), fullRows_.end(),
-                                        [g = group](const auto& row) { return row.first == g; });
-        widest = std::max(widest, ownRow ? 0 : block.width());
+    for (const auto& [group, block] : blocksOf(designedPlaces())) {
+        widest = std::max(widest, fullRow(group) ? 0 : block.width());
     }
     return {widest + 2 * kMargin, designedHeight_};
 }
 
 int BandLayout::heightForWidth(int width) const {
     int height = 0;
-    bool designed = true;
-    arrange(width, height, designed);
+    arrange(width, height);
     return height;
 }
 
@@ -219,7 +221,7 @@ void BandLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     int height = 0;
     const int width = parentWidget() != nullptr ? parentWidget()->width() : rect.width();
-    const std::vector<QRect> places = arrange(width, height, designed_);
+    const std::vector<QRect> places = arrange(width, height);
     // A text that grew or shrank can change the rows the band needs: its height follows, once
     // this layout pass is over.
     QWidget* band = parentWidget();

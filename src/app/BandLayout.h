@@ -3,6 +3,7 @@
 #include <QLayout>
 #include <QRect>
 
+#include <map>
 #include <vector>
 
 namespace lupora::app {
@@ -24,9 +25,6 @@ class BandLayout final : public QLayout {
     void addControl(QWidget* control, const QRect& designed, int group);
     void setFullRow(int group, QWidget* stretch);
 
-    // Whether the controls are at their designed places right now.
-    bool designed() const { return designed_; }
-
     void addItem(QLayoutItem* item) override;
     QLayoutItem* itemAt(int index) const override;
     QLayoutItem* takeAt(int index) override;
@@ -45,14 +43,17 @@ class BandLayout final : public QLayout {
     };
 
     // Where each control goes in a band `width` wide, and the band's height.
-    std::vector<QRect> arrange(int width, int& height, bool& designed) const;
+    std::vector<QRect> arrange(int width, int& height) const;
     std::vector<QRect> designedPlaces() const;
+    // Each group's bounding box at the places given, and the groups in the order of the band.
+    std::map<int, QRect> blocksOf(const std::vector<QRect>& places,
+                                  std::vector<int>* order = nullptr) const;
+    bool fullRow(int group) const;
     int neededWidth(const Control& control) const;
 
     std::vector<Control> controls_;
     std::vector<std::pair<int, QWidget*>> fullRows_;
     int designedHeight_;
-    bool designed_ = true;
     bool heightPending_ = false;
 };
 

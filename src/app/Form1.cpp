@@ -259,6 +259,7 @@ void TForm1::layOutBand() {
     band_ = band;
 }
 
+// A new width can change the rows the band needs: its height follows at once.
 void TForm1::resizeEvent(QResizeEvent* event) {
     Panel1->setFixedHeight(band_->heightForWidth(event->size().width()));
     QWidget::resizeEvent(event);
@@ -316,23 +317,19 @@ void TForm1::wireEvents() {
         return [this, method] { guarded(dialogs_, [this, method] { (this->*method)(); }); };
     };
     // The commands' shortcuts, named in their buttons' tooltips.
-    const std::pair<QPushButton*, void (TForm1::*)()> commands[] = {
-        {Button1, &TForm1::Button1Click},
-        {Button2, &TForm1::Button2Click},
-        {Button3, &TForm1::Button3Click},
-        {Button4, &TForm1::Button4Click}};
-    const QKeySequence keys[] = {
-        QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::CTRL | Qt::Key_S),
-        QKeySequence(Qt::CTRL | Qt::Key_E), QKeySequence(Qt::CTRL | Qt::Key_I)};
-    for (std::size_t i = 0; i < std::size(commands); ++i) {
-        const auto [command, method] = commands[i];
-        connect(new QShortcut(keys[i], this), &QShortcut::activated, this, [command] {
+    const std::pair<QPushButton*, QKeySequence> commands[] = {
+        {Button1, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {Button2, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {Button3, QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {Button4, QKeySequence(Qt::CTRL | Qt::Key_I)}};
+    for (const auto& [command, keys] : commands) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [command] {
             if (command->isEnabled()) {
                 command->click();
             }
         });
-        command->setToolTip(QStringLiteral("%1 (%2)").arg(
-            command->text(), keys[i].toString(QKeySequence::NativeText)));
+        command->setToolTip(QStringLiteral("%1 (%2)").arg(command->text(),
+                                                          keys.toString(QKeySequence::NativeText)));
     }
     const auto zoomKeys = [this](int steps) {
         return [this, steps] {
@@ -564,16 +561,21 @@ Work TForm1::currentWork() const {
     return Work::of(doc_, SpinEdit1->Value(), ColorBox1->Selected());
 }
 
-void TForm1::applyWork(const Work& work) {
+void TForm1::replaceWork(const std::function<void()>& changeDocument, int penWidth,
+                         platform::TColor colour) {
     {
         restoring_ = true;
         const auto restored = qScopeGuard([this] { restoring_ = false; });
-        work.restoreTo(doc_);
-        SpinEdit1->setValue(work.penWidth);
-        ColorBox1->setSelected(work.colour);
+        changeDocument();
+        SpinEdit1->setValue(penWidth);
+        ColorBox1->setSelected(colour);
     }
-    shownPenWidth_ = work.penWidth;
-    shownColour_ = work.colour;
+    shownPenWidth_ = penWidth;
+    shownColour_ = colour;
+}
+
+void TForm1::applyWork(const Work& work) {
+    replaceWork([&] { work.restoreTo(doc_); }, work.penWidth, work.colour);
     TrackBar1Change();
 }
 

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -24,6 +25,7 @@
 namespace lupora::archive {
 class RecoveryCopy;
 struct EditableState;
+struct ImportResult;
 }  // namespace lupora::archive
 
 class QCloseEvent;
@@ -194,6 +196,13 @@ class TForm1 final : public QWidget {
     template <typename Change>
     void asStep(const QString& what, Change&& change);
     void applyWork(const Work& work);
+    // Changes the document and sets the pen width and colour controls as one change of the
+    // work: the controls record no step of their own.
+    void replaceWork(const std::function<void()>& changeDocument, int penWidth,
+                     platform::TColor colour);
+    // Tells the bad pair lines of an import or a recovery copy, then puts its state in place as
+    // one step; the text of what failed, if anything did, the work then left as it was.
+    std::optional<QString> adoptImported(archive::ImportResult& result, const QString& what);
     void showHistory();
     void updatePointerShape(int X, int Y);
     double gripTolerance() const;

@@ -156,32 +156,28 @@ void TForm1::Button4Click() {
 
 void TForm1::importArchive(const QString& path) {
     archive::ImportResult result = archive::importEditable(path, scratch());
+    const auto failure = adoptImported(result, messages::importStep());
+    if (!failure) {
+        markSaved();
+    }
+    dialogs_.showMessage(failure ? messages::importFailed(*failure) : messages::imported());
+}
+
+std::optional<QString> TForm1::adoptImported(archive::ImportResult& result, const QString& what) {
     for (const QString& text : messages::pairLineMessages(result.faults)) {
         dialogs_.showMessage(text);
     }
-    auto failure =
-        result.failure ? std::optional(messages::errorText(result.failure)) : std::nullopt;
-    if (!failure) {
-        failure = messages::failureOf([&] {
-            adoptState(std::move(result.state), messages::importStep());
-            markSaved();
-        });
+    if (result.failure) {
+        return messages::errorText(result.failure);
     }
-    dialogs_.showMessage(failure ? messages::importFailed(*failure) : messages::imported());
+    return messages::failureOf([&] { adoptState(std::move(result.state), what); });
 }
 
 void TForm1::adoptState(archive::EditableState&& state, const QString& what) {
     const archive::OutlineSettings settings = state.settings;
     Work before = currentWork();
-    {
-        restoring_ = true;
-        const auto recorded = qScopeGuard([this] { restoring_ = false; });
-        archive::adoptImport(doc_, std::move(state));
-        SpinEdit1->setValue(settings.penWidth);
-        ColorBox1->setSelected(settings.colour);
-    }
-    shownPenWidth_ = settings.penWidth;
-    shownColour_ = settings.colour;
+    replaceWork([&] { archive::adoptImport(doc_, std::move(state)); }, settings.penWidth,
+                settings.colour);
     history_->done(what, std::move(before), currentWork());
     TrackBar1Change();
 }
@@ -228,16 +224,7 @@ void TForm1::offerRecovery(const QString& base) {
         return;
     }
     archive::ImportResult result = copy.read();
-    for (const QString& text : messages::pairLineMessages(result.faults)) {
-        dialogs_.showMessage(text);
-    }
-    auto failure =
-        result.failure ? std::optional(messages::errorText(result.failure)) : std::nullopt;
-    if (!failure) {
-        failure = messages::failureOf(
-            [&] { adoptState(std::move(result.state), messages::resumeStep()); });
-    }
-    if (failure) {
+    if (const auto failure = adoptImported(result, messages::resumeStep())) {
         dialogs_.showError(messages::resumeFailed(*failure));
         return;
     }

@@ -20,6 +20,21 @@ void addPictures(const Work& work, std::map<qint64, qint64>& pictures) {
     }
 }
 
+// The bytes of the pictures the works hold, each counted once, that `now` does not hold.
+qint64 heldApart(const std::vector<const Work*>& works, const Work& now) {
+    std::map<qint64, qint64> held;
+    for (const Work* work : works) {
+        addPictures(*work, held);
+    }
+    std::map<qint64, qint64> current;
+    addPictures(now, current);
+    qint64 total = 0;
+    for (const auto& [key, bytes] : held) {
+        total += current.contains(key) ? 0 : bytes;
+    }
+    return total;
+}
+
 }  // namespace
 
 Work Work::of(const document::Document& doc, int penWidth, platform::TColor colour) {
@@ -114,21 +129,13 @@ void History::done(const QString& what, Work before, Work after, int kind) {
 }
 
 qint64 History::heldBytes(const Work& now) const {
-    std::map<qint64, qint64> held;
+    std::vector<const Work*> works;
     for (int i = 0; i < stack_.count(); ++i) {
         const auto* step = static_cast<const WorkStep*>(stack_.command(i));
-        addPictures(step->before(), held);
-        addPictures(step->after(), held);
+        works.push_back(&step->before());
+        works.push_back(&step->after());
     }
-    std::map<qint64, qint64> current;
-    addPictures(now, current);
-    qint64 total = 0;
-    for (const auto& [key, bytes] : held) {
-        if (!current.contains(key)) {
-            total += bytes;
-        }
-    }
-    return total;
+    return heldApart(works, now);
 }
 
 // Qt's stack forgets only its newest steps, so the steps kept are pushed again, oldest first,
@@ -150,18 +157,12 @@ void History::forgetOldest(const Work& now) {
     // Steps are pushed only at the top, so every step is in the undo part here.
     std::size_t first = 0;
     const auto heldFrom = [&](std::size_t from) {
-        std::map<qint64, qint64> held;
+        std::vector<const Work*> works;
         for (std::size_t i = from; i < kept.size(); ++i) {
-            addPictures(kept[i].before, held);
-            addPictures(kept[i].after, held);
+            works.push_back(&kept[i].before);
+            works.push_back(&kept[i].after);
         }
-        std::map<qint64, qint64> current;
-        addPictures(now, current);
-        qint64 total = 0;
-        for (const auto& [key, bytes] : held) {
-            total += current.contains(key) ? 0 : bytes;
-        }
-        return total;
+        return heldApart(works, now);
     };
     while (first < kept.size() && heldFrom(first) > limit_) {
         ++first;

@@ -342,55 +342,15 @@ void Canvas::drawWideLine(i64 x0, i64 y0, i64 x1, i64 y1, int width, QRgb ink) {
     // the two end discs and the band between them, taken a hair wide, then settled pixel by
     // pixel with the exact test.
     const double rad = width / 2.0 + 1e-6;
-    const double fx0 = static_cast<double>(x0), fy0 = static_cast<double>(y0);
-    const double fx1 = static_cast<double>(x1), fy1 = static_cast<double>(y1);
-    const double fdx = fx1 - fx0, fdy = fy1 - fy0;
-    const double len2 = fdx * fdx + fdy * fdy;
-    const double len = std::sqrt(len2);
     const i64 reach = width / 2 + 1;
     const i64 first = std::max(std::min(y0, y1) - reach, clip_.top);
     const i64 last = std::min(std::max(y0, y1) + reach, clip_.bottom - 1);
     for (i64 y = first; y <= last; ++y) {
-        const double fy = static_cast<double>(y);
-        double lo = std::numeric_limits<double>::infinity();
-        double hi = -lo;
-        auto addDisc = [&](double cx, double cy) {
-            const double h2 = rad * rad - (fy - cy) * (fy - cy);
-            if (h2 >= 0) {
-                const double h = std::sqrt(h2);
-                lo = std::min(lo, cx - h);
-                hi = std::max(hi, cx + h);
-            }
-        };
-        addDisc(fx0, fy0);
-        addDisc(fx1, fy1);
-        if (len2 > 0) {
-            // Both band conditions are linear in x: a x + b within [c, d].
-            double bandLo = -std::numeric_limits<double>::infinity();
-            double bandHi = -bandLo;
-            auto within = [&](double a, double b, double c, double d) {
-                if (a == 0) {
-                    if (b < c || b > d) {
-                        bandLo = 1;
-                        bandHi = 0;
-                    }
-                    return;
-                }
-                double u = (c - b) / a, v = (d - b) / a;
-                if (u > v) {
-                    std::swap(u, v);
-                }
-                bandLo = std::max(bandLo, u);
-                bandHi = std::min(bandHi, v);
-            };
-            within(fdy, -fx0 * fdy - (fy - fy0) * fdx, -rad * len, rad * len);
-            within(fdx, -fx0 * fdx + (fy - fy0) * fdy, 0, len2);
-            if (bandLo <= bandHi) {
-                lo = std::min(lo, bandLo);
-                hi = std::max(hi, bandHi);
-            }
-        }
-        if (!(lo <= hi)) {
+        double lo = 0;
+        double hi = 0;
+        if (!capsuleRowSpan(static_cast<double>(x0), static_cast<double>(y0),
+                            static_cast<double>(x1), static_cast<double>(y1), rad,
+                            static_cast<double>(y), lo, hi)) {
             continue;
         }
         i64 left = static_cast<i64>(std::ceil(lo));
@@ -505,6 +465,54 @@ const QRgb* NearestScaling::sourceRow(std::int64_t y) const {
         return nullptr;
     }
     return reinterpret_cast<const QRgb*>(source_.constScanLine(static_cast<int>(sy)));
+}
+
+bool capsuleRowSpan(double x0, double y0, double x1, double y1, double radius, double y, double& lo,
+                    double& hi) {
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
+    const double len2 = dx * dx + dy * dy;
+    lo = std::numeric_limits<double>::infinity();
+    hi = -lo;
+    const auto addDisc = [&](double cx, double cy) {
+        const double h2 = radius * radius - (y - cy) * (y - cy);
+        if (h2 >= 0) {
+            const double h = std::sqrt(h2);
+            lo = std::min(lo, cx - h);
+            hi = std::max(hi, cx + h);
+        }
+    };
+    addDisc(x0, y0);
+    addDisc(x1, y1);
+    if (len2 > 0) {
+        // Both band conditions are linear in x: a x + b within [c, d].
+        const double len = std::sqrt(len2);
+        double bandLo = -std::numeric_limits<double>::infinity();
+        double bandHi = -bandLo;
+        const auto within = [&](double a, double b, double c, double d) {
+            if (a == 0) {
+                if (b < c || b > d) {
+                    bandLo = 1;
+                    bandHi = 0;
+                }
+                return;
+            }
+            double u = (c - b) / a;
+            double v = (d - b) / a;
+            if (u > v) {
+                std::swap(u, v);
+            }
+            bandLo = std::max(bandLo, u);
+            bandHi = std::min(bandHi, v);
+        };
+        within(dy, -x0 * dy - (y - y0) * dx, -radius * len, radius * len);
+        within(dx, -x0 * dx + (y - y0) * dy, 0, len2);
+        if (bandLo <= bandHi) {
+            lo = std::min(lo, bandLo);
+            hi = std::max(hi, bandHi);
+        }
+    }
+    return lo <= hi;
 }
 
 }  // namespace lupora::platform

@@ -214,4 +214,10 @@ class NearestScaling {
     bool allInside_ = true;
 };
 
+// Where row `y` meets the capsule of radius `radius` around the segment (x0, y0)-(x1, y1): the
+// hull of where the row meets the two end discs and the band between them, in double. False
+// when the row misses the capsule.
+bool capsuleRowSpan(double x0, double y0, double x1, double y1, double radius, double y, double& lo,
+                    double& hi);
+
 }  // namespace lupora::platform

@@ -363,47 +363,11 @@ void segment(Canvas& canvas, double x0, double y0, double x1, double y1, double 
     };
     for (i64 y = top; y <= bottom; ++y) {
         const double fy = static_cast<double>(y);
-        // The row meets the convex figure grown by the reach in one run: the hull of where it
-        // meets the two end discs and the band between them.
-        double lo = std::numeric_limits<double>::infinity();
-        double hi = -lo;
-        const auto addDisc = [&](double cx, double cy) {
-            const double h2 = reach * reach - (fy - cy) * (fy - cy);
-            if (h2 >= 0) {
-                const double h = std::sqrt(h2);
-                lo = std::min(lo, cx - h);
-                hi = std::max(hi, cx + h);
-            }
-        };
-        addDisc(x0, y0);
-        addDisc(x1, y1);
-        if (length > 0) {
-            double bandLo = -std::numeric_limits<double>::infinity();
-            double bandHi = -bandLo;
-            // a x + b within [c, d]
-            const auto within = [&](double a, double b, double c, double d) {
-                if (a == 0) {
-                    if (b < c || b > d) {
-                        bandLo = 1;
-                        bandHi = 0;
-                    }
-                    return;
-                }
-                double u = (c - b) / a;
-                double v = (d - b) / a;
-                if (u > v) {
-                    std::swap(u, v);
-                }
-                bandLo = std::max(bandLo, u);
-                bandHi = std::min(bandHi, v);
-            };
-            // across = (fy - y0) ux - (x - x0) uy; along = (x - x0) ux + (fy - y0) uy
-            within(-uy, (fy - y0) * ux + x0 * uy, -reach, reach);
-            within(ux, -x0 * ux + (fy - y0) * uy, 0, length);
-            if (bandLo <= bandHi) {
-                lo = std::min(lo, bandLo);
-                hi = std::max(hi, bandHi);
-            }
+        // The row meets the capsule grown by the reach in one run.
+        double lo = 0;
+        double hi = 0;
+        if (!platform::capsuleRowSpan(x0, y0, x1, y1, reach, fy, lo, hi)) {
+            continue;
         }
         i64 left, right;
         if (span(lo, hi, clip.left, clip.right - 1, left, right)) {
