@@ -437,15 +437,16 @@ class RecoveryCopy::Writer {
             // The pictures are let go before anyone is told: a window that changes one in place
             // then changes its own pixels, without a copy.
             snapshot.reset();
-            const bool tell = noteResult(failure);
+            // Told before the write counts as done, so that whoever waits in flush() finds the
+            // failure already told.
+            if (noteResult(failure) && failed_) {
+                failed_();
+            }
             {
                 const std::lock_guard relock(mutex_);
                 written_ = number;
             }
             changed_.notify_all();
-            if (tell && failed_) {
-                failed_();
-            }
         }
     }
 

@@ -35,7 +35,7 @@ class RecoveryCopy {
     // write's would be (lastFailure), and each later write tries again. `failed` is called whenever
     // a write fails after a success or as the first one (on the writer thread, or here when the
     // folder cannot be claimed): a window posts it to its own thread and shows
-    // takeFailureToReport() there.
+    // takeFailureToReport() there. A flush() returns only once the failure has been told.
     explicit RecoveryCopy(const QString& base, std::function<void()> failed = {});
     // Finishes the pending write, stops the writer and releases the folder, leaving the copy on
     // disk: only discard() removes it. A copy left this way is offered by the next run.
