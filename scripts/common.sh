@@ -5,7 +5,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # What building and testing need on Debian 12.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins
-    qt6-translations-l10n
+    qt6-translations-l10n qt6-l10n-tools
     libjpeg62-turbo-dev libexiv2-dev libzip-dev libgtest-dev libgmock-dev libbenchmark-dev)
 
 # What some tests use besides: archive tools to make foreign archives, and an X server for the

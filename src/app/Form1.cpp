@@ -10,6 +10,7 @@
 #include "pictures/PictureCommands.h"
 #include "platform/Rounding.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFrame>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScreen>
@@ -36,7 +38,7 @@
 namespace lupora::app {
 namespace {
 
-const QString kCaption = QStringLiteral("Lupora — par l'équipe Lupora");
+const char* const kCaption = QT_TRANSLATE_NOOP("TForm1", "Lupora — par l'équipe Lupora");
 
 // The layout is designed in pixels at 96 per inch; Qt's logical pixels are exactly those, and
 // it scales them with the screen.
@@ -146,7 +148,7 @@ TForm1::TForm1(document::Document& doc, platform::Dialogs& dialogs, QWidget* par
       OpenDialog1{{}, QStringLiteral(".lup"), QStringLiteral("export.lup"), {}},
       doc_(doc),
       dialogs_(dialogs) {
-    setWindowTitle(kCaption);
+    setWindowTitle(QCoreApplication::translate("TForm1", kCaption));
     setFont(designedFont());
     QPalette face = palette();
     face.setColor(QPalette::Window, QColor::fromRgb(platform::resolveColour(platform::clBtnFace)));
@@ -194,8 +196,9 @@ TForm1::~TForm1() {
 }
 
 void TForm1::buildBand() {
-    Button1 = button(QStringLiteral("Ouvrir une image"), Panel1, 40, 27, 137, 41);
-    Label1 = label(QStringLiteral("Zoom : "), Panel1, 8, 104);
+    Button1 =
+        button(QCoreApplication::translate("TForm1", "Ouvrir une image"), Panel1, 40, 27, 137, 41);
+    Label1 = label(QCoreApplication::translate("TForm1", "Zoom : "), Panel1, 8, 104);
     // Its lower part reaches below the band, which hides it.
     TrackBar1 = placed(new QSlider(Qt::Horizontal, Panel1), 50, 104, 1007, 45);
     TrackBar1->setRange(15, 100);
@@ -205,31 +208,38 @@ void TForm1::buildBand() {
     TrackBar1->setValue(35);
     ColorBox1 = placed(new TColorBox(Panel1), 785, 16, 145, 22);
     ColorBox1->setSelected(platform::clRed);
-    Label2 = label(QStringLiteral("Couleur des contours des cercles"), Panel1, 621, 19);
+    Label2 = label(QCoreApplication::translate("TForm1", "Couleur des contours des cercles"),
+                   Panel1, 621, 19);
     SpinEdit1 = placed(new TSpinEdit(document::kMinPenWidth, document::kMaxPenWidth, Panel1), 790,
                        44, 121, 22);
     SpinEdit1->setValue(document::kMinPenWidth);
-    Label3 = label(QStringLiteral("Epaisseur des cercles et des traits"), Panel1, 621, 44);
-    Label4 = label(QStringLiteral("Etape :"), Panel1, 464, 73);
+    Label3 = label(QCoreApplication::translate("TForm1", "Epaisseur des cercles et des traits"),
+                   Panel1, 621, 44);
+    Label4 = label(QCoreApplication::translate("TForm1", "Etape :"), Panel1, 464, 73);
     // The design's three actions keep their places; the fourth, added below them, makes the
     // group taller, and its longer text a little wider, up to the next button.
-    RadioGroup1 = placed(new TRadioGroup(QStringLiteral("Action"),
-                                         {QStringLiteral("Ajouter des cercles"),
-                                          QStringLiteral("Supprimer des cercles"),
-                                          QStringLiteral("Préciser l'image du grand cercle"),
-                                          QStringLiteral("Déplacer ou agrandir les cercles")},
-                                         Panel1),
-                         248, 15, 190, 89);
+    RadioGroup1 = placed(
+        new TRadioGroup(QCoreApplication::translate("TForm1", "Action"),
+                        {QCoreApplication::translate("TForm1", "Ajouter des cercles"),
+                         QCoreApplication::translate("TForm1", "Supprimer des cercles"),
+                         QCoreApplication::translate("TForm1", "Préciser l'image du grand cercle"),
+                         QCoreApplication::translate("TForm1", "Déplacer ou agrandir les cercles")},
+                        Panel1),
+        248, 15, 190, 89);
     RadioGroup1->setItemIndex(0);
-    Button2 = button(QStringLiteral("Enregistrer l'image finale"), Panel1, 439, 35, 170, 25);
-    Button3 = button(QStringLiteral("Exporter un fichier modifiable"), Panel1, 952, 14, 177, 25);
-    Button4 = button(QStringLiteral("Importer un fichier modifiable"), Panel1, 952, 45, 177, 25);
+    Button2 = button(QCoreApplication::translate("TForm1", "Enregistrer l'image finale"), Panel1,
+                     439, 35, 170, 25);
+    Button3 = button(QCoreApplication::translate("TForm1", "Exporter un fichier modifiable"),
+                     Panel1, 952, 14, 177, 25);
+    Button4 = button(QCoreApplication::translate("TForm1", "Importer un fichier modifiable"),
+                     Panel1, 952, 45, 177, 25);
     // Below the settings, clear of the longest step caption on their left.
     UndoButton = button(messages::undoCaption({}), Panel1, 700, 76, 212, 23);
     RedoButton = button(messages::redoCaption({}), Panel1, 917, 76, 212, 23);
     ZoomValueLabel = label(zoomText(TrackBar1->value()), Panel1, 1062, 104);
     // Under the open button, in the band's one free place.
-    OptionsButton = button(QStringLiteral("Options de l'image..."), Panel1, 40, 74, 137, 23);
+    OptionsButton = button(QCoreApplication::translate("TForm1", "Options de l'image..."), Panel1,
+                           40, 74, 137, 23);
     layOutBand();
     MagnificationLabel = new QLabel(ScrollBox1->viewport());
     MagnificationLabel->setAutoFillBackground(true);
@@ -265,24 +275,78 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
-// What a screen reader announces for each control, in French.
+// What a screen reader announces for each control, in the language spoken.
 void TForm1::describeControls() {
     const std::pair<QWidget*, const char*> names[] = {
-        {Button1, "Ouvrir une image"},
-        {TrackBar1, "Zoom"},
-        {ColorBox1, "Couleur des contours des cercles"},
-        {SpinEdit1, "Epaisseur des cercles et des traits"},
-        {RadioGroup1, "Action"},
-        {Button2, "Enregistrer l'image finale"},
-        {Button3, "Exporter un fichier modifiable"},
-        {Button4, "Importer un fichier modifiable"},
-        {UndoButton, "Annuler"},
-        {OptionsButton, "Options de l'image"},
-        {RedoButton, "Rétablir"},
-        {PaintBox1, "Image et cercles"}};
+        {Button1, QT_TRANSLATE_NOOP("TForm1", "Ouvrir une image")},
+        {TrackBar1, QT_TRANSLATE_NOOP("TForm1", "Zoom")},
+        {ColorBox1, QT_TRANSLATE_NOOP("TForm1", "Couleur des contours des cercles")},
+        {SpinEdit1, QT_TRANSLATE_NOOP("TForm1", "Epaisseur des cercles et des traits")},
+        {RadioGroup1, QT_TRANSLATE_NOOP("TForm1", "Action")},
+        {Button2, QT_TRANSLATE_NOOP("TForm1", "Enregistrer l'image finale")},
+        {Button3, QT_TRANSLATE_NOOP("TForm1", "Exporter un fichier modifiable")},
+        {Button4, QT_TRANSLATE_NOOP("TForm1", "Importer un fichier modifiable")},
+        {UndoButton, QT_TRANSLATE_NOOP("TForm1", "Annuler")},
+        {OptionsButton, QT_TRANSLATE_NOOP("TForm1", "Options de l'image")},
+        {RedoButton, QT_TRANSLATE_NOOP("TForm1", "Rétablir")},
+        {PaintBox1, QT_TRANSLATE_NOOP("TForm1", "Image et cercles")}};
     for (const auto& [control, name] : names) {
-        control->setAccessibleName(QString::fromUtf8(name));
+        control->setAccessibleName(QCoreApplication::translate("TForm1", name));
     }
+}
+
+// Every text the window set when it was made, in the language spoken now: told by
+// QEvent::LanguageChange. The step and history captions follow the work as it stands, and the
+// band lays out its controls again for their new widths.
+void TForm1::retranslate() {
+    setWindowTitle(QCoreApplication::translate("TForm1", kCaption));
+    const std::pair<QPushButton*, const char*> buttons[] = {
+        {Button1, QT_TRANSLATE_NOOP("TForm1", "Ouvrir une image")},
+        {Button2, QT_TRANSLATE_NOOP("TForm1", "Enregistrer l'image finale")},
+        {Button3, QT_TRANSLATE_NOOP("TForm1", "Exporter un fichier modifiable")},
+        {Button4, QT_TRANSLATE_NOOP("TForm1", "Importer un fichier modifiable")},
+        {OptionsButton, QT_TRANSLATE_NOOP("TForm1", "Options de l'image...")}};
+    for (const auto& [command, text] : buttons) {
+        // The tooltip ends with the command's shortcut, which stays.
+        const QString tip = command->toolTip();
+        const qsizetype keys = tip.lastIndexOf(QLatin1String(" ("));
+        command->setText(QCoreApplication::translate("TForm1", text));
+        if (keys >= 0) {
+            command->setToolTip(command->text() + tip.mid(keys));
+        }
+    }
+    const std::pair<QLabel*, const char*> labels[] = {
+        {Label1, QT_TRANSLATE_NOOP("TForm1", "Zoom : ")},
+        {Label2, QT_TRANSLATE_NOOP("TForm1", "Couleur des contours des cercles")},
+        {Label3, QT_TRANSLATE_NOOP("TForm1", "Epaisseur des cercles et des traits")}};
+    for (const auto& [caption, text] : labels) {
+        caption->setText(QCoreApplication::translate("TForm1", text));
+        fitToText(caption);
+    }
+    setStepCaption(
+        stepCaption(doc_.etape).value_or(QCoreApplication::translate("TForm1", "Etape :")));
+    RadioGroup1->setTitle(QCoreApplication::translate("TForm1", "Action"));
+    const char* const actions[] = {QT_TRANSLATE_NOOP("TForm1", "Ajouter des cercles"),
+                                   QT_TRANSLATE_NOOP("TForm1", "Supprimer des cercles"),
+                                   QT_TRANSLATE_NOOP("TForm1", "Préciser l'image du grand cercle"),
+                                   QT_TRANSLATE_NOOP("TForm1", "Déplacer ou agrandir les cercles")};
+    for (qsizetype i = 0; i < RadioGroup1->buttons().size() && i < qsizetype(std::size(actions));
+         ++i) {
+        RadioGroup1->buttons()[i]->setText(QCoreApplication::translate("TForm1", actions[i]));
+    }
+    showHistory();
+    describeControls();
+    OpenPictureDialog1.filter = pictures::openPictureFilter();
+    SavePictureDialog1.filter = pictures::savePictureFilter();
+    band_->invalidate();
+    Panel1->setFixedHeight(band_->heightForWidth(width()));
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QWidget::changeEvent(event);
 }
 
 // Named as in the design, for tests and for anyone inspecting the running window.
@@ -484,6 +548,12 @@ void TForm1::OptionsButtonClick() {
     pictureOptions_ = dialog.chosen();
     QSettings stored = settings();
     pictureOptions_.save(stored);
+    // A new language is spoken at once: every window says its texts again.
+    if (const Language language = dialog.chosenLanguage(); language != spokenLanguage()) {
+        if (speak(language)) {
+            storeLanguage(stored, language);
+        }
+    }
     PaintBox1->Repaint();
 }
 
@@ -583,8 +653,10 @@ void TForm1::showHistory() {
     const QUndoStack& stack = history_->stack();
     UndoButton->setText(messages::undoCaption(stack.canUndo() ? stack.undoText() : QString()));
     RedoButton->setText(messages::redoCaption(stack.canRedo() ? stack.redoText() : QString()));
-    UndoButton->setToolTip(UndoButton->text() + QStringLiteral(" (Ctrl+Z)"));
-    RedoButton->setToolTip(RedoButton->text() + QStringLiteral(" (Ctrl+Maj+Z)"));
+    UndoButton->setToolTip(
+        QCoreApplication::translate("TForm1", "%1 (Ctrl+Z)").arg(UndoButton->text()));
+    RedoButton->setToolTip(
+        QCoreApplication::translate("TForm1", "%1 (Ctrl+Maj+Z)").arg(RedoButton->text()));
     UndoButton->setEnabled(stack.canUndo());
     RedoButton->setEnabled(stack.canRedo());
 }

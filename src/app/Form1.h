@@ -105,6 +105,10 @@ class TForm1 final : public QWidget {
     // imported, anything else opened as a picture, with the same messages as the commands.
     void openGiven(const QString& path);
 
+    // Says every text of the window again in the language spoken now (see Language.h); the
+    // window does it itself on QEvent::LanguageChange.
+    void retranslate();
+
     // Whether closing now would lose work: it changed since the last export or import.
     bool workUnsaved() const;
 
@@ -174,6 +178,7 @@ class TForm1 final : public QWidget {
     platform::ScratchPlace scratch();
     bool chooseFile(platform::FileDialog& dialog, bool save, const QString& kind);
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void layOutBand();
     bool eventFilter(QObject* watched, QEvent* event) override;

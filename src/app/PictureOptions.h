@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Language.h"
 #include "pictures/SaveOptions.h"
 #include "render/Composition.h"
 
@@ -7,6 +8,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
+class QFormLayout;
+class QGroupBox;
 class QSettings;
 class QSpinBox;
 
@@ -25,18 +29,32 @@ struct PictureOptions {
     void save(QSettings& settings) const;
 };
 
-// "Options de l'image": the choices above, for the window's options button.
+// "Options de l'image": the choices above, for the window's options button, and in a group of
+// its own the program's language ("Langue"), which is not a picture's option and is kept apart.
 class TFormOptions final : public QDialog {
   public:
-    explicit TFormOptions(const PictureOptions& options, QWidget* parent = nullptr);
+    explicit TFormOptions(const PictureOptions& options, QWidget* parent = nullptr,
+                          Language language = spokenLanguage());
 
     PictureOptions chosen() const;
+    Language chosenLanguage() const;
+    // Says every text again in the language spoken now; done on QEvent::LanguageChange.
+    void retranslate();
 
     QCheckBox* SmoothBox;
     QComboBox* ConnectorBox;
     QCheckBox* PenFollowsZoomBox;
     QSpinBox* QualityEdit;
     QComboBox* MetadataBox;
+    QGroupBox* LanguageGroup;
+    QComboBox* LanguageBox;  // "Français", "English"
+
+  protected:
+    void changeEvent(QEvent* event) override;
+
+  private:
+    QFormLayout* form_;
+    QDialogButtonBox* buttons_;
 };
 
 }  // namespace lupora::app

@@ -1,6 +1,7 @@
 #include "app/QtDialogs.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -27,21 +28,25 @@ bool runFileDialog(platform::FileDialog& settings, QFileDialog::AcceptMode mode)
     const bool save = mode == QFileDialog::AcceptSave;
     QString title = settings.title;
     if (title.isEmpty()) {
-        title = save ? QStringLiteral("Enregistrer sous") : QStringLiteral("Ouvrir");
+        title = save ? QCoreApplication::translate("QtDialogs", "Enregistrer sous")
+                     : QCoreApplication::translate("QtDialogs", "Ouvrir");
     }
     QFileDialog dialog(modalParent(), title);
-    // Qt's own dialog, so that every text in it is ours and French.
+    // Qt's own dialog, so that every text in it is ours, in the language the program speaks.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // As the program's save dialogs always did: the chosen name is taken as it is.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Rechercher dans :"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nom du fichier :"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));
+    dialog.setLabelText(QFileDialog::LookIn,
+                        QCoreApplication::translate("QtDialogs", "Rechercher dans :"));
+    dialog.setLabelText(QFileDialog::FileName,
+                        QCoreApplication::translate("QtDialogs", "Nom du fichier :"));
+    dialog.setLabelText(QFileDialog::FileType, QCoreApplication::translate("QtDialogs", "Type :"));
     dialog.setLabelText(QFileDialog::Accept,
-                        save ? QStringLiteral("Enregistrer") : QStringLiteral("Ouvrir"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Annuler"));
+                        save ? QCoreApplication::translate("QtDialogs", "Enregistrer")
+                             : QCoreApplication::translate("QtDialogs", "Ouvrir"));
+    dialog.setLabelText(QFileDialog::Reject, QCoreApplication::translate("QtDialogs", "Annuler"));
     const QStringList filters = qtNameFilters(settings.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
@@ -119,11 +124,13 @@ void QtDialogs::showError(const QString& text) {
 
 bool QtDialogs::confirm(const QString& text) {
     // A confirmation is titled as such, not with the program's name.
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirmer"), QString(),
-                    QMessageBox::NoButton, modalParent());
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("QtDialogs", "Confirmer"),
+                    QString(), QMessageBox::NoButton, modalParent());
     setBoxText(box, text);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
+    QPushButton* ok =
+        box.addButton(QCoreApplication::translate("QtDialogs", "OK"), QMessageBox::AcceptRole);
+    QPushButton* cancel =
+        box.addButton(QCoreApplication::translate("QtDialogs", "Annuler"), QMessageBox::RejectRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(cancel);
     box.exec();

@@ -1,6 +1,6 @@
 #include "app/Form1.h"
+#include "app/Language.h"
 #include "app/QtDialogs.h"
-#include "app/QtFrench.h"
 #include "document/Document.h"
 #include "editing/TForm2.h"
 
@@ -15,7 +15,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lupora"));
     QGuiApplication::setDesktopFileName(QStringLiteral(LUPORA_APP_ID));
-    lupora::app::speakQtInFrench(app);
+    // French unless "Langue" says English; the windows are made in the language spoken.
+    lupora::app::speak(lupora::app::storedLanguage(lupora::app::TForm1::settings()));
     lupora::app::QtDialogs dialogs;
     lupora::app::TForm1 Form1(document, dialogs);
     lupora::editing::TForm2 Form2(document, dialogs, &Form1);

@@ -73,29 +73,34 @@ QByteArray encoded(const QString& path) {
 }
 
 QString noCompleteState(const QString& folder) {
-    return QString::fromUtf8("La copie de secours \"%1\" ne contient aucun état complet.")
+    return QCoreApplication::translate("Recovery",
+                                       "La copie de secours \"%1\" ne contient aucun état complet.")
         .arg(native(folder));
 }
 
 QString badPointer(const QString& folder) {
-    return QString::fromUtf8(
+    return QCoreApplication::translate(
+               "Recovery",
                "La copie de secours \"%1\" est endommagée : son état courant est mal désigné.")
         .arg(native(folder));
 }
 
 QString notAPlainFile(const QString& path) {
-    return QString::fromUtf8(
+    return QCoreApplication::translate(
+               "Recovery",
                "La copie de secours est endommagée : \"%1\" n'est pas un fichier ordinaire.")
         .arg(native(path));
 }
 
 QString missingFile(const QString& path) {
-    return QString::fromUtf8("La copie de secours est endommagée : \"%1\" est introuvable.")
+    return QCoreApplication::translate(
+               "Recovery", "La copie de secours est endommagée : \"%1\" est introuvable.")
         .arg(native(path));
 }
 
 QString notAFolder(const QString& path) {
-    return QString::fromUtf8(
+    return QCoreApplication::translate(
+               "Recovery",
                "La copie de secours est endommagée : \"%1\" n'est pas un dossier ordinaire.")
         .arg(native(path));
 }

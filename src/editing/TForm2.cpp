@@ -7,6 +7,7 @@
 #include "platform/ErrorTexts.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -34,23 +35,25 @@ TForm2::TForm2(document::Document& doc, platform::Dialogs& dialogs, QWidget* par
                           Qt::MSWindowsFixedSizeDialogHint),
       doc_(doc),
       dialogs_(dialogs) {
-    setWindowTitle(QString::fromUtf8("Précision de l'image du grand cercle"));
+    setWindowTitle(QCoreApplication::translate("TForm2", "Précision de l'image du grand cercle"));
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     setFont(font);
     setFixedSize(485, 210);
     setAutoFillBackground(true);
 
-    Label1 = new QLabel(QStringLiteral("Image du grand cercle :"), this);
+    Label1 = new QLabel(QCoreApplication::translate("TForm2", "Image du grand cercle :"), this);
     Label1->setGeometry(48, 48, 114, 13);
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1 = new QPushButton(QCoreApplication::translate("TForm2", "OK"), this);
     Button1->setGeometry(224, 144, 75, 25);
-    Button2 = new QPushButton(QStringLiteral("Annuler"), this);
+    Button2 = new QPushButton(QCoreApplication::translate("TForm2", "Annuler"), this);
     Button2->setGeometry(336, 144, 75, 25);
-    Button3 = new QPushButton(QStringLiteral("Parcourir..."), this);
+    Button3 = new QPushButton(QCoreApplication::translate("TForm2", "Parcourir..."), this);
     Button3->setGeometry(208, 43, 75, 25);
-    CheckBox1 = new QCheckBox(
-        QString::fromUtf8("Utiliser cette image à la place du zoom du petit cercle"), this);
+    CheckBox1 =
+        new QCheckBox(QCoreApplication::translate(
+                          "TForm2", "Utiliser cette image à la place du zoom du petit cercle"),
+                      this);
     CheckBox1->setGeometry(40, 96, 305, 17);
     for (QPushButton* button : {Button1, Button2, Button3}) {
         button->setAutoDefault(false);
@@ -87,6 +90,26 @@ void TForm2::fitTexts() {
         right = std::max(right, control->geometry().right() + 1);
     }
     setFixedSize(std::max(width(), right + 40), height());
+}
+
+// The texts the dialog was made with, in the language spoken now; the controls widen to them.
+void TForm2::retranslate() {
+    setWindowTitle(QCoreApplication::translate("TForm2", "Précision de l'image du grand cercle"));
+    Label1->setText(QCoreApplication::translate("TForm2", "Image du grand cercle :"));
+    Button1->setText(QCoreApplication::translate("TForm2", "OK"));
+    Button2->setText(QCoreApplication::translate("TForm2", "Annuler"));
+    Button3->setText(QCoreApplication::translate("TForm2", "Parcourir..."));
+    CheckBox1->setText(QCoreApplication::translate(
+        "TForm2", "Utiliser cette image à la place du zoom du petit cercle"));
+    fitTexts();
+    OpenPictureDialog1.filter = pictures::openPictureFilter();
+}
+
+void TForm2::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QDialog::changeEvent(event);
 }
 
 void TForm2::guarded(void (TForm2::*handler)()) {

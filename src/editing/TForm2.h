@@ -35,7 +35,11 @@ class TForm2 final : public QDialog {
     // "Parcourir...": the largest centred square of the chosen picture, upright, is pending.
     void Button3Click();
 
+    // Says every text again in the language spoken now; done on QEvent::LanguageChange.
+    void retranslate();
+
   protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -2,6 +2,8 @@
 
 #include "platform/ErrorTexts.h"
 
+#include <QCoreApplication>
+
 #include <new>
 
 namespace lupora::messages {
@@ -9,14 +11,21 @@ namespace {
 
 // A box's heading and its detail are separated by a carriage return, which the boxes show as a
 // line break and lupora-render as a space.
-QString headed(const char* heading, const QString& detail) {
-    return QString::fromUtf8(heading) + QChar(13) + detail;
+QString headed(const QString& heading, const QString& detail) {
+    return heading + QChar(13) + detail;
 }
 
 QString otherBadLines(qsizetype count) {
-    return count == 1 ? QString::fromUtf8("… et 1 autre ligne incorrecte dans \"cercles.txt\".")
-                      : QString::fromUtf8("… et %1 autres lignes incorrectes dans \"cercles.txt\".")
+    return count == 1 ? QCoreApplication::translate(
+                            "Messages", "… et 1 autre ligne incorrecte dans \"cercles.txt\".")
+                      : QCoreApplication::translate(
+                            "Messages", "… et %1 autres lignes incorrectes dans \"cercles.txt\".")
                             .arg(count);
+}
+
+// A step's name as the history keeps it, its French source, in the language spoken now.
+QString stepName(const QString& what) {
+    return QCoreApplication::translate("Messages", what.toUtf8().constData());
 }
 
 }  // namespace
@@ -31,7 +40,7 @@ QString errorText(std::exception_ptr failure) {
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("Erreur inattendue");
+        return QCoreApplication::translate("Messages", "Erreur inattendue");
     }
 }
 
@@ -46,151 +55,162 @@ QStringList pairLineMessages(const std::vector<archive::PairLineFault>& faults) 
         // A line whose reasons straddle the cap is told by its first ones; the rest are dropped.
         for (const QString& reason : fault.reasons) {
             if (shown.size() < kMaxPairLineMessages) {
-                shown << headed("Erreur à l'import :", reason);
+                shown << headed(QCoreApplication::translate("Messages", "Erreur à l'import :"),
+                                reason);
             }
         }
     }
     if (untold > 0) {
-        shown << headed("Erreur à l'import :", otherBadLines(untold));
+        shown << headed(QCoreApplication::translate("Messages", "Erreur à l'import :"),
+                        otherBadLines(untold));
     }
     return shown;
 }
 
 QString exported() {
-    return QString::fromUtf8("Exporté !");
+    return QCoreApplication::translate("Messages", "Exporté !");
 }
 
 QString exportFailed(const QString& reason) {
-    return headed("Erreur à l'export !", reason);
+    return headed(QCoreApplication::translate("Messages", "Erreur à l'export !"), reason);
 }
 
 QString imported() {
-    return QString::fromUtf8("Importé !");
+    return QCoreApplication::translate("Messages", "Importé !");
 }
 
 QString importFailed(const QString& reason) {
-    return headed("Erreur à l'import !", reason);
+    return headed(QCoreApplication::translate("Messages", "Erreur à l'import !"), reason);
 }
 
 QString saved() {
-    return QStringLiteral("Enregistré !");
+    return QCoreApplication::translate("Messages", "Enregistré !");
 }
 
 QString nothingToSave() {
-    return QString::fromUtf8("Erreur ! Pas d'image à enregistrer !");
+    return QCoreApplication::translate("Messages", "Erreur ! Pas d'image à enregistrer !");
 }
 
 QString nothingToAssign() {
-    return QString::fromUtf8("Erreur ! Pas d'image à assigner !");
+    return QCoreApplication::translate("Messages", "Erreur ! Pas d'image à assigner !");
 }
 
 QString deletePairQuestion() {
-    return QStringLiteral("Supprimer ces cercles ?");
+    return QCoreApplication::translate("Messages", "Supprimer ces cercles ?");
 }
 
 QString exportBeforeQuitting() {
-    return QString::fromUtf8("Le travail n'a pas été exporté. Exporter avant de quitter ?");
+    return QCoreApplication::translate(
+        "Messages", "Le travail n'a pas été exporté. Exporter avant de quitter ?");
 }
 
 QString exportChoice() {
-    return QStringLiteral("Exporter");
+    return QCoreApplication::translate("Messages", "Exporter");
 }
 
 QString quitWithoutExporting() {
-    return QStringLiteral("Quitter sans exporter");
+    return QCoreApplication::translate("Messages", "Quitter sans exporter");
 }
 
 QString cancelChoice() {
-    return QStringLiteral("Annuler");
+    return QCoreApplication::translate("Messages", "Annuler");
 }
 
 QString replaceQuestion(const QString& path) {
-    return QStringLiteral("Le fichier \"%1\" existe déjà.").arg(path) + QChar(13) +
-           QStringLiteral("Voulez-vous le remplacer ?");
+    return QCoreApplication::translate("Messages", "Le fichier \"%1\" existe déjà.").arg(path) +
+           QChar(13) + QCoreApplication::translate("Messages", "Voulez-vous le remplacer ?");
 }
 
 QString undoCaption(const QString& what) {
-    return what.isEmpty() ? QStringLiteral("Annuler") : QStringLiteral("Annuler : ") + what;
+    return what.isEmpty()
+               ? QCoreApplication::translate("Messages", "Annuler", "undo")
+               : QCoreApplication::translate("Messages", "Annuler : %1").arg(stepName(what));
 }
 
 QString redoCaption(const QString& what) {
-    return what.isEmpty() ? QStringLiteral("Rétablir") : QStringLiteral("Rétablir : ") + what;
+    return what.isEmpty()
+               ? QCoreApplication::translate("Messages", "Rétablir")
+               : QCoreApplication::translate("Messages", "Rétablir : %1").arg(stepName(what));
 }
 
 QString addPairStep() {
-    return QStringLiteral("ajout de cercles");
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "ajout de cercles"));
 }
 
 QString deletePairStep() {
-    return QStringLiteral("suppression de cercles");
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "suppression de cercles"));
 }
 
 QString pairPictureStep() {
-    return QStringLiteral("image du grand cercle");
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "image du grand cercle"));
 }
 
 QString openPictureStep() {
-    return QStringLiteral("ouverture d'une image");
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "ouverture d'une image"));
 }
 
 QString importStep() {
-    return QStringLiteral("import");
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "import"));
 }
 
 QString colourStep() {
-    return QStringLiteral("couleur");
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "couleur"));
 }
 
 QString penWidthStep() {
-    return QStringLiteral("épaisseur");
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "épaisseur"));
 }
 
 QString moveSmallStep() {
-    return QStringLiteral("déplacement du petit cercle");
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "déplacement du petit cercle"));
 }
 
 QString moveBigStep() {
-    return QStringLiteral("déplacement du grand cercle");
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "déplacement du grand cercle"));
 }
 
 QString resizeSmallStep() {
-    return QStringLiteral("rayon du petit cercle");
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "rayon du petit cercle"));
 }
 
 QString resizeBigStep() {
-    return QStringLiteral("rayon du grand cercle");
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "rayon du grand cercle"));
 }
 
 QString movePairStep() {
-    return QStringLiteral("déplacement des cercles");
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "déplacement des cercles"));
 }
 
 QString resumeQuestion() {
-    return QStringLiteral("Reprendre le travail interrompu ?");
+    return QCoreApplication::translate("Messages", "Reprendre le travail interrompu ?");
 }
 
 QString yesChoice() {
-    return QStringLiteral("Oui");
+    return QCoreApplication::translate("Messages", "Oui");
 }
 
 QString noChoice() {
-    return QStringLiteral("Non");
+    return QCoreApplication::translate("Messages", "Non");
 }
 
 QString laterChoice() {
-    return QStringLiteral("Plus tard");
+    return QCoreApplication::translate("Messages", "Plus tard");
 }
 
 QString resumeStep() {
-    return QStringLiteral("reprise du travail");
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "reprise du travail"));
 }
 
 QString resumeFailed(const QString& reason) {
-    return headed("Le travail interrompu n'a pas pu être repris :", reason);
+    return headed(
+        QCoreApplication::translate("Messages", "Le travail interrompu n'a pas pu être repris :"),
+        reason);
 }
 
 QString recoveryFailed(const QString& reason) {
-    return headed("La copie de secours du travail n'a pas pu être écrite :", reason);
+    return headed(QCoreApplication::translate(
+                      "Messages", "La copie de secours du travail n'a pas pu être écrite :"),
+                  reason);
 }
 
 }  // namespace lupora::messages

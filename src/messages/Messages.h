@@ -63,7 +63,9 @@ QString replaceQuestion(const QString& path);
 // there is nothing to do.
 QString undoCaption(const QString& what);
 QString redoCaption(const QString& what);
-// What each step of the work is called on those buttons.
+// What each step of the work is called on those buttons: its French source, which the history
+// keeps and the two captions above give in the language spoken when they are made, so that a
+// change of language renames the steps already done.
 QString addPairStep();
 QString deletePairStep();
 QString pairPictureStep();

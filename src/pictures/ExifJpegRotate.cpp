@@ -7,6 +7,7 @@
 #include "pictures/PictureError.h"
 #include "pictures/PictureLimits.h"
 
+#include <QCoreApplication>
 #include <QImageReader>
 
 #include <optional>
@@ -37,9 +38,11 @@ QImage readOtherFormat(const QString& path) {
     }
     QImage picture;
     if (!reader.read(&picture)) {
-        throw PictureError(QStringLiteral("Impossible de lire l'image « %1 » : format inconnu "
-                                          "ou fichier endommagé.")
-                               .arg(displayPath(path)));
+        throw PictureError(
+            QCoreApplication::translate("Pictures",
+                                        "Impossible de lire l'image « %1 » : format inconnu "
+                                        "ou fichier endommagé.")
+                .arg(displayPath(path)));
     }
     return picture;
 }

@@ -2,6 +2,7 @@
 
 #include "pictures/PictureError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -15,10 +16,12 @@ void requireRegularFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists()) {
         throw PictureError(
-            QStringLiteral("Le fichier « %1 » est introuvable.").arg(displayPath(path)));
+            QCoreApplication::translate("Pictures", "Le fichier « %1 » est introuvable.")
+                .arg(displayPath(path)));
     }
     if (!info.isFile()) {
-        throw PictureError(QStringLiteral("« %1 » n'est pas un fichier.").arg(displayPath(path)));
+        throw PictureError(QCoreApplication::translate("Pictures", "« %1 » n'est pas un fichier.")
+                               .arg(displayPath(path)));
     }
 }
 

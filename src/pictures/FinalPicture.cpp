@@ -7,6 +7,7 @@
 #include "platform/Canvas.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -18,14 +19,16 @@ void writeFileAtomically(const QString& path, const std::function<void(QIODevice
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         throw PictureError(
-            QStringLiteral("Impossible de créer le fichier « %1 ».").arg(displayPath(path)));
+            QCoreApplication::translate("Pictures", "Impossible de créer le fichier « %1 ».")
+                .arg(displayPath(path)));
     }
     // An exception from here on leaves the QSaveFile uncommitted: it removes its temporary
     // file and the target keeps its old content.
     write(file);
     if (!file.commit()) {
         throw PictureError(
-            QStringLiteral("Impossible d'enregistrer le fichier « %1 ».").arg(displayPath(path)));
+            QCoreApplication::translate("Pictures", "Impossible d'enregistrer le fichier « %1 ».")
+                .arg(displayPath(path)));
     }
 }
 
@@ -45,8 +48,9 @@ QImage composeFinalPicture(const document::Document& doc, const render::OutlineS
 void encodePicture(const QImage& picture, SaveFormat format, int quality,
                    const MetadataBlocks& metadata, QIODevice& out) {
     const auto refused = [](const char* name) {
-        return PictureError(QString::fromUtf8("Impossible d'écrire l'image au format %1.")
-                                .arg(QLatin1String(name)));
+        return PictureError(
+            QCoreApplication::translate("Pictures", "Impossible d'écrire l'image au format %1.")
+                .arg(QLatin1String(name)));
     };
     if (format == SaveFormat::Bmp) {
         platform::writeBmp(picture, out);
@@ -63,11 +67,13 @@ void encodePicture(const QImage& picture, SaveFormat format, int quality,
         name = "WebP";
         writerName = "webp";
         if (picture.width() > kMaxWebpSide || picture.height() > kMaxWebpSide) {
-            throw PictureError(QString::fromUtf8("L'image est trop grande pour le format WebP : "
-                                                 "%1 × %2 pixels, au plus %3 de côté.")
-                                   .arg(picture.width())
-                                   .arg(picture.height())
-                                   .arg(kMaxWebpSide));
+            throw PictureError(
+                QCoreApplication::translate("Pictures",
+                                            "L'image est trop grande pour le format WebP : "
+                                            "%1 × %2 pixels, au plus %3 de côté.")
+                    .arg(picture.width())
+                    .arg(picture.height())
+                    .arg(kMaxWebpSide));
         }
     } else if (format == SaveFormat::Tiff) {
         name = "TIFF";
@@ -92,9 +98,11 @@ void encodePicture(const QImage& picture, SaveFormat format, int quality,
     buffer.close();
     embedMetadata(bytes, metadata, picture.size());
     if (out.write(bytes) != bytes.size()) {
-        throw PictureError(QString::fromUtf8("Erreur d'écriture du fichier %1 : disque plein ou "
-                                             "support inaccessible ?")
-                               .arg(QLatin1String(name)));
+        throw PictureError(
+            QCoreApplication::translate("Pictures",
+                                        "Erreur d'écriture du fichier %1 : disque plein ou "
+                                        "support inaccessible ?")
+                .arg(QLatin1String(name)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "pictures/PictureError.h"
 #include "pictures/PictureLimits.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <array>
@@ -33,7 +34,8 @@ FilePtr openForReading(const QString& path) {
     FilePtr file(std::fopen(QFile::encodeName(path).constData(), "rb"));
     if (!file) {
         throw PictureError(
-            QStringLiteral("Impossible de lire le fichier « %1 ».").arg(displayPath(path)));
+            QCoreApplication::translate("Pictures", "Impossible de lire le fichier « %1 ».")
+                .arg(displayPath(path)));
     }
     return file;
 }
@@ -41,8 +43,9 @@ FilePtr openForReading(const QString& path) {
 void limitScans(j_common_ptr cinfo) {
     const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (d->input_scan_number > kMaxScans) {
-        throw PictureError(
-            QStringLiteral("Fichier JPEG refusé : plus de %1 passes de décodage.").arg(kMaxScans));
+        throw PictureError(QCoreApplication::translate(
+                               "Pictures", "Fichier JPEG refusé : plus de %1 passes de décodage.")
+                               .arg(kMaxScans));
     }
 }
 
@@ -102,7 +105,8 @@ void readRows(jpeg_decompress_struct* cinfo, uchar** rows, int count) {
             jpeg_read_scanlines(cinfo, rows + done, static_cast<JDIMENSION>(count - done));
         if (got == 0) {
             // Only a suspending data source returns nothing; a file never does.
-            throw PictureError(QStringLiteral("Erreur JPEG : lecture interrompue."));
+            throw PictureError(
+                QCoreApplication::translate("Pictures", "Erreur JPEG : lecture interrompue."));
         }
         done += static_cast<int>(got);
     }

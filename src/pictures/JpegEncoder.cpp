@@ -4,6 +4,8 @@
 #include "pictures/PictureError.h"
 #include "platform/Canvas.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -27,9 +29,10 @@ struct DeviceDestination {
 void writeOut(DeviceDestination& dest, std::size_t size) {
     const auto* data = reinterpret_cast<const char*>(dest.buffer.data());
     if (dest.device->write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) {
-        throw PictureError(
-            QStringLiteral("Erreur d'écriture du fichier JPEG : disque plein ou support "
-                           "inaccessible ?"));
+        throw PictureError(QCoreApplication::translate(
+            "Pictures",
+            "Erreur d'écriture du fichier JPEG : disque plein ou support "
+            "inaccessible ?"));
     }
 }
 
@@ -95,11 +98,13 @@ void writeMetadata(jpeg_compress_struct* cinfo, const MetadataBlocks& blocks) {
 
 void encode(QSize size, const RowSource& rowsAt, QIODevice& out, const JpegSettings& settings) {
     if (size.width() > JPEG_MAX_DIMENSION || size.height() > JPEG_MAX_DIMENSION) {
-        throw PictureError(QStringLiteral("L'image est trop grande pour le format JPEG : "
-                                          "%1 × %2 pixels, au plus %3 de côté.")
-                               .arg(size.width())
-                               .arg(size.height())
-                               .arg(JPEG_MAX_DIMENSION));
+        throw PictureError(
+            QCoreApplication::translate("Pictures",
+                                        "L'image est trop grande pour le format JPEG : "
+                                        "%1 × %2 pixels, au plus %3 de côté.")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(JPEG_MAX_DIMENSION));
     }
     DeviceDestination dest;
     dest.device = &out;
@@ -148,7 +153,8 @@ void encodeJpeg(QSize size, const BandPainter& paint, QIODevice& out,
             if (band.isNull()) {
                 band = QImage(size.width(), kBandRows, QImage::Format_RGB32);
                 if (band.isNull()) {
-                    throw PictureError(QStringLiteral("Mémoire insuffisante pour écrire l'image."));
+                    throw PictureError(QCoreApplication::translate(
+                        "Pictures", "Mémoire insuffisante pour écrire l'image."));
                 }
             }
             paint(y, band);

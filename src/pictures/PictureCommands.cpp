@@ -3,14 +3,17 @@
 #include "pictures/ExifJpegRotate.h"
 #include "pictures/SourceMetadata.h"
 
+#include <QCoreApplication>
+
 namespace lupora::pictures {
 
 QString openPictureFilter() {
-    return QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg");
+    return QCoreApplication::translate("Pictures", "Image JPEG|*.jpg|Image JPEG|*.jpeg");
 }
 
 QString savePictureFilter() {
-    return QString::fromUtf8(
+    return QCoreApplication::translate(
+        "Pictures",
         "Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|Image WebP sans perte|*.webp|"
         "Image TIFF|*.tif");
 }

@@ -3,20 +3,25 @@
 #include "pictures/PictureError.h"
 #include "platform/LargeImage.h"
 
+#include <QCoreApplication>
+
 namespace lupora::pictures {
 
 void checkPictureSize(std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0) {
         throw PictureError(
-            QStringLiteral("L'image est vide (%1 × %2 pixels).").arg(width).arg(height));
+            QCoreApplication::translate("Pictures", "L'image est vide (%1 × %2 pixels).")
+                .arg(width)
+                .arg(height));
     }
     if (width > kMaxPicturePixels / height) {
-        throw PictureError(
-            QString::fromUtf8("L'image est trop grande : %1 × %2 pixels, au-delà de la limite "
-                              "de %3 millions de pixels.")
-                .arg(width)
-                .arg(height)
-                .arg(kMaxPicturePixels / 1'000'000));
+        throw PictureError(QCoreApplication::translate(
+                               "Pictures",
+                               "L'image est trop grande : %1 × %2 pixels, au-delà de la limite "
+                               "de %3 millions de pixels.")
+                               .arg(width)
+                               .arg(height)
+                               .arg(kMaxPicturePixels / 1'000'000));
     }
 }
 
@@ -24,10 +29,10 @@ QImage allocatePicture(int width, int height) {
     checkPictureSize(width, height);
     QImage picture = platform::allocateImage(width, height);
     if (picture.isNull()) {
-        throw PictureError(
-            QString::fromUtf8("Mémoire insuffisante pour une image de %1 × %2 pixels.")
-                .arg(width)
-                .arg(height));
+        throw PictureError(QCoreApplication::translate(
+                               "Pictures", "Mémoire insuffisante pour une image de %1 × %2 pixels.")
+                               .arg(width)
+                               .arg(height));
     }
     return picture;
 }

@@ -2,6 +2,7 @@
 
 #include "pictures/PictureError.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace lupora::pictures {
@@ -55,8 +56,9 @@ bool carriesMetadata(SaveFormat format) {
 
 void checkQuality(int quality) {
     if (quality < 1 || quality > 100) {
-        throw PictureError(
-            QString::fromUtf8("La qualité d'enregistrement va de 1 à 100 : %1.").arg(quality));
+        throw PictureError(QCoreApplication::translate(
+                               "Pictures", "La qualité d'enregistrement va de 1 à 100 : %1.")
+                               .arg(quality));
     }
 }
 

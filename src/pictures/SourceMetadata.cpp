@@ -3,6 +3,7 @@
 #include "pictures/FileChecks.h"
 #include "pictures/PictureError.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -292,7 +293,8 @@ void embedMetadata(QByteArray& file, const MetadataBlocks& blocks, QSize size) {
         rest.icc.clear();
         embedMetadata(file, rest, size);
         if (!addWebpProfile(file, blocks.icc, size)) {
-            throw PictureError(QStringLiteral("Impossible d'ajouter les métadonnées à l'image."));
+            throw PictureError(QCoreApplication::translate(
+                "Pictures", "Impossible d'ajouter les métadonnées à l'image."));
         }
         return;
     }
@@ -301,7 +303,8 @@ void embedMetadata(QByteArray& file, const MetadataBlocks& blocks, QSize size) {
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
             reinterpret_cast<const Exiv2::byte*>(file.constData()), static_cast<long>(file.size()));
         if (image.get() == nullptr) {
-            throw PictureError(QStringLiteral("Impossible d'ajouter les métadonnées à l'image."));
+            throw PictureError(QCoreApplication::translate(
+                "Pictures", "Impossible d'ajouter les métadonnées à l'image."));
         }
         image->readMetadata();
         if (!blocks.exif.isEmpty()) {
@@ -328,12 +331,14 @@ void embedMetadata(QByteArray& file, const MetadataBlocks& blocks, QSize size) {
         io.seek(0, Exiv2::BasicIo::beg);
         if (io.read(reinterpret_cast<Exiv2::byte*>(result.data()), size) != size) {
             io.close();
-            throw PictureError(QStringLiteral("Impossible d'ajouter les métadonnées à l'image."));
+            throw PictureError(QCoreApplication::translate(
+                "Pictures", "Impossible d'ajouter les métadonnées à l'image."));
         }
         io.close();
         file = std::move(result);
     } catch (const Exiv2::AnyError&) {
-        throw PictureError(QStringLiteral("Impossible d'ajouter les métadonnées à l'image."));
+        throw PictureError(QCoreApplication::translate(
+            "Pictures", "Impossible d'ajouter les métadonnées à l'image."));
     }
 }
 

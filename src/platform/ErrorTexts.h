@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cerrno>
@@ -8,8 +9,9 @@
 
 namespace lupora::platform {
 
-// A failure whose text is meant for the user: French, carried as UTF-8 in what(), so that a
-// window can show QString::fromUtf8(e.what()) as it is.
+// A failure whose text is meant for the user: French, or its translation when the program
+// speaks another language (the window's "Langue"), carried as UTF-8 in what(), so that a window can
+// show QString::fromUtf8(e.what()) as it is.
 class Failure : public std::runtime_error {
   public:
     explicit Failure(const QString& text) : std::runtime_error(text.toStdString()) {}
@@ -20,106 +22,130 @@ class Failure : public std::runtime_error {
 namespace texts {
 
 inline QString listIndexOutOfBounds(qsizetype index) {
-    return QStringLiteral("Index de liste hors limites (%1)").arg(index);
+    return QCoreApplication::translate("ErrorTexts", "Index de liste hors limites (%1)").arg(index);
 }
 
 inline QString notAnInteger(const QString& text) {
-    return QString::fromUtf8("'%1' n'est pas une valeur entière correcte").arg(text);
+    return QCoreApplication::translate("ErrorTexts", "'%1' n'est pas une valeur entière correcte")
+        .arg(text);
 }
 
 inline QString cannotCreateFile(const QString& path, const QString& reason) {
-    return QString::fromUtf8("Impossible de créer le fichier \"%1\". %2").arg(path, reason);
+    return QCoreApplication::translate("ErrorTexts", "Impossible de créer le fichier \"%1\". %2")
+        .arg(path, reason);
 }
 
 inline QString cannotOpenFile(const QString& path, const QString& reason) {
-    return QStringLiteral("Impossible d'ouvrir le fichier \"%1\". %2").arg(path, reason);
+    return QCoreApplication::translate("ErrorTexts", "Impossible d'ouvrir le fichier \"%1\". %2")
+        .arg(path, reason);
 }
 
 inline QString streamReadError() {
-    return QStringLiteral("Erreur de lecture du flux");
+    return QCoreApplication::translate("ErrorTexts", "Erreur de lecture du flux");
 }
 
 inline QString streamWriteError() {
-    return QString::fromUtf8("Erreur d'écriture du flux");
+    return QCoreApplication::translate("ErrorTexts", "Erreur d'écriture du flux");
 }
 
 inline QString cannotWriteFile(const QString& path, const QString& reason) {
-    return QString::fromUtf8("Impossible d'écrire dans le fichier \"%1\". %2").arg(path, reason);
+    return QCoreApplication::translate("ErrorTexts",
+                                       "Impossible d'écrire dans le fichier \"%1\". %2")
+        .arg(path, reason);
 }
 
 inline QString zipReadError() {
-    return QStringLiteral("Erreur de lecture du fichier zip");
+    return QCoreApplication::translate("ErrorTexts", "Erreur de lecture du fichier zip");
 }
 
 inline QString zipCentralHeaderInvalid() {
-    return QString::fromUtf8("Signature de l'en-tête central Zip non valide");
+    return QCoreApplication::translate("ErrorTexts",
+                                       "Signature de l'en-tête central Zip non valide");
 }
 
 inline QString invalidBitmap() {
-    return QStringLiteral("Image de bitmap non valide");
+    return QCoreApplication::translate("ErrorTexts", "Image de bitmap non valide");
 }
 
 inline QString outOfMemory() {
-    return QString::fromUtf8("Mémoire insuffisante");
+    return QCoreApplication::translate("ErrorTexts", "Mémoire insuffisante");
 }
 
 inline QString pictureTooLarge(qint64 width, qint64 height) {
-    return QString::fromUtf8("Image trop grande (%1 × %2 pixels)").arg(width).arg(height);
+    return QCoreApplication::translate("ErrorTexts", "Image trop grande (%1 × %2 pixels)")
+        .arg(width)
+        .arg(height);
 }
 
 // The program's own texts for what the toolkit never had to refuse.
 
 inline QString fileTooLarge(const QString& path, qint64 limit) {
-    return QString::fromUtf8("Le fichier \"%1\" est trop grand (%2 octets au plus).")
+    return QCoreApplication::translate("ErrorTexts",
+                                       "Le fichier \"%1\" est trop grand (%2 octets au plus).")
         .arg(path)
         .arg(limit);
 }
 
 inline QString cannotDeleteFolder(const QString& path) {
-    return QStringLiteral("Impossible de supprimer le dossier \"%1\".").arg(path);
+    return QCoreApplication::translate("ErrorTexts", "Impossible de supprimer le dossier \"%1\".")
+        .arg(path);
 }
 
 inline QString entryNameRefused(const QString& name) {
-    return QString::fromUtf8(
+    return QCoreApplication::translate(
+               "ErrorTexts",
                "Nom d'entrée refusé dans l'archive : \"%1\" (chemin absolu, \"..\" "
                "ou trop long).")
         .arg(name);
 }
 
 inline QString entryIsLink(const QString& name) {
-    return QString::fromUtf8("Lien symbolique refusé dans l'archive : \"%1\".").arg(name);
+    return QCoreApplication::translate("ErrorTexts",
+                                       "Lien symbolique refusé dans l'archive : \"%1\".")
+        .arg(name);
 }
 
 inline QString entryTwice(const QString& name) {
-    return QString::fromUtf8("Entrée en double dans l'archive : \"%1\".").arg(name);
+    return QCoreApplication::translate("ErrorTexts", "Entrée en double dans l'archive : \"%1\".")
+        .arg(name);
 }
 
 inline QString entryLargerThanDeclared(const QString& name) {
-    return QString::fromUtf8("L'entrée \"%1\" de l'archive est plus grande qu'annoncé.").arg(name);
+    return QCoreApplication::translate("ErrorTexts",
+                                       "L'entrée \"%1\" de l'archive est plus grande qu'annoncé.")
+        .arg(name);
 }
 
 inline QString archiveTooLarge(quint64 limit) {
-    return QString::fromUtf8("L'archive décompressée dépasse %1 octets (place disponible).")
+    return QCoreApplication::translate(
+               "ErrorTexts", "L'archive décompressée dépasse %1 octets (place disponible).")
         .arg(limit);
 }
 
 inline QString tooManyEntries(qint64 limit) {
-    return QString::fromUtf8("L'archive contient trop d'entrées (%1 au plus).").arg(limit);
+    return QCoreApplication::translate("ErrorTexts",
+                                       "L'archive contient trop d'entrées (%1 au plus).")
+        .arg(limit);
 }
 
 inline QString entryCrcError(const QString& name) {
-    return QString::fromUtf8("Erreur de CRC dans l'entrée \"%1\" de l'archive.").arg(name);
+    return QCoreApplication::translate("ErrorTexts",
+                                       "Erreur de CRC dans l'entrée \"%1\" de l'archive.")
+        .arg(name);
 }
 
 inline QString entryUnreadable(const QString& name) {
-    return QString::fromUtf8(
+    return QCoreApplication::translate(
+               "ErrorTexts",
                "L'entrée \"%1\" de l'archive est illisible (données compressées "
                "endommagées, chiffrées ou méthode inconnue).")
         .arg(name);
 }
 
 inline QString tooManyPairLines(qint64 limit) {
-    return QString::fromUtf8("Trop de lignes dans \"cercles.txt\" (%1 au plus).").arg(limit);
+    return QCoreApplication::translate("ErrorTexts",
+                                       "Trop de lignes dans \"cercles.txt\" (%1 au plus).")
+        .arg(limit);
 }
 
 // The system's description of an errno value, in the words the program's users get from their
@@ -127,31 +153,35 @@ inline QString tooManyPairLines(qint64 limit) {
 inline QString systemError(int error) {
     switch (error) {
         case 0:
-            return QString::fromUtf8("Cause inconnue.");
+            return QCoreApplication::translate("ErrorTexts", "Cause inconnue.");
         case ENOENT:
-            return QString::fromUtf8("Le fichier spécifié est introuvable.");
+            return QCoreApplication::translate("ErrorTexts",
+                                               "Le fichier spécifié est introuvable.");
         case ENOTDIR:
-            return QString::fromUtf8("Le chemin d'accès spécifié est introuvable.");
+            return QCoreApplication::translate("ErrorTexts",
+                                               "Le chemin d'accès spécifié est introuvable.");
         case EACCES:
         case EPERM:
-            return QString::fromUtf8("Accès refusé.");
+            return QCoreApplication::translate("ErrorTexts", "Accès refusé.");
         case ENOSPC:
         case EDQUOT:
-            return QString::fromUtf8("Il n'y a pas assez d'espace sur le disque.");
+            return QCoreApplication::translate("ErrorTexts",
+                                               "Il n'y a pas assez d'espace sur le disque.");
         case EFBIG:
-            return QString::fromUtf8("Le fichier est trop volumineux.");
+            return QCoreApplication::translate("ErrorTexts", "Le fichier est trop volumineux.");
         case EROFS:
-            return QString::fromUtf8("Le support est protégé en écriture.");
+            return QCoreApplication::translate("ErrorTexts", "Le support est protégé en écriture.");
         case EEXIST:
-            return QString::fromUtf8("Le fichier existe.");
+            return QCoreApplication::translate("ErrorTexts", "Le fichier existe.");
         case EISDIR:
-            return QString::fromUtf8("Le chemin désigne un dossier.");
+            return QCoreApplication::translate("ErrorTexts", "Le chemin désigne un dossier.");
         case ENAMETOOLONG:
-            return QString::fromUtf8("Le nom de fichier est trop long.");
+            return QCoreApplication::translate("ErrorTexts", "Le nom de fichier est trop long.");
         case ELOOP:
-            return QString::fromUtf8("Le chemin passe par un lien symbolique.");
+            return QCoreApplication::translate("ErrorTexts",
+                                               "Le chemin passe par un lien symbolique.");
         case ENOMEM:
-            return QString::fromUtf8("Mémoire insuffisante.");
+            return QCoreApplication::translate("ErrorTexts", "Mémoire insuffisante.");
         default:
             return QString::fromLocal8Bit(std::strerror(error));
     }

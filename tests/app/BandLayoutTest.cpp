@@ -3,6 +3,7 @@
 // picture dialog's texts likewise.
 
 #include "FormFixture.h"
+#include "Speaking.h"
 #include "editing/TForm2.h"
 #include "messages/Messages.h"
 
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 namespace lupora::testing {
@@ -25,6 +27,9 @@ namespace {
 struct WindowSize {
     const char* name;
     QSize size;  // in Qt's pixels, which the scale enlarges on the screen
+    // English from the start, as a start with "Langue" at English makes the window, or switched
+    // to once the window is up.
+    enum { French, English, SwitchedToEnglish } language = French;
 };
 
 void PrintTo(const WindowSize& row, std::ostream* os) {
@@ -52,8 +57,18 @@ void expectTextFits(const QWidget* control) {
 class Band : public ::testing::TestWithParam<WindowSize> {};
 
 TEST_P(Band, EveryControlIsInsideNoneCoversAnotherAndNoTextIsCut) {
+    std::optional<LanguageRestored> restored;
+    if (GetParam().language != WindowSize::French) {
+        restored.emplace();
+    }
+    if (GetParam().language == WindowSize::English) {
+        switchTo(app::Language::English);
+    }
     ShownForm shown;
     app::TForm1& form = *shown.form;
+    if (GetParam().language == WindowSize::SwitchedToEnglish) {
+        switchTo(app::Language::English);
+    }
     // The longest texts the buttons take.
     form.history().done(messages::moveSmallStep(), {}, form.currentWork());
     form.history().done(messages::deletePairStep(), {}, form.currentWork());
@@ -93,11 +108,15 @@ TEST_P(Band, EveryControlIsInsideNoneCoversAnotherAndNoTextIsCut) {
     EXPECT_GT(form.ScrollBox1->height(), 0) << "the view keeps room";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, Band,
-                         ::testing::Values(WindowSize{"w640x480", {640, 480}},
-                                           WindowSize{"w1024x768", {1024, 768}},
-                                           WindowSize{"w1600x900", {1600, 900}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, Band,
+    ::testing::Values(
+        WindowSize{"w640x480", {640, 480}}, WindowSize{"w1024x768", {1024, 768}},
+        WindowSize{"w1600x900", {1600, 900}},
+        WindowSize{"w640x480_english", {640, 480}, WindowSize::English},
+        WindowSize{"w1024x768_switched_to_english", {1024, 768}, WindowSize::SwitchedToEnglish},
+        WindowSize{"w1600x900_switched_to_english", {1600, 900}, WindowSize::SwitchedToEnglish}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Band, AtTheDesignedSizeEverythingIsWhereDesigned) {
     ShownForm shown;
@@ -109,7 +128,7 @@ TEST(Band, AtTheDesignedSizeEverythingIsWhereDesigned) {
     EXPECT_EQ(shown.form->Button4->geometry(), QRect(952, 45, 177, 25));
 }
 
-TEST(PictureDialogTexts, FitTheirControls) {
+void expectPictureDialogTextsFit() {
     document::Document doc;
     ScriptedDialogs dialogs;
     editing::TForm2 dialog(doc, dialogs);
@@ -119,6 +138,16 @@ TEST(PictureDialogTexts, FitTheirControls) {
             << control->objectName().toStdString();
     }
     EXPECT_GE(dialog.CheckBox1->width(), dialog.CheckBox1->sizeHint().width());
+}
+
+TEST(PictureDialogTexts, FitTheirControls) {
+    expectPictureDialogTextsFit();
+}
+
+TEST(PictureDialogTexts, FitTheirControlsInEnglish) {
+    const LanguageRestored restored;
+    switchTo(app::Language::English);
+    expectPictureDialogTextsFit();
 }
 
 }  // namespace

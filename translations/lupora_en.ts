@@ -1,0 +1,664 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_GB" sourcelanguage="fr_FR">
+<context>
+    <name>ErrorTexts</name>
+    <message>
+        <source>Index de liste hors limites (%1)</source>
+        <translation>List index out of bounds (%1)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; n&apos;est pas une valeur entière correcte</source>
+        <translation>&apos;%1&apos; is not a valid integer value</translation>
+    </message>
+    <message>
+        <source>Impossible de créer le fichier &quot;%1&quot;. %2</source>
+        <translation>Cannot create file &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Impossible d&apos;ouvrir le fichier &quot;%1&quot;. %2</source>
+        <translation>Cannot open file &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Erreur de lecture du flux</source>
+        <translation>Stream read error</translation>
+    </message>
+    <message>
+        <source>Erreur d&apos;écriture du flux</source>
+        <translation>Stream write error</translation>
+    </message>
+    <message>
+        <source>Impossible d&apos;écrire dans le fichier &quot;%1&quot;. %2</source>
+        <translation>Cannot write to file &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Erreur de lecture du fichier zip</source>
+        <translation>Error reading zip file</translation>
+    </message>
+    <message>
+        <source>Signature de l&apos;en-tête central Zip non valide</source>
+        <translation>Invalid Zip central header signature</translation>
+    </message>
+    <message>
+        <source>Image de bitmap non valide</source>
+        <translation>Bitmap image is not valid</translation>
+    </message>
+    <message>
+        <source>Mémoire insuffisante</source>
+        <translation>Out of memory</translation>
+    </message>
+    <message>
+        <source>Image trop grande (%1 × %2 pixels)</source>
+        <translation>Picture too large (%1 × %2 pixels)</translation>
+    </message>
+    <message>
+        <source>Le fichier &quot;%1&quot; est trop grand (%2 octets au plus).</source>
+        <translation>The file &quot;%1&quot; is too large (%2 bytes at most).</translation>
+    </message>
+    <message>
+        <source>Impossible de supprimer le dossier &quot;%1&quot;.</source>
+        <translation>Cannot delete the folder &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Nom d&apos;entrée refusé dans l&apos;archive : &quot;%1&quot; (chemin absolu, &quot;..&quot; ou trop long).</source>
+        <translation>Entry name refused in the archive: &quot;%1&quot; (absolute path, &quot;..&quot; or too long).</translation>
+    </message>
+    <message>
+        <source>Lien symbolique refusé dans l&apos;archive : &quot;%1&quot;.</source>
+        <translation>Symbolic link refused in the archive: &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Entrée en double dans l&apos;archive : &quot;%1&quot;.</source>
+        <translation>Duplicate entry in the archive: &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>L&apos;entrée &quot;%1&quot; de l&apos;archive est plus grande qu&apos;annoncé.</source>
+        <translation>The archive entry &quot;%1&quot; is larger than declared.</translation>
+    </message>
+    <message>
+        <source>L&apos;archive décompressée dépasse %1 octets (place disponible).</source>
+        <translation>The unpacked archive exceeds %1 bytes (the space available).</translation>
+    </message>
+    <message>
+        <source>L&apos;archive contient trop d&apos;entrées (%1 au plus).</source>
+        <translation>The archive has too many entries (%1 at most).</translation>
+    </message>
+    <message>
+        <source>Erreur de CRC dans l&apos;entrée &quot;%1&quot; de l&apos;archive.</source>
+        <translation>CRC error in the archive entry &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>L&apos;entrée &quot;%1&quot; de l&apos;archive est illisible (données compressées endommagées, chiffrées ou méthode inconnue).</source>
+        <translation>The archive entry &quot;%1&quot; cannot be read (damaged or encrypted data, or an unknown compression method).</translation>
+    </message>
+    <message>
+        <source>Trop de lignes dans &quot;cercles.txt&quot; (%1 au plus).</source>
+        <translation>Too many lines in &quot;cercles.txt&quot; (%1 at most).</translation>
+    </message>
+    <message>
+        <source>Cause inconnue.</source>
+        <translation>Unknown cause.</translation>
+    </message>
+    <message>
+        <source>Le fichier spécifié est introuvable.</source>
+        <translation>The system cannot find the file specified.</translation>
+    </message>
+    <message>
+        <source>Le chemin d&apos;accès spécifié est introuvable.</source>
+        <translation>The system cannot find the path specified.</translation>
+    </message>
+    <message>
+        <source>Accès refusé.</source>
+        <translation>Access is denied.</translation>
+    </message>
+    <message>
+        <source>Il n&apos;y a pas assez d&apos;espace sur le disque.</source>
+        <translation>There is not enough space on the disk.</translation>
+    </message>
+    <message>
+        <source>Le fichier est trop volumineux.</source>
+        <translation>The file is too large.</translation>
+    </message>
+    <message>
+        <source>Le support est protégé en écriture.</source>
+        <translation>The media is write protected.</translation>
+    </message>
+    <message>
+        <source>Le fichier existe.</source>
+        <translation>The file exists.</translation>
+    </message>
+    <message>
+        <source>Le chemin désigne un dossier.</source>
+        <translation>The path names a folder.</translation>
+    </message>
+    <message>
+        <source>Le nom de fichier est trop long.</source>
+        <translation>The file name is too long.</translation>
+    </message>
+    <message>
+        <source>Le chemin passe par un lien symbolique.</source>
+        <translation>The path goes through a symbolic link.</translation>
+    </message>
+    <message>
+        <source>Mémoire insuffisante.</source>
+        <translation>Not enough memory.</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>… et 1 autre ligne incorrecte dans &quot;cercles.txt&quot;.</source>
+        <translation>… and 1 more bad line in &quot;cercles.txt&quot;.</translation>
+    </message>
+    <message>
+        <source>… et %1 autres lignes incorrectes dans &quot;cercles.txt&quot;.</source>
+        <translation>… and %1 more bad lines in &quot;cercles.txt&quot;.</translation>
+    </message>
+    <message>
+        <source>Erreur inattendue</source>
+        <translation>Unexpected error</translation>
+    </message>
+    <message>
+        <source>Erreur à l&apos;import :</source>
+        <translation>Import error:</translation>
+    </message>
+    <message>
+        <source>Exporté !</source>
+        <translation>Exported.</translation>
+    </message>
+    <message>
+        <source>Erreur à l&apos;export !</source>
+        <translation>Export failed!</translation>
+    </message>
+    <message>
+        <source>Importé !</source>
+        <translation>Imported.</translation>
+    </message>
+    <message>
+        <source>Erreur à l&apos;import !</source>
+        <translation>Import failed!</translation>
+    </message>
+    <message>
+        <source>Enregistré !</source>
+        <translation>Saved.</translation>
+    </message>
+    <message>
+        <source>Erreur ! Pas d&apos;image à enregistrer !</source>
+        <translation>Error: there is no picture to save.</translation>
+    </message>
+    <message>
+        <source>Erreur ! Pas d&apos;image à assigner !</source>
+        <translation>Error: there is no picture to assign.</translation>
+    </message>
+    <message>
+        <source>Supprimer ces cercles ?</source>
+        <translation>Delete these circles?</translation>
+    </message>
+    <message>
+        <source>Le travail n&apos;a pas été exporté. Exporter avant de quitter ?</source>
+        <translation>The work has not been exported. Export it before quitting?</translation>
+    </message>
+    <message>
+        <source>Exporter</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Quitter sans exporter</source>
+        <translation>Quit without exporting</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Le fichier &quot;%1&quot; existe déjà.</source>
+        <translation>The file &quot;%1&quot; already exists.</translation>
+    </message>
+    <message>
+        <source>Voulez-vous le remplacer ?</source>
+        <translation>Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <comment>undo</comment>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Annuler : %1</source>
+        <translation>Undo %1</translation>
+    </message>
+    <message>
+        <source>Rétablir</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Rétablir : %1</source>
+        <translation>Redo %1</translation>
+    </message>
+    <message>
+        <source>ajout de cercles</source>
+        <translation>adding circles</translation>
+    </message>
+    <message>
+        <source>suppression de cercles</source>
+        <translation>deleting circles</translation>
+    </message>
+    <message>
+        <source>image du grand cercle</source>
+        <translation>big circle picture</translation>
+    </message>
+    <message>
+        <source>ouverture d&apos;une image</source>
+        <translation>opening a picture</translation>
+    </message>
+    <message>
+        <source>import</source>
+        <translation>import</translation>
+    </message>
+    <message>
+        <source>couleur</source>
+        <translation>colour</translation>
+    </message>
+    <message>
+        <source>épaisseur</source>
+        <translation>thickness</translation>
+    </message>
+    <message>
+        <source>déplacement du petit cercle</source>
+        <translation>moving the small circle</translation>
+    </message>
+    <message>
+        <source>déplacement du grand cercle</source>
+        <translation>moving the big circle</translation>
+    </message>
+    <message>
+        <source>rayon du petit cercle</source>
+        <translation>resizing the small circle</translation>
+    </message>
+    <message>
+        <source>rayon du grand cercle</source>
+        <translation>resizing the big circle</translation>
+    </message>
+    <message>
+        <source>déplacement des cercles</source>
+        <translation>moving the circles</translation>
+    </message>
+    <message>
+        <source>Reprendre le travail interrompu ?</source>
+        <translation>Resume the interrupted work?</translation>
+    </message>
+    <message>
+        <source>Oui</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Non</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Plus tard</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>reprise du travail</source>
+        <translation>resuming the work</translation>
+    </message>
+    <message>
+        <source>Le travail interrompu n&apos;a pas pu être repris :</source>
+        <translation>The interrupted work could not be resumed:</translation>
+    </message>
+    <message>
+        <source>La copie de secours du travail n&apos;a pas pu être écrite :</source>
+        <translation>The recovery copy of the work could not be written:</translation>
+    </message>
+</context>
+<context>
+    <name>Pictures</name>
+    <message>
+        <source>Impossible de lire l&apos;image « %1 » : format inconnu ou fichier endommagé.</source>
+        <translation>Cannot read the picture “%1”: unknown format or damaged file.</translation>
+    </message>
+    <message>
+        <source>Le fichier « %1 » est introuvable.</source>
+        <translation>The file “%1” cannot be found.</translation>
+    </message>
+    <message>
+        <source>« %1 » n&apos;est pas un fichier.</source>
+        <translation>“%1” is not a file.</translation>
+    </message>
+    <message>
+        <source>Impossible de créer le fichier « %1 ».</source>
+        <translation>Cannot create the file “%1”.</translation>
+    </message>
+    <message>
+        <source>Impossible d&apos;enregistrer le fichier « %1 ».</source>
+        <translation>Cannot save the file “%1”.</translation>
+    </message>
+    <message>
+        <source>Impossible d&apos;écrire l&apos;image au format %1.</source>
+        <translation>Cannot write the picture in %1 format.</translation>
+    </message>
+    <message>
+        <source>L&apos;image est trop grande pour le format WebP : %1 × %2 pixels, au plus %3 de côté.</source>
+        <translation>The picture is too large for the WebP format: %1 × %2 pixels, at most %3 on a side.</translation>
+    </message>
+    <message>
+        <source>Erreur d&apos;écriture du fichier %1 : disque plein ou support inaccessible ?</source>
+        <translation>Error writing the %1 file: is the disk full or the media unreachable?</translation>
+    </message>
+    <message>
+        <source>Erreur JPEG #%1</source>
+        <translation>JPEG error #%1</translation>
+    </message>
+    <message>
+        <source>Impossible de lire le fichier « %1 ».</source>
+        <translation>Cannot read the file “%1”.</translation>
+    </message>
+    <message>
+        <source>Fichier JPEG refusé : plus de %1 passes de décodage.</source>
+        <translation>JPEG file refused: more than %1 decoding scans.</translation>
+    </message>
+    <message>
+        <source>Erreur JPEG : lecture interrompue.</source>
+        <translation>JPEG error: reading was interrupted.</translation>
+    </message>
+    <message>
+        <source>Erreur d&apos;écriture du fichier JPEG : disque plein ou support inaccessible ?</source>
+        <translation>Error writing the JPEG file: is the disk full or the media unreachable?</translation>
+    </message>
+    <message>
+        <source>L&apos;image est trop grande pour le format JPEG : %1 × %2 pixels, au plus %3 de côté.</source>
+        <translation>The picture is too large for the JPEG format: %1 × %2 pixels, at most %3 on a side.</translation>
+    </message>
+    <message>
+        <source>Mémoire insuffisante pour écrire l&apos;image.</source>
+        <translation>Not enough memory to write the picture.</translation>
+    </message>
+    <message>
+        <source>Image JPEG|*.jpg|Image JPEG|*.jpeg</source>
+        <translation>JPEG image|*.jpg|JPEG image|*.jpeg</translation>
+    </message>
+    <message>
+        <source>Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|Image WebP sans perte|*.webp|Image TIFF|*.tif</source>
+        <translation>JPEG image|*.jpg|PNG image|*.png|WebP image|*.webp|Lossless WebP image|*.webp|TIFF image|*.tif</translation>
+    </message>
+    <message>
+        <source>L&apos;image est vide (%1 × %2 pixels).</source>
+        <translation>The picture is empty (%1 × %2 pixels).</translation>
+    </message>
+    <message>
+        <source>L&apos;image est trop grande : %1 × %2 pixels, au-delà de la limite de %3 millions de pixels.</source>
+        <translation>The picture is too large: %1 × %2 pixels, beyond the limit of %3 million pixels.</translation>
+    </message>
+    <message>
+        <source>Mémoire insuffisante pour une image de %1 × %2 pixels.</source>
+        <translation>Not enough memory for a picture of %1 × %2 pixels.</translation>
+    </message>
+    <message>
+        <source>La qualité d&apos;enregistrement va de 1 à 100 : %1.</source>
+        <translation>The save quality must be from 1 to 100: %1.</translation>
+    </message>
+    <message>
+        <source>Impossible d&apos;ajouter les métadonnées à l&apos;image.</source>
+        <translation>Cannot add the metadata to the picture.</translation>
+    </message>
+</context>
+<context>
+    <name>QtDialogs</name>
+    <message>
+        <source>Enregistrer sous</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>Ouvrir</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Rechercher dans :</source>
+        <translation>Look in:</translation>
+    </message>
+    <message>
+        <source>Nom du fichier :</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>Type :</source>
+        <translation>Files of type:</translation>
+    </message>
+    <message>
+        <source>Enregistrer</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Confirmer</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>Recovery</name>
+    <message>
+        <source>La copie de secours &quot;%1&quot; ne contient aucun état complet.</source>
+        <translation>The recovery copy &quot;%1&quot; holds no complete state.</translation>
+    </message>
+    <message>
+        <source>La copie de secours &quot;%1&quot; est endommagée : son état courant est mal désigné.</source>
+        <translation>The recovery copy &quot;%1&quot; is damaged: its current state is badly named.</translation>
+    </message>
+    <message>
+        <source>La copie de secours est endommagée : &quot;%1&quot; n&apos;est pas un fichier ordinaire.</source>
+        <translation>The recovery copy is damaged: &quot;%1&quot; is not a regular file.</translation>
+    </message>
+    <message>
+        <source>La copie de secours est endommagée : &quot;%1&quot; est introuvable.</source>
+        <translation>The recovery copy is damaged: &quot;%1&quot; cannot be found.</translation>
+    </message>
+    <message>
+        <source>La copie de secours est endommagée : &quot;%1&quot; n&apos;est pas un dossier ordinaire.</source>
+        <translation>The recovery copy is damaged: &quot;%1&quot; is not a regular folder.</translation>
+    </message>
+</context>
+<context>
+    <name>StepCaption</name>
+    <message>
+        <source>Etape 1 : définition du centre du petit cercle</source>
+        <translation>Step 1: place the small circle&apos;s centre</translation>
+    </message>
+    <message>
+        <source>Etape 2 : définition du rayon du petit cercle</source>
+        <translation>Step 2: set the small circle&apos;s radius</translation>
+    </message>
+    <message>
+        <source>Etape 3 : définition du centre du grand cercle</source>
+        <translation>Step 3: place the big circle&apos;s centre</translation>
+    </message>
+    <message>
+        <source>Etape 4 : définition du rayon du grand cercle</source>
+        <translation>Step 4: set the big circle&apos;s radius</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Lupora — par l&apos;équipe Lupora</source>
+        <translation>Lupora — by the Lupora team</translation>
+    </message>
+    <message>
+        <source>Ouvrir une image</source>
+        <translation>Open a picture</translation>
+    </message>
+    <message>
+        <source>Zoom : </source>
+        <translation>Zoom: </translation>
+    </message>
+    <message>
+        <source>Couleur des contours des cercles</source>
+        <translation>Circle outline colour</translation>
+    </message>
+    <message>
+        <source>Epaisseur des cercles et des traits</source>
+        <translation>Thickness of circles and lines</translation>
+    </message>
+    <message>
+        <source>Etape :</source>
+        <translation>Step:</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>Ajouter des cercles</source>
+        <translation>Add circles</translation>
+    </message>
+    <message>
+        <source>Supprimer des cercles</source>
+        <translation>Delete circles</translation>
+    </message>
+    <message>
+        <source>Préciser l&apos;image du grand cercle</source>
+        <translation>Choose the big circle&apos;s picture</translation>
+    </message>
+    <message>
+        <source>Déplacer ou agrandir les cercles</source>
+        <translation>Move or resize circles</translation>
+    </message>
+    <message>
+        <source>Enregistrer l&apos;image finale</source>
+        <translation>Save the final picture</translation>
+    </message>
+    <message>
+        <source>Exporter un fichier modifiable</source>
+        <translation>Export an editable file</translation>
+    </message>
+    <message>
+        <source>Importer un fichier modifiable</source>
+        <translation>Import an editable file</translation>
+    </message>
+    <message>
+        <source>Options de l&apos;image...</source>
+        <translation>Picture options...</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Options de l&apos;image</source>
+        <translation>Picture options</translation>
+    </message>
+    <message>
+        <source>Rétablir</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Image et cercles</source>
+        <translation>Picture and circles</translation>
+    </message>
+    <message>
+        <source>%1 (Ctrl+Z)</source>
+        <translation>%1 (Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>%1 (Ctrl+Maj+Z)</source>
+        <translation>%1 (Ctrl+Shift+Z)</translation>
+    </message>
+</context>
+<context>
+    <name>TForm2</name>
+    <message>
+        <source>Précision de l&apos;image du grand cercle</source>
+        <translation>Big circle picture</translation>
+    </message>
+    <message>
+        <source>Image du grand cercle :</source>
+        <translation>Big circle picture:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Parcourir...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>Utiliser cette image à la place du zoom du petit cercle</source>
+        <translation>Use this picture instead of the small circle magnified</translation>
+    </message>
+</context>
+<context>
+    <name>TFormOptions</name>
+    <message>
+        <source>Options de l&apos;image</source>
+        <translation>Picture options</translation>
+    </message>
+    <message>
+        <source>Lissage</source>
+        <translation>Smoothing</translation>
+    </message>
+    <message>
+        <source>Trait entre les cercles</source>
+        <translation>A line between the circles</translation>
+    </message>
+    <message>
+        <source>Tangentes extérieures</source>
+        <translation>Outer tangents</translation>
+    </message>
+    <message>
+        <source>Épaisseur à l&apos;échelle du zoom</source>
+        <translation>Thickness follows the zoom</translation>
+    </message>
+    <message>
+        <source>Garder les métadonnées de la photo</source>
+        <translation>Keep the photo&apos;s metadata</translation>
+    </message>
+    <message>
+        <source>Retirer la position GPS</source>
+        <translation>Remove the GPS location</translation>
+    </message>
+    <message>
+        <source>Retirer les métadonnées</source>
+        <translation>Remove all metadata</translation>
+    </message>
+    <message>
+        <source>Langue</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Raccord des cercles :</source>
+        <translation>Circles joined by:</translation>
+    </message>
+    <message>
+        <source>Qualité JPEG et WebP :</source>
+        <translation>JPEG and WebP quality:</translation>
+    </message>
+    <message>
+        <source>Métadonnées :</source>
+        <translation>Metadata:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+</TS>
