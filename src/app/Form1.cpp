@@ -313,8 +313,14 @@ void TForm1::nameControls() {
 }
 
 void TForm1::wireEvents() {
+    // While file work runs, only the zoom answers.
     const auto handler = [this](void (TForm1::*method)()) {
-        return [this, method] { guarded(dialogs_, [this, method] { (this->*method)(); }); };
+        return [this, method] {
+            if (busy_ && method != &TForm1::TrackBar1Change) {
+                return;
+            }
+            guarded(dialogs_, [this, method] { (this->*method)(); });
+        };
     };
     // The commands' shortcuts, named in their buttons' tooltips.
     const std::pair<QPushButton*, QKeySequence> commands[] = {
@@ -393,10 +399,20 @@ void TForm1::wireEvents() {
     PaintBox1->OnMouseLeave = [this] { guarded(dialogs_, [&] { pointerGone(); }); };
     PaintBox1->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                     int y) {
-        guarded(dialogs_, [&] { PaintBox1MouseDown(button, shift, x, y); });
+        if (!busy_) {
+            guarded(dialogs_, [&] { PaintBox1MouseDown(button, shift, x, y); });
+        }
     };
-    PaintBox1->OnMouseDrag = [this](int x, int y) { guarded(dialogs_, [&] { dragMove(x, y); }); };
-    PaintBox1->OnMouseUp = [this](int x, int y) { guarded(dialogs_, [&] { dragEnd(x, y); }); };
+    PaintBox1->OnMouseDrag = [this](int x, int y) {
+        if (!busy_) {
+            guarded(dialogs_, [&] { dragMove(x, y); });
+        }
+    };
+    PaintBox1->OnMouseUp = [this](int x, int y) {
+        if (!busy_) {
+            guarded(dialogs_, [&] { dragEnd(x, y); });
+        }
+    };
 }
 
 // A box opened inside a paint would be painted over by the paints it causes, so it waits for
@@ -681,14 +697,14 @@ void TForm1::pointerGone() {
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!droppedFile(event->mimeData()).isEmpty()) {
+    if (!busy_ && !droppedFile(event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     }
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
     const QString path = droppedFile(event->mimeData());
-    if (path.isEmpty()) {
+    if (busy_ || path.isEmpty()) {
         return;
     }
     event->acceptProposedAction();

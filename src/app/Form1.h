@@ -181,6 +181,10 @@ class TForm1 final : public QWidget {
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void openPictureFile(const QString& path);
+    // Runs file work away from the window's thread (see LongWork.h), the commands that could
+    // change the work or start other file work disabled meanwhile; gives what it ended with.
+    std::exception_ptr runLong(const QString& label, bool cancellable,
+                               const std::function<void()>& work);
     void importArchive(const QString& path);
     void markSaved();
     // Puts a state read from an archive or a recovery copy in place of the work, as one step.
@@ -233,6 +237,8 @@ class TForm1 final : public QWidget {
     int wheelAngle_ = 0;  // what Ctrl+wheel turned short of a notch
     PictureOptions pictureOptions_;
     BandLayout* band_ = nullptr;
+    // While file work runs: presses, drops, shortcuts and closing wait for it.
+    bool busy_ = false;
     // Declared last, so that it goes first: its writer thread stops before the rest of the
     // window.
     std::unique_ptr<archive::RecoveryCopy> recovery_;

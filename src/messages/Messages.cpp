@@ -193,4 +193,24 @@ QString recoveryFailed(const QString& reason) {
     return headed("La copie de secours du travail n'a pas pu être écrite :", reason);
 }
 
+QString openingPicture() {
+    return QStringLiteral("Ouverture de l'image...");
+}
+
+QString savingPicture() {
+    return QStringLiteral("Enregistrement de l'image finale...");
+}
+
+QString exportingArchive() {
+    return QStringLiteral("Exportation du fichier modifiable...");
+}
+
+QString importingArchive() {
+    return QStringLiteral("Importation du fichier modifiable...");
+}
+
+QString stopping() {
+    return QStringLiteral("Arrêt en cours...");
+}
+
 }  // namespace lupora::messages
