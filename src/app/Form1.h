@@ -87,8 +87,10 @@ class TForm1 final : public QWidget {
     // Sizes the view to the document at the zoom and repaints it; also called after a picture
     // is opened, the final picture saved or an archive imported.
     void TrackBar1Change();
-    // Composes the scene on the view's canvas, then shows what the next press defines.
+    // Reads what the view shows from the document and the controls, and shows what the next
+    // press defines; composeView then draws the scene on each band of the view's canvas.
     void PaintBox1Paint();
+    void composeView(platform::Canvas& canvas) const;
     // A press at device pixel (X, Y) of the view.
     void PaintBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     // "Enregistrer l'image finale".
@@ -236,6 +238,8 @@ class TForm1 final : public QWidget {
     std::optional<Work> beforeDrag_;
     int wheelAngle_ = 0;  // what Ctrl+wheel turned short of a notch
     PictureOptions pictureOptions_;
+    struct ViewScene;
+    std::unique_ptr<ViewScene> scene_;
     BandLayout* band_ = nullptr;
     // While file work runs: presses, drops, shortcuts and closing wait for it.
     bool busy_ = false;
