@@ -311,6 +311,26 @@
         <source>La copie de secours du travail n&apos;a pas pu être écrite :</source>
         <translation>The recovery copy of the work could not be written:</translation>
     </message>
+    <message>
+        <source>Ouverture de l&apos;image...</source>
+        <translation>Opening the picture...</translation>
+    </message>
+    <message>
+        <source>Enregistrement de l&apos;image finale...</source>
+        <translation>Saving the final picture...</translation>
+    </message>
+    <message>
+        <source>Exportation du fichier modifiable...</source>
+        <translation>Exporting the editable file...</translation>
+    </message>
+    <message>
+        <source>Importation du fichier modifiable...</source>
+        <translation>Importing the editable file...</translation>
+    </message>
+    <message>
+        <source>Arrêt en cours...</source>
+        <translation>Stopping...</translation>
+    </message>
 </context>
 <context>
     <name>Pictures</name>

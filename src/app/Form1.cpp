@@ -377,8 +377,14 @@ void TForm1::nameControls() {
 }
 
 void TForm1::wireEvents() {
+    // While file work runs, only the zoom answers.
     const auto handler = [this](void (TForm1::*method)()) {
-        return [this, method] { guarded(dialogs_, [this, method] { (this->*method)(); }); };
+        return [this, method] {
+            if (busy_ && method != &TForm1::TrackBar1Change) {
+                return;
+            }
+            guarded(dialogs_, [this, method] { (this->*method)(); });
+        };
     };
     // The commands' shortcuts, named in their buttons' tooltips.
     const std::pair<QPushButton*, QKeySequence> commands[] = {
@@ -448,19 +454,28 @@ void TForm1::wireEvents() {
         connect(&stack, signal, this, [this] { showHistory(); });
     }
 
-    PaintBox1->OnPaint = [this] {
-        PaintBox1Paint();
-        paintFailureShown_ = false;
-    };
+    PaintBox1->OnPaint = [this] { PaintBox1Paint(); };
+    PaintBox1->OnCompose = [this](platform::Canvas& canvas) { composeView(canvas); };
+    PaintBox1->OnPainted = [this] { paintFailureShown_ = false; };
     PaintBox1->OnPaintFailure = [this](std::exception_ptr error) { reportPaintFailure(error); };
     PaintBox1->OnMouseMove = [this](int x, int y) { guarded(dialogs_, [&] { pointerAt(x, y); }); };
     PaintBox1->OnMouseLeave = [this] { guarded(dialogs_, [&] { pointerGone(); }); };
     PaintBox1->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                     int y) {
-        guarded(dialogs_, [&] { PaintBox1MouseDown(button, shift, x, y); });
+        if (!busy_) {
+            guarded(dialogs_, [&] { PaintBox1MouseDown(button, shift, x, y); });
+        }
     };
-    PaintBox1->OnMouseDrag = [this](int x, int y) { guarded(dialogs_, [&] { dragMove(x, y); }); };
-    PaintBox1->OnMouseUp = [this](int x, int y) { guarded(dialogs_, [&] { dragEnd(x, y); }); };
+    PaintBox1->OnMouseDrag = [this](int x, int y) {
+        if (!busy_) {
+            guarded(dialogs_, [&] { dragMove(x, y); });
+        }
+    };
+    PaintBox1->OnMouseUp = [this](int x, int y) {
+        if (!busy_) {
+            guarded(dialogs_, [&] { dragEnd(x, y); });
+        }
+    };
 }
 
 // A box opened inside a paint would be painted over by the paints it causes, so it waits for
@@ -557,29 +572,52 @@ void TForm1::OptionsButtonClick() {
     PaintBox1->Repaint();
 }
 
+// What the view's bands draw, read on the window's thread before they start: they run on other
+// threads, and the controls may be read on this one only.
+struct TForm1::ViewScene {
+    double ratio = 1;
+    render::FixedOutline chosen{platform::clRed, 1};
+    bool penFollowsZoom = false;
+    render::RenderOptions rendering;
+    std::optional<document::lupora> preview;
+    std::optional<std::size_t> halo;
+};
+
 void TForm1::PaintBox1Paint() {
-    const double ratio = TrackBar1->value() / 100.0;
-    platform::Canvas& canvas = PaintBox1->Canvas();
-    const ViewOutline outline(outline_, ratio, pictureOptions_.penFollowsZoom);
-    const render::RenderOptions& rendering = pictureOptions_.render;
-    render::drawCircles(doc_, canvas, ratio, outline, rendering);
+    auto scene = std::make_unique<ViewScene>();
+    scene->ratio = TrackBar1->value() / 100.0;
+    scene->chosen = render::FixedOutline(outline_.outlineColour(), outline_.penWidth());
+    scene->penFollowsZoom = pictureOptions_.penFollowsZoom;
+    scene->rendering = pictureOptions_.render;
+    if (pointer_ && RadioGroup1->ItemIndex() == editing::kAddCircles) {
+        scene->preview = editing::entryPreview(doc_, *pointer_);
+    }
+    if (offeredForDeletion_ && *offeredForDeletion_ < doc_.cercles.size()) {
+        scene->halo = offeredForDeletion_;
+    }
+    scene_ = std::move(scene);
+    if (const auto caption = stepCaption(doc_.etape)) {
+        setStepCaption(*caption);
+    }
+}
+
+void TForm1::composeView(platform::Canvas& canvas) const {
+    const ViewScene& scene = *scene_;
+    const ViewOutline outline(scene.chosen, scene.ratio, scene.penFollowsZoom);
+    render::drawCircles(doc_, canvas, scene.ratio, outline, scene.rendering);
     // What the view shows beyond the scene: the view's canvas keeps its pen and brush for the
     // next paint, so they are left as the scene left them.
     const platform::PenState pen = canvas.Pen;
     const platform::BrushState brush = canvas.Brush;
-    if (pointer_ && RadioGroup1->ItemIndex() == editing::kAddCircles) {
-        if (const auto preview = editing::entryPreview(doc_, *pointer_)) {
-            render::drawPair(*preview, doc_.bb, canvas, ratio, outline, rendering);
-        }
+    if (scene.preview) {
+        render::drawPair(*scene.preview, doc_.bb, canvas, scene.ratio, outline, scene.rendering);
     }
-    if (offeredForDeletion_ && *offeredForDeletion_ < doc_.cercles.size()) {
-        drawHalo(doc_.cercles[*offeredForDeletion_], canvas, ratio, outline, rendering.connector);
+    if (scene.halo) {
+        drawHalo(doc_.cercles[*scene.halo], canvas, scene.ratio, outline,
+                 scene.rendering.connector);
     }
     canvas.Pen = pen;
     canvas.Brush = brush;
-    if (const auto caption = stepCaption(doc_.etape)) {
-        setStepCaption(*caption);
-    }
 }
 
 // The preview follows the pointer only while a pair is being entered; elsewhere a move costs no
@@ -753,14 +791,14 @@ void TForm1::pointerGone() {
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!droppedFile(event->mimeData()).isEmpty()) {
+    if (!busy_ && !droppedFile(event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     }
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
     const QString path = droppedFile(event->mimeData());
-    if (path.isEmpty()) {
+    if (busy_ || path.isEmpty()) {
         return;
     }
     event->acceptProposedAction();

@@ -87,8 +87,10 @@ class TForm1 final : public QWidget {
     // Sizes the view to the document at the zoom and repaints it; also called after a picture
     // is opened, the final picture saved or an archive imported.
     void TrackBar1Change();
-    // Composes the scene on the view's canvas, then shows what the next press defines.
+    // Reads what the view shows from the document and the controls, and shows what the next
+    // press defines; composeView then draws the scene on each band of the view's canvas.
     void PaintBox1Paint();
+    void composeView(platform::Canvas& canvas) const;
     // A press at device pixel (X, Y) of the view.
     void PaintBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     // "Enregistrer l'image finale".
@@ -186,6 +188,10 @@ class TForm1 final : public QWidget {
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void openPictureFile(const QString& path);
+    // Runs file work away from the window's thread (see LongWork.h), the commands that could
+    // change the work or start other file work disabled meanwhile; gives what it ended with.
+    std::exception_ptr runLong(const QString& label, bool cancellable,
+                               const std::function<void()>& work);
     void importArchive(const QString& path);
     void markSaved();
     // Puts a state read from an archive or a recovery copy in place of the work, as one step.
@@ -237,7 +243,11 @@ class TForm1 final : public QWidget {
     std::optional<Work> beforeDrag_;
     int wheelAngle_ = 0;  // what Ctrl+wheel turned short of a notch
     PictureOptions pictureOptions_;
+    struct ViewScene;
+    std::unique_ptr<ViewScene> scene_;
     BandLayout* band_ = nullptr;
+    // While file work runs: presses, drops, shortcuts and closing wait for it.
+    bool busy_ = false;
     // Declared last, so that it goes first: its writer thread stops before the rest of the
     // window.
     std::unique_ptr<archive::RecoveryCopy> recovery_;

@@ -4,6 +4,7 @@
 #include "app/Form1.h"
 
 #include "app/HandlerGuard.h"
+#include "app/LongWork.h"
 
 #include "archive/EditableArchive.h"
 #include "archive/Recovery.h"
@@ -11,6 +12,7 @@
 #include "messages/Messages.h"
 #include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
+#include "platform/Cancellation.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -26,28 +28,29 @@
 #include <optional>
 
 namespace lupora::app {
-namespace {
-
-// Export and import leave both buttons disabled while they run, whatever happens.
-class ButtonsDisabled {
-  public:
-    ButtonsDisabled(QPushButton* a, QPushButton* b) : a_(a), b_(b) {
-        a_->setEnabled(false);
-        b_->setEnabled(false);
+std::exception_ptr TForm1::runLong(const QString& label, bool cancellable,
+                                   const std::function<void()>& work) {
+    // Everything that could change the work, or start other file work, waits; the zoom and the
+    // scrolling of the view stay free.
+    QWidget* const commands[] = {Button1,    Button2,    Button3,     Button4,   OptionsButton,
+                                 UndoButton, RedoButton, RadioGroup1, ColorBox1, SpinEdit1};
+    std::vector<QWidget*> disabled;
+    for (QWidget* command : commands) {
+        if (command->isEnabled()) {
+            command->setEnabled(false);
+            disabled.push_back(command);
+        }
     }
-    ~ButtonsDisabled() {
-        a_->setEnabled(true);
-        b_->setEnabled(true);
-    }
-    ButtonsDisabled(const ButtonsDisabled&) = delete;
-    ButtonsDisabled& operator=(const ButtonsDisabled&) = delete;
-
-  private:
-    QPushButton* a_;
-    QPushButton* b_;
-};
-
-}  // namespace
+    busy_ = true;
+    const auto done = qScopeGuard([&] {
+        busy_ = false;
+        for (QWidget* command : disabled) {
+            command->setEnabled(true);
+        }
+        showHistory();
+    });
+    return runLongWork(this, label, cancellable, work);
+}
 
 QSettings TForm1::settings() {
     return QSettings(QStringLiteral("Lupora"), QStringLiteral("Lupora"));
@@ -78,7 +81,14 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::openPictureFile(const QString& path) {
-    asStep(messages::openPictureStep(), [&] { pictures::openPicture(doc_, path); });
+    // Read into a document of its own, away from the window's thread; the work changes only
+    // once the picture is whole.
+    document::Document opened;
+    if (const std::exception_ptr failure = runLong(messages::openingPicture(), false,
+                                                   [&] { pictures::openPicture(opened, path); })) {
+        std::rethrow_exception(failure);
+    }
+    asStep(messages::openPictureStep(), [&] { doc_.replaceBackground(std::move(opened.bb)); });
     TrackBar1Change();
 }
 
@@ -87,7 +97,6 @@ void TForm1::openGiven(const QString& path) {
         // The dialogs then propose the file handed over, as if it had been chosen there.
         if (path.endsWith(QLatin1String(".lup"), Qt::CaseInsensitive)) {
             OpenDialog1.fileName = path;
-            const ButtonsDisabled busy(Button3, Button4);
             importArchive(path);
         } else {
             OpenPictureDialog1.fileName = path;
@@ -116,29 +125,53 @@ void TForm1::Button2Click() {
     options.quality = pictureOptions_.quality;
     options.render = pictureOptions_.render;
     options.metadata = pictureOptions_.metadata;
-    pictures::writeFinalPicture(doc_, outline_, SavePictureDialog1.fileName, options);
+    // The work as it stands, and its outline as the controls hold it now: the saving thread
+    // reads neither the window's document nor its controls.
+    const document::Document work = doc_;
+    const render::FixedOutline outline(outline_.outlineColour(), outline_.penWidth());
+    const QString path = SavePictureDialog1.fileName;
+    const std::exception_ptr failure = runLong(messages::savingPicture(), false, [&] {
+        pictures::writeFinalPicture(work, outline, path, options);
+    });
     TrackBar1Change();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
     dialogs_.showMessage(messages::saved());
 }
 
 // The archive is made before the name is asked, so that "export.lup" is kept even when the
 // dialog is cancelled; the copy to the chosen name never leaves a half-written file.
+// Both halves run away from the window's thread and may be cancelled: a cancelled export says
+// nothing and leaves no file at the chosen name.
 void TForm1::Button3Click() {
-    const ButtonsDisabled busy(Button3, Button4);
     const archive::OutlineSettings settings{SpinEdit1->Value(), ColorBox1->Selected()};
     const platform::ScratchPlace place = scratch();
     bool chosen = false;
+    bool cancelled = false;
     const auto failure = messages::failureOf([&] {
-        archive::exportEditable(doc_, settings, place);
+        const document::Document work = doc_;
+        const auto stage = [&](const std::function<void()>& half) {
+            const std::exception_ptr stopped = runLong(messages::exportingArchive(), true, half);
+            cancelled = platform::isCancelled(stopped);
+            if (stopped && !cancelled) {
+                std::rethrow_exception(stopped);
+            }
+        };
+        stage([&] { archive::exportEditable(work, settings, place); });
+        if (cancelled) {
+            return;
+        }
         SaveDialog1.fileName = QStringLiteral("export");
         chosen = chooseFile(SaveDialog1, true, QStringLiteral("fichier-modifiable"));
         if (chosen) {
-            platform::copyFileAtomically(place.firstCopy, SaveDialog1.fileName);
+            const QString target = SaveDialog1.fileName;
+            stage([&] { platform::copyFileAtomically(place.firstCopy, target); });
         }
     });
     if (failure) {
         dialogs_.showMessage(messages::exportFailed(*failure));
-    } else if (chosen) {
+    } else if (chosen && !cancelled) {
         markSaved();
         dialogs_.showMessage(messages::exported());
     }
@@ -147,7 +180,6 @@ void TForm1::Button3Click() {
 // Everything is read and checked before the work is touched; on any failure it stays as it
 // was. A cancelled dialog changes nothing, not even the scratch folder.
 void TForm1::Button4Click() {
-    const ButtonsDisabled busy(Button3, Button4);
     if (!chooseFile(OpenDialog1, false, QStringLiteral("fichier-modifiable"))) {
         return;
     }
@@ -155,7 +187,20 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::importArchive(const QString& path) {
-    archive::ImportResult result = archive::importEditable(path, scratch());
+    const platform::ScratchPlace place = scratch();
+    archive::ImportResult result;
+    // A cancel that comes once everything is read still counts: the work is not yet touched.
+    const std::exception_ptr stopped = runLong(messages::importingArchive(), true, [&] {
+        result = archive::importEditable(path, place);
+        platform::throwIfCancelled();
+    });
+    // Cancelled: the work stays as it was, and nothing is said.
+    if (platform::isCancelled(stopped) || platform::isCancelled(result.failure)) {
+        return;
+    }
+    if (stopped) {
+        std::rethrow_exception(stopped);
+    }
     const auto failure = adoptImported(result, messages::importStep());
     if (!failure) {
         markSaved();
@@ -279,6 +324,11 @@ bool TForm1::workUnsaved() const {
 // Closing with work that no archive holds asks first; a failed or cancelled export keeps the
 // window open, and so does any failure while asking.
 void TForm1::closeEvent(QCloseEvent* event) {
+    // File work under way ends first, or is cancelled from its box.
+    if (busy_) {
+        event->ignore();
+        return;
+    }
     bool close = true;
     const auto failure = messages::failureOf([&] {
         if (!workUnsaved()) {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace lupora::app {
 
@@ -106,6 +108,8 @@ void TPaintBox::paintEvent(QPaintEvent* event) {
     painter.end();
     if (failure && OnPaintFailure) {
         OnPaintFailure(failure);
+    } else if (!failure && OnPainted) {
+        OnPainted();
     }
 }
 
@@ -129,7 +133,71 @@ std::exception_ptr TPaintBox::compose(const QRect& region, const QRect& drawable
     canvas_ = nullptr;
     pen_ = canvas.Pen;
     brush_ = canvas.Brush;
+    if (!failure && OnCompose && !drawable.isEmpty()) {
+        failure = composeInBands(region, drawable);
+    }
     return failure;
+}
+
+// The drawable part cut across into bands of whole rows, one per core; each band is drawn on
+// a picture of its own over the buffer's rows, so that no two threads touch one QImage.
+std::exception_ptr TPaintBox::composeInBands(const QRect& region, const QRect& drawable) {
+    // Below this many pixels a band is not worth a thread.
+    constexpr qint64 kLeastBandPixels = 64 * 1024;
+    const qint64 pixels = qint64{drawable.width()} * drawable.height();
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int bands = static_cast<int>(
+        std::clamp<qint64>(pixels / kLeastBandPixels, 1, std::min(cores, drawable.height())));
+
+    struct Band {
+        QImage rows;
+        std::exception_ptr failure;
+        platform::PenState pen;
+        platform::BrushState brush;
+    };
+    std::vector<Band> work(static_cast<std::size_t>(bands));
+    const auto draw = [&](int index) {
+        Band& band = work[static_cast<std::size_t>(index)];
+        const int top = drawable.top() + drawable.height() * index / bands;
+        const int bottom = drawable.top() + drawable.height() * (index + 1) / bands;
+        platform::Canvas canvas(band.rows, region.left(), top);
+        canvas.setClip({drawable.left(), top, drawable.right() + 1, bottom});
+        canvas.Pen = pen_;
+        canvas.Brush = brush_;
+        try {
+            OnCompose(canvas);
+        } catch (...) {
+            band.failure = std::current_exception();
+        }
+        band.pen = canvas.Pen;
+        band.brush = canvas.Brush;
+    };
+    uchar* const bits = buffer_.bits();
+    for (int index = 0; index < bands; ++index) {
+        const int top = drawable.top() + drawable.height() * index / bands;
+        const int bottom = drawable.top() + drawable.height() * (index + 1) / bands;
+        work[static_cast<std::size_t>(index)].rows =
+            QImage(bits + qsizetype{top - region.top()} * buffer_.bytesPerLine(), region.width(),
+                   bottom - top, buffer_.bytesPerLine(), buffer_.format());
+    }
+    std::vector<std::thread> helpers;
+    helpers.reserve(static_cast<std::size_t>(bands - 1));
+    for (int index = 1; index < bands; ++index) {
+        helpers.emplace_back(draw, index);
+    }
+    draw(0);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    // Every band ends with the same pen and brush: the scene leaves them whatever it clips.
+    pen_ = work.front().pen;
+    brush_ = work.front().brush;
+    for (const Band& band : work) {
+        if (band.failure) {
+            return band.failure;
+        }
+    }
+    return nullptr;
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent* event) {

@@ -33,10 +33,17 @@ class TPaintBox final : public QWidget {
     // The canvas of the paint in progress, in view device pixels; only valid inside OnPaint.
     platform::Canvas& Canvas();
 
-    // Draws the scene on Canvas(). What it throws ends the paint (what was drawn until then is
-    // shown) and goes to OnPaintFailure once the paint is complete.
+    // Called at every paint on the window's thread, with Canvas() set to the whole region to
+    // paint: draws on it, or gets ready what OnCompose will draw. What it throws ends the paint
+    // (what was drawn until then is shown) and goes to OnPaintFailure once the paint is complete.
     std::function<void()> OnPaint;
+    // Then, when set, the scene: called for bands of the region at once on every core, each
+    // with a canvas of its own clipped to its band, so it may read but not change anything
+    // shared. A band's failure ends the paint as OnPaint's does.
+    std::function<void(platform::Canvas&)> OnCompose;
     std::function<void(std::exception_ptr)> OnPaintFailure;
+    // After a paint that nothing failed.
+    std::function<void()> OnPainted;
 
     // A press in the view: the button, the modifier keys and the device pixel pressed,
     // counted from the view's top-left corner.
@@ -68,6 +75,7 @@ class TPaintBox final : public QWidget {
     QSize deviceSize() const;
     void fitLogicalSize();
     std::exception_ptr compose(const QRect& region, const QRect& drawable);
+    std::exception_ptr composeInBands(const QRect& region, const QRect& drawable);
 
     std::optional<int> width_;
     std::optional<int> height_;

@@ -1,5 +1,6 @@
 #include "archive/Deflate.h"
 
+#include "platform/Cancellation.h"
 #include "platform/ErrorTexts.h"
 #include "platform/Files.h"
 
@@ -116,6 +117,8 @@ void onEveryCore(std::size_t count, int level, const Task& task) {
         return;
     }
     std::atomic<std::size_t> next{0};
+    // A cancellation asked on the calling thread stops every helper at its next piece.
+    const std::atomic<bool>* const cancelled = platform::currentCancellation();
     std::exception_ptr failure;
     std::mutex failureLock;
     const auto work = [&] {
@@ -123,6 +126,7 @@ void onEveryCore(std::size_t count, int level, const Task& task) {
             Compressor compressor(level);
             std::vector<unsigned char> buffer(kWindow + kBlock);
             for (std::size_t i = next++; i < count; i = next++) {
+                platform::throwIfCancelled(cancelled);
                 task(i, compressor, buffer.data());
             }
         } catch (...) {

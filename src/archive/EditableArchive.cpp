@@ -4,6 +4,7 @@
 #include "archive/TextFile.h"
 #include "archive/Zip.h"
 #include "platform/Bmp.h"
+#include "platform/Cancellation.h"
 #include "platform/ColourText.h"
 #include "platform/ErrorTexts.h"
 #include "platform/Strings.h"
@@ -69,6 +70,7 @@ void writeScratch(const document::Document& doc, const OutlineSettings& settings
         const document::lupora& pair = doc.cercles[i];
         lines.append(lupora2string(pair));
         if (pair.image) {
+            platform::throwIfCancelled();
             platform::writeBmpFile(*pair.image,
                                    dir.filePath(pictureEntry(static_cast<qsizetype>(i))));
         }
@@ -84,6 +86,7 @@ EditableState readScratch(const QString& folder, const QSet<QString>& files,
     std::uint64_t budget = platform::defaultPictureBudget();
     EditableState state;
     state.background = readPicture(dir.filePath(kBackground), budget);
+    platform::throwIfCancelled();
 
     const QStringList lines = readTextLines(dir.filePath(kPairLines));
     if (lines.size() > kMaxPairLines) {
@@ -103,6 +106,7 @@ EditableState readScratch(const QString& folder, const QSet<QString>& files,
                               std::make_shared<document::Bitmap>()};
         const QString picture = pictureEntry(i);
         if (files.contains(picture)) {
+            platform::throwIfCancelled();
             *pair.image = readPicture(dir.filePath(picture), budget);
         }
         state.pairs.push_back(std::move(pair));
@@ -116,6 +120,7 @@ void exportEditable(const document::Document& doc, const OutlineSettings& settin
                     const platform::ScratchPlace& place) {
     emptyScratch(place.folder);
     writeScratch(doc, settings, place.folder);
+    platform::throwIfCancelled();
     ZipFolder(place.folder, place.firstCopy);
 }
 

@@ -2,6 +2,7 @@
 
 #include "archive/EntryPath.h"
 #include "archive/ZipSupport.h"
+#include "platform/Cancellation.h"
 #include "platform/ErrorTexts.h"
 #include "platform/Files.h"
 
@@ -226,6 +227,7 @@ class Extraction {
     void copy(zip_file_t* in, int out, const Entry& entry) {
         std::uint64_t received = 0;
         for (;;) {
+            platform::throwIfCancelled();
             const zip_int64_t n = zip_fread(in, buffer_.data(), buffer_.size());
             if (n < 0) {
                 failReading(zip_file_get_error(in), zipFile_, entry.name);

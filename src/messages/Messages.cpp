@@ -213,4 +213,24 @@ QString recoveryFailed(const QString& reason) {
                   reason);
 }
 
+QString openingPicture() {
+    return QCoreApplication::translate("Messages", "Ouverture de l'image...");
+}
+
+QString savingPicture() {
+    return QCoreApplication::translate("Messages", "Enregistrement de l'image finale...");
+}
+
+QString exportingArchive() {
+    return QCoreApplication::translate("Messages", "Exportation du fichier modifiable...");
+}
+
+QString importingArchive() {
+    return QCoreApplication::translate("Messages", "Importation du fichier modifiable...");
+}
+
+QString stopping() {
+    return QCoreApplication::translate("Messages", "Arrêt en cours...");
+}
+
 }  // namespace lupora::messages

@@ -87,5 +87,11 @@ QString laterChoice();
 QString resumeStep();
 QString resumeFailed(const QString& reason);
 QString recoveryFailed(const QString& reason);
+// Long work shown in a progress box: what it is doing, and what it says once asked to stop.
+QString openingPicture();
+QString savingPicture();
+QString exportingArchive();
+QString importingArchive();
+QString stopping();
 
 }  // namespace lupora::messages

@@ -5,10 +5,14 @@
 #include "platform/Canvas.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <functional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace lupora::pictures {
@@ -146,18 +150,50 @@ void encode(QSize size, const RowSource& rowsAt, QIODevice& out, const JpegSetti
 
 void encodeJpeg(QSize size, const BandPainter& paint, QIODevice& out,
                 const JpegSettings& settings) {
-    QImage band;
+    // Two bands: while the encoder takes one, the next is painted on another core. The bands
+    // are asked for in order, each once, and each is whole before the next is asked for.
+    std::array<QImage, 2> bands;
+    std::thread painter;
+    std::exception_ptr paintFailure;
+    // Whatever ends the encoding, the painter has finished before the bands go.
+    const auto joined = qScopeGuard([&] {
+        if (painter.joinable()) {
+            painter.join();
+        }
+    });
+    const auto paintAhead = [&](int y, QImage& band) {
+        painter = std::thread([&paint, &paintFailure, &band, y] {
+            try {
+                paint(y, band);
+            } catch (...) {
+                paintFailure = std::current_exception();
+            }
+        });
+    };
     encode(
         size,
         [&](int y, int count, JSAMPROW* rows) {
-            if (band.isNull()) {
-                band = QImage(size.width(), kBandRows, QImage::Format_RGB32);
-                if (band.isNull()) {
-                    throw PictureError(QCoreApplication::translate(
-                        "Pictures", "Mémoire insuffisante pour écrire l'image."));
+            if (bands[0].isNull()) {
+                for (QImage& band : bands) {
+                    band = QImage(size.width(), kBandRows, QImage::Format_RGB32);
+                    if (band.isNull()) {
+                        throw PictureError(QCoreApplication::translate(
+                            "Pictures", "Mémoire insuffisante pour écrire l'image."));
+                    }
                 }
             }
-            paint(y, band);
+            QImage& band = bands[static_cast<std::size_t>((y / kBandRows) % 2)];
+            if (y == 0) {
+                paint(y, band);
+            } else {
+                painter.join();
+                if (paintFailure) {
+                    std::rethrow_exception(std::exchange(paintFailure, nullptr));
+                }
+            }
+            if (y + count < size.height()) {
+                paintAhead(y + count, bands[static_cast<std::size_t>((y / kBandRows + 1) % 2)]);
+            }
             for (int i = 0; i < count; ++i) {
                 rows[i] = band.scanLine(i);
             }

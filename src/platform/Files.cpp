@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include "platform/Cancellation.h"
 #include "platform/ErrorTexts.h"
 
 #include <QDir>
@@ -69,6 +70,10 @@ bool removeEntry(int parentFd, const char* name) {
 bool copyContents(int in, int out) {
     std::array<char, 1 << 20> buffer;
     for (;;) {
+        if (const std::atomic<bool>* asked = currentCancellation(); asked != nullptr && *asked) {
+            errno = ECANCELED;
+            return false;
+        }
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n == 0) {
             return true;
@@ -187,6 +192,9 @@ void copyFileAtomically(const QString& from, const QString& to) {
     }
     if (!ok) {
         ::unlink(temporary.constData());
+        if (error == ECANCELED) {
+            throw Cancelled();
+        }
         failCreating(to, error);
     }
 }

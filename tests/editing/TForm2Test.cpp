@@ -4,14 +4,17 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <new>
 
@@ -193,6 +196,27 @@ TEST_F(PictureDialog, AnIndexOutsideTheListIsReportedAsTheListWould) {
     QTimer::singleShot(0, &form, [&] { form.reject(); });
     form.exec();
     EXPECT_EQ(dialogs.errors, QStringList{"Index de liste hors limites (5)"});
+}
+
+TEST_F(PictureDialog, IsCentredOnTheScreenAtEveryShowing) {
+    TForm2 form(doc, dialogs);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QList<QRect> places;
+    for (int showing = 0; showing < 3; ++showing) {
+        form.show();
+        QCoreApplication::processEvents();
+        places << form.geometry();
+        form.hide();
+        // Wherever the last showing left it, as a window manager may.
+        form.move(form.pos() + QPoint(7, 20));
+    }
+    EXPECT_EQ(places.value(1), places.value(0));
+    EXPECT_EQ(places.value(2), places.value(0));
+    // Centred whole, frame and all: the client area is off by the frame's margins at most.
+    const int margin = form.frameGeometry().height() - form.geometry().height() + 1;
+    const QPoint off = places.value(0).center() - screen.center();
+    EXPECT_LE(std::abs(off.x()), margin) << off.x();
+    EXPECT_LE(std::abs(off.y()), margin) << off.y();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "pictures/ExifJpegRotate.h"
+#include "pictures/FinalPicture.h"
 #include "pictures/JpegEncoder.h"
 
 #include "JpegFixtures.h"
@@ -9,6 +10,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
 
 namespace lupora::pictures {
 namespace {
@@ -82,6 +86,58 @@ TEST(JpegEncoder, RefusesPictureWiderThanJpegAllows) {
               QStringLiteral("L'image est trop grande pour le format JPEG : 65501 × 1 pixels, au "
                              "plus 65500 de côté."));
     EXPECT_TRUE(buffer.data().isEmpty());
+}
+
+// The final picture is painted band by band while the encoder takes the band before: its
+// bytes are those of the whole picture composed first and encoded after.
+TEST(BandedEncoding, GivesTheBytesOfTheWholePicture) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        document::Document doc;
+        const int width = 100 + static_cast<int>(random() % 300);
+        const int height = 1 + static_cast<int>(random() % 400);
+        doc.replaceBackground(positionCoded(width, height));
+        for (int i = 0; i < 5; ++i) {
+            const auto at = [&] {
+                return document::TPoint{static_cast<int>(random() % width),
+                                        static_cast<int>(random() % height)};
+            };
+            doc.cercles.push_back({{1 + static_cast<int>(random() % 20), at()},
+                                   {5 + static_cast<int>(random() % 60), at()},
+                                   std::make_shared<document::Bitmap>()});
+        }
+        const render::FixedOutline outline(platform::clRed, 3);
+        const QString path = folder.filePath(QStringLiteral("final%1.jpg").arg(seed));
+        writeFinalPicture(doc, outline, path, {});
+
+        QBuffer whole;
+        ASSERT_TRUE(whole.open(QIODevice::WriteOnly));
+        encodeJpeg(composeFinalPicture(doc, outline), whole);
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(saved.readAll() == whole.data()) << width << "x" << height;
+    }
+}
+
+TEST(BandedEncoding, APaintThatFailsMidwayEndsTheEncodingWithItsFailure) {
+    QBuffer out;
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    int painted = 0;
+    EXPECT_THROW(encodeJpeg(
+                     QSize(64, 400),
+                     [&](int y, QImage& band) {
+                         if (y >= 128) {
+                             throw std::runtime_error("band lost");
+                         }
+                         ++painted;
+                         band.fill(Qt::white);
+                     },
+                     out),
+                 std::runtime_error);
+    EXPECT_EQ(painted, 4) << "the bands before the failure, and no other";
 }
 
 }  // namespace
