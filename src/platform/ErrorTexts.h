@@ -122,6 +122,21 @@ inline QString tooManyPairLines(qint64 limit) {
     return QString::fromUtf8("Trop de lignes dans \"cercles.txt\" (%1 au plus).").arg(limit);
 }
 
+// A picture file that is none of the kinds the program opens, whatever its name.
+inline QString unknownPictureFormat() {
+    return QString::fromUtf8(
+        "Ce fichier n'est pas une image que Lupora sait lire (JPEG, PNG, TIFF, WebP, BMP, HEIC, "
+        "HEIF ou AVIF).");
+}
+
+// A picture file of a kind the program opens (`format`: "PNG", "HEIC" ...) that its reader
+// cannot decode: cut short, damaged, or coded in a way the reader does not know.
+inline QString damagedPicture(const QString& format) {
+    return QString::fromUtf8(
+               "Ce fichier %1 est endommagé ou incomplet : Lupora ne peut pas le lire.")
+        .arg(format);
+}
+
 // The system's description of an errno value, in the words the program's users get from their
 // desktop for the usual causes, and the C library's own text otherwise.
 inline QString systemError(int error) {

@@ -240,6 +240,15 @@ TEST_F(PictureFile, PngWithTagIsAcceptedAndTurned) {
               QString());
 }
 
+// Without an orientation tag these used to reach the JPEG decoder and be refused.
+TEST_F(PictureFile, PngAndTiffWithoutTagOpenAsStored) {
+    const QImage picture = positionCoded(8, 8);
+    ASSERT_TRUE(picture.save(path(QStringLiteral("png.jpg")), "PNG"));
+    EXPECT_EQ(firstDifference(opened(path(QStringLiteral("png.jpg"))), picture), QString());
+    writeFlatTiff(path(QStringLiteral("tiff.jpg")), 8, 8, 50, std::nullopt);
+    EXPECT_EQ(opened(path(QStringLiteral("tiff.jpg"))).pixel(7, 7), qRgb(50, 50, 50));
+}
+
 TEST_F(PictureFile, PictureAboveQtsDefaultLimitOpensThroughQt) {
     // 5800 x 5800 in 32 bits is 134.56 MB, just above the 128 MB Qt refuses by default.
     writeFlatTiff(path(QStringLiteral("big.jpg")), 5800, 5800, 77, 1);
@@ -336,32 +345,26 @@ QString fileWith(const QTemporaryDir& dir, const QString& name, const QByteArray
     return dir.filePath(name);
 }
 
+// What the opening says of a file that is no picture it reads; a JPEG the decoder refuses gets
+// the decoder's "Erreur JPEG #n" after it.
+const QString kNoPicture = QString::fromUtf8(
+    "Ce fichier n'est pas une image que Lupora sait lire (JPEG, PNG, TIFF, WebP, BMP, HEIC, HEIF "
+    "ou AVIF).");
+
 const Refusal kRefusals[] = {
-    {"renamed_png_without_tag",
-     [](const QTemporaryDir& dir) {
-         positionCoded(8, 8).save(dir.filePath(QStringLiteral("png.jpg")), "PNG");
-         return dir.filePath(QStringLiteral("png.jpg"));
-     },
-     QStringLiteral("Erreur JPEG #53")},
-    {"tiff_without_tag",
-     [](const QTemporaryDir& dir) {
-         writeFlatTiff(dir.filePath(QStringLiteral("tiff.jpg")), 8, 8, 50, std::nullopt);
-         return dir.filePath(QStringLiteral("tiff.jpg"));
-     },
-     QStringLiteral("Erreur JPEG #53")},
     {"text_file",
      [](const QTemporaryDir& dir) {
          return fileWith(dir, QStringLiteral("notes.jpg"), "ceci n'est pas une image\n");
      },
-     QStringLiteral("Erreur JPEG #53")},
+     kNoPicture},
     {"empty_file",
      [](const QTemporaryDir& dir) { return fileWith(dir, QStringLiteral("empty.jpg"), {}); },
-     QStringLiteral("Erreur JPEG #42")},
+     kNoPicture},
     {"start_of_jpeg_only",
      [](const QTemporaryDir& dir) {
          return fileWith(dir, QStringLiteral("start.jpg"), QByteArray("\xFF\xD8", 2));
      },
-     QStringLiteral("Erreur JPEG #")},
+     kNoPicture + QStringLiteral(" Erreur JPEG #")},
     {"missing_file",
      [](const QTemporaryDir& dir) { return dir.filePath(QStringLiteral("absent.jpg")); },
      QStringLiteral("Le fichier « ")},
