@@ -33,7 +33,8 @@ set(tests_dir ${PROJECT_SOURCE_DIR}/tests)
 add_executable(fuzz_seeds ${fuzz_dir}/SeedCorpus.cpp
   ${tests_dir}/archive/ArchiveFixtures.cpp
   ${tests_dir}/pictures/JpegFixtures.cpp
+  ${tests_dir}/pictures/FormatFixtures.cpp
   ${tests_dir}/support/Pixels.cpp)
 target_include_directories(fuzz_seeds PRIVATE ${tests_dir})
 target_link_libraries(fuzz_seeds PRIVATE lupora_fuzz_support lupora_archive lupora_messages
-  lupora_pictures PkgConfig::LIBZIP PkgConfig::EXIV2 JPEG::JPEG)
+  lupora_pictures PkgConfig::LIBZIP PkgConfig::EXIV2 PkgConfig::LIBHEIF JPEG::JPEG)

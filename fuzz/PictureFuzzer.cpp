@@ -1,14 +1,17 @@
-// Opening a picture: the input is the file the user picks, read by exifJPEGRotate (orientation
-// tag, decoding, turning). A JPEG turned while it is decoded must match the same file decoded
-// as stored and turned afterwards.
+// Opening a picture: the input is the file the user picks, read by exifJPEGRotate (format by
+// content, orientation, decoding by our JPEG decoder, Qt's readers or libheif, turning, laying on
+// white). Every picture opened is opaque and 32-bit; a JPEG turned while it is decoded must match
+// the same file decoded as stored and turned afterwards.
 
 #include "FuzzSupport.h"
 
 #include "pictures/ExifJpegRotate.h"
+#include "pictures/HeifDecoder.h"
 #include "pictures/JpegDecoder.h"
 #include "pictures/Orientation.h"
 #include "pictures/OrientationTag.h"
 #include "pictures/PictureError.h"
+#include "pictures/PictureFormat.h"
 
 #include <QImageReader>
 
@@ -22,10 +25,27 @@ using namespace lupora;
 constexpr qint64 kFuzzMaxPixels = qint64{1} << 20;
 
 bool tooLargeForFuzzing(const QString& path) {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
+    QSize size;
+    if (pictures::isHeifFamily(pictures::pictureFormatOf(path))) {
+        size = pictures::heifAnnouncedSize(path);
+    } else {
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        size = reader.size();
+    }
     return size.isValid() && qint64{size.width()} * size.height() > kFuzzMaxPixels;
+}
+
+bool opaque(const QImage& picture) {
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(row[x]) != 255) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void checkTurnedWhileDecoding(const QString& path, const QImage& upright) {
@@ -54,6 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (picture.isNull() || picture.format() != QImage::Format_RGB32) {
         fuzz::broken("an opened picture is not a 32-bit picture");
+    }
+    if (!opaque(picture)) {
+        fuzz::broken("an opened picture is not opaque");
     }
     if (pictures::looksLikeJpeg(path)) {
         checkTurnedWhileDecoding(path, picture);

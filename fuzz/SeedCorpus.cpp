@@ -7,6 +7,7 @@
 #include "FuzzSupport.h"
 
 #include "../tests/archive/ArchiveFixtures.h"
+#include "../tests/pictures/FormatFixtures.h"
 #include "../tests/pictures/JpegFixtures.h"
 #include "../tests/support/Pixels.h"
 
@@ -150,6 +151,43 @@ void bmpSeeds(const Corpus& corpus) {
     corpus.add(target, QStringLiteral("empty.bmp"), QByteArray());
 }
 
+// Small files of each other format the opening reads, as Qt and libheif write them: with and
+// without transparency, an EXIF orientation, the HEIF family's own rotation and mirror.
+void pictureSeedsOfOtherFormats(const Corpus& corpus, const QString& target) {
+    const QImage picture = testing::positionCoded(13, 7);
+    QImage alpha = picture.convertToFormat(QImage::Format_ARGB32);
+    alpha.setPixel(1, 1, qRgba(10, 20, 30, 0));
+    alpha.setPixel(2, 1, qRgba(200, 20, 30, 100));
+    const auto write = [&](const char* name, const QImage& image, const char* format,
+                           int quality = -1) {
+        QImageWriter writer(corpus.path(target, QString::fromLatin1(name)), format);
+        writer.setQuality(quality);
+        writer.write(image);
+    };
+    write("plain.png", picture, "png");
+    write("alpha.png", alpha, "png");
+    write("grey.png", picture.convertToFormat(QImage::Format_Grayscale8), "png");
+    write("palette.png", picture.convertToFormat(QImage::Format_Indexed8), "png");
+    write("plain.tif", picture, "tiff");
+    write("tag-6.tif", picture, "tiff");
+    testing::setOrientationTag(corpus.path(target, QStringLiteral("tag-6.tif")), 6);
+    write("alpha.tif", alpha, "tiff");
+    write("lossless.webp", picture, "webp", 100);
+    write("lossy.webp", picture, "webp", 50);
+    write("alpha.webp", alpha, "webp", 100);
+    write("tag-8.webp", picture, "webp", 100);
+    testing::setOrientationTag(corpus.path(target, QStringLiteral("tag-8.webp")), 8);
+    write("plain.bmp", picture, "bmp");
+    write("palette.bmp", picture.convertToFormat(QImage::Format_Indexed8), "bmp");
+    const QImage even = testing::positionCoded(16, 8);
+    testing::writeHeic(corpus.path(target, QStringLiteral("plain.heic")), even, 1);
+    testing::writeHeic(corpus.path(target, QStringLiteral("irot-imir-7.heic")), even, 7);
+    testing::writeHeic(corpus.path(target, QStringLiteral("exif-6.heic")), even, 1,
+                       testing::exifWithOrientation(6));
+    testing::writeHeic(corpus.path(target, QStringLiteral("plain.avif")), even, 1, {}, true);
+    testing::writeHeic(corpus.path(target, QStringLiteral("irot-3.avif")), even, 3, {}, true);
+}
+
 void pictureSeeds(const Corpus& corpus) {
     const QString target = QStringLiteral("picture");
     const QImage picture = testing::positionCoded(13, 7);
@@ -174,6 +212,7 @@ void pictureSeeds(const Corpus& corpus) {
                           std::vector<uchar>(6 * 4 * 4, 0x40), testing::InkSpace::Ycck, true);
     testing::writeFlatTiff(corpus.path(target, QStringLiteral("tiff-tag-7.jpg")), 6, 3, 0x80, 7);
     QImageWriter(corpus.path(target, QStringLiteral("png-without-tag.jpg")), "png").write(picture);
+    pictureSeedsOfOtherFormats(corpus, target);
 }
 
 void metadataSeeds(const Corpus& corpus) {

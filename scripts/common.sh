@@ -6,11 +6,12 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # What building and testing need on Debian 12.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins
     qt6-translations-l10n qt6-l10n-tools
-    libjpeg62-turbo-dev libexiv2-dev libzip-dev libgtest-dev libgmock-dev libbenchmark-dev)
+    libjpeg62-turbo-dev libexiv2-dev libzip-dev libheif-dev libgtest-dev libgmock-dev
+    libbenchmark-dev)
 
-# What some tests use besides: archive tools to make foreign archives, and an X server for the
-# tests of the window on a real display.
-TEST_PACKAGES=(zip unzip python3 xvfb xauth)
+# What some tests use besides: archive tools to make foreign archives, an X server for the
+# tests of the window on a real display, and heif-enc to make HEIC and AVIF pictures.
+TEST_PACKAGES=(zip unzip python3 xvfb xauth libheif-examples)
 
 # What the fuzz targets need besides: clang with its sanitizer and libFuzzer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

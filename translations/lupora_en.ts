@@ -143,6 +143,14 @@
         <source>Mémoire insuffisante.</source>
         <translation>Not enough memory.</translation>
     </message>
+    <message>
+        <source>Ce fichier n&apos;est pas une image que Lupora sait lire (JPEG, PNG, TIFF, WebP, BMP, HEIC, HEIF ou AVIF).</source>
+        <translation>This file is not a picture Lupora can read (JPEG, PNG, TIFF, WebP, BMP, HEIC, HEIF or AVIF).</translation>
+    </message>
+    <message>
+        <source>Ce fichier %1 est endommagé ou incomplet : Lupora ne peut pas le lire.</source>
+        <translation>This %1 file is damaged or incomplete: Lupora cannot read it.</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -335,10 +343,6 @@
 <context>
     <name>Pictures</name>
     <message>
-        <source>Impossible de lire l&apos;image « %1 » : format inconnu ou fichier endommagé.</source>
-        <translation>Cannot read the picture “%1”: unknown format or damaged file.</translation>
-    </message>
-    <message>
         <source>Le fichier « %1 » est introuvable.</source>
         <translation>The file “%1” cannot be found.</translation>
     </message>
@@ -395,10 +399,6 @@
         <translation>Not enough memory to write the picture.</translation>
     </message>
     <message>
-        <source>Image JPEG|*.jpg|Image JPEG|*.jpeg</source>
-        <translation>JPEG image|*.jpg|JPEG image|*.jpeg</translation>
-    </message>
-    <message>
         <source>Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|Image WebP sans perte|*.webp|Image TIFF|*.tif</source>
         <translation>JPEG image|*.jpg|PNG image|*.png|WebP image|*.webp|Lossless WebP image|*.webp|TIFF image|*.tif</translation>
     </message>
@@ -421,6 +421,10 @@
     <message>
         <source>Impossible d&apos;ajouter les métadonnées à l&apos;image.</source>
         <translation>Cannot add the metadata to the picture.</translation>
+    </message>
+    <message>
+        <source>Image JPEG|*.jpg|Image JPEG|*.jpeg|Toutes les images|*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.webp;*.bmp;*.heic;*.heif;*.avif|Image PNG|*.png|Image TIFF|*.tif;*.tiff|Image WebP|*.webp|Image BMP|*.bmp|Image HEIC|*.heic|Image HEIF|*.heif|Image AVIF|*.avif</source>
+        <translation>JPEG image|*.jpg|JPEG image|*.jpeg|All images|*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.webp;*.bmp;*.heic;*.heif;*.avif|PNG image|*.png|TIFF image|*.tif;*.tiff|WebP image|*.webp|BMP image|*.bmp|HEIC image|*.heic|HEIF image|*.heif|AVIF image|*.avif</translation>
     </message>
 </context>
 <context>

@@ -1,62 +1,53 @@
 #include "pictures/ExifJpegRotate.h"
 
 #include "pictures/FileChecks.h"
+#include "pictures/HeifDecoder.h"
 #include "pictures/JpegDecoder.h"
 #include "pictures/Orientation.h"
 #include "pictures/OrientationTag.h"
 #include "pictures/PictureError.h"
-#include "pictures/PictureLimits.h"
+#include "pictures/PictureFormat.h"
+#include "pictures/QtPictureReader.h"
+#include "platform/ErrorTexts.h"
 
 #include <QCoreApplication>
-#include <QImageReader>
-
-#include <optional>
 
 namespace lupora::pictures {
 namespace {
 
-// Qt's readers refuse pictures above 128 MB by default, far below the photos we open; our own
-// size check stands in for that limit.
-void allowLargePictures() {
-    constexpr int kMiB = 1024 * 1024;
-    const int needed = static_cast<int>(kMaxPicturePixels * 4 / kMiB) + 1;
-    const int current = QImageReader::allocationLimit();
-    if (current != 0 && current < needed) {
-        QImageReader::setAllocationLimit(needed);
+// Our decoder, turned while it decodes. What it refuses is said to be no picture the program
+// reads, before the codec's own number.
+QImage readJpeg(const QString& path) {
+    try {
+        return decodeJpeg(path, readOrientationTag(path).value_or(1));
+    } catch (const JpegCodecError& e) {
+        throw PictureError(platform::texts::unknownPictureFormat() + QLatin1Char(' ') +
+                           QString::fromUtf8(e.what()));
     }
-}
-
-// A picture of another format than JPEG, read by Qt's image readers.
-QImage readOtherFormat(const QString& path) {
-    allowLargePictures();
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (size.isValid()) {
-        checkPictureSize(size.width(), size.height());
-    }
-    QImage picture;
-    if (!reader.read(&picture)) {
-        throw PictureError(
-            QCoreApplication::translate("Pictures",
-                                        "Impossible de lire l'image « %1 » : format inconnu "
-                                        "ou fichier endommagé.")
-                .arg(displayPath(path)));
-    }
-    return picture;
 }
 
 QImage readUpright(const QString& path) {
     requireRegularFile(path);
-    const std::optional<std::uint8_t> orientation = readOrientationTag(path);
-    if (!orientation) {
-        return decodeJpeg(path, 1);
+    const PictureFormat format = pictureFormatOf(path);
+    switch (format) {
+        case PictureFormat::Unknown:
+            throw PictureError(platform::texts::unknownPictureFormat());
+        case PictureFormat::Jpeg:
+            return readJpeg(path);
+        case PictureFormat::Heic:
+        case PictureFormat::Heif:
+        case PictureFormat::Avif:
+            return decodeHeif(path, format);
+        case PictureFormat::Png:
+        case PictureFormat::Tiff:
+        case PictureFormat::Webp:
+        case PictureFormat::Bmp:
+            break;
     }
-    if (looksLikeJpeg(path)) {
-        return decodeJpeg(path, *orientation);
-    }
-    return toUpright(readOtherFormat(path), *orientation);
+    // The orientation is read before the pixels, so that a picture turned a quarter is allocated
+    // once more at most.
+    const std::uint8_t orientation = readOrientationTag(path).value_or(1);
+    return toUpright(readWithQt(path, format), orientation);
 }
 
 }  // namespace

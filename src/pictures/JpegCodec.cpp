@@ -10,7 +10,7 @@ namespace {
 // The codec calls this for errors it cannot go past; it must not return. The exception passes
 // through the codec's frames, and the owner of the codec object destroys it while unwinding.
 [[noreturn]] void throwError(j_common_ptr cinfo) {
-    throw PictureError(
+    throw JpegCodecError(
         QCoreApplication::translate("Pictures", "Erreur JPEG #%1").arg(cinfo->err->msg_code));
 }
 

@@ -9,7 +9,7 @@
 
 namespace lupora::pictures {
 
-// Fills `err` so that a fatal codec error throws a PictureError "Erreur JPEG #n" with the
+// Fills `err` so that a fatal codec error throws a JpegCodecError "Erreur JPEG #n" with the
 // codec's message number, and warnings (damaged data the codec reads past) stay silent.
 // Returns `err` for the codec's `err` field.
 jpeg_error_mgr* throwingErrors(jpeg_error_mgr& err);

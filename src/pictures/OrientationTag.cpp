@@ -8,6 +8,7 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <exiv2/exiv2.hpp>
+#include <exiv2/webpimage.hpp>
 
 namespace lupora::pictures {
 namespace {
@@ -20,12 +21,21 @@ void silenceMetadataLibrary() {
 
 }  // namespace
 
+bool isPictureMetadataType(int type) {
+    return type == Exiv2::ImageType::jpeg || type == Exiv2::ImageType::png ||
+           type == Exiv2::ImageType::tiff || type == Exiv2::ImageType::webp ||
+           type == Exiv2::ImageType::bmp;
+}
+
 std::optional<std::uint8_t> readOrientationTag(const QString& path) {
     silenceMetadataLibrary();
     try {
         // A plain file reader: exiv2 would otherwise take "-" for standard input and a
         // name that looks like an address for a download.
         Exiv2::BasicIo::AutoPtr io(new Exiv2::FileIo(QFile::encodeName(path).toStdString()));
+        if (!isPictureMetadataType(Exiv2::ImageFactory::getType(*io))) {
+            return std::nullopt;
+        }
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
         if (image.get() == nullptr) {
             return std::nullopt;  // a format the library does not know

@@ -8,7 +8,12 @@
 namespace lupora::pictures {
 
 QString openPictureFilter() {
-    return QCoreApplication::translate("Pictures", "Image JPEG|*.jpg|Image JPEG|*.jpeg");
+    return QCoreApplication::translate(
+        "Pictures",
+        "Image JPEG|*.jpg|Image JPEG|*.jpeg|"
+        "Toutes les images|*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.webp;*.bmp;*.heic;*.heif;*.avif|"
+        "Image PNG|*.png|Image TIFF|*.tif;*.tiff|Image WebP|*.webp|Image BMP|*.bmp|"
+        "Image HEIC|*.heic|Image HEIF|*.heif|Image AVIF|*.avif");
 }
 
 QString savePictureFilter() {

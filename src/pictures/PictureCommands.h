@@ -7,8 +7,10 @@
 namespace lupora::pictures {
 
 // The files the picture reader takes, and the files the final picture is saved as, as file
-// dialog filters ("Label|*.ext|Label|*.ext2"). The save filter's types, in order, are those of
-// saveFormatOfFilter: JPEG, PNG, WebP, WebP sans perte, TIFF.
+// dialog filters ("Label|*.ext|Label|*.ext2;*.ext3"). The open filter starts with the two JPEG
+// types the program always offered, then every picture it reads at once, then each other
+// format. The save filter's types, in order, are those of saveFormatOfFilter: JPEG, PNG, WebP,
+// WebP sans perte, TIFF.
 QString openPictureFilter();
 QString savePictureFilter();
 

@@ -13,4 +13,11 @@ class PictureError : public std::runtime_error {
     explicit PictureError(const QString& text) : std::runtime_error(text.toStdString()) {}
 };
 
+// What the JPEG codec refuses ("Erreur JPEG #n"), told apart from the other failures so that the
+// opening of a file can say first that it is no picture the program reads.
+class JpegCodecError : public PictureError {
+  public:
+    using PictureError::PictureError;
+};
+
 }  // namespace lupora::pictures

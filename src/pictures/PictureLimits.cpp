@@ -29,12 +29,16 @@ QImage allocatePicture(int width, int height) {
     checkPictureSize(width, height);
     QImage picture = platform::allocateImage(width, height);
     if (picture.isNull()) {
-        throw PictureError(QCoreApplication::translate(
-                               "Pictures", "Mémoire insuffisante pour une image de %1 × %2 pixels.")
-                               .arg(width)
-                               .arg(height));
+        refuseForMemory(width, height);
     }
     return picture;
+}
+
+void refuseForMemory(std::int64_t width, std::int64_t height) {
+    throw PictureError(QCoreApplication::translate(
+                           "Pictures", "Mémoire insuffisante pour une image de %1 × %2 pixels.")
+                           .arg(width)
+                           .arg(height));
 }
 
 }  // namespace lupora::pictures

@@ -1,6 +1,7 @@
 #include "pictures/SourceMetadata.h"
 
 #include "pictures/FileChecks.h"
+#include "pictures/OrientationTag.h"
 #include "pictures/PictureError.h"
 
 #include <QCoreApplication>
@@ -212,6 +213,9 @@ std::shared_ptr<const SourceMetadata> readSourceMetadata(const QString& path) {
         // A plain file reader: exiv2 would otherwise take "-" for standard input and a name
         // that looks like an address for a download.
         Exiv2::BasicIo::AutoPtr io(new Exiv2::FileIo(QFile::encodeName(path).toStdString()));
+        if (!isPictureMetadataType(Exiv2::ImageFactory::getType(*io))) {
+            return nullptr;
+        }
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
         if (image.get() == nullptr) {
             return nullptr;

@@ -148,6 +148,23 @@ inline QString tooManyPairLines(qint64 limit) {
         .arg(limit);
 }
 
+// A picture file that is none of the kinds the program opens, whatever its name.
+inline QString unknownPictureFormat() {
+    return QCoreApplication::translate(
+        "ErrorTexts",
+        "Ce fichier n'est pas une image que Lupora sait lire (JPEG, PNG, TIFF, WebP, BMP, HEIC, "
+        "HEIF ou AVIF).");
+}
+
+// A picture file of a kind the program opens (`format`: "PNG", "HEIC" ...) that its reader
+// cannot decode: cut short, damaged, or coded in a way the reader does not know.
+inline QString damagedPicture(const QString& format) {
+    return QCoreApplication::translate(
+               "ErrorTexts",
+               "Ce fichier %1 est endommagé ou incomplet : Lupora ne peut pas le lire.")
+        .arg(format);
+}
+
 // The system's description of an errno value, in the words the program's users get from their
 // desktop for the usual causes, and the C library's own text otherwise.
 inline QString systemError(int error) {

@@ -6,6 +6,7 @@
 #include "archive/ArchiveFixtures.h"
 #include "editing/TForm2.h"
 #include "pictures/FinalPicture.h"
+#include "pictures/PictureCommands.h"
 #include "platform/ErrorTexts.h"
 #include "support/Pixels.h"
 
@@ -321,7 +322,7 @@ TEST_F(Commands, OpeningAPictureSizesTheViewAndAFailedOpenKeepsTheWork) {
     text.close();
     shown.dialogs.queueFile(text.fileName());
     shown.form->Button1->click();
-    EXPECT_EQ(shown.dialogs.errors, QStringList{"Erreur JPEG #53"});
+    EXPECT_EQ(shown.dialogs.errors, QStringList{platform::texts::unknownPictureFormat()});
     EXPECT_EQ(shown.doc.cercles.size(), 2u);
     EXPECT_EQ(shown.doc.width_, 200);
 }
@@ -333,8 +334,7 @@ TEST_F(Commands, ACancelledOpenKeepsTheWork) {
     shown.dialogs.queueFile(std::nullopt);
     shown.form->Button1->click();
     EXPECT_EQ(shown.doc.cercles.size(), 2u);
-    EXPECT_EQ(shown.dialogs.openDialogs,
-              QStringList(2, QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg")));
+    EXPECT_EQ(shown.dialogs.openDialogs, QStringList(2, pictures::openPictureFilter()));
     EXPECT_TRUE(shown.dialogs.messages.isEmpty());
     EXPECT_TRUE(shown.dialogs.errors.isEmpty());
 }
@@ -546,9 +546,23 @@ TEST_F(Commands, AFileHandedOverOpensAPictureOrImportsAnArchive) {
 
     writeBytes(folder.filePath("notes.jpg"), "not a picture");
     shown.form->openGiven(folder.filePath("notes.jpg"));
-    EXPECT_EQ(shown.dialogs.errors, QStringList{"Erreur JPEG #53"});
+    EXPECT_EQ(shown.dialogs.errors, QStringList{platform::texts::unknownPictureFormat()});
     EXPECT_EQ(shown.doc.width_, 120) << "the work kept";
     EXPECT_TRUE(shown.dialogs.openDialogs.isEmpty()) << "no dialog asked";
+}
+
+// Every picture the open command reads is taken from the command line or a drop too, not
+// imported as an archive.
+TEST_F(Commands, AFileHandedOverInAnotherPictureFormatOpens) {
+    const QString png = folder.filePath("photo.PNG");
+    ASSERT_TRUE(positionCoded(64, 40).save(png, "PNG"));
+    shown.form->openGiven(png);
+    EXPECT_EQ(shown.doc.width_, 64);
+    const QString webp = folder.filePath("photo.webp");
+    ASSERT_TRUE(positionCoded(30, 20).save(webp, "WEBP", 100));
+    shown.form->openGiven(webp);
+    EXPECT_EQ(shown.doc.width_, 30);
+    EXPECT_TRUE(shown.dialogs.errors.isEmpty()) << shown.dialogs.errors.join('|').toStdString();
 }
 
 TEST_F(Commands, AFileDroppedOnTheWindowIsOpened) {

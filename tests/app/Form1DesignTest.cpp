@@ -1,5 +1,6 @@
 #include "FormFixture.h"
 #include "app/Form1.h"
+#include "pictures/PictureCommands.h"
 #include "support/RowName.h"
 
 #include <QFrame>
@@ -149,7 +150,11 @@ TEST(Form1Design, ControlsStartWithTheirDesignedValues) {
 TEST(Form1Design, FileDialogsCarryTheirDesignedSettings) {
     ShownForm shown;
     const app::TForm1& form = *shown.form;
-    EXPECT_EQ(form.OpenPictureDialog1.filter, QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"));
+    // The two designed JPEG types first, then the other pictures the program reads.
+    EXPECT_TRUE(form.OpenPictureDialog1.filter.startsWith(
+        QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg|Toutes les images|")))
+        << form.OpenPictureDialog1.filter.toStdString();
+    EXPECT_EQ(form.OpenPictureDialog1.filter, pictures::openPictureFilter());
     // JPEG first, as designed, then the other formats the final picture can be saved as.
     EXPECT_EQ(form.SavePictureDialog1.filter,
               QString::fromUtf8("Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|Image WebP "

@@ -1,8 +1,12 @@
 #include "app/QtDialogs.h"
+#include "pictures/PictureCommands.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -113,6 +117,65 @@ TEST(QtDialogs, SaveDialogProposesTheNameAndAddsTheDefaultExtension) {
     EXPECT_EQ(filters, QStringList{QStringLiteral("Image JPEG (*.jpg)")});
     EXPECT_EQ(proposed, QDir(folder.path()).filePath(QStringLiteral("resultat.jpg")));
     EXPECT_EQ(settings.fileName, QDir(folder.path()).filePath(QStringLiteral("choisi.jpg")));
+}
+
+// The names of the files an open dialog lets the user pick in its folder, once its listing has
+// settled on `expected` or the listing has had ample time.
+QStringList pickableFiles(QFileDialog& dialog, const QStringList& expected) {
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (model == nullptr) {
+        ADD_FAILURE() << "no file model in the dialog";
+        return {};
+    }
+    const QModelIndex folder = model->index(dialog.directory().absolutePath());
+    QStringList names;
+    const QDeadlineTimer patience(10000);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        names.clear();
+        for (int row = 0; row < model->rowCount(folder); ++row) {
+            const QModelIndex file = model->index(row, 0, folder);
+            if (model->flags(file).testFlag(Qt::ItemIsEnabled)) {
+                names << model->fileName(file);
+            }
+        }
+        names.sort();
+    } while (names != expected && !patience.hasExpired());
+    return names;
+}
+
+// An entry of several patterns, "Toutes les images", lets every picture through, whatever the
+// case of its extension, and nothing else.
+TEST(QtDialogs, OpenPictureDialogOffersEachTypeAndAllPicturesAtOnce) {
+    QTemporaryDir folder;
+    const QStringList pictureFiles{"a.jpg",  "b.JPEG", "c.png",  "d.tif",  "e.tiff",
+                                   "f.webp", "g.bmp",  "h.HEIC", "i.heif", "j.avif"};
+    for (const QString& name : pictureFiles + QStringList{"notes.txt", "travail.lup"}) {
+        QFile file(QDir(folder.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QtDialogs dialogs;
+    platform::FileDialog settings{pictures::openPictureFilter(), {}, {}, {}};
+    QStringList filters, all, heic;
+    whenModalOpens([&](QWidget& modal) {
+        auto& dialog = static_cast<QFileDialog&>(modal);
+        filters = dialog.nameFilters();
+        dialog.setDirectory(folder.path());
+        dialog.selectNameFilter(filters.value(2));
+        all = pickableFiles(dialog, pictureFiles);
+        dialog.selectNameFilter(filters.value(7));
+        heic = pickableFiles(dialog, {QStringLiteral("h.HEIC")});
+        dialog.reject();
+    });
+    EXPECT_FALSE(dialogs.executeOpen(settings));
+    EXPECT_EQ(
+        filters.mid(0, 3),
+        (QStringList{QStringLiteral("Image JPEG (*.jpg)"), QStringLiteral("Image JPEG (*.jpeg)"),
+                     QStringLiteral("Toutes les images (*.jpg *.jpeg *.png *.tif *.tiff "
+                                    "*.webp *.bmp *.heic *.heif *.avif)")}));
+    EXPECT_EQ(filters.value(7), QStringLiteral("Image HEIC (*.heic)"));
+    EXPECT_EQ(all, pictureFiles);
+    EXPECT_EQ(heic, QStringList{QStringLiteral("h.HEIC")});
 }
 
 TEST(QtDialogs, CancelledOpenDialogKeepsTheProposedName) {

@@ -195,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalRow{"photo that is no picture",
                    {"--photo", "noise.jpg", "--save", "o.jpg"},
                    1,
-                   "Erreur JPEG"},
+                   "Ce fichier n'est pas une image que Lupora sait lire (JPEG, PNG, TIFF, WebP, "
+                   "BMP, HEIC, HEIF ou AVIF)."},
         RefusalRow{"photo that is a folder",
                    {"--photo", "folder.png", "--save", "o.jpg"},
                    1,
@@ -233,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--photo", "photo.jpg", "--pair", kPair, "--pair-image", "0=noise.jpg",
                     "--save", "o.png"},
                    1,
-                   "Erreur JPEG"},
+                   "Ce fichier n'est pas une image que Lupora sait lire"},
         RefusalRow{"picture into a missing folder",
                    {"--photo", "photo.jpg", "--save", "missing/o.jpg"},
                    1,

@@ -1,4 +1,5 @@
 #include "editing/TForm2.h"
+#include "pictures/PictureCommands.h"
 
 #include "support/Pixels.h"
 #include "support/ScriptedDialogs.h"
@@ -76,7 +77,10 @@ TEST_F(PictureDialog, IsLaidOutAsDesigned) {
     EXPECT_EQ(form.Button1->nextInFocusChain(), form.Button2);
     EXPECT_EQ(form.Button2->nextInFocusChain(), form.Button3);
     EXPECT_EQ(form.Button3->nextInFocusChain(), form.CheckBox1);
-    EXPECT_EQ(form.OpenPictureDialog1.filter, "Image JPEG|*.jpg|Image JPEG|*.jpeg");
+    EXPECT_TRUE(form.OpenPictureDialog1.filter.startsWith(
+        QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg|Toutes les images|")))
+        << form.OpenPictureDialog1.filter.toStdString();
+    EXPECT_EQ(form.OpenPictureDialog1.filter, pictures::openPictureFilter());
 }
 
 TEST_F(PictureDialog, ShowingTicksTheBoxOnlyForAPairWithAPictureAndEmptiesThePending) {
@@ -162,7 +166,7 @@ TEST_F(PictureDialog, ABrowseThatFailsReportsAndKeepsThePendingPicture) {
     dialogs.queueFile(broken.fileName());
     form.Button3->click();  // through the button, whose handler reports errors
     EXPECT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors.value(0).startsWith("Erreur JPEG #"))
+    EXPECT_TRUE(dialogs.errors.value(0).startsWith("Ce fichier n'est pas une image"))
         << dialogs.errors.value(0).toStdString();
     EXPECT_EQ(doc.b4.size(), QSize(9, 9));
     EXPECT_TRUE(form.isVisible());

@@ -2,6 +2,7 @@
 #include "pictures/Orientation.h"
 #include "pictures/PictureError.h"
 
+#include "FormatFixtures.h"
 #include "JpegFixtures.h"
 #include "support/Pixels.h"
 #include "support/RowName.h"
@@ -19,20 +20,6 @@ namespace lupora::pictures {
 namespace {
 
 using namespace lupora::testing;
-
-// Six flat blocks of 16 x 16 in distinct colours, 48 wide and 32 high: flat enough that JPEG
-// keeps each block's colour, and asymmetric under every turn and mirror.
-QImage blocks() {
-    const QRgb colours[2][3] = {{qRgb(220, 30, 30), qRgb(30, 200, 40), qRgb(30, 40, 210)},
-                                {qRgb(230, 220, 40), qRgb(240, 240, 240), qRgb(20, 20, 20)}};
-    QImage picture(48, 32, QImage::Format_RGB32);
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 48; ++x) {
-            picture.setPixel(x, y, colours[y / 16][x / 16]);
-        }
-    }
-    return picture;
-}
 
 // The colour of each block's centre is close to that of the expected picture.
 void expectBlockColours(const QImage& actual, const QImage& expected) {
@@ -84,14 +71,15 @@ class TaggedJpeg : public PictureFile, public ::testing::WithParamInterface<Turn
 TEST_P(TaggedJpeg, OpensTurnedAsTheTagSays) {
     const std::uint8_t orientation = GetParam().orientation;
     const QString plain = path(QStringLiteral("plain.jpg"));
-    writeJpeg(plain, blocks());
+    writeJpeg(plain, sixBlocks());
     const QImage stored = opened(plain);
 
-    const QImage upright = opened(taggedJpeg(blocks(), orientation, QStringLiteral("tagged.jpg")));
+    const QImage upright =
+        opened(taggedJpeg(sixBlocks(), orientation, QStringLiteral("tagged.jpg")));
 
     // The same decoded pixels, each moved to its upright place.
     EXPECT_EQ(firstDifference(upright, toUpright(stored, orientation)), QString());
-    expectBlockColours(upright, toUpright(blocks(), orientation));
+    expectBlockColours(upright, toUpright(sixBlocks(), orientation));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTurn, TaggedJpeg,
@@ -116,8 +104,8 @@ class TagNumbers : public PictureFile, public ::testing::WithParamInterface<TagN
 
 TEST_P(TagNumbers, OnlyTheLowByteCounts) {
     const QString plain = path(QStringLiteral("plain.jpg"));
-    writeJpeg(plain, blocks());
-    const QImage upright = opened(taggedJpeg(blocks(), GetParam().tag, QStringLiteral("t.jpg")));
+    writeJpeg(plain, sixBlocks());
+    const QImage upright = opened(taggedJpeg(sixBlocks(), GetParam().tag, QStringLiteral("t.jpg")));
     EXPECT_EQ(firstDifference(upright, toUpright(opened(plain), GetParam().actsAs)), QString());
 }
 
@@ -240,6 +228,15 @@ TEST_F(PictureFile, PngWithTagIsAcceptedAndTurned) {
               QString());
 }
 
+// Without an orientation tag these used to reach the JPEG decoder and be refused.
+TEST_F(PictureFile, PngAndTiffWithoutTagOpenAsStored) {
+    const QImage picture = positionCoded(8, 8);
+    ASSERT_TRUE(picture.save(path(QStringLiteral("png.jpg")), "PNG"));
+    EXPECT_EQ(firstDifference(opened(path(QStringLiteral("png.jpg"))), picture), QString());
+    writeFlatTiff(path(QStringLiteral("tiff.jpg")), 8, 8, 50, std::nullopt);
+    EXPECT_EQ(opened(path(QStringLiteral("tiff.jpg"))).pixel(7, 7), qRgb(50, 50, 50));
+}
+
 TEST_F(PictureFile, PictureAboveQtsDefaultLimitOpensThroughQt) {
     // 5800 x 5800 in 32 bits is 134.56 MB, just above the 128 MB Qt refuses by default.
     writeFlatTiff(path(QStringLiteral("big.jpg")), 5800, 5800, 77, 1);
@@ -250,7 +247,7 @@ TEST_F(PictureFile, PictureAboveQtsDefaultLimitOpensThroughQt) {
 
 TEST_F(PictureFile, HundredMegapixelJpegOpens) {
     // A small JPEG whose frame header says 12000 x 8400; the missing data decodes as grey.
-    writeJpeg(path(QStringLiteral("small.jpg")), blocks(), JpegStorage::Grey);
+    writeJpeg(path(QStringLiteral("small.jpg")), sixBlocks(), JpegStorage::Grey);
     writeAll(path(QStringLiteral("big.jpg")),
              withFrameSize(readAll(path(QStringLiteral("small.jpg"))), 12000, 8400));
     EXPECT_EQ(opened(path(QStringLiteral("big.jpg"))).size(), QSize(12000, 8400));
@@ -258,7 +255,7 @@ TEST_F(PictureFile, HundredMegapixelJpegOpens) {
 
 TEST_F(PictureFile, DamagedExifBlockIsReadSilently) {
     const QString plain = path(QStringLiteral("plain.jpg"));
-    writeJpeg(plain, blocks());
+    writeJpeg(plain, sixBlocks());
     // An EXIF block with the orientation 6, and a camera make whose text lies far beyond the
     // block's end, which the metadata library complains about.
     const uchar tiff[] = {'I',  'I',  42, 0, 8,    0,    0, 0, 2,    0,              // header
@@ -308,7 +305,7 @@ TEST_F(PictureFile, PictureWhosePixelsCannotBeAllocatedIsRefused) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer needs the address space it reserves";
 #endif
-    writeJpeg(path(QStringLiteral("small.jpg")), blocks(), JpegStorage::Grey);
+    writeJpeg(path(QStringLiteral("small.jpg")), sixBlocks(), JpegStorage::Grey);
     writeAll(path(QStringLiteral("big.jpg")),
              withFrameSize(readAll(path(QStringLiteral("small.jpg"))), 12000, 8400));
     QImage jj = positionCoded(3, 2);
@@ -336,32 +333,26 @@ QString fileWith(const QTemporaryDir& dir, const QString& name, const QByteArray
     return dir.filePath(name);
 }
 
+// What the opening says of a file that is no picture it reads; a JPEG the decoder refuses gets
+// the decoder's "Erreur JPEG #n" after it.
+const QString kNoPicture = QString::fromUtf8(
+    "Ce fichier n'est pas une image que Lupora sait lire (JPEG, PNG, TIFF, WebP, BMP, HEIC, HEIF "
+    "ou AVIF).");
+
 const Refusal kRefusals[] = {
-    {"renamed_png_without_tag",
-     [](const QTemporaryDir& dir) {
-         positionCoded(8, 8).save(dir.filePath(QStringLiteral("png.jpg")), "PNG");
-         return dir.filePath(QStringLiteral("png.jpg"));
-     },
-     QStringLiteral("Erreur JPEG #53")},
-    {"tiff_without_tag",
-     [](const QTemporaryDir& dir) {
-         writeFlatTiff(dir.filePath(QStringLiteral("tiff.jpg")), 8, 8, 50, std::nullopt);
-         return dir.filePath(QStringLiteral("tiff.jpg"));
-     },
-     QStringLiteral("Erreur JPEG #53")},
     {"text_file",
      [](const QTemporaryDir& dir) {
          return fileWith(dir, QStringLiteral("notes.jpg"), "ceci n'est pas une image\n");
      },
-     QStringLiteral("Erreur JPEG #53")},
+     kNoPicture},
     {"empty_file",
      [](const QTemporaryDir& dir) { return fileWith(dir, QStringLiteral("empty.jpg"), {}); },
-     QStringLiteral("Erreur JPEG #42")},
+     kNoPicture},
     {"start_of_jpeg_only",
      [](const QTemporaryDir& dir) {
          return fileWith(dir, QStringLiteral("start.jpg"), QByteArray("\xFF\xD8", 2));
      },
-     QStringLiteral("Erreur JPEG #")},
+     kNoPicture + QStringLiteral(" Erreur JPEG #")},
     {"missing_file",
      [](const QTemporaryDir& dir) { return dir.filePath(QStringLiteral("absent.jpg")); },
      QStringLiteral("Le fichier « ")},
@@ -373,7 +364,7 @@ const Refusal kRefusals[] = {
      QStringLiteral("« ")},
     {"frame_larger_than_the_limit",
      [](const QTemporaryDir& dir) {
-         writeJpeg(dir.filePath(QStringLiteral("s.jpg")), blocks());
+         writeJpeg(dir.filePath(QStringLiteral("s.jpg")), sixBlocks());
          return fileWith(
              dir, QStringLiteral("huge.jpg"),
              withFrameSize(readAll(dir.filePath(QStringLiteral("s.jpg"))), 60000, 60000));

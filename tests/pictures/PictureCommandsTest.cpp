@@ -88,7 +88,13 @@ TEST_F(PictureCommands, OpenStartsANewDocumentOnTheUprightPicture) {
 }
 
 TEST(PictureFilters, OpenTakesBothJpegExtensionsAndSaveOffersEachFormatInOrder) {
-    EXPECT_EQ(openPictureFilter(), QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg"));
+    // The two JPEG types first, as they always were; then every picture at once, then each.
+    EXPECT_EQ(openPictureFilter(),
+              QStringLiteral(
+                  "Image JPEG|*.jpg|Image JPEG|*.jpeg|"
+                  "Toutes les images|*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.webp;*.bmp;*.heic;*.heif;"
+                  "*.avif|Image PNG|*.png|Image TIFF|*.tif;*.tiff|Image WebP|*.webp|"
+                  "Image BMP|*.bmp|Image HEIC|*.heic|Image HEIF|*.heif|Image AVIF|*.avif"));
     EXPECT_EQ(savePictureFilter(),
               QStringLiteral("Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|"
                              "Image WebP sans perte|*.webp|Image TIFF|*.tif"));
@@ -107,7 +113,8 @@ TEST_F(PictureCommands, FailedOpenKeepsTheWorkAsItWas) {
     writeAll(path(QStringLiteral("bad.jpg")), "pas une image");
 
     EXPECT_EQ(errorOf([&] { openPicture(doc_, path(QStringLiteral("bad.jpg"))); }),
-              QStringLiteral("Erreur JPEG #53"));
+              QString::fromUtf8("Ce fichier n'est pas une image que Lupora sait lire (JPEG, PNG, "
+                                "TIFF, WebP, BMP, HEIC, HEIF ou AVIF)."));
     expectSameDocument(doc_, before);
 }
 

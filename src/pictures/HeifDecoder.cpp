@@ -1,0 +1,132 @@
+#include "pictures/HeifDecoder.h"
+
+#include "pictures/OnWhite.h"
+#include "pictures/PictureError.h"
+#include "pictures/PictureLimits.h"
+#include "platform/ErrorTexts.h"
+
+#include <QFile>
+
+#include <libheif/heif.h>
+
+#include <memory>
+#include <mutex>
+
+namespace lupora::pictures {
+namespace {
+
+struct ContextFree {
+    void operator()(heif_context* context) const { heif_context_free(context); }
+};
+struct HandleRelease {
+    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+};
+struct ImageRelease {
+    void operator()(heif_image* image) const { heif_image_release(image); }
+};
+struct OptionsFree {
+    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+};
+using Context = std::unique_ptr<heif_context, ContextFree>;
+using Handle = std::unique_ptr<heif_image_handle, HandleRelease>;
+using Image = std::unique_ptr<heif_image, ImageRelease>;
+using Options = std::unique_ptr<heif_decoding_options, OptionsFree>;
+
+void startLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { heif_init(nullptr); });
+}
+
+// The library's own ceiling on a side is far below our limit in pixels for long thin pictures;
+// with it raised, a picture too large is refused by our check, with our message, and the library
+// never goes past the header of such a file.
+constexpr int kLargestSide = 1 << 20;
+
+// The file read up to its primary picture's header, or nothing when it cannot be.
+Handle primaryPicture(const QString& path, Context& context) {
+    startLibrary();
+    context.reset(heif_context_alloc());
+    if (!context) {
+        throw std::bad_alloc();
+    }
+    heif_context_set_maximum_image_size_limit(context.get(), kLargestSide);
+    if (heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr)
+            .code != heif_error_Ok) {
+        return nullptr;
+    }
+    heif_image_handle* handle = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &handle).code != heif_error_Ok) {
+        return nullptr;
+    }
+    return Handle(handle);
+}
+
+[[noreturn]] void refuseAsDamaged(PictureFormat format) {
+    throw PictureError(platform::texts::damagedPicture(formatName(format)));
+}
+
+}  // namespace
+
+QSize heifAnnouncedSize(const QString& path) {
+    Context context;
+    const Handle handle = primaryPicture(path, context);
+    if (!handle) {
+        return {};
+    }
+    return {heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get())};
+}
+
+QImage decodeHeif(const QString& path, PictureFormat format) {
+    Context context;
+    const Handle handle = primaryPicture(path, context);
+    if (!handle) {
+        refuseAsDamaged(format);
+    }
+    // The upright size, and that of the coded picture, which a crop can make much larger.
+    checkPictureSize(heif_image_handle_get_width(handle.get()),
+                     heif_image_handle_get_height(handle.get()));
+    checkPictureSize(heif_image_handle_get_ispe_width(handle.get()),
+                     heif_image_handle_get_ispe_height(handle.get()));
+
+    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    const Options options(heif_decoding_options_alloc());
+    if (!options) {
+        throw std::bad_alloc();
+    }
+    options->convert_hdr_to_8bit = 1;
+    heif_image* decoded = nullptr;
+    const heif_error error = heif_decode_image(
+        handle.get(), &decoded, heif_colorspace_RGB,
+        alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
+    const Image image(decoded);
+    if (error.code == heif_error_Memory_allocation_error &&
+        error.subcode != heif_suberror_Security_limit_exceeded) {
+        refuseForMemory(heif_image_handle_get_width(handle.get()),
+                        heif_image_handle_get_height(handle.get()));
+    }
+    if (error.code != heif_error_Ok || !image ||
+        heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved) != 8) {
+        refuseAsDamaged(format);
+    }
+    int stride = 0;
+    const std::uint8_t* pixels =
+        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    if (pixels == nullptr || width <= 0 || height <= 0) {
+        refuseAsDamaged(format);
+    }
+    QImage picture = allocatePicture(width, height);
+    const int step = alpha ? 4 : 3;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* from = pixels + static_cast<std::ptrdiff_t>(stride) * y;
+        auto* to = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x, from += step) {
+            const int a = alpha ? from[3] : 255;
+            to[x] = qRgb(overWhite(from[0], a), overWhite(from[1], a), overWhite(from[2], a));
+        }
+    }
+    return picture;
+}
+
+}  // namespace lupora::pictures
