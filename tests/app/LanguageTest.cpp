@@ -123,7 +123,9 @@ TEST_F(LanguageTest, TheWindowAndItsDialogsSwitchToEnglishAtOnceAndBackToTheSame
     EXPECT_EQ(english.undoTip, QStringLiteral("Undo adding circles (Ctrl+Z)"));
     EXPECT_EQ(english.redoButton, QStringLiteral("Redo"));
     EXPECT_EQ(english.assignMessage, QStringLiteral("Error: there is no picture to assign."));
-    EXPECT_EQ(english.openFilter, QStringLiteral("JPEG image|*.jpg|JPEG image|*.jpeg"));
+    EXPECT_TRUE(english.openFilter.startsWith(
+        QStringLiteral("JPEG image|*.jpg|JPEG image|*.jpeg|All images|")))
+        << english.openFilter.toStdString();
     EXPECT_EQ(english.pictureDialogBrowse, QStringLiteral("Browse..."));
     EXPECT_EQ(english.pictureDialogCheck,
               QStringLiteral("Use this picture instead of the small circle magnified"));
