@@ -1,0 +1,36 @@
+#pragma once
+
+// The same work done over and over in one window: opening a photo, adding pairs, exporting,
+// importing and saving. What the process holds (memory, open files, temporary files) must not
+// grow with the number of times.
+
+#include <QSize>
+#include <QStringList>
+
+#include <functional>
+
+namespace lupora::testing {
+
+struct MemoryFigures {
+    long rssAfterFirstKiB = 0;  // resident memory once the first cycle is done
+    long rssAtEndKiB = 0;
+    long rssLargestKiB = 0;
+    int fdsAfterFirst = 0;  // open file descriptors once the first cycle is done
+    int fdsAtEnd = 0;
+    // Files left where none should be: temporary files in the scratch folder, the targets'
+    // folder or the temporary folder; and every message that was not the success expected.
+    QStringList leftovers;
+    QStringList unexpectedMessages;
+};
+
+long residentKiB();
+int openDescriptors();
+
+// Runs `cycles` cycles on a photo of `photo` pixels, every path in a temporary folder of its
+// own (Qt's temporary folder too), made below `under` (Qt's temporary folder when empty).
+// `progress` is told each cycle's number and resident memory. Needs a QApplication.
+MemoryFigures runMemoryCycles(int cycles, QSize photo,
+                              const std::function<void(int, long)>& progress = {},
+                              const QString& under = {});
+
+}  // namespace lupora::testing

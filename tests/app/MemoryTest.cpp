@@ -1,0 +1,31 @@
+// Memory, open files and temporary files stay flat over many cycles of the same work in one
+// window, on a small photo to keep it quick. scripts/soak --memory runs the same on a
+// 24-megapixel photo.
+#include "MemoryCycles.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace lupora::testing {
+namespace {
+
+TEST(MemoryStaysFlat, ThreeHundredCyclesOfOpenPairsExportImportSave) {
+    // In memory where the system has such a folder: what is measured is the process, and
+    // waiting for a disk only makes the test slower.
+    const QString shm = QStringLiteral("/dev/shm");
+    const QFileInfo inMemory(shm);
+    const MemoryFigures figures = runMemoryCycles(
+        300, QSize(640, 480), {}, inMemory.isDir() && inMemory.isWritable() ? shm : QString());
+    EXPECT_TRUE(figures.unexpectedMessages.isEmpty())
+        << figures.unexpectedMessages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_LE(figures.rssAtEndKiB, figures.rssAfterFirstKiB * 11 / 10)
+        << "resident memory after the first cycle " << figures.rssAfterFirstKiB
+        << " KiB, at the end " << figures.rssAtEndKiB << " KiB";
+    EXPECT_EQ(figures.fdsAtEnd, figures.fdsAfterFirst) << "open file descriptors";
+    EXPECT_TRUE(figures.leftovers.isEmpty())
+        << figures.leftovers.join(QStringLiteral(", ")).toStdString();
+}
+
+}  // namespace
+}  // namespace lupora::testing

@@ -1,0 +1,1274 @@
+#include "RandomSession.h"
+
+#include "ViewInput.h"
+#include "app/Form1.h"
+#include "app/History.h"
+#include "app/StepCaption.h"
+#include "archive/ArchiveFixtures.h"
+#include "archive/Recovery.h"
+#include "editing/ClickEditing.h"
+#include "editing/TForm2.h"
+#include "messages/Messages.h"
+#include "pictures/FinalPicture.h"
+#include "pictures/PictureCommands.h"
+#include "platform/Dialogs.h"
+#include "support/Pixels.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace lupora::testing {
+namespace {
+
+using Kind = SessionAction::Kind;
+
+// The pictures a session opens, made in its folder: good ones of a few sizes, upright or turned
+// by their EXIF orientation, and bad ones.
+enum class Opening { Opens, Refused, Either };  // Either: a picture cut short
+struct Input {
+    const char* name;
+    Opening opening;
+    QSize size;  // the upright size it opens at
+};
+const Input kInputs[] = {
+    {"photo-40x30.jpg", Opening::Opens, {40, 30}},
+    {"photo-120x80.jpg", Opening::Opens, {120, 80}},
+    {"photo-300x200.jpg", Opening::Opens, {300, 200}},
+    {"tourne-6.jpg", Opening::Opens, {120, 80}},
+    {"retourne-3.jpg", Opening::Opens, {90, 60}},
+    {"image.png", Opening::Opens, {64, 40}},
+    {"notes.jpg", Opening::Refused, {}},
+    {"coupe.jpg", Opening::Either, {300, 200}},
+};
+constexpr int kInputCount = static_cast<int>(std::size(kInputs));  // one more: the dialog cancelled
+
+// Save targets: 0 new JPEG, 1 new PNG, 2 an existing file, 3 a folder where the file should be,
+// 4 in a missing folder, 5 the dialog cancelled.
+constexpr int kSaveTargets = 6;
+// Export targets: 0 new, 1 an existing file, 2 a folder, 3 a missing folder, 4 cancelled.
+constexpr int kExportTargets = 5;
+// Archives to import: 0 one this session exported (the fixture while there is none), 1 the
+// fixture, 2 bad pair lines, 3 an entry "../evil.txt", 4 truncated, 5 text, 6 cancelled.
+constexpr int kImports = 7;
+
+// Picture dialog steps, one per turn of its loop.
+enum DialogStep { kCancel, kOk, kBrowseGood, kBrowseBad, kToggle, kBrowseCancelled, kDialogSteps };
+
+const char* const kActionNames[] = {"Ajouter", "Supprimer", "Image du grand cercle", "Déplacer"};
+const char* const kPartNames[] = {"small centre", "small outline", "big centre", "big outline"};
+
+double uniform(std::mt19937& random, double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+}
+
+int between(std::mt19937& random, int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+}
+
+bool chance(std::mt19937& random, double p) {
+    return uniform(random, 0, 1) < p;
+}
+
+void place(SessionAction& a, std::mt19937& random, double aimedChance) {
+    a.x = uniform(random, -0.1, 1.1);
+    a.y = uniform(random, -0.1, 1.1);
+    a.aimed = chance(random, aimedChance);
+    a.pair = between(random, 0, 7);
+    a.part = between(random, 0, 3);
+}
+
+SessionAction randomAction(std::mt19937& random) {
+    SessionAction a;
+    const int roll = between(random, 0, 99);
+    if (roll < 24) {
+        a.kind = Kind::Press;
+        a.value = 0;
+        place(a, random, 0.2);
+    } else if (roll < 29) {
+        a.kind = Kind::Press;
+        a.value = 1;
+        place(a, random, 0.7);
+        a.yes = chance(random, 0.5);
+    } else if (roll < 34) {
+        a.kind = Kind::Press;
+        a.value = 2;
+        place(a, random, 0.7);
+        // Half the time the first showing takes a picture, as the dialog is mostly used.
+        if (chance(random, 0.5)) {
+            a.dialogSteps = {kBrowseGood, kOk};
+        }
+        const int steps = between(random, 1, 6);
+        for (int i = 0; i < steps; ++i) {
+            a.dialogSteps.push_back(between(random, 0, kDialogSteps - 1));
+        }
+    } else if (roll < 44) {
+        a.kind = Kind::Drag;
+        place(a, random, 0.8);
+        const int moves = between(random, 1, 4);
+        for (int i = 0; i < moves; ++i) {
+            a.moves.emplace_back(between(random, -40, 40), between(random, -40, 40));
+        }
+        a.shift = chance(random, 0.2);
+        a.interrupt = chance(random, 0.15) ? between(random, 1, 2) : 0;
+    } else if (roll < 48) {
+        a.kind = Kind::Pointer;
+        place(a, random, 0.3);
+    } else if (roll < 54) {
+        a.kind = Kind::Zoom;
+        a.value = chance(random, 0.3) ? 100 : between(random, 15, 100);
+    } else if (roll < 58) {
+        a.kind = Kind::Colour;
+        a.value = between(random, -1, 20);
+    } else if (roll < 62) {
+        a.kind = Kind::PenWidth;
+        a.value = chance(random, 0.8) ? between(random, 1, 12) : between(random, 1, 100);
+    } else if (roll < 70) {
+        a.kind = Kind::Undo;
+        a.variant = between(random, 0, 1);
+    } else if (roll < 75) {
+        a.kind = Kind::Redo;
+        a.variant = between(random, 0, 2);
+    } else if (roll < 78) {
+        a.kind = Kind::Escape;
+    } else if (roll < 82) {
+        a.kind = Kind::Backspace;
+    } else if (roll < 86) {
+        a.kind = Kind::Open;
+        a.value = between(random, 0, kInputCount);
+    } else if (roll < 91) {
+        a.kind = Kind::Save;
+        a.value = between(random, 0, kSaveTargets - 1);
+        a.yes = chance(random, 0.7);
+    } else if (roll < 95) {
+        a.kind = Kind::Export;
+        a.value = between(random, 0, kExportTargets - 1);
+        a.yes = chance(random, 0.7);
+    } else {
+        a.kind = Kind::Import;
+        a.value = between(random, 0, kImports - 1);
+        a.pair = between(random, 0, 7);
+    }
+    return a;
+}
+
+std::string where(const SessionAction& a) {
+    std::ostringstream out;
+    out.precision(2);
+    out << std::fixed << "at (" << a.x << ", " << a.y << ")";
+    if (a.aimed) {
+        out << " or on pair " << a.pair << "'s " << kPartNames[a.part];
+    }
+    return out.str();
+}
+
+// ---- The window's side -------------------------------------------------------------------
+
+// Answers of the session's dialogs: set for each action, and recorded.
+class SessionDialogs final : public platform::Dialogs {
+  public:
+    std::optional<QString> nextFile;  // consumed by the next file dialog; none cancels it
+    bool yes = true;                  // every question of the action
+    QStringList messages, errors, questions;
+    int fileDialogs = 0;
+
+    bool executeOpen(platform::FileDialog& dialog) override { return answer(dialog); }
+    bool executeSave(platform::FileDialog& dialog) override { return answer(dialog); }
+    void showMessage(const QString& text) override { messages << text; }
+    bool confirm(const QString& text) override {
+        questions << text;
+        return yes;
+    }
+    int choose(const QString& text, const QStringList& choices) override {
+        questions << text;
+        return static_cast<int>(choices.size()) - 1;
+    }
+    void showError(const QString& text) override { errors << text; }
+
+  private:
+    bool answer(platform::FileDialog& dialog) {
+        ++fileDialogs;
+        const std::optional<QString> file = std::exchange(nextFile, std::nullopt);
+        if (!file) {
+            return false;
+        }
+        dialog.fileName = *file;
+        return true;
+    }
+};
+
+// The work as it stands, with copies of the pairs' pictures of its own.
+struct Snapshot {
+    document::Document doc;
+    int penWidth = 0;
+    platform::TColor colour = 0;
+    QImage picture;
+};
+
+QImage finalPicture(app::TForm1& form) {
+    if (!pictures::hasPicture(form.document())) {
+        return {};
+    }
+    return pictures::composeFinalPicture(form.document(), form.outline(),
+                                         form.pictureOptions().render);
+}
+
+Snapshot snapshot(app::TForm1& form) {
+    Snapshot s{form.document(), form.SpinEdit1->Value(), form.ColorBox1->Selected(),
+               finalPicture(form)};
+    for (document::lupora& pair : s.doc.cercles) {
+        pair.image = std::make_shared<document::Bitmap>(pair.image->copy());
+    }
+    return s;
+}
+
+QString snapshotDifference(const Snapshot& a, const Snapshot& b) {
+    if (QString d = documentDifference(a.doc, b.doc); !d.isEmpty()) {
+        return d;
+    }
+    if (a.penWidth != b.penWidth) {
+        return QStringLiteral("pen width %1 vs %2").arg(a.penWidth).arg(b.penWidth);
+    }
+    if (a.colour != b.colour) {
+        return QStringLiteral("colour %1 vs %2").arg(a.colour).arg(b.colour);
+    }
+    if (QString d = firstDifference(a.picture, b.picture); !d.isEmpty()) {
+        return QStringLiteral("final picture ") + d;
+    }
+    return {};
+}
+
+// Every entry below a folder with its size and, for files, a hash of its bytes.
+std::map<QString, QByteArray> fingerprint(const QString& folder) {
+    std::map<QString, QByteArray> entries;
+    const QDir dir(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        QByteArray mark = info.isDir() ? QByteArray("dir") : QByteArray::number(info.size());
+        if (info.isFile() && !info.isSymLink()) {
+            mark +=
+                ' ' + QCryptographicHash::hash(readBytes(path), QCryptographicHash::Md5).toHex();
+        }
+        entries[dir.relativeFilePath(path)] = mark;
+    }
+    return entries;
+}
+
+QByteArray exifOrientation(std::uint16_t orientation) {
+    QByteArray tiff = QByteArray::fromHex("4d4d002a00000008000101120003000000010000000000000000");
+    tiff[18] = static_cast<char>(orientation >> 8);
+    tiff[19] = static_cast<char>(orientation & 0xFF);
+    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+    QByteArray segment = QByteArray::fromHex("ffe1");
+    const int length = static_cast<int>(body.size()) + 2;
+    segment += static_cast<char>(length >> 8);
+    segment += static_cast<char>(length & 0xFF);
+    return segment + body;
+}
+
+QByteArray jpegBytes(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "JPEG", 92)) {
+        throw std::runtime_error("JPEG fixture");
+    }
+    return bytes;
+}
+
+// A JPEG stored as `stored`, tagged with an EXIF orientation right after its start marker.
+QByteArray turnedJpeg(const QImage& stored, std::uint16_t orientation) {
+    QByteArray bytes = jpegBytes(stored);
+    bytes.insert(2, exifOrientation(orientation));
+    return bytes;
+}
+
+struct Failed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail(const QString& what) {
+    throw Failed(what.toStdString());
+}
+
+class Session {
+  public:
+    Session() {
+        if (!root_.isValid()) {
+            fail(QStringLiteral("no temporary folder"));
+        }
+        for (const char* folder : {"in", "out", "program", "recovery", "tmp"}) {
+            QDir(root_.path()).mkpath(QString::fromLatin1(folder));
+        }
+        // Qt's own temporary files go in the session's folder, where they are looked for.
+        oldTmp_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(path("tmp")));
+        makeInputs();
+        form_ = std::make_unique<app::TForm1>(doc_, dialogs_);
+        dialog_ = std::make_unique<editing::TForm2>(doc_, dialogs_, form_.get());
+        form_->Form2 = dialog_.get();
+        form_->scratchFolderBase = path("program");
+        form_->keepRecoveryCopy(path("recovery"));
+        form_->show();
+        QApplication::setActiveWindow(form_.get());
+        (void)QTest::qWaitForWindowExposed(form_.get());
+        inputs_ = fingerprint(path("in"));
+        outAllowed_ = {QStringLiteral("dossier.jpg"), QStringLiteral("dossier.jpg/garde.txt"),
+                       QStringLiteral("dossier.lup"), QStringLiteral("dossier.lup/garde.txt")};
+    }
+
+    ~Session() {
+        dialog_.reset();
+        form_.reset();
+        if (oldTmp_.isNull()) {
+            qunsetenv("TMPDIR");
+        } else {
+            qputenv("TMPDIR", oldTmp_);
+        }
+    }
+
+    void run(const SessionAction& a) {
+        const app::Work workBefore = form_->currentWork();
+        const int errorsBefore = static_cast<int>(dialogs_.errors.size());
+        const int messagesBefore = static_cast<int>(dialogs_.messages.size());
+        expectedErrors_ = 0;
+        extraErrorAllowed_ = false;
+        dialogs_.yes = a.yes;
+        dialogs_.nextFile.reset();
+        act(a);
+        QApplication::processEvents();
+        checkWellFormed();
+        checkPaint(errorsBefore + expectedErrors_ + (extraErrorAllowed_ ? 1 : 0));
+        const QStringList errors = dialogs_.errors.mid(errorsBefore);
+        actionErrors_ = static_cast<int>(errors.size());
+        if (errors.size() != expectedErrors_ &&
+            !(extraErrorAllowed_ && errors.size() == expectedErrors_ + 1)) {
+            fail(QStringLiteral("%1 error(s) told, %2 expected: %3")
+                     .arg(errors.size())
+                     .arg(expectedErrors_)
+                     .arg(errors.join(QStringLiteral(" | "))));
+        }
+        newMessages_ = dialogs_.messages.mid(messagesBefore);
+        settle(a);
+        if (!(form_->currentWork() == workBefore)) {
+            checkRecoveryCopy();
+        }
+        checkFiles();
+    }
+
+  private:
+    QString path(const QString& name) const { return root_.filePath(name); }
+    QString input(int index) const {
+        return path(QStringLiteral("in/") + QString::fromLatin1(kInputs[index].name));
+    }
+
+    void makeInputs() {
+        const auto put = [this](const char* name, const QByteArray& bytes) {
+            writeBytes(path(QStringLiteral("in/") + QString::fromLatin1(name)), bytes);
+        };
+        put("photo-40x30.jpg", jpegBytes(positionCoded(40, 30)));
+        put("photo-120x80.jpg", jpegBytes(positionCoded(120, 80)));
+        const QByteArray big = jpegBytes(positionCoded(300, 200));
+        put("photo-300x200.jpg", big);
+        put("tourne-6.jpg", turnedJpeg(positionCoded(80, 120), 6));
+        put("retourne-3.jpg", turnedJpeg(positionCoded(90, 60), 3));
+        {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            positionCoded(64, 40).save(&buffer, "PNG");
+            put("image.png", png);
+        }
+        put("notes.jpg", "pas une image\n");
+        put("coupe.jpg", big.left(big.size() * 3 / 5));
+
+        const QString in = path(QStringLiteral("in/"));
+        std::vector<ZipEntry> entries = exportedEntries();
+        writeZip(in + "modele.lup", entries);
+        entries[1].data = "2/3/4|5/15/6\r\nabc\r\n";
+        writeZip(in + "lignes.lup", entries);
+        entries = exportedEntries();
+        entries.push_back({QStringLiteral("../evil.txt"), "evil"});
+        writeZip(in + "evil.lup", entries);
+        const QByteArray whole = readBytes(in + "modele.lup");
+        put("coupe.lup", whole.left(whole.size() / 2));
+        put("texte.lup", "pas une archive\n");
+
+        for (const char* folder : {"out/dossier.jpg", "out/dossier.lup"}) {
+            QDir(root_.path()).mkpath(QString::fromLatin1(folder));
+            writeBytes(path(QString::fromLatin1(folder) + "/garde.txt"), "garde");
+        }
+    }
+
+    // The view pixel of the action's place: aimed at a pair's part when asked and there is one,
+    // else the fraction of the picture.
+    QPoint viewPoint(const SessionAction& a) const {
+        const double ratio = form_->TrackBar1->value() / 100.0;
+        double px = a.x * std::max(doc_.width_, 100);
+        double py = a.y * std::max(doc_.height_, 100);
+        if (a.aimed && !doc_.cercles.empty()) {
+            const document::lupora& pair =
+                doc_.cercles[static_cast<std::size_t>(a.pair) % doc_.cercles.size()];
+            const document::cercle& c = a.part < 2 ? pair.petitcercle : pair.grandcercle;
+            const double angle = a.x * 2 * M_PI;
+            const double r = (a.part % 2 == 1) ? c.rayon : 0;
+            px = c.centre.X + r * std::cos(angle);
+            py = c.centre.Y + r * std::sin(angle);
+        }
+        return {static_cast<int>(std::lround(px * ratio)),
+                static_cast<int>(std::lround(py * ratio))};
+    }
+
+    // A key pressed in the main window. The offscreen platform gives the window back its focus
+    // after a dialog only when told, as a window manager would.
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        if (QApplication::activeWindow() != form_.get()) {
+            QApplication::setActiveWindow(form_.get());
+        }
+        QTest::keyClick(form_.get(), k, modifiers);
+    }
+
+    void act(const SessionAction& a) {
+        before_.reset();
+        switch (a.kind) {
+            case Kind::Zoom:
+                form_->TrackBar1->setValue(a.value);
+                break;
+            case Kind::Press:
+                press(a);
+                break;
+            case Kind::Drag:
+                drag(a);
+                break;
+            case Kind::Pointer: {
+                const QPoint p = viewPoint(a);
+                moveOverView(*form_, p.x(), p.y());
+                break;
+            }
+            case Kind::Colour:
+                if (a.value < 0) {
+                    form_->ColorBox1->setSelected(0x00123456);
+                } else {
+                    form_->ColorBox1->setCurrentIndex(a.value % form_->ColorBox1->count());
+                }
+                break;
+            case Kind::PenWidth:
+                form_->SpinEdit1->setValue(a.value);
+                break;
+            case Kind::Undo:
+                before_ = snapshot(*form_);
+                undoable_ = form_->history().stack().canUndo();
+                indexBefore_ = form_->history().stack().index();
+                if (a.variant == 0) {
+                    key(Qt::Key_Z, Qt::ControlModifier);
+                } else {
+                    form_->UndoButton->click();
+                }
+                break;
+            case Kind::Redo:
+                if (a.variant == 0) {
+                    key(Qt::Key_Y, Qt::ControlModifier);
+                } else if (a.variant == 1) {
+                    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                } else {
+                    form_->RedoButton->click();
+                }
+                break;
+            case Kind::Escape:
+                key(Qt::Key_Escape);
+                break;
+            case Kind::Backspace:
+                key(Qt::Key_Backspace);
+                break;
+            case Kind::Open:
+                before_ = snapshot(*form_);
+                if (a.value < kInputCount) {
+                    dialogs_.nextFile = input(a.value);
+                    expectedErrors_ = kInputs[a.value].opening == Opening::Refused ? 1 : 0;
+                    extraErrorAllowed_ = kInputs[a.value].opening == Opening::Either;
+                }
+                form_->Button1->click();
+                break;
+            case Kind::Save:
+                save(a);
+                break;
+            case Kind::Export:
+                exportTo(a);
+                break;
+            case Kind::Import:
+                import(a);
+                break;
+        }
+    }
+
+    void press(const SessionAction& a) {
+        form_->RadioGroup1->buttons()[a.value]->click();
+        if (a.value != 0) {
+            before_ = snapshot(*form_);
+        }
+        okClicked_ = false;
+        std::size_t step = 0;
+        int turns = 0;
+        bool answering = false;
+        QTimer answer;
+        answer.setInterval(0);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (!dialog_->isVisible()) {
+                turns = 0;
+                return;
+            }
+            if (answering) {
+                return;
+            }
+            answering = true;
+            const int next = (step < a.dialogSteps.size() && turns < 6) ? a.dialogSteps[step++]
+                                                                        : static_cast<int>(kCancel);
+            ++turns;
+            dialogStep(next);
+            answering = false;
+        });
+        if (a.value == 2) {
+            answer.start();
+        }
+        const QPoint p = viewPoint(a);
+        pressView(*form_, p.x(), p.y());
+    }
+
+    void dialogStep(int step) {
+        switch (step) {
+            case kCancel:
+                dialog_->Button2->click();
+                break;
+            case kOk:
+                okClicked_ = true;
+                dialog_->Button1->click();
+                break;
+            case kBrowseGood:
+                dialogs_.nextFile = input(1);
+                dialog_->Button3->click();
+                break;
+            case kBrowseBad:
+                dialogs_.nextFile = input(6);
+                ++expectedErrors_;
+                dialog_->Button3->click();
+                break;
+            case kToggle:
+                dialog_->CheckBox1->toggle();
+                break;
+            default:
+                dialogs_.nextFile.reset();
+                dialog_->Button3->click();
+                break;
+        }
+    }
+
+    void drag(const SessionAction& a) {
+        form_->RadioGroup1->buttons()[3]->click();
+        const Qt::KeyboardModifiers modifiers = a.shift ? Qt::ShiftModifier : Qt::NoModifier;
+        const QPoint from = viewPoint(a);
+        sendToView(*form_, from.x(), from.y(), QEvent::MouseButtonPress, Qt::LeftButton,
+                   Qt::LeftButton, modifiers);
+        QPoint at = from;
+        for (std::size_t i = 0; i < a.moves.size(); ++i) {
+            at = from + QPoint(a.moves[i].first, a.moves[i].second);
+            sendToView(*form_, at.x(), at.y(), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton,
+                       modifiers);
+            if (a.interrupt != 0 && i + 1 == a.moves.size() / 2 + 1) {
+                if (a.interrupt == 1) {
+                    key(Qt::Key_Escape);
+                } else {
+                    key(Qt::Key_Z, Qt::ControlModifier);
+                }
+            }
+        }
+        sendToView(*form_, at.x(), at.y(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton,
+                   modifiers);
+        if (form_->MagnificationLabel->isVisible()) {
+            fail(QStringLiteral("the magnification still shows after the release"));
+        }
+    }
+
+    // A target in `out`: fresh names are numbered by the action.
+    QString target(const QString& name) {
+        outAllowed_.insert(name);
+        return path(QStringLiteral("out/") + name);
+    }
+
+    void save(const SessionAction& a) {
+        before_ = snapshot(*form_);
+        const QString n = QString::number(++serial_);
+        switch (a.value) {
+            case 0:
+                dialogs_.nextFile = target(QStringLiteral("finale-%1.jpg").arg(n));
+                break;
+            case 1:
+                dialogs_.nextFile = target(QStringLiteral("finale-%1.png").arg(n));
+                break;
+            case 2:
+                dialogs_.nextFile = target(QStringLiteral("finale.png"));
+                break;
+            case 3:
+                dialogs_.nextFile = path(QStringLiteral("out/dossier.jpg"));
+                break;
+            case 4:
+                dialogs_.nextFile = path(QStringLiteral("absent/finale.jpg"));
+                break;
+            default:
+                break;
+        }
+        chosen_ = dialogs_.nextFile.value_or(QString());
+        chosenBefore_ = chosen_.isEmpty() ? QByteArray() : readBytes(chosen_);
+        if (pictures::hasPicture(doc_) && (a.value == 3 || a.value == 4)) {
+            expectedErrors_ = 1;
+        }
+        form_->Button2->click();
+    }
+
+    void exportTo(const SessionAction& a) {
+        before_ = snapshot(*form_);
+        const QString n = QString::number(++serial_);
+        switch (a.value) {
+            case 0:
+                dialogs_.nextFile = target(QStringLiteral("travail-%1.lup").arg(n));
+                break;
+            case 1:
+                dialogs_.nextFile = target(QStringLiteral("travail.lup"));
+                break;
+            case 2:
+                dialogs_.nextFile = path(QStringLiteral("out/dossier.lup"));
+                break;
+            case 3:
+                dialogs_.nextFile = path(QStringLiteral("absent/travail.lup"));
+                break;
+            default:
+                break;
+        }
+        chosen_ = dialogs_.nextFile.value_or(QString());
+        chosenBefore_ = chosen_.isEmpty() ? QByteArray() : readBytes(chosen_);
+        form_->Button3->click();
+    }
+
+    void import(const SessionAction& a) {
+        before_ = snapshot(*form_);
+        const QString in = path(QStringLiteral("in/"));
+        importedFrom_.clear();
+        switch (a.value) {
+            case 0:
+                if (!exported_.empty()) {
+                    auto it = exported_.begin();
+                    std::advance(it, a.pair % static_cast<int>(exported_.size()));
+                    importedFrom_ = it->first;
+                    dialogs_.nextFile = importedFrom_;
+                    break;
+                }
+                [[fallthrough]];
+            case 1:
+                dialogs_.nextFile = in + "modele.lup";
+                break;
+            case 2:
+                dialogs_.nextFile = in + "lignes.lup";
+                break;
+            case 3:
+                dialogs_.nextFile = in + "evil.lup";
+                break;
+            case 4:
+                dialogs_.nextFile = in + "coupe.lup";
+                break;
+            case 5:
+                dialogs_.nextFile = in + "texte.lup";
+                break;
+            default:
+                break;
+        }
+        form_->Button4->click();
+    }
+
+    void unchanged(const QString& why) {
+        const QString d = snapshotDifference(*before_, snapshot(*form_));
+        if (!d.isEmpty()) {
+            fail(why + QStringLiteral(" changed the work: ") + d);
+        }
+    }
+
+    // What the action told, against what it had to: and a failure leaves the work as it was.
+    void settle(const SessionAction& a) {
+        const QString told = newMessages_.join(QStringLiteral(" | "));
+        const auto expect = [&](bool ok, const char* what) {
+            if (!ok) {
+                fail(QString::fromUtf8(what) + QStringLiteral(" (told: ") + told +
+                     QStringLiteral(")"));
+            }
+        };
+        switch (a.kind) {
+            case Kind::Press:
+                if (a.value == 1 && !a.yes) {
+                    unchanged(QStringLiteral("a deletion answered Annuler"));
+                }
+                if (a.value == 2 && !okClicked_) {
+                    unchanged(QStringLiteral("a picture dialog never confirmed"));
+                }
+                break;
+            case Kind::Open: {
+                if (a.value == kInputCount) {
+                    unchanged(QStringLiteral("a cancelled open"));
+                    break;
+                }
+                if (actionErrors_ > 0) {
+                    unchanged(QStringLiteral("a refused picture"));
+                } else {
+                    expect(QSize(doc_.width_, doc_.height_) == kInputs[a.value].size &&
+                               doc_.etape == 1,
+                           "a good picture did not open at its upright size");
+                }
+                break;
+            }
+            case Kind::Undo:
+                if (undoable_) {
+                    expect(form_->history().stack().index() == indexBefore_ - 1,
+                           "an undo with a step to undo did nothing");
+                    undoneAndRedone();
+                }
+                break;
+            case Kind::Save:
+                settleSave(a, expect);
+                break;
+            case Kind::Export:
+                settleExport(a, expect);
+                break;
+            case Kind::Import:
+                settleImport(a, expect);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // An undo, then a redo, gives back the work as it was before the undo; undoing again gives
+    // back the work as the undo left it.
+    void undoneAndRedone() {
+        const app::Work undone = form_->currentWork();
+        const QImage undonePicture = finalPicture(*form_);
+        form_->redo();
+        const app::Work redone = form_->currentWork();
+        if (!(redone == app::Work::of(before_->doc, before_->penWidth, before_->colour)) &&
+            !sameWork(redone, *before_)) {
+            fail(QStringLiteral("a redo after the undo did not give back the work"));
+        }
+        if (const QString d = firstDifference(finalPicture(*form_), before_->picture);
+            !d.isEmpty()) {
+            fail(QStringLiteral("a redo after the undo gave another final picture: ") + d);
+        }
+        form_->undo();
+        if (!(form_->currentWork() == undone)) {
+            fail(QStringLiteral("undoing again did not give back the undone work: ") +
+                 workDifference(form_->currentWork(), undone));
+        }
+        if (const QString d = firstDifference(finalPicture(*form_), undonePicture); !d.isEmpty()) {
+            fail(QStringLiteral("undoing again gave another final picture: ") + d);
+        }
+    }
+
+    static QString workDifference(const app::Work& a, const app::Work& b) {
+        if (a.background.cacheKey() != b.background.cacheKey()) {
+            return QStringLiteral("background %1 vs %2 (pixels %3)")
+                .arg(a.background.cacheKey())
+                .arg(b.background.cacheKey())
+                .arg(a.background == b.background ? "equal" : "different");
+        }
+        if (a.pairs.size() != b.pairs.size()) {
+            return QStringLiteral("%1 pairs vs %2").arg(a.pairs.size()).arg(b.pairs.size());
+        }
+        for (std::size_t i = 0; i < a.pairs.size(); ++i) {
+            const app::Work::Pair& p = a.pairs[i];
+            const app::Work::Pair& q = b.pairs[i];
+            if (p.small != q.small || p.big != q.big) {
+                return QStringLiteral("circles of pair %1").arg(i);
+            }
+            if (p.picture.cacheKey() != q.picture.cacheKey()) {
+                return QStringLiteral("picture of pair %1: %2 vs %3 (pixels %4)")
+                    .arg(i)
+                    .arg(p.picture.cacheKey())
+                    .arg(q.picture.cacheKey())
+                    .arg(p.picture == q.picture ? "equal" : "different");
+            }
+        }
+        return QStringLiteral("settings");
+    }
+
+    // The same background, pairs and settings by value (the snapshot holds copies of the pairs'
+    // pictures, so identity cannot tell).
+    static bool sameWork(const app::Work& work, const Snapshot& s) {
+        if (work.penWidth != s.penWidth || work.colour != s.colour ||
+            work.pairs.size() != s.doc.cercles.size() || work.background != s.doc.bb) {
+            return false;
+        }
+        for (std::size_t i = 0; i < work.pairs.size(); ++i) {
+            const document::lupora& pair = s.doc.cercles[i];
+            if (work.pairs[i].small != pair.petitcercle || work.pairs[i].big != pair.grandcercle ||
+                work.pairs[i].picture != *pair.image) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    template <typename Expect>
+    void settleSave(const SessionAction& a, const Expect& expect) {
+        unchanged(QStringLiteral("saving"));
+        const bool picture = pictures::hasPicture(doc_);
+        if (!picture) {
+            expect(newMessages_ == QStringList{messages::nothingToSave()},
+                   "saving nothing was not refused");
+            return;
+        }
+        const bool cancelled = a.value == 5 || (a.value == 2 && !chosenBefore_.isEmpty() && !a.yes);
+        if (cancelled) {
+            expect(newMessages_.isEmpty(), "a cancelled save said something");
+            if (!chosen_.isEmpty()) {
+                expect(readBytes(chosen_) == chosenBefore_, "a cancelled save touched the file");
+            }
+            return;
+        }
+        if (a.value >= 3) {
+            expect(newMessages_.isEmpty() && actionErrors_ == 1,
+                   "a save to a bad place was not told as an error");
+            return;
+        }
+        expect(newMessages_ == QStringList{messages::saved()}, "a good save did not succeed");
+        const QImage written(chosen_);
+        expect(written.size() == QSize(doc_.width_, doc_.height_),
+               "the saved picture has another size");
+        if (chosen_.endsWith(QLatin1String(".png"))) {
+            const QString d =
+                firstDifference(written.convertToFormat(QImage::Format_RGB32),
+                                before_->picture.convertToFormat(QImage::Format_RGB32));
+            if (!d.isEmpty()) {
+                fail(QStringLiteral("the saved PNG is not the final picture: ") + d);
+            }
+        }
+    }
+
+    template <typename Expect>
+    void settleExport(const SessionAction& a, const Expect& expect) {
+        unchanged(QStringLiteral("exporting"));
+        const bool cancelled = a.value == 4 || (a.value == 1 && !chosenBefore_.isEmpty() && !a.yes);
+        if (cancelled) {
+            expect(newMessages_.isEmpty(), "a cancelled export said something");
+            if (!chosen_.isEmpty()) {
+                expect(readBytes(chosen_) == chosenBefore_, "a cancelled export touched the file");
+            }
+            return;
+        }
+        if (a.value >= 2) {
+            expect(newMessages_.size() == 1 &&
+                       newMessages_[0].startsWith(messages::exportFailed(QString())),
+                   "an export to a bad place was not told as failed");
+            return;
+        }
+        if (newMessages_ == QStringList{messages::exported()}) {
+            exported_[chosen_] = before_->picture;
+            return;
+        }
+        // A work without a picture may be refused; anything else must be exported.
+        expect(!pictures::hasPicture(doc_) && newMessages_.size() == 1 &&
+                   newMessages_[0].startsWith(messages::exportFailed(QString())),
+               "a good export did not succeed");
+        expect(readBytes(chosen_) == chosenBefore_, "a failed export touched the file");
+    }
+
+    template <typename Expect>
+    void settleImport(const SessionAction& a, const Expect& expect) {
+        const bool good = a.value <= 2;
+        if (a.value == 6) {
+            expect(newMessages_.isEmpty(), "a cancelled import said something");
+            unchanged(QStringLiteral("a cancelled import"));
+            return;
+        }
+        if (!good) {
+            expect(newMessages_.size() == 1 &&
+                       newMessages_[0].startsWith(messages::importFailed(QString())),
+                   "a hostile archive was not refused");
+            unchanged(QStringLiteral("a refused archive"));
+            return;
+        }
+        expect(!newMessages_.isEmpty() && newMessages_.last() == messages::imported(),
+               "a good archive was not imported");
+        if (!importedFrom_.isEmpty()) {
+            const QImage now = finalPicture(*form_);
+            const QString d = firstDifference(now, exported_.at(importedFrom_));
+            if (!d.isEmpty()) {
+                fail(QStringLiteral("the imported work is not the one exported: ") + d);
+            }
+        }
+    }
+
+    void checkWellFormed() {
+        const document::Document& d = doc_;
+        const auto require = [](bool ok, const char* what) {
+            if (!ok) {
+                fail(QStringLiteral("ill-formed document: ") + QString::fromUtf8(what));
+            }
+        };
+        require(d.etape >= document::kNoPicture && d.etape <= document::kBigRadius, "etape");
+        // An archive without a picture comes back at step 1, as the design's import leaves it
+        // (RoundTripTest pins it); no further step is ever reached without a picture.
+        require(d.etape != document::kNoPicture || d.bb.isNull(), "etape 0 with a picture");
+        require(!d.bb.isNull() || d.etape <= document::kSmallCentre,
+                "a pair entered on no picture");
+        require(d.width_ == d.bb.width() && d.height_ == d.bb.height(), "recorded size");
+        require(d.petitcercle.rayon >= 0 && d.grandcercle.rayon >= 0, "entry radii");
+        require(d.etape >= document::kBigCentre || d.petitcercle.rayon == 0,
+                "a small radius before it is defined");
+        require(d.etape == document::kNoPicture || d.grandcercle.rayon == 0,
+                "a big radius left in the entry");
+        require(d.lu.image != nullptr, "the staging pair's picture");
+        for (const document::lupora& pair : d.cercles) {
+            require(pair.image != nullptr, "a pair without its picture");
+            require(pair.petitcercle.rayon >= 0 && pair.grandcercle.rayon >= 0, "a pair's radii");
+        }
+        for (QWidget* command :
+             {static_cast<QWidget*>(form_->Button1), static_cast<QWidget*>(form_->Button2),
+              static_cast<QWidget*>(form_->Button3), static_cast<QWidget*>(form_->Button4),
+              static_cast<QWidget*>(form_->RadioGroup1)}) {
+            require(command->isEnabled(), "a command left disabled");
+        }
+        const QUndoStack& stack = form_->history().stack();
+        require(form_->UndoButton->isEnabled() == stack.canUndo(), "the undo button");
+        require(form_->RedoButton->isEnabled() == stack.canRedo(), "the redo button");
+    }
+
+    // The view paints with no failure told, and its caption says the entry step.
+    void checkPaint(int errorsAllowed) {
+        const QImage view = form_->PaintBox1->grab().toImage();
+        QApplication::processEvents();
+        if (dialogs_.errors.size() > errorsAllowed) {
+            fail(QStringLiteral("painting the view failed: ") + dialogs_.errors.last());
+        }
+        if (view.size() != form_->PaintBox1->size() * form_->PaintBox1->devicePixelRatio()) {
+            fail(QStringLiteral("the view's grab has another size"));
+        }
+        // At 100 %, with no pair being entered, the view shows the final picture exactly.
+        if (form_->TrackBar1->value() == 100 && doc_.etape == document::kSmallCentre &&
+            form_->PaintBox1->devicePixelRatio() == 1) {
+            const QString d =
+                firstDifference(view.convertToFormat(QImage::Format_RGB32),
+                                finalPicture(*form_).convertToFormat(QImage::Format_RGB32));
+            if (!d.isEmpty()) {
+                fail(QStringLiteral("the view at 100 % is not the final picture: ") + d);
+            }
+        }
+        if (const auto caption = app::stepCaption(doc_.etape)) {
+            if (form_->Label4->text() != *caption) {
+                fail(QStringLiteral("caption \"%1\" at step %2")
+                         .arg(form_->Label4->text())
+                         .arg(doc_.etape));
+            }
+        }
+    }
+
+    // The recovery copy holds the work as it now stands, and gives back its final picture.
+    void checkRecoveryCopy() {
+        archive::RecoveryCopy& copy = *form_->recoveryCopy();
+        copy.flush();
+        if (const std::exception_ptr failure = copy.lastFailure()) {
+            fail(QStringLiteral("the recovery copy was not written: ") +
+                 messages::errorText(failure));
+        }
+        archive::ImportResult read = archive::readRecoveryCopy(copy.folder());
+        if (read.failure) {
+            fail(QStringLiteral("the recovery copy cannot be read: ") +
+                 messages::errorText(read.failure));
+        }
+        const archive::OutlineSettings settings = read.state.settings;
+        document::Document kept;
+        archive::adoptImport(kept, std::move(read.state));
+        if (settings.penWidth != form_->SpinEdit1->Value() ||
+            settings.colour != form_->ColorBox1->Selected()) {
+            fail(QStringLiteral("the recovery copy holds another pen or colour"));
+        }
+        QImage picture;
+        if (pictures::hasPicture(kept)) {
+            picture = pictures::composeFinalPicture(
+                kept, render::FixedOutline(settings.colour, settings.penWidth),
+                form_->pictureOptions().render);
+        }
+        if (const QString d = firstDifference(picture, finalPicture(*form_)); !d.isEmpty()) {
+            fail(QStringLiteral("the recovery copy gives another final picture: ") + d);
+        }
+        if (kept.cercles.size() != doc_.cercles.size()) {
+            fail(QStringLiteral("the recovery copy holds %1 pairs, the work %2")
+                     .arg(kept.cercles.size())
+                     .arg(doc_.cercles.size()));
+        }
+    }
+
+    // Nothing written but the chosen targets and the program's own folders.
+    void checkFiles() {
+        const QStringList top =
+            QDir(root_.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                           QDir::Name);
+        if (top != QStringList({"in", "out", "program", "recovery", "tmp"})) {
+            fail(QStringLiteral("written beside the session's folders: ") +
+                 top.join(QStringLiteral(", ")));
+        }
+        if (fingerprint(path("in")) != inputs_) {
+            fail(QStringLiteral("an input file was changed"));
+        }
+        for (const QString& entry : treeBelow(path("out"))) {
+            if (!outAllowed_.count(entry)) {
+                fail(QStringLiteral("unexpected file among the targets: ") + entry);
+            }
+        }
+        if (readBytes(path("out/dossier.jpg/garde.txt")) != "garde" ||
+            readBytes(path("out/dossier.lup/garde.txt")) != "garde") {
+            fail(QStringLiteral("a folder in the way of a target was changed"));
+        }
+        if (const QStringList left = treeBelow(path("tmp")); !left.isEmpty()) {
+            fail(QStringLiteral("temporary files left: ") + left.join(QStringLiteral(", ")));
+        }
+        for (const QString& entry :
+             QDir(path("program"))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            if (entry != QLatin1String("export") && entry != QLatin1String("export.lup") &&
+                entry != QLatin1String("export.lock")) {
+                fail(QStringLiteral("unexpected file in the program's folder: ") + entry);
+            }
+        }
+    }
+
+    QTemporaryDir root_;
+    QByteArray oldTmp_;
+    document::Document doc_;
+    SessionDialogs dialogs_;
+    std::unique_ptr<app::TForm1> form_;
+    std::unique_ptr<editing::TForm2> dialog_;
+    std::map<QString, QByteArray> inputs_;
+    std::set<QString> outAllowed_;
+    std::map<QString, QImage> exported_;  // the final picture each archive was exported with
+    std::optional<Snapshot> before_;
+    QStringList newMessages_;
+    QString chosen_;
+    QByteArray chosenBefore_;
+    QString importedFrom_;
+    int serial_ = 0;
+    // The errors the action must tell, and whether one more may come (a picture that opens
+    // as far as it goes, or not at all).
+    int expectedErrors_ = 0;
+    bool extraErrorAllowed_ = false;
+    int actionErrors_ = 0;  // the errors the last action told
+    bool okClicked_ = false;
+    bool undoable_ = false;
+    int indexBefore_ = 0;
+};
+
+}  // namespace
+
+std::vector<SessionAction> randomActions(std::uint32_t seed, int count) {
+    std::mt19937 random(seed);
+    std::vector<SessionAction> actions;
+    actions.reserve(static_cast<std::size_t>(count));
+    while (static_cast<int>(actions.size()) < count) {
+        SessionAction a = randomAction(random);
+        // A session starts by opening a picture, as most do.
+        if (actions.empty()) {
+            a = SessionAction{};
+            a.kind = Kind::Open;
+            a.value = between(random, 0, 2);
+        }
+        // Pairs are mostly entered with four presses in a row, each an action of its own.
+        const bool run = a.kind == Kind::Press && a.value == 0 && chance(random, 0.6);
+        actions.push_back(std::move(a));
+        for (int i = 0; run && i < 3 && static_cast<int>(actions.size()) < count; ++i) {
+            SessionAction next;
+            // Now and then a press is taken back, or the half-made pair abandoned.
+            if (chance(random, 0.1)) {
+                next.kind = chance(random, 0.5) ? Kind::Backspace : Kind::Escape;
+                actions.push_back(next);
+            }
+            next.kind = Kind::Press;
+            place(next, random, 0.1);
+            actions.push_back(std::move(next));
+        }
+        actions.resize(std::min(actions.size(), static_cast<std::size_t>(count)));
+    }
+    return actions;
+}
+
+std::string describe(const SessionAction& a) {
+    std::ostringstream out;
+    switch (a.kind) {
+        case Kind::Zoom:
+            out << "zoom " << a.value;
+            break;
+        case Kind::Press:
+            out << "press \"" << kActionNames[a.value] << "\" " << where(a);
+            if (a.value == 1) {
+                out << ", answer " << (a.yes ? "Oui" : "Annuler");
+            }
+            if (a.value == 2) {
+                static const char* const steps[] = {"Annuler",
+                                                    "OK",
+                                                    "Parcourir (bonne image)",
+                                                    "Parcourir (pas une image)",
+                                                    "case cochée/décochée",
+                                                    "Parcourir annulé"};
+                out << ", dialog:";
+                for (const int s : a.dialogSteps) {
+                    out << ' ' << steps[s] << ';';
+                }
+            }
+            break;
+        case Kind::Drag:
+            out << "drag " << where(a) << (a.shift ? " with Maj" : "") << ", moves";
+            for (const auto& [dx, dy] : a.moves) {
+                out << " (" << dx << ", " << dy << ")";
+            }
+            if (a.interrupt != 0) {
+                out << (a.interrupt == 1 ? ", Escape" : ", Ctrl+Z") << " half-way";
+            }
+            break;
+        case Kind::Pointer:
+            out << "pointer over the view " << where(a);
+            break;
+        case Kind::Colour:
+            if (a.value < 0) {
+                out << "colour $00123456";
+            } else {
+                out << "colour entry " << a.value;
+            }
+            break;
+        case Kind::PenWidth:
+            out << "pen width " << a.value;
+            break;
+        case Kind::Undo:
+            out << "undo (" << (a.variant == 0 ? "Ctrl+Z" : "button") << ")";
+            break;
+        case Kind::Redo:
+            out << "redo ("
+                << (a.variant == 0   ? "Ctrl+Y"
+                    : a.variant == 1 ? "Ctrl+Maj+Z"
+                                     : "button")
+                << ")";
+            break;
+        case Kind::Escape:
+            out << "Escape";
+            break;
+        case Kind::Backspace:
+            out << "Backspace";
+            break;
+        case Kind::Open:
+            out << "open " << (a.value < kInputCount ? kInputs[a.value].name : "(cancelled)");
+            break;
+        case Kind::Save: {
+            static const char* const targets[] = {"a new JPEG",       "a new PNG",
+                                                  "finale.png",       "a folder named dossier.jpg",
+                                                  "a missing folder", "(cancelled)"};
+            out << "save the final picture to " << targets[a.value];
+            if (a.value == 2) {
+                out << ", replace: " << (a.yes ? "Oui" : "Annuler");
+            }
+            break;
+        }
+        case Kind::Export: {
+            static const char* const targets[] = {"a new archive", "travail.lup",
+                                                  "a folder named dossier.lup", "a missing folder",
+                                                  "(cancelled)"};
+            out << "export to " << targets[a.value];
+            if (a.value == 1) {
+                out << ", replace: " << (a.yes ? "Oui" : "Annuler");
+            }
+            break;
+        }
+        case Kind::Import: {
+            static const char* const archives[] = {"an archive exported earlier",
+                                                   "modele.lup",
+                                                   "lignes.lup (bad pair lines)",
+                                                   "evil.lup (entry ../evil.txt)",
+                                                   "coupe.lup (truncated)",
+                                                   "texte.lup (not an archive)",
+                                                   "(cancelled)"};
+            out << "import " << archives[a.value];
+            if (a.value == 0) {
+                out << " #" << a.pair;
+            }
+            break;
+        }
+    }
+    return out.str();
+}
+
+std::string describe(const std::vector<SessionAction>& actions) {
+    std::ostringstream out;
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        out << "  " << i << ": " << describe(actions[i]) << '\n';
+    }
+    return out.str();
+}
+
+std::optional<SessionFailure> runSession(const std::vector<SessionAction>& actions) {
+    int index = 0;
+    try {
+        Session session;
+        for (; index < static_cast<int>(actions.size()); ++index) {
+            session.run(actions[static_cast<std::size_t>(index)]);
+        }
+    } catch (const std::exception& e) {
+        return SessionFailure{index, e.what()};
+    }
+    return std::nullopt;
+}
+
+std::vector<int> shortenFailing(std::vector<int> kept,
+                                const std::function<bool(const std::vector<int>&)>& fails) {
+    std::size_t chunks = 2;
+    while (kept.size() >= 2) {
+        const std::size_t size = (kept.size() + chunks - 1) / chunks;
+        bool shortened = false;
+        for (std::size_t start = 0; start < kept.size(); start += size) {
+            std::vector<int> rest(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(start));
+            rest.insert(
+                rest.end(),
+                kept.begin() + static_cast<std::ptrdiff_t>(std::min(start + size, kept.size())),
+                kept.end());
+            if (!rest.empty() && fails(rest)) {
+                kept = std::move(rest);
+                chunks = std::max<std::size_t>(chunks - 1, 2);
+                shortened = true;
+                break;
+            }
+        }
+        if (!shortened) {
+            if (size == 1) {
+                break;
+            }
+            chunks = std::min(chunks * 2, kept.size());
+        }
+    }
+    return kept;
+}
+
+}  // namespace lupora::testing
