@@ -531,6 +531,12 @@ void TForm1::TrackBar1Change() {
     PaintBox1->setHeight(viewSide(TrackBar1->value(), doc_.height_));
     PaintBox1->setWidth(viewSide(TrackBar1->value(), doc_.width_));
     PaintBox1->Repaint();
+    // A view without a pixel is never painted: the caption then follows the work here.
+    if (PaintBox1->Width() == 0 || PaintBox1->Height() == 0) {
+        if (const auto caption = stepCaption(doc_.etape)) {
+            setStepCaption(*caption);
+        }
+    }
 }
 
 namespace {

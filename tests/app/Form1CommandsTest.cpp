@@ -449,6 +449,31 @@ TEST_F(Commands, AFailedExportSaysWhyOnOneBoxAndLeavesWhatIsThere) {
     EXPECT_EQ(readBytes(folder.filePath("dossier/keep.txt")), "keep");
 }
 
+// Found by a long random session: an archive made from a work without a picture gives a view
+// of no pixel, which is never painted; the step caption still had to follow the import.
+TEST_F(Commands, ImportingAWorkWithoutAPictureSetsTheStepCaptionAsTheViewCannotPaint) {
+    ShownForm empty;
+    empty.form->scratchFolderBase = folder.filePath("empty");
+    QDir().mkpath(empty.form->scratchFolderBase);
+    const QString archive = folder.filePath("sans-image.lup");
+    empty.dialogs.queueFile(archive);
+    empty.form->Button3->click();
+    ASSERT_EQ(empty.dialogs.messages, QStringList{QString::fromUtf8("Exporté !")});
+
+    shown.dialogs.queueFile(photo("photo.jpg", 200, 100));
+    shown.form->Button1->click();
+    pressView(*shown.form, 50, 30);
+    pressView(*shown.form, 60, 30);
+    ASSERT_EQ(shown.form->Label4->text(),
+              QString::fromUtf8("Etape 3 : définition du centre du grand cercle"));
+    shown.dialogs.queueFile(archive);
+    shown.form->Button4->click();
+    EXPECT_EQ(shown.doc.width_, 0);
+    EXPECT_EQ(shown.form->Label4->text(),
+              QString::fromUtf8("Etape 1 : définition du centre du petit cercle"))
+        << "step " << shown.doc.etape;
+}
+
 TEST_F(Commands, ACancelledImportChangesNothingNotEvenTheScratchFolder) {
     const QString scratch = shown.form->scratchFolderBase + "/export";
     QDir().mkpath(scratch);
