@@ -150,6 +150,8 @@ std::exception_ptr TPaintBox::composeInBands(const QRect& region, const QRect& d
         std::clamp<qint64>(pixels / kLeastBandPixels, 1, std::min(cores, drawable.height())));
 
     struct Band {
+        int top = 0;
+        int bottom = 0;
         QImage rows;
         std::exception_ptr failure;
         platform::PenState pen;
@@ -158,10 +160,8 @@ std::exception_ptr TPaintBox::composeInBands(const QRect& region, const QRect& d
     std::vector<Band> work(static_cast<std::size_t>(bands));
     const auto draw = [&](int index) {
         Band& band = work[static_cast<std::size_t>(index)];
-        const int top = drawable.top() + drawable.height() * index / bands;
-        const int bottom = drawable.top() + drawable.height() * (index + 1) / bands;
-        platform::Canvas canvas(band.rows, region.left(), top);
-        canvas.setClip({drawable.left(), top, drawable.right() + 1, bottom});
+        platform::Canvas canvas(band.rows, region.left(), band.top);
+        canvas.setClip({drawable.left(), band.top, drawable.right() + 1, band.bottom});
         canvas.Pen = pen_;
         canvas.Brush = brush_;
         try {
@@ -174,11 +174,12 @@ std::exception_ptr TPaintBox::composeInBands(const QRect& region, const QRect& d
     };
     uchar* const bits = buffer_.bits();
     for (int index = 0; index < bands; ++index) {
-        const int top = drawable.top() + drawable.height() * index / bands;
-        const int bottom = drawable.top() + drawable.height() * (index + 1) / bands;
-        work[static_cast<std::size_t>(index)].rows =
-            QImage(bits + qsizetype{top - region.top()} * buffer_.bytesPerLine(), region.width(),
-                   bottom - top, buffer_.bytesPerLine(), buffer_.format());
+        Band& band = work[static_cast<std::size_t>(index)];
+        band.top = drawable.top() + drawable.height() * index / bands;
+        band.bottom = drawable.top() + drawable.height() * (index + 1) / bands;
+        band.rows = QImage(bits + qsizetype{band.top - region.top()} * buffer_.bytesPerLine(),
+                           region.width(), band.bottom - band.top, buffer_.bytesPerLine(),
+                           buffer_.format());
     }
     std::vector<std::thread> helpers;
     helpers.reserve(static_cast<std::size_t>(bands - 1));

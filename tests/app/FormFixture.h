@@ -4,8 +4,10 @@
 #include "document/Document.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
 
@@ -52,6 +54,17 @@ struct ShownForm {
 };
 
 // What the screen shows of a widget right now, without painting anything again.
+// The texts of a menu's entries as shown, without their shortcut marks and keys.
+inline QStringList actionTexts(const QMenu& menu) {
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+        if (!action->isSeparator()) {
+            texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+        }
+    }
+    return texts;
+}
+
 inline QImage onScreen(const QWidget& widget) {
     const QPoint corner = widget.mapToGlobal(QPoint(0, 0));
     return widget.screen()

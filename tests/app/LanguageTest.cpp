@@ -44,16 +44,6 @@ struct VisibleTexts {
     bool operator==(const VisibleTexts&) const = default;
 };
 
-QStringList actionTexts(const QMenu& menu) {
-    QStringList texts;
-    for (const QAction* action : menu.actions()) {
-        if (!action->isSeparator()) {
-            texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
-        }
-    }
-    return texts;
-}
-
 // Reads the texts, clicking the picture dialog's OK with no picture for its message and
 // "Ouvrir une image" (cancelled) for the filter its file dialog gets.
 VisibleTexts readTexts(ShownForm& shown, editing::TForm2& pictureDialog) {

@@ -17,16 +17,6 @@
 namespace lupora::testing {
 namespace {
 
-QStringList actionTexts(const QMenu& menu) {
-    QStringList texts;
-    for (const QAction* action : menu.actions()) {
-        if (!action->isSeparator()) {
-            texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
-        }
-    }
-    return texts;
-}
-
 TEST(QtInFrench, ContextMenusAndFileDialogsSpeakFrench) {
     ASSERT_TRUE(app::speakQtInFrench(*QCoreApplication::instance()))
         << "Qt's French translations (qt6-translations-l10n) are not installed";
