@@ -10,6 +10,12 @@
 namespace lupora::testing {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 TEST(MemoryStaysFlat, ThreeHundredCyclesOfOpenPairsExportImportSave) {
     // In memory where the system has such a folder: what is measured is the process, and
     // waiting for a disk only makes the test slower.
@@ -19,9 +25,13 @@ TEST(MemoryStaysFlat, ThreeHundredCyclesOfOpenPairsExportImportSave) {
         300, QSize(640, 480), {}, inMemory.isDir() && inMemory.isWritable() ? shm : QString());
     EXPECT_TRUE(figures.unexpectedMessages.isEmpty())
         << figures.unexpectedMessages.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_LE(figures.rssAtEndKiB, figures.rssAfterFirstKiB * 11 / 10)
-        << "resident memory after the first cycle " << figures.rssAfterFirstKiB
-        << " KiB, at the end " << figures.rssAtEndKiB << " KiB";
+    // The address sanitizer holds freed blocks back (a quarter of a gibibyte by default) to
+    // catch late uses, so resident memory grows there by design; its leak check stands in.
+    if (!kAddressSanitizer) {
+        EXPECT_LE(figures.rssAtEndKiB, figures.rssAfterFirstKiB * 11 / 10)
+            << "resident memory after the first cycle " << figures.rssAfterFirstKiB
+            << " KiB, at the end " << figures.rssAtEndKiB << " KiB";
+    }
     EXPECT_EQ(figures.fdsAtEnd, figures.fdsAfterFirst) << "open file descriptors";
     EXPECT_TRUE(figures.leftovers.isEmpty())
         << figures.leftovers.join(QStringLiteral(", ")).toStdString();
