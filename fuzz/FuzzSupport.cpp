@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 
+#include "platform/PictureSize.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -61,5 +63,8 @@ void broken(const char* what) {
 // Every target links this file for its helpers, so the one start-up they share lives here.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     lupora::fuzz::startQt();
+    // Pictures are taken as large as the machine's free memory allows; the fuzzer's memory
+    // limit (scripts/fuzz) is far below that, so the targets see a machine of 1 GiB.
+    lupora::platform::capAvailableMemory(std::int64_t{1} << 30);
     return 0;
 }

@@ -426,6 +426,22 @@
         <source>Image JPEG|*.jpg|Image JPEG|*.jpeg|Toutes les images|*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.webp;*.bmp;*.heic;*.heif;*.avif|Image PNG|*.png|Image TIFF|*.tif;*.tiff|Image WebP|*.webp|Image BMP|*.bmp|Image HEIC|*.heic|Image HEIF|*.heif|Image AVIF|*.avif</source>
         <translation>JPEG image|*.jpg|JPEG image|*.jpeg|All images|*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.webp;*.bmp;*.heic;*.heif;*.avif|PNG image|*.png|TIFF image|*.tif;*.tiff|WebP image|*.webp|BMP image|*.bmp|HEIC image|*.heic|HEIF image|*.heif|AVIF image|*.avif</translation>
     </message>
+    <message>
+        <source>Mémoire insuffisante pour une image de %1 × %2 pixels : elle demande %3, et %4 sont disponibles.</source>
+        <translation>Not enough memory for a %1 × %2 pixel image: it needs %3, and %4 are available.</translation>
+    </message>
+    <message>
+        <source>%1 Mio</source>
+        <translation>%1 MiB</translation>
+    </message>
+    <message>
+        <source>%1 Gio</source>
+        <translation>%1 GiB</translation>
+    </message>
+    <message>
+        <source>L&apos;image est trop grande : %1 × %2 pixels, au-delà de la limite de %3 pixels de côté.</source>
+        <translation>The image is too large: %1 × %2 pixels, beyond the limit of %3 pixels a side.</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>

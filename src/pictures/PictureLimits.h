@@ -9,11 +9,13 @@
 
 namespace lupora::pictures {
 
-// The largest picture the program opens, the same for every kind of file.
+constexpr std::int64_t kMaxPictureSide = platform::kMaxPictureSide;
 constexpr std::int64_t kMaxPicturePixels = platform::kMaxPicturePixels;
 
-// Throws a PictureError when a picture of this size must be refused; called before any
-// picture-sized allocation.
+// Throws a PictureError when a picture of this size must be refused: empty, wider or taller
+// than JPEG allows, more pixels than an editable archive keeps, or more than the memory
+// available now can hold (platform::memoryForPicture against platform::availableMemory).
+// Called before any picture-sized allocation.
 void checkPictureSize(std::int64_t width, std::int64_t height);
 
 // Throws the PictureError that says memory for a picture of this size cannot be had.
@@ -22,5 +24,8 @@ void checkPictureSize(std::int64_t width, std::int64_t height);
 // A 32-bit picture in large-page memory; throws a PictureError, without allocating, for a size
 // that checkPictureSize refuses, and when the memory cannot be had.
 QImage allocatePicture(int width, int height);
+
+// A number of bytes as a reader takes it: "512 Mio", "2,4 Gio" (in the default locale).
+QString memoryText(std::int64_t bytes);
 
 }  // namespace lupora::pictures

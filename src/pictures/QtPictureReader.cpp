@@ -7,6 +7,8 @@
 
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace lupora::pictures {
 namespace {
 
@@ -26,14 +28,12 @@ QByteArray qtFormat(PictureFormat format) {
 }
 
 // Qt's readers refuse pictures above 128 MB by default, far below the photos we open; our own
-// size check stands in for that limit. A 16-bit PNG or TIFF is read at 8 bytes a pixel.
+// size check stands in for that limit, and the reader's is set to what memory holds now. A
+// 16-bit PNG or TIFF is read at 8 bytes a pixel.
 void allowLargePictures() {
     constexpr std::int64_t kMiB = 1024 * 1024;
-    const int needed = static_cast<int>(kMaxPicturePixels * 8 / kMiB) + 1;
-    const int current = QImageReader::allocationLimit();
-    if (current != 0 && current < needed) {
-        QImageReader::setAllocationLimit(needed);
-    }
+    const std::int64_t most = std::min(kMaxPicturePixels * 8, platform::availableMemory());
+    QImageReader::setAllocationLimit(static_cast<int>(std::max<std::int64_t>(most / kMiB, 1)));
 }
 
 }  // namespace

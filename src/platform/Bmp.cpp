@@ -147,8 +147,8 @@ Layout readLayout(QIODevice& in) {
 void checkSize(const Layout& layout, std::uint64_t budget) {
     const auto pixels =
         static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(layout.height);
-    if (layout.width > std::numeric_limits<int>::max() / 4 ||
-        layout.height > std::numeric_limits<int>::max() || pixels > budget / 4 ||
+    if (std::int64_t{layout.width} > kMaxPictureSide ||
+        std::int64_t{layout.height} > kMaxPictureSide || pixels > budget / 4 ||
         pixels > static_cast<std::uint64_t>(kMaxPicturePixels)) {
         throw Failure(texts::pictureTooLarge(layout.width, layout.height));
     }
@@ -301,12 +301,7 @@ void writeBmpFile(const QImage& picture, const QString& path) {
 }
 
 std::uint64_t defaultPictureBudget() {
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) {
-        return std::uint64_t{1} << 31;
-    }
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(availableMemory(), 0));
 }
 
 QImage readBmp(QIODevice& in, std::uint64_t budget) {

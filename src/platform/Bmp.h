@@ -16,17 +16,17 @@ namespace lupora::platform {
 void writeBmp(const QImage& picture, QIODevice& out);
 void writeBmpFile(const QImage& picture, const QString& path);
 
-// The memory a decoded picture may take unless the caller says otherwise: half of the
-// machine's physical memory.
+// The memory a decoded picture may take unless the caller says otherwise: what is available
+// now (PictureSize.h).
 std::uint64_t defaultPictureBudget();
 
 // Reads a BMP from the device's current position to its end into a Format_RGB32 picture (large
 // ones in platform::allocateImage memory). Takes what Windows programs write: 24 and 32 bits,
 // bottom-up and top-down, headers of 12 to 124 bytes, and through Qt's reader the palette,
 // 16-bit and run-length forms. No bytes at all read as a null picture (an empty bitmap).
-// The header is checked before anything is allocated: a picture larger than kMaxPicturePixels
-// (PictureSize.h), whose 32-bit pixels would take more than `budget` bytes, or whose pixel rows
-// the file cannot hold, is refused.
+// The header is checked before anything is allocated: a picture wider or taller than
+// kMaxPictureSide, larger than kMaxPicturePixels (PictureSize.h), whose 32-bit pixels would take
+// more than `budget` bytes, or whose pixel rows the file cannot hold, is refused.
 QImage readBmp(QIODevice& in, std::uint64_t budget = defaultPictureBudget());
 QImage readBmpFile(const QString& path, std::uint64_t budget = defaultPictureBudget());
 

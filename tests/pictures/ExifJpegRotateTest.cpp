@@ -314,7 +314,9 @@ TEST_F(PictureFile, PictureWhosePixelsCannotBeAllocatedIsRefused) {
         const AddressSpaceLimit limit(64u << 20);
         error = errorOf([&] { exifJPEGRotate(path(QStringLiteral("big.jpg")), jj); });
     }
-    EXPECT_EQ(error, QStringLiteral("Mémoire insuffisante pour une image de 12000 × 8400 pixels."));
+    EXPECT_TRUE(error.startsWith(
+        QStringLiteral("Mémoire insuffisante pour une image de 12000 × 8400 pixels")))
+        << error.toStdString();
     EXPECT_EQ(firstDifference(jj, positionCoded(3, 2)), QString());
 }
 

@@ -9,6 +9,7 @@
 #include "pictures/SourceMetadata.h"
 #include "platform/Colour.h"
 #include "platform/ErrorTexts.h"
+#include "platform/PictureSize.h"
 #include "render/Composition.h"
 
 #include "FormatFixtures.h"
@@ -18,6 +19,7 @@
 
 #include <QFile>
 #include <QImageWriter>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -341,10 +343,29 @@ QString unknown() {
 QString tooLarge() {
     return QString::fromUtf8(
         "L'image est trop grande : 60000 × 60000 pixels, au-delà de la "
-        "limite de 250 millions de pixels.");
+        "limite de 1431 millions de pixels.");
+}
+
+// The refusals run on a stand-in for a machine with this much memory free.
+constexpr std::int64_t kStandInMemory = std::int64_t{256} << 20;
+
+QString tooLargeForMemory() {
+    return QString::fromUtf8(
+               "Mémoire insuffisante pour une image de 16384 × 16384 pixels : elle "
+               "demande %1 Gio, et 256 Mio sont disponibles.")
+        .arg(QLocale().toString(1.3, 'f', 1));
 }
 
 const Refusal kRefusals[] = {
+    {"png_row_longer_than_jpeg_allows",
+     [](const QString& file) {
+         const QString made = qtMaker(noise(8, 8), file, "png", -1);
+         writeAll(file, pngWithSize(readAll(file), 65501, 1));
+         return made;
+     },
+     QString::fromUtf8("L'image est trop grande : 65501 × 1 pixels, au-delà de la limite de "
+                       "65500 pixels de côté."),
+     false},
     {"text_named_jpg",
      [](const QString& file) {
          writeAll(file, "ceci n'est pas une image\n");
@@ -408,9 +429,7 @@ const Refusal kRefusals[] = {
          writeAll(file, bmpWithSize(readAll(file), 16384, 16384));
          return made;
      },
-     QString::fromUtf8("L'image est trop grande : 16384 × 16384 pixels, au-delà de la limite de "
-                       "250 millions de pixels."),
-     false},
+     tooLargeForMemory(), false},
     {"tiff_header_too_large",
      [](const QString& file) {
          const QString made = qtMaker(noise(8, 8), file, "tiff", -1);
@@ -424,9 +443,7 @@ const Refusal kRefusals[] = {
          writeAll(file, losslessWebpWithLargestSize(readAll(file)));
          return made;
      },
-     QString::fromUtf8("L'image est trop grande : 16384 × 16384 pixels, au-delà de la limite de "
-                       "250 millions de pixels."),
-     false},
+     tooLargeForMemory(), false},
     {"heic_header_too_large",
      [](const QString& file) {
          const QString made = heicOf(file);
@@ -449,7 +466,9 @@ TEST_P(RefusedFormat, GivesAFrenchMessageAndLeavesThePictureAlone) {
     }
     ASSERT_EQ(problem, QString());
     QImage jj = positionCoded(3, 2);
+    platform::capAvailableMemory(kStandInMemory);
     const QString error = errorOf([&] { exifJPEGRotate(file, jj); });
+    platform::capAvailableMemory(0);
     if (row.prefixOnly) {
         EXPECT_TRUE(error.startsWith(row.message)) << error.toStdString();
     } else {
