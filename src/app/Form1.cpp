@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace lupora::app {
@@ -456,6 +457,7 @@ void TForm1::wireEvents() {
 
     PaintBox1->OnPaint = [this] { PaintBox1Paint(); };
     PaintBox1->OnCompose = [this](platform::Canvas& canvas) { composeView(canvas); };
+    PaintBox1->OnOpaqueArea = [this] { return opaqueViewArea(); };
     PaintBox1->OnPainted = [this] { paintFailureShown_ = false; };
     PaintBox1->OnPaintFailure = [this](std::exception_ptr error) { reportPaintFailure(error); };
     PaintBox1->OnMouseMove = [this](int x, int y) { guarded(dialogs_, [&] { pointerAt(x, y); }); };
@@ -605,6 +607,20 @@ void TForm1::PaintBox1Paint() {
     if (const auto caption = stepCaption(doc_.etape)) {
         setStepCaption(*caption);
     }
+}
+
+// The picture, where there is one, covers its whole extent at the zoom with opaque pixels:
+// the discs over it draw what they hide of it.
+QRect TForm1::opaqueViewArea() const {
+    if (doc_.bb.isNull() || doc_.bb.format() != QImage::Format_RGB32) {
+        return {};
+    }
+    const double ratio = TrackBar1->value() / 100.0;
+    const auto extent = [ratio](std::int32_t length) {
+        return static_cast<int>(std::clamp<std::int64_t>(platform::rnd(ratio * length), 0,
+                                                         std::numeric_limits<int>::max()));
+    };
+    return {0, 0, extent(doc_.width_), extent(doc_.height_)};
 }
 
 void TForm1::composeView(platform::Canvas& canvas) const {

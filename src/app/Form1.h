@@ -91,6 +91,7 @@ class TForm1 final : public QWidget {
     // press defines; composeView then draws the scene on each band of the view's canvas.
     void PaintBox1Paint();
     void composeView(platform::Canvas& canvas) const;
+    QRect opaqueViewArea() const;
     // A press at device pixel (X, Y) of the view.
     void PaintBox1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     // "Enregistrer l'image finale".

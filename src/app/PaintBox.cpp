@@ -3,10 +3,12 @@
 #include "platform/Rounding.h"
 
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -84,27 +86,44 @@ void TPaintBox::paintEvent(QPaintEvent* event) {
     if (region.isEmpty()) {
         return;
     }
-    if (buffer_.width() < region.width() || buffer_.height() < region.height()) {
-        buffer_ = QImage(std::max(buffer_.width(), region.width()),
-                         std::max(buffer_.height(), region.height()), QImage::Format_RGB32);
-        if (buffer_.isNull()) {
-            return;
+    QPainter painter(this);
+    QImage target = windowPixels(painter, *event, region);
+    const bool direct = !target.isNull();
+    paintedInPlace_ = direct;
+    if (!direct) {
+        if (buffer_.width() < region.width() || buffer_.height() < region.height()) {
+            buffer_ = QImage(std::max(buffer_.width(), region.width()),
+                             std::max(buffer_.height(), region.height()), QImage::Format_RGB32);
+            if (buffer_.isNull()) {
+                return;
+            }
         }
+        target = QImage(buffer_.bits(), region.width(), region.height(), buffer_.bytesPerLine(),
+                        QImage::Format_RGB32);
     }
+    const QRect drawable = region.intersected(QRect(QPoint(0, 0), deviceSize()));
     // What the scene leaves undrawn shows the view's surroundings, as for a control that has
-    // no background of its own.
+    // no background of its own; what it covers in full needs none.
+    const QRect covered = OnCompose && OnOpaqueArea
+                              ? OnOpaqueArea().intersected(drawable).translated(-region.topLeft())
+                              : QRect();
     const QRgb background = palette().color(backgroundRole()).rgb();
     for (int y = 0; y < region.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(buffer_.scanLine(y));
-        std::fill(row, row + region.width(), background);
+        auto* row = reinterpret_cast<QRgb*>(target.scanLine(y));
+        if (y < covered.top() || y > covered.bottom()) {
+            std::fill(row, row + region.width(), background);
+            continue;
+        }
+        std::fill(row, row + covered.left(), background);
+        std::fill(row + covered.right() + 1, row + region.width(), background);
     }
-    const std::exception_ptr failure =
-        compose(region, region.intersected(QRect(QPoint(0, 0), deviceSize())));
+    const std::exception_ptr failure = compose(target, region, drawable, covered, background);
 
-    QPainter painter(this);
-    painter.scale(1.0 / g.ratio, 1.0 / g.ratio);
-    painter.translate(-g.offset());
-    painter.drawImage(region.topLeft(), buffer_, QRect(QPoint(0, 0), region.size()));
+    if (!direct) {
+        painter.scale(1.0 / g.ratio, 1.0 / g.ratio);
+        painter.translate(-g.offset());
+        painter.drawImage(region.topLeft(), buffer_, QRect(QPoint(0, 0), region.size()));
+    }
     painter.end();
     if (failure && OnPaintFailure) {
         OnPaintFailure(failure);
@@ -113,8 +132,47 @@ void TPaintBox::paintEvent(QPaintEvent* event) {
     }
 }
 
-std::exception_ptr TPaintBox::compose(const QRect& region, const QRect& drawable) {
-    platform::Canvas canvas(buffer_, region.left(), region.top());
+// The window's own pixels under `region`, as a picture sharing their memory, so that the scene
+// is drawn where the window shows it with no copy in between. That takes a window kept as a
+// 32-bit picture, device pixels that are whole logical ones scaled by a whole ratio, and a
+// paint of one rectangle (else something covers part of the view); otherwise a null picture,
+// and the paint goes through the view's own buffer.
+QImage TPaintBox::windowPixels(QPainter& painter, const QPaintEvent& event,
+                               const QRect& region) const {
+    const QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image ||
+        event.region().rectCount() != 1) {
+        return {};
+    }
+    const auto* window = static_cast<const QImage*>(device);
+    if (window->format() != QImage::Format_RGB32 &&
+        window->format() != QImage::Format_ARGB32_Premultiplied) {
+        return {};
+    }
+    const QTransform place = painter.deviceTransform();
+    const qreal ratio = devicePixelRatio();
+    const auto whole = [](qreal v) { return v == std::floor(v); };
+    if (place.type() > QTransform::TxScale || place.m11() != ratio || place.m22() != ratio ||
+        !whole(ratio) || !whole(place.dx()) || !whole(place.dy())) {
+        return {};
+    }
+    const QRect there =
+        region.translated(static_cast<int>(place.dx()), static_cast<int>(place.dy()));
+    if (!window->rect().contains(there)) {
+        return {};
+    }
+    // The painter has the window's picture to itself for this paint; reading its bits without
+    // asking for a copy of its own keeps the one both draw on.
+    auto* first = const_cast<uchar*>(window->constBits()) +
+                  qsizetype{there.top()} * window->bytesPerLine() + qsizetype{there.left()} * 4;
+    return QImage(first, there.width(), there.height(), window->bytesPerLine(),
+                  QImage::Format_RGB32);
+}
+
+std::exception_ptr TPaintBox::compose(QImage& target, const QRect& region, const QRect& drawable,
+                                      const QRect& covered, QRgb background) {
+    platform::Canvas canvas(target, region.left(), region.top());
     canvas.setClip(drawable.isEmpty()
                        ? platform::Rect{}
                        : platform::Rect{drawable.left(), drawable.top(), drawable.right() + 1,
@@ -133,15 +191,22 @@ std::exception_ptr TPaintBox::compose(const QRect& region, const QRect& drawable
     canvas_ = nullptr;
     pen_ = canvas.Pen;
     brush_ = canvas.Brush;
-    if (!failure && OnCompose && !drawable.isEmpty()) {
-        failure = composeInBands(region, drawable);
+    if (failure) {
+        // The scene will not be drawn: what it would have covered shows the surroundings too.
+        for (int y = covered.top(); y <= covered.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(target.scanLine(y));
+            std::fill(row + covered.left(), row + covered.right() + 1, background);
+        }
+    } else if (OnCompose && !drawable.isEmpty()) {
+        failure = composeInBands(target, region, drawable);
     }
     return failure;
 }
 
 // The drawable part cut across into bands of whole rows, one per core; each band is drawn on
 // a picture of its own over the buffer's rows, so that no two threads touch one QImage.
-std::exception_ptr TPaintBox::composeInBands(const QRect& region, const QRect& drawable) {
+std::exception_ptr TPaintBox::composeInBands(QImage& target, const QRect& region,
+                                             const QRect& drawable) {
     // Below this many pixels a band is not worth a thread.
     constexpr qint64 kLeastBandPixels = 64 * 1024;
     const qint64 pixels = qint64{drawable.width()} * drawable.height();
@@ -172,14 +237,14 @@ std::exception_ptr TPaintBox::composeInBands(const QRect& region, const QRect& d
         band.pen = canvas.Pen;
         band.brush = canvas.Brush;
     };
-    uchar* const bits = buffer_.bits();
+    uchar* const bits = target.bits();
     for (int index = 0; index < bands; ++index) {
         Band& band = work[static_cast<std::size_t>(index)];
         band.top = drawable.top() + drawable.height() * index / bands;
         band.bottom = drawable.top() + drawable.height() * (index + 1) / bands;
-        band.rows = QImage(bits + qsizetype{band.top - region.top()} * buffer_.bytesPerLine(),
-                           region.width(), band.bottom - band.top, buffer_.bytesPerLine(),
-                           buffer_.format());
+        band.rows =
+            QImage(bits + qsizetype{band.top - region.top()} * target.bytesPerLine(),
+                   region.width(), band.bottom - band.top, target.bytesPerLine(), target.format());
     }
     std::vector<std::thread> helpers;
     helpers.reserve(static_cast<std::size_t>(bands - 1));

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
+
 namespace lupora::app {
 
 // The view: a control with no content of its own, sized and drawn in device pixels whatever the
@@ -42,6 +44,9 @@ class TPaintBox final : public QWidget {
     // shared. A band's failure ends the paint as OnPaint's does.
     std::function<void(platform::Canvas&)> OnCompose;
     std::function<void(std::exception_ptr)> OnPaintFailure;
+    // When set, the part of the view, in device pixels, that OnCompose covers in full with
+    // opaque pixels: the view's surroundings are laid only around it, not under it.
+    std::function<QRect()> OnOpaqueArea;
     // After a paint that nothing failed.
     std::function<void()> OnPainted;
 
@@ -61,6 +66,10 @@ class TPaintBox final : public QWidget {
     // How the view's device pixels lie in its window right now.
     DeviceGrid grid() const;
 
+    // Whether the last paint drew straight into the window's own pixels, with no copy: the
+    // case at whole screen ratios wherever the window keeps its pixels as a picture.
+    bool paintedInPlace() const { return paintedInPlace_; }
+
   protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -74,8 +83,10 @@ class TPaintBox final : public QWidget {
 
     QSize deviceSize() const;
     void fitLogicalSize();
-    std::exception_ptr compose(const QRect& region, const QRect& drawable);
-    std::exception_ptr composeInBands(const QRect& region, const QRect& drawable);
+    QImage windowPixels(QPainter& painter, const QPaintEvent& event, const QRect& region) const;
+    std::exception_ptr compose(QImage& target, const QRect& region, const QRect& drawable,
+                               const QRect& covered, QRgb background);
+    std::exception_ptr composeInBands(QImage& target, const QRect& region, const QRect& drawable);
 
     std::optional<int> width_;
     std::optional<int> height_;
@@ -83,7 +94,10 @@ class TPaintBox final : public QWidget {
     platform::BrushState brush_;
     platform::Canvas* canvas_ = nullptr;
     bool dragging_ = false;  // a left press was taken and not yet released
-    QImage buffer_;          // reused from paint to paint; only its top-left region part is used
+    bool paintedInPlace_ = false;
+    // Where a paint goes when the window's own pixels cannot take it (windowPixels); reused
+    // from paint to paint, only its top-left region part is used.
+    QImage buffer_;
 };
 
 }  // namespace lupora::app

@@ -112,6 +112,14 @@ TEST_F(DevicePixels, EachPicturePixelIsOneDevicePixelAndAPressOnItFindsIt) {
     }
 }
 
+// At a whole ratio the view draws straight into the window's own pixels, which the test above
+// reads on a real display; at a fractional one the view's logical corner can fall between device
+// pixels, and its paint goes through a buffer of its own.
+TEST_F(DevicePixels, AtAWholeRatioTheViewDrawsInTheWindowsOwnPixels) {
+    view().Repaint();
+    EXPECT_EQ(view().paintedInPlace(), ratio() == std::floor(ratio())) << "ratio " << ratio();
+}
+
 TEST_F(DevicePixels, PressBeyondTheDeviceSizeIsNotInTheView) {
     const QPoint corner = pictureCorner(windowPixels());
     EXPECT_EQ(press(QPointF(corner + QPoint(kWidth - 1, 0))), QPoint(kWidth - 1, 0));

@@ -5,12 +5,16 @@
 #include "render/Composition.h"
 #include "support/Pixels.h"
 
+#include <QApplication>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 
 namespace lupora::app {
 namespace {
@@ -64,6 +68,93 @@ TEST(ViewBands, ShowTheSceneComposedWhole) {
             << width << "x" << height << " at zoom " << zoom << " with " << pairs << " pairs";
         EXPECT_TRUE(shown.dialogs.errors.isEmpty());
     }
+}
+
+// The view draws straight into the window's own pixels: what the screen shows of it, scrolled
+// to the middle of a picture larger than the window, is the scene composed whole, and the
+// window around the view is untouched by it.
+TEST(ViewBands, AreDrawnInTheWindowsOwnPixels) {
+    ShownForm shown;
+    const QSize picture(1400, 1100);
+    shown.doc.replaceBackground(positionCoded(picture.width(), picture.height()));
+    shown.doc.cercles.push_back({{30, {700, 500}}, {200, {900, 700}}});
+    shown.form->resize(700, 500);
+    shown.form->TrackBar1->setValue(100);
+    shown.form->TrackBar1Change();
+    QApplication::processEvents();
+    QScrollArea& scroll = *shown.form->ScrollBox1;
+    scroll.horizontalScrollBar()->setValue(scroll.horizontalScrollBar()->maximum() / 2);
+    scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum() / 2);
+    shown.form->PaintBox1->Repaint();
+    QApplication::processEvents();
+    ASSERT_TRUE(shown.form->PaintBox1->paintedInPlace());
+
+    QImage whole(picture, QImage::Format_RGB32);
+    whole.fill(0);
+    platform::Canvas canvas(whole);
+    render::drawCircles(
+        shown.doc, canvas, 1.0,
+        render::FixedOutline(shown.form->ColorBox1->Selected(), shown.form->SpinEdit1->Value()));
+    QWidget& viewport = *scroll.viewport();
+    const QPoint corner = -shown.form->PaintBox1->pos();
+    const QImage seen = testing::onScreen(viewport);
+    EXPECT_EQ(firstDifference(seen, whole.copy(QRect(corner, viewport.size()))), QString());
+    // The scroll bars beside the view show themselves only.
+    for (QWidget* bar : {static_cast<QWidget*>(scroll.verticalScrollBar()),
+                         static_cast<QWidget*>(scroll.horizontalScrollBar())}) {
+        EXPECT_EQ(firstDifference(testing::onScreen(*bar),
+                                  bar->grab().toImage().convertToFormat(QImage::Format_RGB32)),
+                  QString());
+    }
+    EXPECT_TRUE(shown.dialogs.errors.isEmpty());
+}
+
+// The view lays its surroundings only where the scene does not cover it in full; and when the
+// scene cannot be drawn, they show over the whole view rather than the pixels of the paint
+// before.
+TEST(ViewBands, LayTheSurroundingsWhereTheSceneDoesNotCover) {
+    QWidget window;
+    window.resize(200, 150);
+    TPaintBox view(&window);
+    view.setWidth(160);
+    view.setHeight(120);
+    const QRect covered(10, 20, 100, 50);
+    const QRgb scene = qRgb(12, 200, 34);
+    view.OnOpaqueArea = [&] { return covered; };
+    QImage solid(1, 1, QImage::Format_RGB32);
+    solid.fill(scene);
+    view.OnCompose = [&](platform::Canvas& canvas) {
+        canvas.StretchDraw(
+            {covered.left(), covered.top(), covered.right() + 1, covered.bottom() + 1}, solid);
+    };
+    bool failing = false;
+    int failures = 0;
+    view.OnPaint = [&] {
+        if (failing) {
+            throw std::runtime_error("no scene");
+        }
+    };
+    view.OnPaintFailure = [&](std::exception_ptr) { ++failures; };
+    window.show();
+    view.Repaint();
+    QApplication::processEvents();
+    const QRgb surroundings = view.palette().color(view.backgroundRole()).rgb();
+    QImage expected(160, 120, QImage::Format_RGB32);
+    expected.fill(surroundings);
+    for (int y = covered.top(); y <= covered.bottom(); ++y) {
+        for (int x = covered.left(); x <= covered.right(); ++x) {
+            expected.setPixel(x, y, scene);
+        }
+    }
+    EXPECT_TRUE(view.paintedInPlace());
+    EXPECT_EQ(firstDifference(testing::onScreen(view), expected), QString());
+
+    failing = true;
+    view.Repaint();
+    QApplication::processEvents();
+    expected.fill(surroundings);
+    EXPECT_EQ(firstDifference(testing::onScreen(view), expected), QString());
+    EXPECT_EQ(failures, 1);
 }
 
 }  // namespace
