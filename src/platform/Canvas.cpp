@@ -316,6 +316,30 @@ void Canvas::LineTo(i64 x, i64 y) {
     i64 iLast = step > 0 ? hi - start : start - lo;
     iFirst = std::max<i64>(iFirst, 0);
     iLast = std::min<i64>(iLast, major - 1);
+    // The minor offset only grows with i: keep the steps whose offset falls inside the clip
+    // across the line too, so that a band of a few rows does not walk the whole line.
+    const i64 mStart = xMajor ? y0 : x0;
+    const i64 mStep = xMajor ? sy : sx;
+    const i64 mLo = xMajor ? clip_.top : clip_.left;
+    const i64 mHi = xMajor ? clip_.bottom - 1 : clip_.right - 1;
+    const i64 oLo = mStep > 0 ? mLo - mStart : mStart - mHi;
+    const i64 oHi = mStep > 0 ? mHi - mStart : mStart - mLo;
+    if (oHi < 0 || oLo > minor) {
+        return;
+    }
+    if (minor > 0) {
+        // offset(i) >= oLo  <=>  i >= ceil((2 major oLo - major) / (2 minor));
+        // offset(i) <= oHi  <=>  i <= floor((2 major (oHi + 1) - major - 1) / (2 minor)).
+        const i128 twiceMinor = static_cast<i128>(2) * minor;
+        if (oLo > 0) {
+            const i128 num = static_cast<i128>(2) * major * oLo - major;
+            iFirst = std::max<i64>(iFirst, static_cast<i64>((num + twiceMinor - 1) / twiceMinor));
+        }
+        if (oHi < minor) {
+            const i128 num = static_cast<i128>(2) * major * (oHi + 1) - major - 1;
+            iLast = std::min<i64>(iLast, static_cast<i64>(num / twiceMinor));
+        }
+    }
     for (i64 i = iFirst; i <= iLast; ++i) {
         const i128 num = static_cast<i128>(2) * i * minor + major;
         const i64 offset = static_cast<i64>(num / (static_cast<i128>(2) * major));

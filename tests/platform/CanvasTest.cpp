@@ -304,6 +304,40 @@ TEST(Regions, APartOfTheCanvasGetsThePixelsOfTheWhole) {
     }
 }
 
+// A one-pixel line drawn on bands a few rows high, or a few columns wide, as a save and the
+// view cut their work, gives in each band the pixels of the line drawn whole: lines of every
+// slope and direction, ends inside and far outside the canvas.
+TEST(Regions, ThinLinesCutIntoBandsGiveTheWholeLine) {
+    std::mt19937 random(11);
+    auto coord = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int round = 0; round < 400; ++round) {
+        const std::int64_t far = coord(0, 4) == 0 ? (std::int64_t{1} << 31) * coord(-3, 3) : 0;
+        const std::int64_t x0 = coord(-80, 200) + far;
+        const std::int64_t y0 = coord(-80, 160);
+        const std::int64_t x1 = coord(-80, 200) - far;
+        const std::int64_t y1 = coord(-80, 160) + (round % 3 == 0 ? far : 0);
+        const auto draw = [&](QImage& target, const Rect& clip) {
+            Canvas canvas(target);
+            canvas.setClip(clip);
+            canvas.Pen = {clRed, 1};
+            canvas.MoveTo(x0, y0);
+            canvas.LineTo(x1, y1);
+        };
+        QImage whole = blank(120, 80);
+        draw(whole, {0, 0, 120, 80});
+        QImage banded = blank(120, 80);
+        const bool rows = round % 2 == 0;
+        const int thickness = coord(1, 7);
+        for (int from = 0; from < (rows ? 80 : 120); from += thickness) {
+            draw(banded,
+                 rows ? Rect{0, from, 120, from + thickness} : Rect{from, 0, from + thickness, 80});
+        }
+        ASSERT_EQ(firstDifference(banded, whole), QString())
+            << "round " << round << ": (" << x0 << "," << y0 << ") to (" << x1 << "," << y1
+            << "), bands of " << thickness << (rows ? " rows" : " columns");
+    }
+}
+
 TEST(Regions, AClipRectangleKeepsEverythingElseUntouched) {
     QImage image = blank(100, 100);
     Canvas canvas(image);
