@@ -442,6 +442,10 @@
         <source>L&apos;image est trop grande : %1 × %2 pixels, au-delà de la limite de %3 pixels de côté.</source>
         <translation>The image is too large: %1 × %2 pixels, beyond the limit of %3 pixels a side.</translation>
     </message>
+    <message>
+        <source>L&apos;image est trop grande pour le décodeur %1 : %2 × %3 pixels, au-delà de 2 Gio de pixels décodés.</source>
+        <translation>The image is too large for the %1 decoder: %2 × %3 pixels, beyond 2 GiB of decoded pixels.</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>

@@ -84,6 +84,9 @@ class Compressor {
             throw std::runtime_error("deflate");
         }
         out.resize(out.size() - stream_.avail_out);
+        // Every block of a file is held until the archive is written: a block of a flat picture
+        // that shrinks to a few bytes must not keep the megabyte it was given.
+        out.shrink_to_fit();
     }
 
   private:

@@ -7,10 +7,15 @@
 #include "pictures/OrientationTag.h"
 #include "pictures/PictureError.h"
 #include "pictures/PictureFormat.h"
+#include "pictures/PictureLimits.h"
 #include "pictures/QtPictureReader.h"
+#include "platform/Bmp.h"
 #include "platform/ErrorTexts.h"
 
 #include <QCoreApplication>
+#include <QFile>
+
+#include <tuple>
 
 namespace lupora::pictures {
 namespace {
@@ -23,6 +28,36 @@ QImage readJpeg(const QString& path) {
     } catch (const JpegCodecError& e) {
         throw PictureError(platform::texts::unknownPictureFormat() + QLatin1Char(' ') +
                            QString::fromUtf8(e.what()));
+    }
+}
+
+// Qt's reader calls any BMP above 16384 x 16384 pixels damaged. Ours reads the 24- and 32-bit
+// forms that such pictures are saved in (the program's own saves among them) once the size has
+// passed the checks of every picture. A null picture leaves the file to Qt's reader.
+QImage readLargeBmp(const QString& path) {
+    constexpr qint64 kQtMostPixels = qint64{16384} * 16384;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    qint64 width = 0;
+    qint64 height = 0;
+    try {
+        std::tie(width, height) = platform::bmpSize(file);
+    } catch (const platform::Failure&) {
+        return {};
+    }
+    if (width * height <= kQtMostPixels) {
+        return {};
+    }
+    checkPictureSize(width, height);
+    try {
+        return platform::readBmp(file);
+    } catch (const platform::Failure& failure) {
+        if (failure.text() == platform::texts::outOfMemory()) {
+            refuseForMemory(width, height);
+        }
+        throw PictureError(platform::texts::damagedPicture(formatName(PictureFormat::Bmp)));
     }
 }
 
@@ -47,6 +82,11 @@ QImage readUpright(const QString& path) {
     // The orientation is read before the pixels, so that a picture turned a quarter is allocated
     // once more at most.
     const std::uint8_t orientation = readOrientationTag(path).value_or(1);
+    if (format == PictureFormat::Bmp) {
+        if (QImage large = readLargeBmp(path); !large.isNull()) {
+            return toUpright(large, orientation);
+        }
+    }
     return toUpright(readWithQt(path, format), orientation);
 }
 

@@ -5,10 +5,13 @@
 #include "pictures/PictureLimits.h"
 #include "platform/ErrorTexts.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <libheif/heif.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -41,6 +44,17 @@ void startLibrary() {
 // with it raised, a picture too large is refused by our check, with our message, and the library
 // never goes past the header of such a file.
 constexpr int kLargestSide = 1 << 20;
+
+// libheif 1.15 sizes and indexes each plane of a decoded picture in int, its rows (at least 64
+// pixels, an even number) padded to 16 bytes: a plane of 2 GiB or more fails to be allocated,
+// or is written past its end. Whether a plane of this size and depth stays below that.
+bool planeFitsLibrary(std::int64_t width, std::int64_t height, int bytesPerPixel) {
+    const auto rounded = [](std::int64_t side) {
+        return std::max<std::int64_t>((side + 1) / 2 * 2, 64);
+    };
+    const std::int64_t stride = (rounded(width) * bytesPerPixel + 15) / 16 * 16;
+    return stride * rounded(height) + 15 <= std::numeric_limits<int>::max();
+}
 
 // The file read up to its primary picture's header, or nothing when it cannot be.
 Handle primaryPicture(const QString& path, Context& context) {
@@ -83,12 +97,28 @@ QImage decodeHeif(const QString& path, PictureFormat format) {
         refuseAsDamaged(format);
     }
     // The upright size, and that of the coded picture, which a crop can make much larger.
-    checkPictureSize(heif_image_handle_get_width(handle.get()),
-                     heif_image_handle_get_height(handle.get()));
-    checkPictureSize(heif_image_handle_get_ispe_width(handle.get()),
-                     heif_image_handle_get_ispe_height(handle.get()));
-
+    const int uprightWidth = heif_image_handle_get_width(handle.get());
+    const int uprightHeight = heif_image_handle_get_height(handle.get());
+    const int codedWidth = heif_image_handle_get_ispe_width(handle.get());
+    const int codedHeight = heif_image_handle_get_ispe_height(handle.get());
+    checkPictureShape(uprightWidth, uprightHeight);
+    checkPictureShape(codedWidth, codedHeight);
+    // The coded planes at up to 2 bytes a sample, the decoded picture at 3 or 4 bytes a pixel.
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    const int sampleBytes = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8 ? 2 : 1;
+    if (!planeFitsLibrary(codedWidth, codedHeight, sampleBytes) ||
+        !planeFitsLibrary(uprightWidth, uprightHeight, alpha ? 4 : 3)) {
+        throw PictureError(QCoreApplication::translate("Pictures",
+                                                       "L'image est trop grande pour le décodeur "
+                                                       "%1 : %2 × %3 pixels, au-delà de 2 Gio de "
+                                                       "pixels décodés.")
+                               .arg(formatName(format))
+                               .arg(uprightWidth)
+                               .arg(uprightHeight));
+    }
+    checkPictureSize(uprightWidth, uprightHeight);
+    checkPictureSize(codedWidth, codedHeight);
+
     const Options options(heif_decoding_options_alloc());
     if (!options) {
         throw std::bad_alloc();

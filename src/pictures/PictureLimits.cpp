@@ -33,7 +33,7 @@ QString memoryText(std::int64_t bytes) {
         .arg(QLocale().toString(static_cast<double>(bytes) / kGiB, 'f', 1));
 }
 
-void checkPictureSize(std::int64_t width, std::int64_t height) {
+void checkPictureShape(std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0) {
         throw PictureError(
             QCoreApplication::translate("Pictures", "L'image est vide (%1 × %2 pixels).")
@@ -58,6 +58,10 @@ void checkPictureSize(std::int64_t width, std::int64_t height) {
                                .arg(height)
                                .arg(kMaxPicturePixels / 1'000'000));
     }
+}
+
+void checkPictureSize(std::int64_t width, std::int64_t height) {
+    checkPictureShape(width, height);
     const std::int64_t available = platform::availableMemory();
     if (platform::memoryForPicture(width, height) > available) {
         refuse(width, height, available);

@@ -18,6 +18,9 @@ constexpr std::int64_t kMaxPicturePixels = platform::kMaxPicturePixels;
 // Called before any picture-sized allocation.
 void checkPictureSize(std::int64_t width, std::int64_t height);
 
+// The same checks but the one on memory: a reader with a limit of its own tells it first.
+void checkPictureShape(std::int64_t width, std::int64_t height);
+
 // Throws the PictureError that says memory for a picture of this size cannot be had.
 [[noreturn]] void refuseForMemory(std::int64_t width, std::int64_t height);
 

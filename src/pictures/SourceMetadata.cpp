@@ -229,7 +229,7 @@ std::shared_ptr<const SourceMetadata> readSourceMetadata(const QString& path) {
         if (image->iccProfileDefined()) {
             const Exiv2::DataBuf* icc = image->iccProfile();
             metadata->icc = QByteArray(reinterpret_cast<const char*>(icc->pData_),
-                                       static_cast<int>(icc->size_));
+                                       static_cast<qsizetype>(icc->size_));
         }
         if (metadata->exif.empty() && metadata->xmp.empty() && metadata->icc.isEmpty()) {
             return nullptr;
@@ -331,7 +331,8 @@ void embedMetadata(QByteArray& file, const MetadataBlocks& blocks, QSize size) {
         Exiv2::BasicIo& io = image->io();
         io.open();
         const long size = static_cast<long>(io.size());
-        QByteArray result(static_cast<int>(size), Qt::Uninitialized);
+        // A lossless save of a large picture passes 2 GiB: its size must not go through int.
+        QByteArray result(static_cast<qsizetype>(size), Qt::Uninitialized);
         io.seek(0, Exiv2::BasicIo::beg);
         if (io.read(reinterpret_cast<Exiv2::byte*>(result.data()), size) != size) {
             io.close();

@@ -313,6 +313,11 @@ QImage readBmp(QIODevice& in, std::uint64_t budget) {
     return layout.direct() ? readDirect(in, layout) : readThroughQt(in, layout);
 }
 
+std::pair<qint64, qint64> bmpSize(QIODevice& in) {
+    const Layout layout = readLayout(in);
+    return {layout.width, layout.height};
+}
+
 QImage readBmpFile(const QString& path, std::uint64_t budget) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {

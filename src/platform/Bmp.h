@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 
 class QIODevice;
 
@@ -29,5 +30,10 @@ std::uint64_t defaultPictureBudget();
 // more than `budget` bytes, or whose pixel rows the file cannot hold, is refused.
 QImage readBmp(QIODevice& in, std::uint64_t budget = defaultPictureBudget());
 QImage readBmpFile(const QString& path, std::uint64_t budget = defaultPictureBudget());
+
+// The width and height that the headers of the BMP at the device's current position give,
+// checked as readBmp checks them; the position is kept. Throws as readBmp does on headers that
+// are no BMP's.
+std::pair<qint64, qint64> bmpSize(QIODevice& in);
 
 }  // namespace lupora::platform

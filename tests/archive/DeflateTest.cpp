@@ -69,6 +69,21 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ParallelDeflate,
                                            (5 << 20) + 12345),
                          [](const auto& info) { return "bytes_" + std::to_string(info.param); });
 
+// Every block is held until the archive is written: those of a flat picture, a few bytes each,
+// must not keep the megabyte they were compressed into (the 2.4 GB BMP of a flat 800-megapixel
+// picture held 2.4 GB of them).
+TEST(ParallelDeflate, BlocksOfAFlatFileHoldOnlyTheirBytes) {
+    QTemporaryDir dir;
+    testing::writeBytes(dir.filePath("flat"), QByteArray(8 << 20, '\x7f'));
+    const std::vector<DeflatedFile> files = deflateFiles({dir.filePath("flat")}, 1);
+    ASSERT_EQ(files.size(), 1u);
+    std::size_t held = 0;
+    for (const std::vector<unsigned char>& piece : files[0].pieces) {
+        held += piece.capacity();
+    }
+    EXPECT_LT(held, std::size_t{64} << 10);
+}
+
 TEST(ParallelDeflate, MissingFileFails) {
     QTemporaryDir dir;
     EXPECT_ANY_THROW(deflateFiles({dir.filePath("missing")}, 1));

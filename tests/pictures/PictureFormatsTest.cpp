@@ -336,6 +336,33 @@ QString heicOf(const QString& file) {
     return runHeifEnc(noise(64, 48), file, {QStringLiteral("-q"), QStringLiteral("90")});
 }
 
+// A HEIC with an alpha plane: one of its pixels is transparent.
+QString heicWithAlphaOf(const QString& file) {
+    if (heifEncoder().isEmpty()) {
+        return QStringLiteral("skip: heif-enc (Debian package libheif-examples) is not installed");
+    }
+    QImage picture = noise(64, 48).convertToFormat(QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    return runHeifEnc(picture, file, {QStringLiteral("-q"), QStringLiteral("90")});
+}
+
+// A HEIC whose header says this size; with `alpha`, it has an alpha plane.
+QString heicSized(const QString& file, quint32 width, quint32 height, bool alpha) {
+    const QString made = alpha ? heicWithAlphaOf(file) : heicOf(file);
+    if (made.isEmpty()) {
+        writeAll(file, heifWithSize(readAll(file), width, height));
+    }
+    return made;
+}
+
+QString beyondHeifDecoder(int width, int height) {
+    return QString::fromUtf8(
+               "L'image est trop grande pour le décodeur HEIC : %1 × %2 pixels, au-delà de 2 Gio "
+               "de pixels décodés.")
+        .arg(width)
+        .arg(height);
+}
+
 QString unknown() {
     return platform::texts::unknownPictureFormat();
 }
@@ -430,6 +457,17 @@ const Refusal kRefusals[] = {
          return made;
      },
      tooLargeForMemory(), false},
+    // Above Qt's 16384 x 16384 pixels a BMP is ours to read: its size is checked as any other.
+    {"bmp_beyond_qts_reader_is_checked_for_memory",
+     [](const QString& file) {
+         const QString made = qtMaker(noise(8, 8), file, "bmp", -1);
+         writeAll(file, bmpWithSize(readAll(file), 20000, 14000));
+         return made;
+     },
+     QString::fromUtf8("Mémoire insuffisante pour une image de 20000 × 14000 pixels : elle "
+                       "demande %1 Gio, et 256 Mio sont disponibles.")
+         .arg(QLocale().toString(1.4, 'f', 1)),
+     false},
     {"tiff_header_too_large",
      [](const QString& file) {
          const QString made = qtMaker(noise(8, 8), file, "tiff", -1);
@@ -453,6 +491,20 @@ const Refusal kRefusals[] = {
          return made;
      },
      tooLarge(), false},
+    // The HEIF library counts each plane's bytes in int: what passes 2 GiB is refused before it
+    // decodes, and what stays below is left to the memory check.
+    {"heic_beyond_its_decoder",
+     [](const QString& file) { return heicSized(file, 40000, 30000, false); },
+     beyondHeifDecoder(40000, 30000), false},
+    {"heic_with_alpha_beyond_its_decoder",
+     [](const QString& file) { return heicSized(file, 24000, 24000, true); },
+     beyondHeifDecoder(24000, 24000), false},
+    {"heic_without_alpha_within_its_decoder",
+     [](const QString& file) { return heicSized(file, 24000, 24000, false); },
+     QString::fromUtf8("Mémoire insuffisante pour une image de 24000 × 24000 pixels : elle "
+                       "demande %1 Gio, et 256 Mio sont disponibles.")
+         .arg(QLocale().toString(2.7, 'f', 1)),
+     false},
 };
 
 class RefusedFormat : public OtherFormat, public ::testing::WithParamInterface<Refusal> {};

@@ -242,6 +242,15 @@ INSTANTIATE_TEST_SUITE_P(
         Form{"bits16_555", 16, 40, 0, false, {}}, Form{"bits16_565", 16, 40, 3, false, k565}),
     RowName());
 
+TEST_P(ForeignBmp, SizeIsReadFromTheHeadersWithoutMoving) {
+    QByteArray bytes = QByteArray("lead") + encodeAs(positionCoded(7, 5), GetParam());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    buffer.seek(4);
+    EXPECT_EQ(bmpSize(buffer), (std::pair<qint64, qint64>{7, 5}));
+    EXPECT_EQ(buffer.pos(), 4);
+}
+
 TEST(ForeignBmp, ReadsPaletteFilesThroughTheGeneralReader) {
     QImage picture(6, 4, QImage::Format_RGB32);
     picture.fill(qRgb(0, 0, 255));
@@ -372,6 +381,22 @@ TEST(RefusedBmp, RandomlyDamagedHeadersNeverEscapeAsAnythingButAFailure) {
         } catch (const Failure&) {
         }
     }
+}
+
+// The size of a picture above 2^31 bytes of pixels, from a file that holds its header only;
+// headers that are no BMP's fail as the reader fails on them.
+TEST(BmpSize, OfAPictureAboveTwoGibibytesIsItsHeaders) {
+    QByteArray bytes = headerClaiming(40000, -20000);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(bmpSize(buffer), (std::pair<qint64, qint64>{40000, 20000}));
+}
+
+TEST(BmpSize, OfNoBmpFails) {
+    QByteArray bytes("ceci n'est pas une image, ni rien d'autre");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_THROW(bmpSize(buffer), Failure);
 }
 
 }  // namespace
