@@ -2,18 +2,58 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <new>
+#include <system_error>
+#include <thread>
 
 namespace lupora::platform {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kHugeThreshold = std::size_t{8} << 20;
+// From this size on, the memory is made ready ahead of the picture's writer (Buffer).
+constexpr std::size_t kReadyAheadThreshold = std::size_t{32} << 20;
+constexpr std::size_t kReadyAheadStep = std::size_t{16} << 20;
+
+// A large picture's memory. The system clears fresh memory at its first write, which for a
+// picture of gigabytes takes about as long as decoding it; pictures are written from the top
+// down, so a thread of the buffer's own has the system clear it from the top, on another core,
+// ahead of the writer. Pages the writer reaches first are simply left as they are.
+struct Buffer {
+    void* memory = nullptr;
+    std::size_t size = 0;
+    std::atomic<bool> stop{false};
+    std::thread readier;
+};
+
+void readyAhead(Buffer& buffer) {
+#ifdef MADV_POPULATE_WRITE
+    auto* bytes = static_cast<char*>(buffer.memory);
+    for (std::size_t done = 0; done < buffer.size && !buffer.stop.load(std::memory_order_relaxed);
+         done += kReadyAheadStep) {
+        if (::madvise(bytes + done, std::min(kReadyAheadStep, buffer.size - done),
+                      MADV_POPULATE_WRITE) != 0) {
+            return;  // an older system, or no memory left now: the writer's faults take over
+        }
+    }
+#else
+    (void)buffer;
+#endif
+}
 
 void releaseBuffer(void* info) {
-    std::free(info);
+    auto* buffer = static_cast<Buffer*>(info);
+    buffer->stop = true;
+    if (buffer->readier.joinable()) {
+        buffer->readier.join();
+    }
+    std::free(buffer->memory);
+    delete buffer;
 }
 
 }  // namespace
@@ -38,8 +78,22 @@ QImage allocateImage(int width, int height, QImage::Format format) {
         return {};
     }
     ::madvise(buffer, rounded, MADV_HUGEPAGE);
+    auto* owner = new (std::nothrow) Buffer;
+    if (owner == nullptr) {
+        std::free(buffer);
+        return {};
+    }
+    owner->memory = buffer;
+    owner->size = rounded;
+    if (rounded >= kReadyAheadThreshold) {
+        try {
+            owner->readier = std::thread(readyAhead, std::ref(*owner));
+        } catch (const std::system_error&) {
+            // No thread to be had: the writer clears the memory as it goes.
+        }
+    }
     return QImage(static_cast<uchar*>(buffer), width, height, static_cast<qsizetype>(bytesPerLine),
-                  format, releaseBuffer, buffer);
+                  format, releaseBuffer, owner);
 }
 
 }  // namespace lupora::platform
