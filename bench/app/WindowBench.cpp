@@ -8,6 +8,8 @@
 #include "support/Scene.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -17,11 +19,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 // The dialogs are never opened here.
-class NoDialogs final : public lupora::platform::Dialogs {
+class NoDialogs : public lupora::platform::Dialogs {
   public:
     bool executeOpen(lupora::platform::FileDialog&) override { return false; }
     bool executeSave(lupora::platform::FileDialog&) override { return false; }
@@ -146,6 +149,84 @@ void BM_ComposeRegionZoom35(benchmark::State& state) {
     composeRegion(state, 35);
 }
 
+// A file chosen in every file dialog, and yes to every question.
+class GivenFile final : public NoDialogs {
+  public:
+    explicit GivenFile(QString path) : path_(std::move(path)) {}
+    bool executeOpen(lupora::platform::FileDialog& dialog) override { return give(dialog); }
+    bool executeSave(lupora::platform::FileDialog& dialog) override { return give(dialog); }
+    bool confirm(const QString&) override { return true; }
+
+  private:
+    bool give(lupora::platform::FileDialog& dialog) {
+        dialog.fileName = path_;
+        return true;
+    }
+    QString path_;
+};
+
+// The photo the run script made (LUPORA_BENCH_PHOTO): skipped without it.
+QString benchPhoto(benchmark::State& state) {
+    const QString photo = qEnvironmentVariable("LUPORA_BENCH_PHOTO");
+    if (photo.isEmpty()) {
+        state.SkipWithError("LUPORA_BENCH_PHOTO names no photo");
+    }
+    return photo;
+}
+
+// "Ouvrir une image" as a user waits for it: from the command to the picture painted in the
+// view, the window fitting the photo's zoom as it does.
+void BM_OpenToPaint(benchmark::State& state) {
+    const QString photo = benchPhoto(state);
+    if (photo.isEmpty()) {
+        return;
+    }
+    lupora::document::Document doc;
+    GivenFile dialogs(photo);
+    lupora::app::TForm1 form(doc, dialogs);
+    form.setWindowState(Qt::WindowNoState);
+    form.show();
+    form.resize(kView);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        form.Button1->click();
+        form.PaintBox1->Repaint();
+    }
+    if (doc.width_ == 0) {
+        state.SkipWithError("the photo did not open");
+    }
+}
+
+// "Enregistrer l'image finale" of the photo with 20 pairs as a user waits for it, from the
+// command to the file written.
+void BM_WindowSave(benchmark::State& state) {
+    const QString photo = benchPhoto(state);
+    if (photo.isEmpty()) {
+        return;
+    }
+    const QTemporaryDir out;
+    lupora::document::Document doc;
+    GivenFile opening(photo);
+    lupora::app::TForm1 opener(doc, opening);
+    opener.Button1->click();
+    lupora::document::Document work = doc;
+    work.cercles = lupora::bench::photoScene(doc.width_, doc.height_).cercles;
+    GivenFile saving(out.filePath(QStringLiteral("finale.jpg")));
+    lupora::app::TForm1 form(work, saving);
+    form.setWindowState(Qt::WindowNoState);
+    form.show();
+    form.resize(kView);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        form.Button2->click();
+    }
+    if (!QFileInfo(out.filePath(QStringLiteral("finale.jpg"))).isFile()) {
+        state.SkipWithError("nothing was saved");
+    }
+}
+
+BENCHMARK(BM_OpenToPaint)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
+BENCHMARK(BM_WindowSave)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
 BENCHMARK(BM_WindowRepaintZoom100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeRegionZoom100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowRepaintZoom35)->Unit(benchmark::kMillisecond);

@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
-# The main window's repaint of a 1920 x 1080 view next to the composition alone of that region,
-# and a drag step and an undo or redo (each with its repaint) next to the plain repaint.
+# The main window's repaint of a 1920 x 1080 view next to the composition alone of that region
+# (target: at most 1.3x), and a drag step and an undo or redo (each with its repaint) next to the
+# plain repaint. Then, on a 24-megapixel photo, "Ouvrir une image" from the command to the
+# picture painted in the view next to djpeg of the photo (target 1.3x), and the window's save
+# of it with 20 pairs next to cjpeg of its PPM (target 1x), each timed inside our process
+# against the tools as whole processes.
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/common.sh"
+ensure_packages libjpeg-turbo-progs
 bin="${LUPORA_BENCH_BIN:?}/app_bench"
-json="$(mktemp)"
-trap 'rm -f "$json"' EXIT
-QT_QPA_PLATFORM=offscreen "$bin" --benchmark_repetitions=15 --benchmark_report_aggregates_only=true \
-    --benchmark_format=json --benchmark_out="$json" --benchmark_out_format=json >/dev/null 2>&1
-python3 - "$json" <<'PY'
-import json, sys
+work="$(mktemp -d)"
+json="$work/bench.json"
+trap 'rm -rf "$work"' EXIT
+"${LUPORA_BENCH_BIN}/pictures_bench" make-photo "$work"
+QT_QPA_PLATFORM=offscreen LUPORA_BENCH_PHOTO="$work/photo.jpg" "$bin" --benchmark_repetitions=15 \
+    --benchmark_report_aggregates_only=true --benchmark_format=json --benchmark_out="$json" \
+    --benchmark_out_format=json >/dev/null 2>&1
+python3 - "$json" "$work" <<'PY'
+import json, os, statistics, subprocess, sys, time
 runs = json.load(open(sys.argv[1]))["benchmarks"]
-med = {r["run_name"].replace("BM_", ""): r["real_time"] for r in runs if r.get("aggregate_name") == "median"}
+work = sys.argv[2]
+med = {r["run_name"].replace("BM_", "").split("/")[0]: r["real_time"] for r in runs
+       if r.get("aggregate_name") == "median"}
 print("  medians, milliseconds (1920 x 1080 view, offscreen):")
 for zoom in ("100", "35"):
     window, compose = med["WindowRepaintZoom" + zoom], med["ComposeRegionZoom" + zoom]
+    ratio = window / compose
     print(f"  zoom {zoom:>3}: window repaint {window:7.2f} ms, composition alone {compose:7.2f} ms,"
-          f" window adds {window - compose:5.2f} ms ({window / compose:4.2f}x)")
+          f" window adds {window - compose:5.2f} ms ({ratio:4.2f}x, target 1.3x:"
+          f" {'met' if ratio <= 1.3 else 'MISSED'})")
 for zoom in ("100", "35"):
     repaint = med["WindowRepaintZoom" + zoom]
     drag = med["DragStepZoom" + zoom]
@@ -26,4 +39,22 @@ for zoom in ("100", "35"):
         verdict = "met" if ratio <= 2.0 else "MISSED"
         print(f"  zoom {zoom:>3}: {name:<12} {value:7.2f} ms, {ratio:4.2f}x the repaint"
               f" (target 2x: {verdict})")
+
+def tool(argv, rounds=15):
+    times = []
+    for _ in range(rounds + 1):
+        t0 = time.perf_counter()
+        subprocess.run(argv, check=True, stdout=subprocess.DEVNULL)
+        times.append((time.perf_counter() - t0) * 1000)
+    return statistics.median(times[1:])
+
+photo, ppm = os.path.join(work, "photo.jpg"), os.path.join(work, "photo.ppm")
+djpeg = tool(["djpeg", "-ppm", "-outfile", "/dev/null", photo])
+cjpeg = tool(["cjpeg", "-quality", "90", "-outfile", os.path.join(work, "cjpeg.jpg"), ppm])
+print("  6000 x 4000 photo, quality 90 (medians; ours inside the process, the tools whole):")
+for name, ours, yard, yardname, target in (("open to paint", med["OpenToPaint"], djpeg, "djpeg", 1.3),
+                                           ("window save", med["WindowSave"], cjpeg, "cjpeg", 1.0)):
+    ratio = ours / yard
+    print(f"  {name:<13} {ours:7.1f} ms, {yardname} {yard:7.1f} ms: {ratio:4.2f}x"
+          f" (target {target}x: {'met' if ratio <= target else 'MISSED'})")
 PY
