@@ -19,7 +19,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -80,6 +82,40 @@ void composeRegion(benchmark::State& state, int zoom) {
     }
 }
 
+// Yardsticks on one core for the same region of the view as the repaint: at zoom 100 a plain
+// copy of its rows of the picture, below a plain nearest scaling with a column table made once.
+void plainRegion(benchmark::State& state, int zoom) {
+    Window window(zoom);
+    const QImage& picture = window.doc.bb;
+    QImage region(kView, QImage::Format_RGB32);
+    region.fill(0);
+    const QPoint corner = -window.form.PaintBox1->pos();
+    const qint64 across = window.form.PaintBox1->Width();
+    const qint64 down = window.form.PaintBox1->Height();
+    std::vector<int> columns(static_cast<std::size_t>(kView.width()));
+    for (int x = 0; x < kView.width(); ++x) {
+        columns[static_cast<std::size_t>(x)] =
+            static_cast<int>((2 * (x + corner.x()) + 1) * picture.width() / (2 * across));
+    }
+    for (auto _ : state) {
+        for (int y = 0; y < kView.height(); ++y) {
+            auto* to = reinterpret_cast<QRgb*>(region.scanLine(y));
+            if (zoom == 100) {
+                std::memcpy(to, picture.constScanLine(corner.y() + y) + corner.x() * 4,
+                            static_cast<std::size_t>(kView.width()) * 4);
+                continue;
+            }
+            const int sy =
+                static_cast<int>((2 * (y + corner.y()) + 1) * picture.height() / (2 * down));
+            const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(sy));
+            for (int x = 0; x < kView.width(); ++x) {
+                to[x] = from[columns[static_cast<std::size_t>(x)]];
+            }
+        }
+        benchmark::DoNotOptimize(region.constBits());
+    }
+}
+
 // One step of a drag in "Déplacer ou agrandir les cercles": the big circle of the first pair
 // moved by a few pixels, then the view repainted, as the pointer's moves do.
 // The first pair's big centre in device pixels of the view, with "Déplacer ou agrandir les
@@ -134,6 +170,13 @@ void BM_UndoRedoZoom100(benchmark::State& state) {
 }
 void BM_UndoRedoZoom35(benchmark::State& state) {
     undoRedo(state, 35);
+}
+
+void BM_PlainCopyZoom100(benchmark::State& state) {
+    plainRegion(state, 100);
+}
+void BM_PlainScaleZoom35(benchmark::State& state) {
+    plainRegion(state, 35);
 }
 
 void BM_WindowRepaintZoom100(benchmark::State& state) {
@@ -227,6 +270,8 @@ void BM_WindowSave(benchmark::State& state) {
 
 BENCHMARK(BM_OpenToPaint)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
 BENCHMARK(BM_WindowSave)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
+BENCHMARK(BM_PlainCopyZoom100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainScaleZoom35)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowRepaintZoom100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeRegionZoom100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowRepaintZoom35)->Unit(benchmark::kMillisecond);

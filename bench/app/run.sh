@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main window's repaint of a 1920 x 1080 view next to the composition alone of that region
-# (target: at most 1.3x), and a drag step and an undo or redo (each with its repaint) next to the
+# (target: at most 1.3x) and to plain single-core work on it (a copy at zoom 100, target 4x; a
+# nearest scaling at zoom 35, target 1.5x), and a drag step and an undo or redo (each with its repaint) next to the
 # plain repaint. Then, on a 24-megapixel photo, "Ouvrir une image" from the command to the
 # picture painted in the view next to djpeg of the photo (target 1.3x), and the window's save
 # of it with 20 pairs next to cjpeg of its PPM (target 1x), each timed inside our process
@@ -29,6 +30,13 @@ for zoom in ("100", "35"):
     print(f"  zoom {zoom:>3}: window repaint {window:7.2f} ms, composition alone {compose:7.2f} ms,"
           f" window adds {window - compose:5.2f} ms ({ratio:4.2f}x, target 1.3x:"
           f" {'met' if ratio <= 1.3 else 'MISSED'})")
+# The view as the user sees it, composed on every core, against plain single-core work on the
+# same region, with the photo's 20 pairs.
+for zoom, yard, name, limit in (("100", "PlainCopyZoom100", "plain copy", 4.0),
+                                ("35", "PlainScaleZoom35", "plain nearest scaling", 1.5)):
+    ratio = med["WindowRepaintZoom" + zoom] / med[yard]
+    print(f"  zoom {zoom:>3}: window repaint {ratio:4.2f}x the {name} of its region on one core"
+          f" ({med[yard]:5.2f} ms; target {limit}x: {'met' if ratio <= limit else 'MISSED'})")
 for zoom in ("100", "35"):
     repaint = med["WindowRepaintZoom" + zoom]
     drag = med["DragStepZoom" + zoom]
