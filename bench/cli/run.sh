@@ -86,8 +86,8 @@ speedup = med["magick"] / med["ours"]
 print(f"  ImageMagick / lupora-render {speedup:5.1f}x  (target >= 15x)  "
       f"{'ok' if speedup >= 15 else 'UNDER TARGET'}")
 tools = statistics.median(o / (d + c) for o, d, c in zip(wall["ours"], wall["djpeg"], wall["cjpeg"]))
-print(f"  lupora-render / (djpeg + cjpeg), per round {tools:4.2f}x  (target <= 1.3x)  "
-      f"{'ok' if tools <= 1.3 else 'OVER TARGET'}")
+print(f"  lupora-render / (djpeg + cjpeg), per round {tools:4.2f}x  (target <= 0.9x)  "
+      f"{'ok' if tools <= 0.9 else 'OVER TARGET'}")
 
 limit = 2 * 6000 * 4000 * 4 / 1e6
 mine = peak(ours)
