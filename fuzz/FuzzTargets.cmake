@@ -8,7 +8,7 @@ set(fuzz_dir ${LUPORA_FUZZ_DIR})
 
 add_library(lupora_fuzz_support STATIC ${fuzz_dir}/FuzzSupport.cpp)
 target_include_directories(lupora_fuzz_support PUBLIC ${fuzz_dir})
-target_link_libraries(lupora_fuzz_support PUBLIC Qt6::Core Qt6::Gui)
+target_link_libraries(lupora_fuzz_support PUBLIC lupora_platform Qt6::Core Qt6::Gui)
 
 # fuzz_<name> from one source file; scripts/fuzz runs it by <name>.
 function(lupora_add_fuzzer name source)
