@@ -3,6 +3,7 @@
 // or redo cost next to that repaint.
 
 #include "app/Form1.h"
+#include "pictures/PictureCommands.h"
 #include "platform/Canvas.h"
 #include "render/Composition.h"
 #include "support/Scene.h"
@@ -217,6 +218,14 @@ QString benchPhoto(benchmark::State& state) {
     return photo;
 }
 
+// The window at the benchmark's size, shown and laid out.
+void show(lupora::app::TForm1& form) {
+    form.setWindowState(Qt::WindowNoState);
+    form.show();
+    form.resize(kView);
+    QApplication::processEvents();
+}
+
 // "Ouvrir une image" as a user waits for it: from the command to the picture painted in the
 // view, the window fitting the photo's zoom as it does.
 void BM_OpenToPaint(benchmark::State& state) {
@@ -227,10 +236,7 @@ void BM_OpenToPaint(benchmark::State& state) {
     lupora::document::Document doc;
     GivenFile dialogs(photo);
     lupora::app::TForm1 form(doc, dialogs);
-    form.setWindowState(Qt::WindowNoState);
-    form.show();
-    form.resize(kView);
-    QApplication::processEvents();
+    show(form);
     for (auto _ : state) {
         form.Button1->click();
         form.PaintBox1->Repaint();
@@ -248,18 +254,12 @@ void BM_WindowSave(benchmark::State& state) {
         return;
     }
     const QTemporaryDir out;
-    lupora::document::Document doc;
-    GivenFile opening(photo);
-    lupora::app::TForm1 opener(doc, opening);
-    opener.Button1->click();
-    lupora::document::Document work = doc;
-    work.cercles = lupora::bench::photoScene(doc.width_, doc.height_).cercles;
+    lupora::document::Document work;
+    lupora::pictures::openPicture(work, photo);
+    work.cercles = lupora::bench::photoScene(work.width_, work.height_).cercles;
     GivenFile saving(out.filePath(QStringLiteral("finale.jpg")));
     lupora::app::TForm1 form(work, saving);
-    form.setWindowState(Qt::WindowNoState);
-    form.show();
-    form.resize(kView);
-    QApplication::processEvents();
+    show(form);
     for (auto _ : state) {
         form.Button2->click();
     }

@@ -9,6 +9,18 @@
 namespace lupora::pictures {
 namespace {
 
+// A number of bytes as a reader takes it: "512 Mio", "2,4 Gio" (in the default locale).
+QString memoryText(std::int64_t bytes) {
+    constexpr double kMiB = 1024.0 * 1024.0;
+    constexpr double kGiB = kMiB * 1024.0;
+    if (bytes < static_cast<std::int64_t>(kGiB)) {
+        return QCoreApplication::translate("Pictures", "%1 Mio")
+            .arg(static_cast<std::int64_t>((static_cast<double>(bytes) + kMiB - 1) / kMiB));
+    }
+    return QCoreApplication::translate("Pictures", "%1 Gio")
+        .arg(QLocale().toString(static_cast<double>(bytes) / kGiB, 'f', 1));
+}
+
 [[noreturn]] void refuse(std::int64_t width, std::int64_t height, std::int64_t available) {
     throw PictureError(
         QCoreApplication::translate("Pictures",
@@ -21,17 +33,6 @@ namespace {
 }
 
 }  // namespace
-
-QString memoryText(std::int64_t bytes) {
-    constexpr double kMiB = 1024.0 * 1024.0;
-    constexpr double kGiB = kMiB * 1024.0;
-    if (bytes < static_cast<std::int64_t>(kGiB)) {
-        return QCoreApplication::translate("Pictures", "%1 Mio")
-            .arg(static_cast<std::int64_t>((static_cast<double>(bytes) + kMiB - 1) / kMiB));
-    }
-    return QCoreApplication::translate("Pictures", "%1 Gio")
-        .arg(QLocale().toString(static_cast<double>(bytes) / kGiB, 'f', 1));
-}
 
 void checkPictureShape(std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0) {

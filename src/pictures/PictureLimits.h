@@ -28,7 +28,4 @@ void checkPictureShape(std::int64_t width, std::int64_t height);
 // that checkPictureSize refuses, and when the memory cannot be had.
 QImage allocatePicture(int width, int height);
 
-// A number of bytes as a reader takes it: "512 Mio", "2,4 Gio" (in the default locale).
-QString memoryText(std::int64_t bytes);
-
 }  // namespace lupora::pictures

@@ -74,15 +74,6 @@ std::int64_t systemAvailable() {
 
 }  // namespace
 
-std::int64_t bmpBytes(std::int64_t width, std::int64_t height) {
-    constexpr std::int64_t kHeaders = 14 + 40;
-    if (width <= 0 || height <= 0) {
-        return kHeaders;
-    }
-    const std::int64_t stride = (width * 3 + 3) / 4 * 4;
-    return stride > (kUnlimited - kHeaders) / height ? kUnlimited : kHeaders + stride * height;
-}
-
 std::int64_t memoryForPicture(std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0) {
         return kFixedBytes;

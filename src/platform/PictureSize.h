@@ -8,15 +8,11 @@ namespace lupora::platform {
 // picture from any file, so that whatever it opens it can also save as JPEG.
 inline constexpr std::int64_t kMaxPictureSide = 65500;
 
-// Bytes of the 24-bit BMP that keeps a picture of this size in an editable archive (header and
-// rows padded to 4 bytes). Its sizes are 32-bit: a picture whose BMP would pass 4 GiB could be
-// exported but never imported again, so the program does not open one.
-std::int64_t bmpBytes(std::int64_t width, std::int64_t height);
-inline constexpr std::int64_t kMaxBmpBytes = 0xFFFF'FFFF;
-
-// The most pixels of any picture the program takes: those whose archive BMP stays within
-// kMaxBmpBytes whatever their shape (rows of 3 bytes a pixel, padded, under kMaxPictureSide
-// rows), about 1.4 gigapixels. Memory bounds it further on smaller machines.
+// The most pixels of any picture the program takes, about 1.4 gigapixels: those whose 24-bit BMP
+// in an editable archive (rows of 3 bytes a pixel, padded to 4, under kMaxPictureSide rows)
+// stays within the 4 GiB that the format's 32-bit sizes hold, whatever their shape. A larger
+// picture could be exported but never imported again. Memory bounds it further on smaller
+// machines.
 inline constexpr std::int64_t kMaxPicturePixels = 1'431'000'000;
 
 // Bytes that working on a picture of this size takes at most: its 32-bit pixels, with a
