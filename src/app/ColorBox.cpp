@@ -2,8 +2,12 @@
 
 #include "platform/ColourText.h"
 
+#include <QAbstractItemView>
+#include <QEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QStyleOptionComboBox>
 
 namespace lupora::app {
 namespace {
@@ -26,6 +30,40 @@ TColorBox::TColorBox(QWidget* parent) : QComboBox(parent) {
         addColour(entry.value);
     }
     namedCount_ = count();
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { tellCutName(); });
+}
+
+void TColorBox::showPopup() {
+    QAbstractItemView* const list = view();
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                          list->verticalScrollBar()->sizeHint().width());
+    QComboBox::showPopup();
+}
+
+bool TColorBox::showsWhole(int index) const {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    // The swatch, a small gap, then the name.
+    return iconSize().width() + 4 + fontMetrics().horizontalAdvance(itemText(index)) <=
+           field.width();
+}
+
+void TColorBox::tellCutName() {
+    setToolTip(currentIndex() < 0 || showsWhole(currentIndex()) ? QString() : currentText());
+}
+
+void TColorBox::resizeEvent(QResizeEvent* event) {
+    QComboBox::resizeEvent(event);
+    tellCutName();
+}
+
+void TColorBox::changeEvent(QEvent* event) {
+    QComboBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        tellCutName();
+    }
 }
 
 void TColorBox::addColour(platform::TColor colour) {

@@ -10,6 +10,8 @@ namespace lupora::app {
 // Colour. A colour set by the program that the list does not offer (an archive may carry one)
 // is shown as one extra entry after the named ones, under its colour text, so the value is
 // never silently changed.
+// The box keeps its designed width, which a few long system colour names pass: the open list
+// is as wide as its longest entry, and a name the closed box cuts is its tooltip.
 class TColorBox final : public QComboBox {
   public:
     explicit TColorBox(QWidget* parent = nullptr);
@@ -17,7 +19,16 @@ class TColorBox final : public QComboBox {
     platform::TColor Selected() const;
     void setSelected(platform::TColor colour);
 
+    void showPopup() override;
+    // Whether the closed box shows the whole of the entry's name beside its swatch.
+    bool showsWhole(int index) const;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
   private:
+    void tellCutName();
     void addColour(platform::TColor colour);
 
     int namedCount_ = 0;

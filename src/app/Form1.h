@@ -189,6 +189,7 @@ class TForm1 final : public QWidget {
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void openPictureFile(const QString& path);
+    void proposeSaveName(const QString& photoPath);
     // Runs file work away from the window's thread (see LongWork.h), the commands that could
     // change the work or start other file work disabled meanwhile; gives what it ended with.
     std::exception_ptr runLong(const QString& label, bool cancellable,

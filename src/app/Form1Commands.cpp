@@ -89,7 +89,19 @@ void TForm1::openPictureFile(const QString& path) {
         std::rethrow_exception(failure);
     }
     asStep(messages::openPictureStep(), [&] { doc_.replaceBackground(std::move(opened.bb)); });
+    proposeSaveName(path);
     TrackBar1Change();
+}
+
+// The final picture is proposed under the photo's own name with "-loupes" added, in the type
+// of the last save ("resultat.jpg" stays while no photo has been opened).
+void TForm1::proposeSaveName(const QString& photoPath) {
+    QString suffix = QFileInfo(SavePictureDialog1.fileName).suffix();
+    if (suffix.isEmpty()) {
+        suffix = QStringLiteral("jpg");
+    }
+    SavePictureDialog1.fileName =
+        QFileInfo(photoPath).completeBaseName() + QStringLiteral("-loupes.") + suffix;
 }
 
 void TForm1::openGiven(const QString& path) {

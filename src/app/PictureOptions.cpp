@@ -76,6 +76,8 @@ TFormOptions::TFormOptions(const PictureOptions& options, QWidget* parent, Langu
     LanguageBox->addItems({QStringLiteral("Français"), QStringLiteral("English")});
     LanguageBox->setCurrentIndex(language == Language::English ? 1 : 0);
     LanguageGroup = new QGroupBox(QCoreApplication::translate("TFormOptions", "Langue"), this);
+    // The box has no label of its own: a screen reader names it by its group.
+    LanguageBox->setAccessibleName(QCoreApplication::translate("TFormOptions", "Langue"));
     auto* languageLayout = new QVBoxLayout(LanguageGroup);
     languageLayout->addWidget(LanguageBox);
 
@@ -127,6 +129,7 @@ void TFormOptions::retranslate() {
     MetadataBox->setItemText(
         2, QCoreApplication::translate("TFormOptions", "Retirer les métadonnées"));
     LanguageGroup->setTitle(QCoreApplication::translate("TFormOptions", "Langue"));
+    LanguageBox->setAccessibleName(QCoreApplication::translate("TFormOptions", "Langue"));
     const std::pair<QWidget*, const char*> rows[] = {
         {ConnectorBox, QT_TRANSLATE_NOOP("TFormOptions", "Raccord des cercles :")},
         {QualityEdit, QT_TRANSLATE_NOOP("TFormOptions", "Qualité JPEG et WebP :")},

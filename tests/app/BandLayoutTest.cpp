@@ -4,6 +4,7 @@
 
 #include "FormFixture.h"
 #include "Speaking.h"
+#include "app/ColorBox.h"
 #include "editing/TForm2.h"
 #include "messages/Messages.h"
 
@@ -36,7 +37,7 @@ void PrintTo(const WindowSize& row, std::ostream* os) {
     *os << row.name;
 }
 
-// What a control shows that must not be cut: a label's or a button's text.
+// What a control shows that must not be cut: a label's or a button's text, a colour's name.
 void expectTextFits(const QWidget* control) {
     const QFontMetrics metrics = control->fontMetrics();
     const std::string name = control->objectName().toStdString();
@@ -51,6 +52,15 @@ void expectTextFits(const QWidget* control) {
         EXPECT_GE(text.width(), metrics.horizontalAdvance(radio->text())) << name;
     } else if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
         EXPECT_GE(button->width(), metrics.horizontalAdvance(button->text()) + 8) << name;
+    } else if (const auto* list = dynamic_cast<const app::TColorBox*>(control)) {
+        // The designed width holds every name but a few long system colours, which the closed
+        // box cuts and says whole in its tooltip; the open list shows them all whole.
+        for (int i = 0; i < list->count(); ++i) {
+            if (!list->itemText(i).startsWith(QLatin1String("clGradient")) &&
+                list->itemText(i) != QLatin1String("clInactiveCaptionText")) {
+                EXPECT_TRUE(list->showsWhole(i)) << list->itemText(i).toStdString();
+            }
+        }
     }
 }
 
@@ -113,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WindowSize{"w640x480", {640, 480}}, WindowSize{"w1024x768", {1024, 768}},
         WindowSize{"w1600x900", {1600, 900}},
+        // A 1600 x 900 screen at scale 2.
+        WindowSize{"w800x450", {800, 450}},
         WindowSize{"w640x480_english", {640, 480}, WindowSize::English},
         WindowSize{"w1024x768_switched_to_english", {1024, 768}, WindowSize::SwitchedToEnglish},
         WindowSize{"w1600x900_switched_to_english", {1600, 900}, WindowSize::SwitchedToEnglish}),

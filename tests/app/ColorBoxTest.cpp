@@ -1,6 +1,7 @@
 #include "app/ColorBox.h"
 #include "platform/Colour.h"
 
+#include <QAbstractItemView>
 #include <QIcon>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,29 @@ TEST(ColourList, ColourWithoutEntryIsKeptAsOneExtraEntry) {
     EXPECT_EQ(box.count(), 51);
     box.setSelected(platform::clRed);
     EXPECT_EQ(box.currentText(), QStringLiteral("clRed"));
+}
+
+// At its designed width the box cuts the longest system colour names: the open list shows
+// every name whole, and the closed box's tooltip says a name it cuts.
+TEST(ColourList, TheOpenListShowsEveryNameWholeAndACutNameIsTheTooltip) {
+    TColorBox box;
+    box.resize(145, 22);
+    box.show();
+    box.showPopup();
+    QAbstractItemView* const list = box.view();
+    EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0));
+    box.hidePopup();
+
+    box.setSelected(platform::clRed);
+    EXPECT_TRUE(box.showsWhole(box.currentIndex()));
+    EXPECT_EQ(box.toolTip(), QString());
+    const int longest = box.findText(QStringLiteral("clGradientInactiveCaption"));
+    ASSERT_GE(longest, 0);
+    box.setCurrentIndex(longest);
+    ASSERT_FALSE(box.showsWhole(longest)) << "a wider font than this test expects";
+    EXPECT_EQ(box.toolTip(), QStringLiteral("clGradientInactiveCaption"));
+    box.resize(400, 22);
+    EXPECT_EQ(box.toolTip(), QString()) << "whole once the box is wide enough";
 }
 
 }  // namespace

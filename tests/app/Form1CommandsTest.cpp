@@ -351,7 +351,7 @@ TEST_F(Commands, SavingWritesTheComposedPictureAndSaysSo) {
     shown.form->Button2->click();
     EXPECT_EQ(shown.dialogs.messages.last(), QString::fromUtf8("Enregistré !"));
     EXPECT_EQ(QImage(out).size(), QSize(120, 80));
-    EXPECT_EQ(shown.dialogs.proposed.last(), "resultat.jpg");
+    EXPECT_EQ(shown.dialogs.proposed.last(), "photo-loupes.jpg");
     EXPECT_EQ(
         shown.dialogs.saveDialogs,
         QStringList{QString::fromUtf8("Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|Image "
@@ -376,13 +376,36 @@ TEST_F(Commands, ASecondSaveProposesTheLastNameAsksBeforeReplacingAndACancelSays
     shown.dialogs.queueFile(std::nullopt);
     shown.form->Button2->click();
     EXPECT_EQ(shown.dialogs.proposed.mid(1),
-              (QStringList{QStringLiteral("resultat.jpg"), out, out}))
+              (QStringList{QStringLiteral("photo-loupes.jpg"), out, out}))
         << "after the open dialog's";
     EXPECT_EQ(shown.dialogs.messages, QStringList{QString::fromUtf8("Enregistré !")});
     const QString asked =
         QString::fromUtf8("Le fichier \"%1\" existe déjà.\rVoulez-vous le remplacer ?").arg(out);
     EXPECT_EQ(shown.dialogs.questions, (QStringList{asked, asked}));
     EXPECT_EQ(QImage(out).size(), QSize(120, 80));
+}
+
+// The name proposed follows each photo opened, keeps the type of the last save, and is put in
+// the folder where final pictures were last saved.
+TEST_F(Commands, TheSaveProposesThePhotosNameWithLoupesAdded) {
+    shown.dialogs.queueFile(photo("IMG_0042.JPG", 60, 40));
+    shown.form->Button1->click();
+    shown.dialogs.queueFile(std::nullopt);
+    shown.form->Button2->click();
+    QDir().mkpath(folder.filePath("finales"));
+    const QString png = folder.filePath("finales/choisi.png");
+    shown.dialogs.queueFile(png);
+    shown.form->Button2->click();
+    shown.dialogs.queueFile(photo("vue.du.port.jpeg", 60, 40));
+    shown.form->Button1->click();
+    shown.dialogs.queueFile(std::nullopt);
+    shown.form->Button2->click();
+    const QStringList& proposed = shown.dialogs.proposed;  // open, save, save, open, save
+    ASSERT_EQ(proposed.size(), 5);
+    EXPECT_EQ((QStringList{proposed[1], proposed[2], proposed[4]}),
+              (QStringList{QStringLiteral("IMG_0042-loupes.jpg"), "IMG_0042-loupes.jpg",
+                           QDir(folder.filePath("finales")).filePath("vue.du.port-loupes.png")}));
+    EXPECT_FALSE(QImage(png).isNull());
 }
 
 TEST_F(Commands, EachKindOfFileDialogStartsWhereItsKindWasLastChosen) {

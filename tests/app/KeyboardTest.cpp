@@ -2,8 +2,13 @@
 // Ctrl+wheel, the zoom's value beside its slider, and a French name for every control.
 
 #include "FormFixture.h"
+#include "app/PictureOptions.h"
+#include "editing/TForm2.h"
 #include "support/Pixels.h"
 
+#include <QAccessible>
+
+#include <QAbstractSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -107,6 +112,30 @@ TEST(Keyboard, EveryControlOfTheBandHasAFrenchNameForScreenReaders) {
         }
     }
     EXPECT_EQ(shown.form->RedoButton->accessibleName(), QStringLiteral("Rétablir"));
+}
+
+// The dialogs' controls are named too, by their own text or by the label beside them.
+TEST(Keyboard, EveryControlOfTheDialogsHasANameForScreenReaders) {
+    ShownForm shown;
+    editing::TForm2 pictureDialog(shown.doc, shown.dialogs, shown.form.get());
+    app::TFormOptions options(shown.form->pictureOptions(), shown.form.get());
+    for (QWidget* dialog : std::initializer_list<QWidget*>{&pictureDialog, &options}) {
+        for (QWidget* control : dialog->findChildren<QWidget*>()) {
+            // The inner line edit of a spin box is named by its spin box.
+            if (control->focusPolicy() == Qt::NoFocus ||
+                qobject_cast<QAbstractSpinBox*>(control->parentWidget())) {
+                continue;
+            }
+            QAccessibleInterface* said = QAccessible::queryAccessibleInterface(control);
+            ASSERT_NE(said, nullptr);
+            EXPECT_FALSE(said->text(QAccessible::Name).isEmpty())
+                << dialog->metaObject()->className() << " " << control->objectName().toStdString()
+                << " " << control->metaObject()->className();
+        }
+    }
+    // On Linux a list says its current entry as its name and is named by its label; the
+    // language's list has no label but its group.
+    EXPECT_EQ(options.LanguageBox->accessibleName(), QStringLiteral("Langue"));
 }
 
 }  // namespace

@@ -102,8 +102,18 @@ TEST_F(LanguageTest, TheWindowAndItsDialogsSwitchToEnglishAtOnceAndBackToTheSame
     EXPECT_EQ(french.assignMessage, QStringLiteral("Erreur ! Pas d'image à assigner !"));
     EXPECT_EQ(french.fileDialogCancel, QStringLiteral("Annuler"));
 
+    QStringList frenchColours;
+    for (int i = 0; i < shown.form->ColorBox1->count(); ++i) {
+        frenchColours << shown.form->ColorBox1->itemText(i);
+    }
+
     switchTo(app::Language::English);
     const VisibleTexts english = readTexts(shown, pictureDialog);
+    // The colours keep the design's names in both languages.
+    for (int i = 0; i < shown.form->ColorBox1->count(); ++i) {
+        EXPECT_EQ(shown.form->ColorBox1->itemText(i), frenchColours.value(i));
+    }
+    EXPECT_EQ(frenchColours.value(9), QStringLiteral("clRed"));
     EXPECT_EQ(english.title, QStringLiteral("Lupora — by the Lupora team"));
     EXPECT_EQ(english.openButton, QStringLiteral("Open a picture"));
     EXPECT_EQ(english.optionsButton, QStringLiteral("Picture options..."));

@@ -4,11 +4,14 @@
 #include "FormFixture.h"
 #include "app/QtFrench.h"
 
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,23 @@ TEST(QtInFrench, ContextMenusAndFileDialogsSpeakFrench) {
     EXPECT_TRUE(texts.contains(QStringLiteral("Tout sélectionner")))
         << texts.join('|').toStdString();
 
+    // The spin box's own menu: the field's entries and its steps.
+    QStringList spinTexts;
+    QTimer::singleShot(0, [&spinTexts] {
+        auto* shownMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(shownMenu, nullptr);
+        spinTexts = actionTexts(*shownMenu);
+        shownMenu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            shown.form->SpinEdit1->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(shown.form->SpinEdit1, &event);
+    spinTexts.replaceInStrings(QStringLiteral("&"), QString());
+    for (const char* text : {"Annuler", "Tout sélectionner", "Augmenter", "Diminuer"}) {
+        EXPECT_TRUE(spinTexts.contains(QString::fromUtf8(text)))
+            << text << " in " << spinTexts.join('|').toStdString();
+    }
+
     QFileDialog dialog(shown.form.get());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -38,6 +58,14 @@ TEST(QtInFrench, ContextMenusAndFileDialogsSpeakFrench) {
               QStringLiteral("Annuler"));
     EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&')),
               QStringLiteral("Ouvrir"));
+    const auto* files = dialog.findChild<QTreeView*>();
+    ASSERT_NE(files, nullptr);
+    QStringList columns;
+    for (int i = 0; i < files->model()->columnCount(); ++i) {
+        columns << files->model()->headerData(i, Qt::Horizontal).toString();
+    }
+    EXPECT_EQ(columns.first(), QStringLiteral("Nom")) << columns.join('|').toStdString();
+    EXPECT_TRUE(columns.contains(QStringLiteral("Taille"))) << columns.join('|').toStdString();
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ document::lupora pairOf(document::cercle small, document::cercle big) {
 }
 
 // Pairs that cross band borders and the picture's edges, one with a picture of its own, and
-// an entry in progress whose markers are drawn too.
+// an entry in progress, whose markers the final picture leaves out.
 document::Document busyScene() {
     document::Document doc;
     doc.replaceBackground(noise(150, 97));
