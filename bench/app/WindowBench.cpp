@@ -1,14 +1,17 @@
 // What the main window adds to a paint of its view: a full repaint of a 1920 x 1080 view
 // region, next to the composition alone of the same region; and what a drag step and an undo
-// or redo cost next to that repaint.
+// or redo of each kind of step (a moved circle, an opened photo, an import, a deletion) cost
+// next to that repaint.
 
 #include "app/Form1.h"
+#include "archive/EditableArchive.h"
 #include "pictures/PictureCommands.h"
 #include "platform/Canvas.h"
 #include "render/Composition.h"
 #include "support/Scene.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScrollArea>
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -32,11 +36,12 @@ class NoDialogs : public lupora::platform::Dialogs {
     bool executeOpen(lupora::platform::FileDialog&) override { return false; }
     bool executeSave(lupora::platform::FileDialog&) override { return false; }
     void showMessage(const QString&) override {}
-    bool confirm(const QString&) override { return false; }
+    bool confirm(const QString&) override { return yes; }
     int choose(const QString&, const QStringList& choices) override {
         return static_cast<int>(choices.size()) - 1;
     }
     void showError(const QString&) override {}
+    bool yes = false;  // the answer to "Supprimer ces cercles ?"
 };
 
 constexpr QSize kView(1920, 1080);
@@ -145,19 +150,75 @@ void dragStep(benchmark::State& state, int zoom) {
     form.dragEnd(x, y);
 }
 
-// Undo then redo of a step that moved a big circle; each puts the work back and repaints.
-void undoRedo(benchmark::State& state, int zoom) {
+// Undo then redo of the step `act` makes; each puts the work back and repaints the view
+// (applyWork repaints it at once).
+void undoRedo(benchmark::State& state, int zoom, const std::function<bool(Window&)>& act) {
+    const QTemporaryDir scratch;  // goes after the window, which holds a claim in it
     Window window(zoom);
     lupora::app::TForm1& form = window.form;
-    const QPoint at = grabFirstBigCircle(window, zoom);
-    const int x = at.x();
-    const int y = at.y();
-    form.dragEnd(x + 5, y + 5);
+    form.scratchFolderBase = scratch.path();
+    const int steps = form.history().stack().count();
+    if (!act(window) || form.history().stack().count() != steps + 1) {
+        state.SkipWithError("the step was not made");
+        return;
+    }
+    // Kept at the zoom measured, whatever the step chose.
+    form.TrackBar1->setValue(zoom);
+    form.TrackBar1Change();
+    QApplication::processEvents();
     for (auto _ : state) {
         form.undo();
         form.redo();
     }
     state.SetItemsProcessed(state.iterations() * 2);
+}
+
+// A step that moved the first pair's big circle.
+bool moveBigCircle(Window& window, int zoom) {
+    const QPoint at = grabFirstBigCircle(window, zoom);
+    window.form.dragEnd(at.x() + 5, at.y() + 5);
+    return true;
+}
+
+// "Ouvrir une image" of the run script's 24-megapixel photo: a new background.
+bool openPhoto(Window& window) {
+    const QString photo = qEnvironmentVariable("LUPORA_BENCH_PHOTO");
+    if (photo.isEmpty()) {
+        return false;
+    }
+    window.form.openGiven(photo);
+    return true;
+}
+
+// An archive of a 6000 x 4000 scene with pairs of its own, made once for the whole run.
+QString sceneArchive() {
+    static const QTemporaryDir folder;
+    static const QString path = [] {
+        const lupora::document::Document work = lupora::bench::photoScene(6000, 4000, 12);
+        const QString scratch = folder.filePath(QStringLiteral("scratch"));
+        QDir().mkpath(scratch);
+        const lupora::platform::ScratchPlace place{scratch,
+                                                   folder.filePath(QStringLiteral("scene.lup"))};
+        lupora::archive::exportEditable(work, {3, 0x00336699}, place);
+        return place.firstCopy;
+    }();
+    return path;
+}
+
+bool importArchive(Window& window) {
+    window.form.openGiven(sceneArchive());
+    return true;
+}
+
+// "Supprimer des cercles" pressed on the first pair's small centre, and OK.
+bool deleteFirstPair(Window& window, int zoom) {
+    window.form.RadioGroup1->setItemIndex(1);
+    window.dialogs.yes = true;
+    const auto centre = window.doc.cercles.front().petitcercle.centre;
+    window.form.PaintBox1MouseDown(Qt::LeftButton, Qt::NoModifier,
+                                   static_cast<int>(centre.X * zoom / 100),
+                                   static_cast<int>(centre.Y * zoom / 100));
+    return true;
 }
 
 void BM_DragStepZoom100(benchmark::State& state) {
@@ -167,10 +228,28 @@ void BM_DragStepZoom35(benchmark::State& state) {
     dragStep(state, 35);
 }
 void BM_UndoRedoZoom100(benchmark::State& state) {
-    undoRedo(state, 100);
+    undoRedo(state, 100, [](Window& window) { return moveBigCircle(window, 100); });
 }
 void BM_UndoRedoZoom35(benchmark::State& state) {
-    undoRedo(state, 35);
+    undoRedo(state, 35, [](Window& window) { return moveBigCircle(window, 35); });
+}
+void BM_UndoRedoOpenZoom100(benchmark::State& state) {
+    undoRedo(state, 100, openPhoto);
+}
+void BM_UndoRedoOpenZoom35(benchmark::State& state) {
+    undoRedo(state, 35, openPhoto);
+}
+void BM_UndoRedoImportZoom100(benchmark::State& state) {
+    undoRedo(state, 100, importArchive);
+}
+void BM_UndoRedoImportZoom35(benchmark::State& state) {
+    undoRedo(state, 35, importArchive);
+}
+void BM_UndoRedoDeletionZoom100(benchmark::State& state) {
+    undoRedo(state, 100, [](Window& window) { return deleteFirstPair(window, 100); });
+}
+void BM_UndoRedoDeletionZoom35(benchmark::State& state) {
+    undoRedo(state, 35, [](Window& window) { return deleteFirstPair(window, 35); });
 }
 
 void BM_PlainCopyZoom100(benchmark::State& state) {
@@ -280,6 +359,12 @@ BENCHMARK(BM_DragStepZoom100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragStepZoom35)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRedoZoom100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRedoZoom35)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoOpenZoom100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoOpenZoom35)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoImportZoom100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoImportZoom35)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoDeletionZoom100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoDeletionZoom35)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

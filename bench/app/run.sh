@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The main window's repaint of a 1920 x 1080 view next to the composition alone of that region
 # (target: at most 1.3x) and to plain single-core work on it (a copy at zoom 100, target 4x; a
-# nearest scaling at zoom 35, target 1.5x), and a drag step and an undo or redo (each with its repaint) next to the
-# plain repaint. Then, on a 24-megapixel photo, "Ouvrir une image" from the command to the
+# nearest scaling at zoom 35, target 1.5x), and a drag step and an undo or redo of each kind of
+# step (a moved circle, a new 24-megapixel background, an import, a deletion; each with its
+# repaint) next to the plain repaint (target 2x). Then, on a 24-megapixel photo, "Ouvrir une image" from the command to the
 # picture painted in the view next to djpeg of the photo (target 1.3x), and the window's save
 # of it with 20 pairs next to cjpeg of its PPM (target 1x), each timed inside our process
 # against the tools as whole processes.
@@ -39,13 +40,15 @@ for zoom, yard, name, limit in (("100", "PlainCopyZoom100", "plain copy", 4.0),
           f" ({med[yard]:5.2f} ms; target {limit}x: {'met' if ratio <= limit else 'MISSED'})")
 for zoom in ("100", "35"):
     repaint = med["WindowRepaintZoom" + zoom]
-    drag = med["DragStepZoom" + zoom]
+    steps = [("drag step", med["DragStepZoom" + zoom])]
     # Each iteration is an undo and a redo.
-    undo = med["UndoRedoZoom" + zoom] / 2
-    for name, value in (("drag step", drag), ("undo or redo", undo)):
+    for kind, key in (("move", ""), ("open", "Open"), ("import", "Import"),
+                      ("deletion", "Deletion")):
+        steps.append((f"undo or redo ({kind})", med[f"UndoRedo{key}Zoom{zoom}"] / 2))
+    for name, value in steps:
         ratio = value / repaint
         verdict = "met" if ratio <= 2.0 else "MISSED"
-        print(f"  zoom {zoom:>3}: {name:<12} {value:7.2f} ms, {ratio:4.2f}x the repaint"
+        print(f"  zoom {zoom:>3}: {name:<26} {value:7.2f} ms, {ratio:4.2f}x the repaint"
               f" (target 2x: {verdict})")
 
 def tool(argv, rounds=15):

@@ -15,6 +15,7 @@
 #include <QDropEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -419,6 +420,8 @@ void TForm1::wireEvents() {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, zoomKeys(steps));
     }
     ScrollBox1->viewport()->installEventFilter(this);
+    // Maj for the pointer's shape, whichever control of this window it goes to.
+    QCoreApplication::instance()->installEventFilter(this);
     connect(TrackBar1, &QSlider::valueChanged, this, [this](int zoom) {
         ZoomValueLabel->setText(zoomText(zoom));
         fitToText(ZoomValueLabel);
@@ -460,7 +463,9 @@ void TForm1::wireEvents() {
     PaintBox1->OnOpaqueArea = [this] { return opaqueViewArea(); };
     PaintBox1->OnPainted = [this] { paintFailureShown_ = false; };
     PaintBox1->OnPaintFailure = [this](std::exception_ptr error) { reportPaintFailure(error); };
-    PaintBox1->OnMouseMove = [this](int x, int y) { guarded(dialogs_, [&] { pointerAt(x, y); }); };
+    PaintBox1->OnMouseMove = [this](Qt::KeyboardModifiers keys, int x, int y) {
+        guarded(dialogs_, [&] { pointerAt(keys, x, y); });
+    };
     PaintBox1->OnMouseLeave = [this] { guarded(dialogs_, [&] { pointerGone(); }); };
     PaintBox1->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x,
                                     int y) {
@@ -492,6 +497,15 @@ void TForm1::reportPaintFailure(std::exception_ptr error) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Shift) {
+        // The event's modifiers are the keys held once it happened.
+        if (const auto* widget = qobject_cast<QWidget*>(watched);
+            widget != nullptr && widget->window() == this) {
+            guarded(dialogs_, [&] { shiftChanged(static_cast<QKeyEvent*>(event)->modifiers()); });
+        }
+        return false;
+    }
     if (watched == ScrollBox1->viewport() && event->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers().testFlag(Qt::ControlModifier)) {
@@ -644,24 +658,34 @@ void TForm1::composeView(platform::Canvas& canvas) const {
 
 // The preview follows the pointer only while a pair is being entered; elsewhere a move costs no
 // paint.
-void TForm1::pointerAt(int X, int Y) {
+void TForm1::pointerAt(Qt::KeyboardModifiers keys, int X, int Y) {
     const bool shown = pointer_ && editing::entryPreview(doc_, *pointer_);
     pointer_ = editing::viewToPicture(X, Y, TrackBar1->value());
+    pointerInView_ = QPoint(X, Y);
     if (shown || editing::entryPreview(doc_, *pointer_)) {
         PaintBox1->update();
     }
-    updatePointerShape(X, Y);
+    updatePointerShape(X, Y, keys);
+}
+
+// Maj alone, without a move of the mouse: the pointer where it last was says what a drag from
+// there would now do. The key goes to whichever control has the focus, and some keep it (the
+// pen width's field takes its release), so the window looks at it on the way (eventFilter).
+void TForm1::shiftChanged(Qt::KeyboardModifiers keys) {
+    if (pointerInView_ && !hold_) {
+        updatePointerShape(pointerInView_->x(), pointerInView_->y(), keys);
+    }
 }
 
 // In "Déplacer ou agrandir les cercles" the pointer says what a drag from it would do: a
 // four-way arrow to move, a two-way arrow along the radius to resize.
-void TForm1::updatePointerShape(int X, int Y) {
+void TForm1::updatePointerShape(int X, int Y, Qt::KeyboardModifiers keys) {
     if (RadioGroup1->ItemIndex() != editing::kAdjustCircles) {
         PaintBox1->unsetCursor();
         return;
     }
     const document::TPoint p = editing::viewToPicture(X, Y, TrackBar1->value());
-    const bool whole = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    const bool whole = keys.testFlag(Qt::ShiftModifier);
     const auto hold = editing::holdAt(doc_, p, gripTolerance(), whole);
     if (!hold) {
         PaintBox1->unsetCursor();
@@ -803,6 +827,7 @@ void TForm1::dragEnd(int X, int Y) {
 }
 
 void TForm1::pointerGone() {
+    pointerInView_.reset();
     if (!hold_) {
         PaintBox1->unsetCursor();
     }
@@ -832,23 +857,27 @@ void TForm1::setStepCaption(const QString& caption) {
     fitToText(Label4);
 }
 
+// While a step's work is put back, the view is repainted once, when all of it is in place
+// (replaceWork's callers): not once more for each control that follows.
 void TForm1::ColorBox1Change() {
-    if (!restoring_) {
-        Work before = currentWork();
-        before.colour = shownColour_;
-        shownColour_ = ColorBox1->Selected();
-        history_->done(messages::colourStep(), std::move(before), currentWork(), kColourKind);
+    if (restoring_) {
+        return;
     }
+    Work before = currentWork();
+    before.colour = shownColour_;
+    shownColour_ = ColorBox1->Selected();
+    history_->done(messages::colourStep(), std::move(before), currentWork(), kColourKind);
     PaintBox1->Repaint();
 }
 
 void TForm1::SpinEdit1Change() {
-    if (!restoring_) {
-        Work before = currentWork();
-        before.penWidth = shownPenWidth_;
-        shownPenWidth_ = SpinEdit1->Value();
-        history_->done(messages::penWidthStep(), std::move(before), currentWork(), kPenKind);
+    if (restoring_) {
+        return;
     }
+    Work before = currentWork();
+    before.penWidth = shownPenWidth_;
+    shownPenWidth_ = SpinEdit1->Value();
+    history_->done(messages::penWidthStep(), std::move(before), currentWork(), kPenKind);
     PaintBox1->Repaint();
 }
 

@@ -181,6 +181,8 @@ class TForm1 final : public QWidget {
     platform::ScratchPlace scratch();
     bool chooseFile(platform::FileDialog& dialog, bool save, const QString& kind);
     void closeEvent(QCloseEvent* event) override;
+    // Maj pressed or let go over the view changes what a drag would do: the pointer says so.
+    void shiftChanged(Qt::KeyboardModifiers keys);
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void layOutBand();
@@ -217,7 +219,7 @@ class TForm1 final : public QWidget {
     // one step; the text of what failed, if anything did, the work then left as it was.
     std::optional<QString> adoptImported(archive::ImportResult& result, const QString& what);
     void showHistory();
-    void updatePointerShape(int X, int Y);
+    void updatePointerShape(int X, int Y, Qt::KeyboardModifiers keys);
     double gripTolerance() const;
 
     document::Document& doc_;
@@ -231,7 +233,9 @@ class TForm1 final : public QWidget {
     std::optional<std::size_t> offeredForDeletion_;
     // The picture pixel under the pointer while it is over the view, for the entry's preview.
     std::optional<document::TPoint> pointer_;
-    void pointerAt(int X, int Y);
+    // The device pixel of the view under the pointer, while it is over the view.
+    std::optional<QPoint> pointerInView_;
+    void pointerAt(Qt::KeyboardModifiers keys, int X, int Y);
     void pointerGone();
     QString claimedBase_;
 

@@ -94,14 +94,17 @@ void TForm1::openPictureFile(const QString& path) {
 }
 
 // The final picture is proposed under the photo's own name with "-loupes" added, in the type
-// of the last save ("resultat.jpg" stays while no photo has been opened).
+// of the last save ("resultat.jpg" stays while no photo has been opened), in the folder where
+// final pictures were last saved, or beside the photo until one has been.
 void TForm1::proposeSaveName(const QString& photoPath) {
+    const QFileInfo photo(photoPath);
     QString suffix = QFileInfo(SavePictureDialog1.fileName).suffix();
     if (suffix.isEmpty()) {
         suffix = QStringLiteral("jpg");
     }
-    SavePictureDialog1.fileName =
-        QFileInfo(photoPath).completeBaseName() + QStringLiteral("-loupes.") + suffix;
+    const QString name = photo.completeBaseName() + QStringLiteral("-loupes.") + suffix;
+    const bool folderKnown = settings().contains(QStringLiteral("dossiers/image-finale"));
+    SavePictureDialog1.fileName = folderKnown ? name : photo.absoluteDir().filePath(name);
 }
 
 void TForm1::openGiven(const QString& path) {

@@ -302,7 +302,7 @@ void TPaintBox::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     if (OnMouseMove) {
-        OnMouseMove(pixel.x(), pixel.y());
+        OnMouseMove(event->modifiers(), pixel.x(), pixel.y());
     }
 }
 

@@ -54,8 +54,9 @@ class TPaintBox final : public QWidget {
     // counted from the view's top-left corner.
     std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)> OnMouseDown;
 
-    // The pointer moving over the view, at a device pixel of it, and leaving it.
-    std::function<void(int X, int Y)> OnMouseMove;
+    // The pointer moving over the view, with the modifier keys held then, at a device pixel of
+    // it, and leaving it.
+    std::function<void(Qt::KeyboardModifiers, int X, int Y)> OnMouseMove;
     std::function<void()> OnMouseLeave;
 
     // After a left press in the view, until its release: the pointer's moves and the release,

@@ -5,6 +5,7 @@
 #include "ViewInput.h"
 #include "support/Pixels.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -141,7 +142,23 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  0,
                  {44, {100, 100}},
-                 {60, {300, 150}}}),
+                 {60, {300, 150}}},
+        // Device (36, 34) is picture (103, 97), inside the small circle; (41, 30) is (117, 86).
+        DragCase{
+            "move_small_z35", 35, {36, 34}, {41, 30}, false, 0, {30, {114, 89}}, {60, {300, 150}}},
+        // Device (105, 73) is picture (300, 209), 59 from the big centre; (115, 78) is
+        // (329, 223), 78.55 from it: the radius becomes 60 + 78.55 - 59, rounded.
+        DragCase{"resize_big_z35",
+                 35,
+                 {105, 73},
+                 {115, 78},
+                 false,
+                 0,
+                 {30, {100, 100}},
+                 {80, {300, 150}}},
+        // Device (35, 35) is the small centre (100, 100); (31, 42) is (89, 120).
+        DragCase{
+            "whole_pair_z35", 35, {35, 35}, {31, 42}, true, 0, {30, {89, 120}}, {60, {289, 170}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Adjust, APressWithoutMovementOrOutsideEveryCircleChangesNothing) {
@@ -176,6 +193,14 @@ TEST(Adjust, TheMagnificationShowsWhileDraggingAndEscapeGivesThePairBack) {
     EXPECT_EQ(form.history().stack().count(), 0);
 }
 
+// Maj as the window system reports it: with the state of the keys before the event, which Qt
+// turns into the state after it.
+void shiftKey(QWidget& focus, bool down) {
+    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Shift,
+                    down ? Qt::NoModifier : Qt::ShiftModifier);
+    QApplication::sendEvent(&focus, &event);
+}
+
 TEST(Adjust, ThePointerSaysWhatADragWouldDo) {
     ShownForm shown;
     twoPairs(shown, 100);
@@ -188,6 +213,25 @@ TEST(Adjust, ThePointerSaysWhatADragWouldDo) {
     EXPECT_EQ(shapeAt(100, 130), Qt::SizeVerCursor);
     EXPECT_EQ(shapeAt(300 + 42, 150 + 42), Qt::SizeFDiagCursor);
     EXPECT_EQ(shapeAt(550, 30), Qt::ArrowCursor);
+
+    // Maj alone, the mouse still: the pointer says at once that a drag moves the whole pair,
+    // whichever control the key reaches first.
+    const auto shape = [&] { return shown.form->PaintBox1->cursor().shape(); };
+    EXPECT_EQ(shapeAt(130, 100), Qt::SizeHorCursor);
+    shiftKey(*shown.form->PaintBox1, true);
+    EXPECT_EQ(shape(), Qt::SizeAllCursor) << "Maj pressed over an outline";
+    shiftKey(*shown.form->PaintBox1, false);
+    EXPECT_EQ(shape(), Qt::SizeHorCursor) << "Maj let go";
+    EXPECT_EQ(shapeAt(300 + 42, 150 + 42), Qt::SizeFDiagCursor);
+    shiftKey(*shown.form->SpinEdit1, true);
+    EXPECT_EQ(shape(), Qt::SizeAllCursor) << "Maj with the focus in the pen width";
+    shiftKey(*shown.form->SpinEdit1, false);
+    EXPECT_EQ(shape(), Qt::SizeFDiagCursor);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(shown.form->PaintBox1, &leave);
+    shiftKey(*shown.form->PaintBox1, true);
+    EXPECT_EQ(shape(), Qt::ArrowCursor) << "the pointer left the view";
+    shiftKey(*shown.form->PaintBox1, false);
     shown.form->RadioGroup1->setItemIndex(0);
     EXPECT_EQ(shapeAt(100, 100), Qt::ArrowCursor) << "only the fourth action drags";
 }

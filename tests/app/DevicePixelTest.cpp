@@ -146,7 +146,9 @@ TEST_F(DevicePixels, APressInTheViewEntersThePicturePixelUnderIt) {
 // Drags in "Déplacer ou agrandir les cercles" at zoom 35, at this run's scale: the device
 // pixels under the pointer decide, as for a press. Device (70, 35) is picture (200, 100) and
 // (84, 42) is (240, 120); (24, 17) is (69, 49), 19.03 from the small centre, and (28, 17) is
-// (80, 49), 30.02 from it; (17, 17) is (49, 49) and (10, 30) is (29, 86).
+// (80, 49), 30.02 from it; (17, 17) is (49, 49) and (10, 30) is (29, 86). Then (10, 30) again,
+// inside the moved small circle, and (20, 45) is (57, 129); (91, 55) is (260, 157), on the big
+// outline, and (96, 60) is (274, 171), 55.79 from the big centre (220, 157).
 TEST_F(DevicePixels, DragsMoveAndResizeOnThePicturePixelsUnderThePointer) {
     shown_.openPicture(positionCoded(300, 200), 35);
     QApplication::processEvents();
@@ -164,7 +166,13 @@ TEST_F(DevicePixels, DragsMoveAndResizeOnThePicturePixelsUnderThePointer) {
     dragInView(form, {17, 17}, {10, 30}, Qt::ShiftModifier);
     EXPECT_EQ(shown_.doc.cercles[0].petitcercle, (document::cercle{31, {30, 87}}));
     EXPECT_EQ(shown_.doc.cercles[0].grandcercle, (document::cercle{40, {220, 157}}));
-    EXPECT_EQ(form.history().stack().count(), 3);
+    dragInView(form, {10, 30}, {20, 45});
+    EXPECT_EQ(shown_.doc.cercles[0].petitcercle, (document::cercle{31, {58, 130}}));
+    EXPECT_EQ(shown_.doc.cercles[0].grandcercle, (document::cercle{40, {220, 157}}));
+    dragInView(form, {91, 55}, {96, 60});
+    EXPECT_EQ(shown_.doc.cercles[0].grandcercle, (document::cercle{56, {220, 157}}));
+    EXPECT_EQ(shown_.doc.cercles[0].petitcercle, (document::cercle{31, {58, 130}}));
+    EXPECT_EQ(form.history().stack().count(), 5);
 }
 
 // Picture position that a pixel of positionCoded() stands for.

@@ -351,7 +351,7 @@ TEST_F(Commands, SavingWritesTheComposedPictureAndSaysSo) {
     shown.form->Button2->click();
     EXPECT_EQ(shown.dialogs.messages.last(), QString::fromUtf8("Enregistré !"));
     EXPECT_EQ(QImage(out).size(), QSize(120, 80));
-    EXPECT_EQ(shown.dialogs.proposed.last(), "photo-loupes.jpg");
+    EXPECT_EQ(shown.dialogs.proposed.last(), folder.filePath("photo-loupes.jpg"));
     EXPECT_EQ(
         shown.dialogs.saveDialogs,
         QStringList{QString::fromUtf8("Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|Image "
@@ -376,7 +376,7 @@ TEST_F(Commands, ASecondSaveProposesTheLastNameAsksBeforeReplacingAndACancelSays
     shown.dialogs.queueFile(std::nullopt);
     shown.form->Button2->click();
     EXPECT_EQ(shown.dialogs.proposed.mid(1),
-              (QStringList{QStringLiteral("photo-loupes.jpg"), out, out}))
+              (QStringList{folder.filePath("photo-loupes.jpg"), out, out}))
         << "after the open dialog's";
     EXPECT_EQ(shown.dialogs.messages, QStringList{QString::fromUtf8("Enregistré !")});
     const QString asked =
@@ -385,8 +385,8 @@ TEST_F(Commands, ASecondSaveProposesTheLastNameAsksBeforeReplacingAndACancelSays
     EXPECT_EQ(QImage(out).size(), QSize(120, 80));
 }
 
-// The name proposed follows each photo opened, keeps the type of the last save, and is put in
-// the folder where final pictures were last saved.
+// The name proposed follows each photo opened and keeps the type of the last save; it is put
+// beside the photo until a final picture has been saved, then where the last one was.
 TEST_F(Commands, TheSaveProposesThePhotosNameWithLoupesAdded) {
     shown.dialogs.queueFile(photo("IMG_0042.JPG", 60, 40));
     shown.form->Button1->click();
@@ -402,9 +402,10 @@ TEST_F(Commands, TheSaveProposesThePhotosNameWithLoupesAdded) {
     shown.form->Button2->click();
     const QStringList& proposed = shown.dialogs.proposed;  // open, save, save, open, save
     ASSERT_EQ(proposed.size(), 5);
-    EXPECT_EQ((QStringList{proposed[1], proposed[2], proposed[4]}),
-              (QStringList{QStringLiteral("IMG_0042-loupes.jpg"), "IMG_0042-loupes.jpg",
-                           QDir(folder.filePath("finales")).filePath("vue.du.port-loupes.png")}));
+    EXPECT_EQ(
+        (QStringList{proposed[1], proposed[2], proposed[4]}),
+        (QStringList{folder.filePath("IMG_0042-loupes.jpg"), folder.filePath("IMG_0042-loupes.jpg"),
+                     QDir(folder.filePath("finales")).filePath("vue.du.port-loupes.png")}));
     EXPECT_FALSE(QImage(png).isNull());
 }
 
@@ -686,6 +687,38 @@ TEST_F(Closing, ExporterExportsThenClosesAndACancelledExportKeepsTheWindowOpen) 
     EXPECT_TRUE(shown.form->close());
     EXPECT_EQ(shown.dialogs.messages.last(), QString::fromUtf8("Exporté !"));
     EXPECT_TRUE(QFileInfo::exists(archive));
+}
+
+// An export that fails on the way out must not lose the work it was meant to keep.
+TEST_F(Closing, AFailedExportKeepsTheWindowOpenSaysWhyAndLeavesTheWork) {
+    makeAPair();
+    const document::lupora pair = shown.doc.cercles[0];
+    const QImage before = pictures::composeFinalPicture(shown.doc, shown.form->outline());
+    const int steps = shown.form->history().stack().count();
+    QDir().mkpath(folder.filePath("dossier.lup"));  // a folder where the archive would go
+    shown.dialogs.queueChoice(0);
+    shown.dialogs.queueFile(folder.filePath("dossier.lup"));
+    EXPECT_FALSE(shown.form->close());
+    EXPECT_TRUE(shown.form->isVisible());
+    ASSERT_EQ(shown.dialogs.messages.size(), 1);
+    EXPECT_TRUE(
+        shown.dialogs.messages[0].startsWith(QString::fromUtf8("Erreur à l'export !\r") +
+                                             QString::fromUtf8("Impossible de créer le fichier")))
+        << shown.dialogs.messages[0].toStdString();
+    EXPECT_TRUE(shown.dialogs.errors.isEmpty()) << "said once";
+    ASSERT_EQ(shown.doc.cercles.size(), 1u);
+    EXPECT_EQ(shown.doc.cercles[0].petitcercle, pair.petitcercle);
+    EXPECT_EQ(shown.doc.cercles[0].grandcercle, pair.grandcercle);
+    EXPECT_EQ(
+        firstDifference(pictures::composeFinalPicture(shown.doc, shown.form->outline()), before),
+        QString());
+    EXPECT_EQ(shown.form->history().stack().count(), steps);
+    EXPECT_TRUE(shown.form->workUnsaved()) << "still not exported";
+    EXPECT_TRUE(QFileInfo(folder.filePath("dossier.lup")).isDir());
+
+    shown.dialogs.queueChoice(2);
+    EXPECT_FALSE(shown.form->close()) << "asked again at the next close";
+    EXPECT_EQ(shown.dialogs.questions, (QStringList{kQuitQuestion, kQuitQuestion}));
 }
 
 TEST_F(Closing, AskingFollowsTheWorkSinceTheLastExportOrImport) {

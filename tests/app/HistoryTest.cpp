@@ -5,15 +5,18 @@
 #include "ViewInput.h"
 #include "archive/ArchiveFixtures.h"
 #include "archive/EditableArchive.h"
+#include "editing/TForm2.h"
 #include "pictures/FinalPicture.h"
 #include "support/Pixels.h"
 #include "support/RowName.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,21 @@ class ChoosingDialog final : public QDialog {
   private:
     document::Document& doc_;
 };
+
+// The real picture dialog, answered from inside its modal loop: the box unticked, then OK.
+void emptyThroughTheDialog(ShownForm& shown) {
+    auto* dialog = new editing::TForm2(shown.doc, shown.dialogs, shown.form.get());
+    shown.form->Form2 = dialog;
+    auto* answer = new QTimer(dialog);
+    answer->setInterval(5);
+    QObject::connect(answer, &QTimer::timeout, dialog, [dialog] {
+        if (dialog->isVisible() && dialog->CheckBox1->isChecked()) {
+            dialog->CheckBox1->setChecked(false);
+            dialog->Button1->click();
+        }
+    });
+    answer->start();
+}
 
 // A photo of 200 x 150 opened at zoom 100, where a device pixel of the view is a picture pixel,
 // and two pairs made by presses:
@@ -79,6 +97,8 @@ struct StepCase {
     const char* name;
     const char* what;  // the step's name on the buttons
     std::function<void(History&, ShownForm&)> act;
+    // The work the step starts from, when the pairs alone are not enough.
+    std::function<void(History&, ShownForm&)> prepare = {};
 };
 
 void PrintTo(const StepCase& row, std::ostream* os) {
@@ -94,6 +114,10 @@ class EachStep : public History, public ::testing::WithParamInterface<StepCase> 
 
 TEST_P(EachStep, UndoGivesBackTheFinalPictureBeforeAndRedoTheOneAfter) {
     const StepCase& step = GetParam();
+    if (step.prepare) {
+        step.prepare(*this, shown);
+        ASSERT_TRUE(shown.dialogs.errors.isEmpty());
+    }
     const QImage before = finalPicture();
     const int penBefore = shown.form->SpinEdit1->Value();
     const platform::TColor colourBefore = shown.form->ColorBox1->Selected();
@@ -144,6 +168,22 @@ INSTANTIATE_TEST_SUITE_P(
                      shown.form->Form2->setParent(shown.form.get());
                      shown.form->RadioGroup1->setItemIndex(2);
                      pressView(*shown.form, 150, 100);
+                 }},
+        StepCase{"pair_picture_emptied", "image du grand cercle",
+                 [](History&, ShownForm& shown) {
+                     emptyThroughTheDialog(shown);
+                     pressView(*shown.form, 150, 100);
+                     ASSERT_EQ(shown.doc.cercles[1].image->width(), 0);
+                     // The offscreen platform gives the window back its focus after a dialog
+                     // only when told, as a window manager would.
+                     QApplication::setActiveWindow(shown.form.get());
+                 },
+                 [](History&, ShownForm& shown) {
+                     shown.form->Form2 = new ChoosingDialog(shown.doc);
+                     shown.form->Form2->setParent(shown.form.get());
+                     shown.form->RadioGroup1->setItemIndex(2);
+                     pressView(*shown.form, 150, 100);
+                     ASSERT_EQ(shown.doc.cercles[1].image->width(), 12);
                  }},
         StepCase{"move_small", "déplacement du petit cercle",
                  [](History&, ShownForm& shown) {
@@ -227,6 +267,30 @@ TEST_F(History, ThePenWidthTypedDigitByDigitIsOneStepAndComingBackIsNone) {
     shown.form->SpinEdit1->setValue(1);
     EXPECT_EQ(shown.form->history().stack().count(), steps) << "back where it began";
     EXPECT_EQ(shown.form->UndoButton->text(), "Annuler : ajout de cercles");
+}
+
+// Putting back a work whose pen width and colour differ used to repaint the view once for each
+// control that followed, then once more for the work.
+TEST_F(History, UndoAndRedoRepaintTheViewOnceWhateverTheStepChanged) {
+    const QString scratch = folder.filePath("other-scratch");
+    QDir().mkpath(scratch);
+    const platform::ScratchPlace place{scratch, folder.filePath("w.lup")};
+    archive::exportEditable(sampleDocument(), {5, 0x00336699}, place);
+    shown.form->openGiven(place.firstCopy);
+    shown.form->SpinEdit1->setValue(7);
+    ASSERT_TRUE(shown.dialogs.errors.isEmpty()) << shown.dialogs.errors.join('|').toStdString();
+    const int* paints = shown.countPaints();
+    for (const int undone : {1, 2}) {
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(*paints, undone) << "undo " << undone;
+    }
+    EXPECT_EQ(shown.form->SpinEdit1->Value(), 1);
+    for (const int redone : {1, 2}) {
+        key(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(*paints, 2 + redone) << "redo " << redone;
+    }
+    EXPECT_EQ(shown.form->SpinEdit1->Value(), 7);
+    EXPECT_EQ(shown.form->ColorBox1->Selected(), 0x00336699u);
 }
 
 TEST_F(History, ANewStepForgetsWhatWasUndone) {

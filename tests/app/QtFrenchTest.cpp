@@ -7,9 +7,11 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
 
@@ -66,6 +68,11 @@ TEST(QtInFrench, ContextMenusAndFileDialogsSpeakFrench) {
     }
     EXPECT_EQ(columns.first(), QStringLiteral("Nom")) << columns.join('|').toStdString();
     EXPECT_TRUE(columns.contains(QStringLiteral("Taille"))) << columns.join('|').toStdString();
+    // A folder's kind, which Qt 6 says under a context its French file lacks.
+    QFileSystemModel model;
+    QTemporaryDir folder;
+    model.setRootPath(folder.path());
+    EXPECT_EQ(model.type(model.index(folder.path())), QStringLiteral("Dossier"));
 }
 
 }  // namespace

@@ -1,21 +1,36 @@
 // The recovery copy through the window: every step reaches it, a clean close removes it, and a
-// run of the real program killed with SIGKILL is offered again at the next start.
+// run killed with SIGKILL is offered again at the next start: the real program given an
+// archive, and a window in a process of its own whose pairs are made by presses, started again
+// in a fresh process as the program starts.
 
 #include "FormFixture.h"
 #include "ViewInput.h"
+#include "app/QtDialogs.h"
 #include "archive/EditableArchive.h"
 #include "archive/Recovery.h"
+#include "editing/TForm2.h"
 #include "pictures/FinalPicture.h"
 #include "support/Pixels.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
 
 namespace lupora::testing {
 namespace {
@@ -173,6 +188,262 @@ TEST_F(KilledRun, ABoxClosedWithoutAnAnswerKeepsTheCopyForLater) {
     later.dialogs.queueChoice(0);
     later.form->offerRecovery(base);
     EXPECT_EQ(later.doc.cercles.size(), 2u);
+}
+
+// A run of the window in processes of its own: the first makes two pairs by presses on a photo
+// and is killed with SIGKILL; the next, a fresh process with the same per-user data folder, is
+// started as main() starts the program and answers the recovery question in its real box.
+// The test binary runs itself again for each, "role|folder" in this variable.
+const char* const kRecoveryChildVariable = "LUPORA_RECOVERY_CHILD";
+
+// The child's role and the parent's folder, or nothing outside a child.
+std::optional<std::pair<QString, QString>> recoveryChild() {
+    const QString given = qEnvironmentVariable(kRecoveryChildVariable);
+    if (given.isEmpty()) {
+        return std::nullopt;
+    }
+    return std::pair{given.section(QLatin1Char('|'), 0, 0), given.section(QLatin1Char('|'), 1)};
+}
+
+// The recovery place as main() makes it, in the per-user data folder of this process's home.
+QString programRecoveryBase() {
+    QCoreApplication::setApplicationName(QStringLiteral("Lupora"));
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+           QStringLiteral("/recovery");
+}
+
+QStringList texts(const QJsonValue& list) {
+    QStringList result;
+    for (const QJsonValue& text : list.toArray()) {
+        result << text.toString();
+    }
+    return result;
+}
+
+void writeJson(const QString& path, const QJsonObject& object) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(object).toJson());
+}
+
+TEST(RecoveryChild, MakesTwoPairsByPressesThenWaitsToBeKilled) {
+    const auto child = recoveryChild();
+    if (!child || child->first != QLatin1String("work")) {
+        GTEST_SKIP() << "started by KilledWindow only";
+    }
+    const QDir folder(child->second);
+    const QString base = programRecoveryBase();
+    document::Document doc;
+    ScriptedDialogs dialogs;
+    app::TForm1 form(doc, dialogs);
+    form.scratchFolderBase = folder.filePath("scratch-killed");
+    QDir().mkpath(form.scratchFolderBase);
+    form.keepRecoveryCopy(base);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.offerRecovery(base);
+    ASSERT_TRUE(dialogs.questions.isEmpty()) << "nothing to offer at the first start";
+
+    form.TrackBar1->setValue(100);
+    form.openGiven(folder.filePath("photo.jpg"));
+    for (const QPoint p : {QPoint(30, 30), QPoint(40, 30), QPoint(100, 40), QPoint(125, 40),
+                           QPoint(50, 110), QPoint(58, 110), QPoint(150, 100), QPoint(180, 100)}) {
+        pressView(form, p.x(), p.y());
+    }
+    form.SpinEdit1->setValue(3);
+    form.ColorBox1->setSelected(0x00FF0000);
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
+    ASSERT_EQ(doc.cercles.size(), 2u);
+    ASSERT_TRUE(pictures::composeFinalPicture(doc, form.outline())
+                    .save(folder.filePath("killed.png"), "PNG"));
+    form.recoveryCopy()->flush();
+    writeJson(folder.filePath("ready.json"), {{"base", base}});
+    // The parent kills this process now; waiting longer means it is gone.
+    QTest::qWait(120000);
+    FAIL() << "not killed";
+}
+
+// Clicks, in each box the window opens, the button of the next answer, and notes what the box
+// said and offered.
+class BoxAnswers {
+  public:
+    explicit BoxAnswers(QStringList answers) : answers_(std::move(answers)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || answers_.isEmpty() || !box->isVisible()) {
+                return;
+            }
+            QJsonArray offered;
+            QAbstractButton* chosen = nullptr;
+            for (QAbstractButton* button : box->buttons()) {
+                offered.append(button->text());
+                chosen = button->text() == answers_.first() ? button : chosen;
+            }
+            boxes.append(QJsonObject{{"text", box->text()}, {"offered", offered}});
+            if (chosen != nullptr) {
+                answers_.removeFirst();
+                chosen->click();
+            } else {
+                box->reject();
+            }
+        });
+        timer_.start();
+    }
+    QJsonArray boxes;
+
+  private:
+    QStringList answers_;
+    QTimer timer_;
+};
+
+TEST(RecoveryChild, StartsAsTheProgramDoesAndAnswersTheQuestion) {
+    const auto child = recoveryChild();
+    if (!child || child->first == QLatin1String("work")) {
+        GTEST_SKIP() << "started by KilledWindow only";
+    }
+    const QString answer = child->first;
+    const QDir folder(child->second);
+    const QString base = programRecoveryBase();
+    // As main() makes the windows, with the real dialogs.
+    document::Document doc;
+    app::QtDialogs dialogs;
+    app::TForm1 form(doc, dialogs);
+    editing::TForm2 form2(doc, dialogs, &form);
+    form.Form2 = &form2;
+    form.scratchFolderBase = folder.filePath("scratch-next");
+    QDir().mkpath(form.scratchFolderBase);
+    form.keepRecoveryCopy(base);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    BoxAnswers boxes({answer, QStringLiteral("Quitter sans exporter")});
+    bool offered = false;
+    QTimer::singleShot(0, &form, [&] {
+        form.offerRecovery(base);
+        offered = true;
+    });
+    for (QDeadlineTimer deadline(60000); !offered && !deadline.hasExpired();) {
+        QTest::qWait(10);
+    }
+    ASSERT_TRUE(offered);
+    if (!doc.bb.isNull()) {
+        ASSERT_TRUE(pictures::composeFinalPicture(doc, form.outline())
+                        .save(folder.filePath("next.png"), "PNG"));
+    }
+    QJsonObject result{
+        {"base", base},
+        {"pairs", static_cast<int>(doc.cercles.size())},
+        {"noPicture", doc.bb.isNull()},
+        {"penWidth", form.SpinEdit1->Value()},
+        {"unsaved", form.workUnsaved()},
+        {"copiesWhileRunning", QJsonArray::fromStringList(copiesIn(base))},
+        {"ownCopy", QFileInfo(form.recoveryCopy()->folder()).fileName()},
+    };
+    result["closed"] = form.close();
+    result["copiesAfterClosing"] = QJsonArray::fromStringList(copiesIn(base));
+    result["boxes"] = boxes.boxes;
+    writeJson(folder.filePath("next.json"), result);
+}
+
+class KilledWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(positionCoded(200, 150).save(folder.filePath("photo.jpg"), "JPEG", 95));
+    }
+
+    // A child in a home of the test's own, where Qt's per-user folders are.
+    void start(QProcess& process, const QString& role, const char* test) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), folder.filePath("home"));
+        environment.insert(QString::fromLatin1(kRecoveryChildVariable),
+                           role + QLatin1Char('|') + folder.path());
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--gtest_filter=RecoveryChild.") + QLatin1String(test)});
+        ASSERT_TRUE(process.waitForStarted(30000));
+    }
+
+    QJsonObject readJson(const QString& name) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+    // The first run: two pairs made, then SIGKILL once it says its copy is written.
+    void runAndKill() {
+        QProcess run;
+        start(run, QStringLiteral("work"), "MakesTwoPairsByPressesThenWaitsToBeKilled");
+        const QString ready = folder.filePath("ready.json");
+        for (QDeadlineTimer deadline(120000); !QFileInfo::exists(ready) && !deadline.hasExpired() &&
+                                              run.state() == QProcess::Running;) {
+            run.waitForFinished(50);
+        }
+        ASSERT_TRUE(QFileInfo::exists(ready)) << run.readAll().toStdString();
+        run.kill();  // SIGKILL
+        ASSERT_TRUE(run.waitForFinished(30000));
+        ASSERT_EQ(run.exitStatus(), QProcess::CrashExit) << run.readAll().toStdString();
+        base = readJson("ready.json").value("base").toString();
+        ASSERT_TRUE(base.startsWith(folder.path())) << base.toStdString();
+        ASSERT_EQ(copiesIn(base).size(), 1) << "the killed run's copy is left";
+    }
+
+    // The next start, answering `answer`; what it found.
+    QJsonObject startAgain(const QString& answer) {
+        QProcess next;
+        start(next, answer, "StartsAsTheProgramDoesAndAnswersTheQuestion");
+        EXPECT_TRUE(next.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(next.readAll());
+        EXPECT_EQ(next.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        const QJsonObject result = readJson("next.json");
+        EXPECT_EQ(result.value("base").toString(), base) << "the same per-user data folder";
+        const QJsonArray boxes = result.value("boxes").toArray();
+        EXPECT_GE(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].toObject().value("text").toString(),
+                  QStringLiteral("Reprendre le travail interrompu ?"));
+        EXPECT_EQ(texts(boxes[0].toObject().value("offered")),
+                  (QStringList{"Oui", "Non", QStringLiteral("Plus tard")}));
+        return result;
+    }
+
+    QTemporaryDir folder;
+    QString base;
+};
+
+TEST_F(KilledWindow, OuiAtTheNextStartGivesBackTheSameFinalPicture) {
+    runAndKill();
+    const QJsonObject next = startAgain(QStringLiteral("Oui"));
+    EXPECT_EQ(next.value("pairs").toInt(), 2);
+    EXPECT_EQ(next.value("penWidth").toInt(), 3);
+    const QImage killed(folder.filePath("killed.png"));
+    ASSERT_FALSE(killed.isNull());
+    EXPECT_EQ(firstDifference(QImage(folder.filePath("next.png")), killed), QString());
+    EXPECT_TRUE(next.value("unsaved").toBool()) << "restored work is not exported work";
+    EXPECT_EQ(texts(next.value("copiesWhileRunning")),
+              QStringList{next.value("ownCopy").toString()})
+        << "the killed run's copy went once restored";
+    EXPECT_EQ(next.value("boxes").toArray().size(), 2) << "closing asked to export the work";
+    EXPECT_TRUE(next.value("closed").toBool());
+    EXPECT_TRUE(next.value("copiesAfterClosing").toArray().isEmpty());
+}
+
+TEST_F(KilledWindow, NonLeavesAnEmptyWorkAndNoCopy) {
+    runAndKill();
+    const QJsonObject next = startAgain(QStringLiteral("Non"));
+    EXPECT_EQ(next.value("pairs").toInt(), 0);
+    EXPECT_TRUE(next.value("noPicture").toBool());
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("next.png")));
+    EXPECT_EQ(texts(next.value("copiesWhileRunning")),
+              QStringList{next.value("ownCopy").toString()})
+        << "only the new run's own copy";
+    EXPECT_EQ(next.value("boxes").toArray().size(), 1) << "nothing to ask at closing";
+    EXPECT_TRUE(next.value("closed").toBool());
+    EXPECT_TRUE(next.value("copiesAfterClosing").toArray().isEmpty());
+    EXPECT_EQ(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList())
+        << "no copy and no lock left";
 }
 
 }  // namespace
