@@ -7,7 +7,9 @@
 #include "support/ResourceLimits.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -20,6 +22,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -47,9 +50,10 @@ QImage noise(int width, int height) {
 enum class Trouble { Full, ReadOnly };
 
 // A folder where writing fails as it does on a real disk. As root, where mounting is allowed,
-// it is a small file system of its own: 1 MiB that fills up, or one remounted read-only, which
-// binds root too. Elsewhere a full disk is a file-size limit on the process, and a read-only
-// folder one without write permission (which does not bind root: that case is then skipped).
+// it is a small file system of its own: 1 MiB that fills up, or one seen through a read-only
+// view of itself, which binds root too. Elsewhere a full disk is a file-size limit on the process,
+// and a read-only folder one without write permission (which does not bind root: that case is then
+// skipped).
 class TroubledFolder {
   public:
     TroubledFolder(const QString& path, Trouble trouble) : path_(path), trouble_(trouble) {
@@ -80,11 +84,20 @@ class TroubledFolder {
         const QByteArray where = QFile::encodeName(path_);
         if (trouble_ == Trouble::ReadOnly) {
             if (mounted_) {
-                ASSERT_EQ(
-                    ::mount(nullptr, where.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr),
-                    0);
+                // A read-only view of the file system laid over it: files kept open for writing
+                // (a lock) would refuse remounting the file system itself read-only.
+                ASSERT_EQ(::mount(where.constData(), where.constData(), nullptr, MS_BIND, nullptr),
+                          0);
+                bound_ = true;
+                ASSERT_EQ(::mount(nullptr, where.constData(), nullptr,
+                                  MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
+                          0);
             } else {
-                ASSERT_EQ(::chmod(where.constData(), 0555), 0);
+                // Every folder of it, as a read-only disk binds the folders made on it earlier.
+                for (const QString& folder : folders()) {
+                    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0)
+                        << folder.toStdString();
+                }
             }
         } else if (!mounted_) {
             limit_.emplace(512 * 1024);
@@ -93,20 +106,37 @@ class TroubledFolder {
 
     // The disk is usable again (a full one has been given room).
     void lift() {
-        const QByteArray where = QFile::encodeName(path_);
+        if (bound_) {
+            ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
+            bound_ = false;
+        }
         if (mounted_) {
-            ::mount(nullptr, where.constData(), nullptr, MS_REMOUNT, "size=64m");
+            ::mount(nullptr, QFile::encodeName(path_).constData(), nullptr, MS_REMOUNT, "size=64m");
         } else if (trouble_ == Trouble::ReadOnly) {
-            ::chmod(where.constData(), 0755);
+            for (const QString& folder : folders()) {
+                ::chmod(QFile::encodeName(folder).constData(), 0755);
+            }
         } else {
             limit_.reset();
         }
     }
 
   private:
+    // The folder and every folder below it, each before those inside it.
+    QStringList folders() const {
+        QStringList all{path_};
+        QDirIterator it(path_, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            all << it.next();
+        }
+        return all;
+    }
+
     QString path_;
     Trouble trouble_;
     bool mounted_ = false;
+    bool bound_ = false;  // the read-only view is laid over it
     std::optional<testing::FileSizeLimit> limit_;
 };
 
@@ -197,9 +227,26 @@ INSTANTIATE_TEST_SUITE_P(
                       HardDay{"export_on_a_read_only_disk", Trouble::ReadOnly, "travail.lup"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every file below a folder with a hash of its bytes, and every folder.
+std::map<QString, QByteArray> contents(const QString& folder) {
+    std::map<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        entries[QDir(folder).relativeFilePath(path)] =
+            it.fileInfo().isDir()
+                ? QByteArray("folder")
+                : QCryptographicHash::hash(readBytes(path), QCryptographicHash::Sha256);
+    }
+    return entries;
+}
+
 class RecoveryOnAHardDisk : public ::testing::TestWithParam<Trouble> {};
 
-TEST_P(RecoveryOnAHardDisk, IsToldOnceAndTheWindowGoesOn) {
+// The copy holds one state written while the disk was good; the writes that fail afterwards
+// leave that state readable and every file of the copy as it was.
+TEST_P(RecoveryOnAHardDisk, IsToldOnceTheEarlierStateStaysAndTheWindowGoesOn) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString place = folder.filePath("disque");
@@ -208,12 +255,26 @@ TEST_P(RecoveryOnAHardDisk, IsToldOnceAndTheWindowGoesOn) {
         GTEST_SKIP() << why;
     }
     ShownForm shown;
-    shown.openPicture(noise(1200, 1000), 35);
+    // Small enough for the full disk, whichever way it is full.
+    const QImage earlierPicture = noise(200, 100);
+    shown.openPicture(earlierPicture, 35);
+    const QString base = QDir(place).filePath("recovery");
+    shown.form->keepRecoveryCopy(base);
+    shown.form->SpinEdit1->setValue(7);
+    archive::RecoveryCopy& copy = *shown.form->recoveryCopy();
+    copy.flush();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(copy.lastFailure()) << "the earlier state is written while the disk is good";
+    ASSERT_TRUE(shown.dialogs.errors.isEmpty());
+    const std::map<QString, QByteArray> earlierFiles = contents(base);
+    ASSERT_FALSE(earlierFiles.empty());
+
     disk.begin();
-    shown.form->keepRecoveryCopy(QDir(place).filePath("recovery"));
+    // A new background: a picture of several megabytes to write, as well as the small files.
+    shown.openPicture(noise(1200, 1000), 35);
     for (int change = 0; change < 3; ++change) {
         shown.form->SpinEdit1->setValue(2 + change);
-        shown.form->recoveryCopy()->flush();
+        copy.flush();
         QCoreApplication::processEvents();
     }
     ASSERT_EQ(shown.dialogs.errors.size(), 1) << "told once for failures in a row";
@@ -223,12 +284,26 @@ TEST_P(RecoveryOnAHardDisk, IsToldOnceAndTheWindowGoesOn) {
     EXPECT_EQ(shown.form->SpinEdit1->Value(), 4);
     EXPECT_EQ(shown.doc.width_, 1200);
 
+    // What a restart would restore is still the earlier state, whole, and no file of the copy
+    // was touched: none added, removed or changed.
+    archive::ImportResult read = archive::readRecoveryCopy(copy.folder());
+    ASSERT_FALSE(read.failure) << "the earlier state can still be read";
+    EXPECT_EQ(read.state.settings.penWidth, 7);
+    document::Document restored;
+    archive::adoptImport(restored, std::move(read.state));
+    EXPECT_EQ(restored.bb.convertToFormat(QImage::Format_RGB32), earlierPicture);
+    EXPECT_EQ(contents(base), earlierFiles);
+
     disk.lift();
     shown.form->SpinEdit1->setValue(6);
-    shown.form->recoveryCopy()->flush();
+    copy.flush();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(shown.form->recoveryCopy()->lastFailure()) << "written once there is room";
+    EXPECT_FALSE(copy.lastFailure()) << "written once there is room";
     EXPECT_EQ(shown.dialogs.errors.size(), 1);
+    read = archive::readRecoveryCopy(copy.folder());
+    ASSERT_FALSE(read.failure);
+    EXPECT_EQ(read.state.settings.penWidth, 6);
+    EXPECT_EQ(read.state.background.width(), 1200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, RecoveryOnAHardDisk,

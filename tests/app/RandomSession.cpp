@@ -3,8 +3,11 @@
 #include "ViewInput.h"
 #include "app/Form1.h"
 #include "app/History.h"
+#include "app/Language.h"
+#include "app/QtFrench.h"
 #include "app/StepCaption.h"
 #include "archive/ArchiveFixtures.h"
+#include "archive/EditableArchive.h"
 #include "archive/Recovery.h"
 #include "editing/ClickEditing.h"
 #include "editing/TForm2.h"
@@ -20,15 +23,23 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFrame>
 #include <QLabel>
+#include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
+#include <QUrl>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +83,14 @@ constexpr int kExportTargets = 5;
 // fixture, 2 bad pair lines, 3 an entry "../evil.txt", 4 truncated, 5 text, 6 cancelled.
 constexpr int kImports = 7;
 
+const char* const kArchiveNames[kImports] = {"an archive exported earlier",
+                                             "modele.lup",
+                                             "lignes.lup (bad pair lines)",
+                                             "evil.lup (entry ../evil.txt)",
+                                             "coupe.lup (truncated)",
+                                             "texte.lup (not an archive)",
+                                             "(cancelled)"};
+
 // Picture dialog steps, one per turn of its loop.
 enum DialogStep { kCancel, kOk, kBrowseGood, kBrowseBad, kToggle, kBrowseCancelled, kDialogSteps };
 
@@ -100,7 +119,7 @@ void place(SessionAction& a, std::mt19937& random, double aimedChance) {
 
 SessionAction randomAction(std::mt19937& random) {
     SessionAction a;
-    const int roll = between(random, 0, 99);
+    const int roll = between(random, 0, 109);
     if (roll < 24) {
         a.kind = Kind::Press;
         a.value = 0;
@@ -156,17 +175,44 @@ SessionAction randomAction(std::mt19937& random) {
     } else if (roll < 86) {
         a.kind = Kind::Open;
         a.value = between(random, 0, kInputCount);
+        a.variant = chance(random, 0.4) ? 1 : 0;
     } else if (roll < 91) {
         a.kind = Kind::Save;
         a.value = between(random, 0, kSaveTargets - 1);
         a.yes = chance(random, 0.7);
+        a.variant = chance(random, 0.4) ? 1 : 0;
     } else if (roll < 95) {
         a.kind = Kind::Export;
         a.value = between(random, 0, kExportTargets - 1);
         a.yes = chance(random, 0.7);
-    } else {
+        a.variant = chance(random, 0.4) ? 1 : 0;
+    } else if (roll < 100) {
         a.kind = Kind::Import;
         a.value = between(random, 0, kImports - 1);
+        a.pair = between(random, 0, 7);
+        a.variant = chance(random, 0.4) ? 1 : 0;
+    } else if (roll < 103) {
+        a.kind = Kind::ZoomKeys;
+        a.variant = between(random, 0, 4);
+        a.value = a.variant == 0 ? (chance(random, 0.5) ? 1 : -1) * between(random, 1, 3) : 0;
+        place(a, random, 0);
+    } else if (roll < 105) {
+        a.kind = Kind::Resize;
+        // Narrow widths down to the smallest the band is designed for, as often as wide ones.
+        a.value = chance(random, 0.5) ? between(random, 640, 800) : between(random, 800, 1600);
+        a.variant = between(random, 480, 1000);
+    } else if (roll < 107) {
+        a.kind = Kind::Drop;
+        a.variant = chance(random, 0.5) ? 1 : 0;
+        a.value =
+            a.variant == 0 ? between(random, 0, kInputCount - 1) : between(random, 0, kImports - 2);
+        a.pair = between(random, 0, 7);
+    } else if (roll < 108) {
+        a.kind = Kind::Language;
+    } else {
+        a.kind = Kind::Cancel;
+        a.variant = between(random, 0, 1);
+        a.value = between(random, 0, 8);
         a.pair = between(random, 0, 7);
     }
     return a;
@@ -336,6 +382,7 @@ class Session {
         QApplication::setActiveWindow(form_.get());
         (void)QTest::qWaitForWindowExposed(form_.get());
         inputs_ = fingerprint(path("in"));
+        frenchOpen_ = form_->Button1->text();
         outAllowed_ = {QStringLiteral("dossier.jpg"), QStringLiteral("dossier.jpg/garde.txt"),
                        QStringLiteral("dossier.lup"), QStringLiteral("dossier.lup/garde.txt")};
     }
@@ -343,6 +390,14 @@ class Session {
     ~Session() {
         dialog_.reset();
         form_.reset();
+        // The process speaks as it did before the session.
+        if (languageSwitched_) {
+            app::speak(app::Language::French);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+            if (!qtFrenchBefore_) {
+                app::stopQtInFrench();
+            }
+        }
         if (oldTmp_.isNull()) {
             qunsetenv("TMPDIR");
         } else {
@@ -352,6 +407,8 @@ class Session {
 
     void run(const SessionAction& a) {
         const app::Work workBefore = form_->currentWork();
+        workBefore_ = workBefore;
+        fileDialogsBefore_ = dialogs_.fileDialogs;
         const int errorsBefore = static_cast<int>(dialogs_.errors.size());
         const int messagesBefore = static_cast<int>(dialogs_.messages.size());
         expectedErrors_ = 0;
@@ -507,10 +564,9 @@ class Session {
                 before_ = snapshot(*form_);
                 if (a.value < kInputCount) {
                     dialogs_.nextFile = input(a.value);
-                    expectedErrors_ = kInputs[a.value].opening == Opening::Refused ? 1 : 0;
-                    extraErrorAllowed_ = kInputs[a.value].opening == Opening::Either;
+                    expectOpening(a.value);
                 }
-                form_->Button1->click();
+                command(form_->Button1, Qt::Key_O, a.variant);
                 break;
             case Kind::Save:
                 save(a);
@@ -521,6 +577,136 @@ class Session {
             case Kind::Import:
                 import(a);
                 break;
+            case Kind::ZoomKeys:
+                zoomKeys(a);
+                break;
+            case Kind::Resize:
+                form_->resize(a.value, a.variant);
+                QApplication::processEvents();
+                break;
+            case Kind::Drop:
+                drop(a);
+                break;
+            case Kind::Language:
+                languageSwitched_ = true;
+                if (!app::speak(app::spokenLanguage() == app::Language::French
+                                    ? app::Language::English
+                                    : app::Language::French)) {
+                    fail(QStringLiteral("the English translation could not be loaded"));
+                }
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+                break;
+            case Kind::Cancel:
+                cancelLong(a);
+                break;
+        }
+    }
+
+    // A command by its button, or by its shortcut.
+    void command(QPushButton* button, Qt::Key shortcut, int variant) {
+        if (variant == 1) {
+            key(shortcut, Qt::ControlModifier);
+        } else {
+            button->click();
+        }
+    }
+
+    // The errors opening input `index` tells.
+    void expectOpening(int index) {
+        expectedErrors_ = kInputs[index].opening == Opening::Refused ? 1 : 0;
+        extraErrorAllowed_ = kInputs[index].opening == Opening::Either;
+    }
+
+    void zoomKeys(const SessionAction& a) {
+        const int before = form_->TrackBar1->value();
+        int expected = before;
+        switch (a.variant) {
+            case 0: {
+                QWidget& viewport = *form_->ScrollBox1->viewport();
+                const QPoint at(
+                    std::clamp(static_cast<int>(a.x * viewport.width()), 0, viewport.width() - 1),
+                    std::clamp(static_cast<int>(a.y * viewport.height()), 0,
+                               viewport.height() - 1));
+                QWheelEvent wheel(at, viewport.mapToGlobal(at), QPoint(), QPoint(0, 120 * a.value),
+                                  Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(&viewport, &wheel);
+                expected = before + 5 * a.value;
+                break;
+            }
+            case 1:
+                key(Qt::Key_Plus, Qt::ControlModifier);
+                expected = before + 5;
+                break;
+            case 2:
+                key(Qt::Key_Minus, Qt::ControlModifier);
+                expected = before - 5;
+                break;
+            case 3:
+                key(Qt::Key_0, Qt::ControlModifier);
+                expected = 100;
+                break;
+            default:
+                key(Qt::Key_Equal, Qt::ControlModifier);
+                expected = before + 5;
+                break;
+        }
+        expectedZoom_ =
+            std::clamp(expected, form_->TrackBar1->minimum(), form_->TrackBar1->maximum());
+    }
+
+    void drop(const SessionAction& a) {
+        before_ = snapshot(*form_);
+        QString file;
+        if (a.variant == 0) {
+            file = input(a.value);
+            expectOpening(a.value);
+        } else {
+            file = archive(a.value, a.pair);
+        }
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        enter.setAccepted(false);
+        QApplication::sendEvent(form_.get(), &enter);
+        if (!enter.isAccepted()) {
+            fail(QStringLiteral("a drop of one file was refused"));
+        }
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form_.get(), &dropped);
+    }
+
+    // An export to a new archive, or an import of an archive that imports, whose progress box is
+    // cancelled as the user does once `value` milliseconds have passed: by then the work may
+    // have ended.
+    void cancelLong(const SessionAction& a) {
+        before_ = snapshot(*form_);
+        QElapsedTimer clock;
+        QTimer canceller;
+        canceller.setInterval(0);
+        QObject::connect(&canceller, &QTimer::timeout, [&] {
+            if (clock.elapsed() < a.value) {
+                return;
+            }
+            if (auto* box = form_->findChild<QProgressDialog*>(QStringLiteral("ProgressBox"))) {
+                if (auto* button = box->findChild<QPushButton*>()) {
+                    cancelClicked_ = true;
+                    button->click();
+                }
+            }
+        });
+        cancelClicked_ = false;
+        canceller.start();
+        clock.start();
+        if (a.variant == 0) {
+            dialogs_.nextFile =
+                target(QStringLiteral("travail-%1.lup").arg(QString::number(++serial_)));
+            chosen_ = *dialogs_.nextFile;
+            chosenBefore_.clear();
+            form_->Button3->click();
+        } else {
+            dialogs_.nextFile = archive(0, a.pair);
+            form_->Button4->click();
         }
     }
 
@@ -644,7 +830,7 @@ class Session {
         if (pictures::hasPicture(doc_) && (a.value == 3 || a.value == 4)) {
             expectedErrors_ = 1;
         }
-        form_->Button2->click();
+        command(form_->Button2, Qt::Key_S, a.variant);
     }
 
     void exportTo(const SessionAction& a) {
@@ -668,42 +854,44 @@ class Session {
         }
         chosen_ = dialogs_.nextFile.value_or(QString());
         chosenBefore_ = chosen_.isEmpty() ? QByteArray() : readBytes(chosen_);
-        form_->Button3->click();
+        command(form_->Button3, Qt::Key_E, a.variant);
     }
 
     void import(const SessionAction& a) {
         before_ = snapshot(*form_);
+        if (a.value < kImports - 1) {
+            dialogs_.nextFile = archive(a.value, a.pair);
+        } else {
+            importedFrom_.clear();
+        }
+        command(form_->Button4, Qt::Key_I, a.variant);
+    }
+
+    // Archive `value` as Import numbers them (not the cancelled dialog); for an archive this
+    // session exported, `importedFrom_` names it.
+    QString archive(int value, int pair) {
         const QString in = path(QStringLiteral("in/"));
         importedFrom_.clear();
-        switch (a.value) {
+        switch (value) {
             case 0:
                 if (!exported_.empty()) {
                     auto it = exported_.begin();
-                    std::advance(it, a.pair % static_cast<int>(exported_.size()));
+                    std::advance(it, pair % static_cast<int>(exported_.size()));
                     importedFrom_ = it->first;
-                    dialogs_.nextFile = importedFrom_;
-                    break;
+                    return importedFrom_;
                 }
                 [[fallthrough]];
             case 1:
-                dialogs_.nextFile = in + "modele.lup";
-                break;
+                return in + "modele.lup";
             case 2:
-                dialogs_.nextFile = in + "lignes.lup";
-                break;
+                return in + "lignes.lup";
             case 3:
-                dialogs_.nextFile = in + "evil.lup";
-                break;
+                return in + "evil.lup";
             case 4:
-                dialogs_.nextFile = in + "coupe.lup";
-                break;
-            case 5:
-                dialogs_.nextFile = in + "texte.lup";
-                break;
+                return in + "coupe.lup";
             default:
-                break;
+                return in + "texte.lup";
         }
-        form_->Button4->click();
     }
 
     void unchanged(const QString& why) {
@@ -732,17 +920,12 @@ class Session {
                 }
                 break;
             case Kind::Open: {
+                expect(dialogs_.fileDialogs == fileDialogsBefore_ + 1, "opening asked for no file");
                 if (a.value == kInputCount) {
                     unchanged(QStringLiteral("a cancelled open"));
                     break;
                 }
-                if (actionErrors_ > 0) {
-                    unchanged(QStringLiteral("a refused picture"));
-                } else {
-                    expect(QSize(doc_.width_, doc_.height_) == kInputs[a.value].size &&
-                               doc_.etape == 1,
-                           "a good picture did not open at its upright size");
-                }
+                settleOpening(a.value, expect);
                 break;
             }
             case Kind::Undo:
@@ -753,16 +936,126 @@ class Session {
                 }
                 break;
             case Kind::Save:
+                expect(dialogs_.fileDialogs ==
+                           fileDialogsBefore_ + (pictures::hasPicture(doc_) ? 1 : 0),
+                       "saving asked for a file or not as it should");
                 settleSave(a, expect);
                 break;
             case Kind::Export:
+                expect(dialogs_.fileDialogs == fileDialogsBefore_ + 1 || !newMessages_.isEmpty(),
+                       "exporting neither asked for a name nor said why");
                 settleExport(a, expect);
                 break;
             case Kind::Import:
+                expect(dialogs_.fileDialogs == fileDialogsBefore_ + 1,
+                       "importing asked for no file");
                 settleImport(a, expect);
+                break;
+            case Kind::ZoomKeys:
+                untouched(QStringLiteral("zooming"));
+                expect(form_->TrackBar1->value() == expectedZoom_,
+                       "the zoom from the keyboard or the wheel is not where it should be");
+                break;
+            case Kind::Resize:
+                untouched(QStringLiteral("resizing the window"));
+                expect(form_->width() == std::max(a.value, form_->minimumWidth()) &&
+                           form_->height() == std::max(a.variant, form_->minimumHeight()),
+                       "the window did not take its new size");
+                checkBand();
+                break;
+            case Kind::Drop:
+                expect(dialogs_.fileDialogs == fileDialogsBefore_, "a drop asked for a file");
+                if (a.variant == 0) {
+                    settleOpening(a.value, expect);
+                } else {
+                    settleImport(a, expect);
+                }
+                break;
+            case Kind::Language: {
+                untouched(QStringLiteral("switching the language"));
+                const bool french = app::spokenLanguage() == app::Language::French;
+                expect((form_->Button1->text() == frenchOpen_) == french,
+                       "the window does not speak the language asked");
+                checkBand();
+                break;
+            }
+            case Kind::Cancel:
+                settleCancel(a, expect);
                 break;
             default:
                 break;
+        }
+    }
+
+    template <typename Expect>
+    void settleOpening(int index, const Expect& expect) {
+        if (actionErrors_ > 0) {
+            unchanged(QStringLiteral("a refused picture"));
+        } else {
+            expect(QSize(doc_.width_, doc_.height_) == kInputs[index].size && doc_.etape == 1,
+                   "a good picture did not open at its upright size");
+        }
+    }
+
+    // A cancelled work says nothing, leaves no file and the work as it was; one that ended
+    // before the cancel is checked as any export or import.
+    template <typename Expect>
+    void settleCancel(const SessionAction& a, const Expect& expect) {
+        if (newMessages_.isEmpty()) {
+            expect(cancelClicked_, "an export or import said nothing without being cancelled");
+            unchanged(a.variant == 0 ? QStringLiteral("a cancelled export")
+                                     : QStringLiteral("a cancelled import"));
+            if (a.variant == 0) {
+                expect(!QFileInfo::exists(chosen_), "a cancelled export left its file");
+            }
+            return;
+        }
+        SessionAction asCommand = a;
+        asCommand.value = 0;
+        if (a.variant == 0) {
+            settleExport(asCommand, expect);
+        } else {
+            settleImport(asCommand, expect);
+        }
+    }
+
+    // The work as it was before the action, by identity.
+    void untouched(const QString& why) {
+        if (!(form_->currentWork() == workBefore_)) {
+            fail(why + QStringLiteral(" changed the work"));
+        }
+    }
+
+    // Every control of the band inside the window, none over another, and the view keeps room.
+    void checkBand() {
+        if (form_->Panel1->width() != form_->width()) {
+            fail(QStringLiteral("the band is %1 wide in a window %2 wide")
+                     .arg(form_->Panel1->width())
+                     .arg(form_->width()));
+        }
+        std::vector<QWidget*> controls;
+        for (QWidget* control : form_->Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control->isVisible()) {
+                controls.push_back(control);
+            }
+        }
+        for (QWidget* control : controls) {
+            const QRect place = control->geometry();
+            // The slider may reach below the band, as designed, as long as its handle shows.
+            const int shown = control == form_->TrackBar1 ? 20 : place.height();
+            if (place.left() < 0 || place.right() >= form_->Panel1->width() || place.top() < 0 ||
+                place.top() + shown > form_->Panel1->height()) {
+                fail(QStringLiteral("%1 is outside the band").arg(control->objectName()));
+            }
+            for (QWidget* other : controls) {
+                if (other != control && control < other && place.intersects(other->geometry())) {
+                    fail(QStringLiteral("%1 is over %2")
+                             .arg(control->objectName(), other->objectName()));
+                }
+            }
+        }
+        if (form_->ScrollBox1->height() <= 0) {
+            fail(QStringLiteral("the view has no room left"));
         }
     }
 
@@ -889,6 +1182,7 @@ class Session {
             return;
         }
         if (newMessages_ == QStringList{messages::exported()}) {
+            checkArchiveGivesBack(chosen_, *before_);
             exported_[chosen_] = before_->picture;
             return;
         }
@@ -925,6 +1219,51 @@ class Session {
         }
     }
 
+    // The archive just exported, imported apart from the window, gives the work's final picture,
+    // its pairs and its outline settings.
+    void checkArchiveGivesBack(const QString& file, const Snapshot& work) {
+        if (!check_.isValid()) {
+            fail(QStringLiteral("no folder to import apart in"));
+        }
+        const platform::ScratchPlace place{check_.filePath(QStringLiteral("scratch")),
+                                           check_.filePath(QStringLiteral("scratch.lup"))};
+        QDir().mkpath(place.folder);
+        archive::ImportResult read = archive::importEditable(file, place);
+        if (read.failure) {
+            fail(QStringLiteral("the archive just exported does not import: ") +
+                 messages::errorText(read.failure));
+        }
+        if (!read.faults.empty()) {
+            fail(QStringLiteral("the archive just exported has %1 bad pair line(s)")
+                     .arg(read.faults.size()));
+        }
+        const archive::OutlineSettings settings = read.state.settings;
+        if (settings.penWidth != work.penWidth || settings.colour != work.colour) {
+            fail(QStringLiteral("the archive just exported holds pen %1 and colour %2, the work "
+                                "pen %3 and colour %4")
+                     .arg(settings.penWidth)
+                     .arg(settings.colour)
+                     .arg(work.penWidth)
+                     .arg(work.colour));
+        }
+        document::Document imported;
+        archive::adoptImport(imported, std::move(read.state));
+        if (imported.cercles.size() != work.doc.cercles.size()) {
+            fail(QStringLiteral("the archive just exported holds %1 pairs, the work %2")
+                     .arg(imported.cercles.size())
+                     .arg(work.doc.cercles.size()));
+        }
+        QImage picture;
+        if (pictures::hasPicture(imported)) {
+            picture = pictures::composeFinalPicture(
+                imported, render::FixedOutline(settings.colour, settings.penWidth),
+                form_->pictureOptions().render);
+        }
+        if (const QString d = firstDifference(picture, work.picture); !d.isEmpty()) {
+            fail(QStringLiteral("the archive just exported gives another final picture: ") + d);
+        }
+    }
+
     void checkWellFormed() {
         const document::Document& d = doc_;
         const auto require = [](bool ok, const char* what) {
@@ -955,6 +1294,9 @@ class Session {
               static_cast<QWidget*>(form_->RadioGroup1)}) {
             require(command->isEnabled(), "a command left disabled");
         }
+        require(form_->ZoomValueLabel->text() ==
+                    QStringLiteral("%1\u00a0%").arg(form_->TrackBar1->value()),
+                "the zoom's value beside its slider");
         const QUndoStack& stack = form_->history().stack();
         require(form_->UndoButton->isEnabled() == stack.canUndo(), "the undo button");
         require(form_->RedoButton->isEnabled() == stack.canRedo(), "the redo button");
@@ -1061,6 +1403,8 @@ class Session {
     }
 
     QTemporaryDir root_;
+    // Where an archive just exported is imported apart, away from the session's folders.
+    QTemporaryDir check_;
     QByteArray oldTmp_;
     document::Document doc_;
     SessionDialogs dialogs_;
@@ -1083,6 +1427,13 @@ class Session {
     bool okClicked_ = false;
     bool undoable_ = false;
     int indexBefore_ = 0;
+    app::Work workBefore_;
+    int fileDialogsBefore_ = 0;
+    int expectedZoom_ = 0;
+    QString frenchOpen_;  // "Ouvrir une image" as the window says it in French
+    bool languageSwitched_ = false;
+    bool qtFrenchBefore_ = app::qtSpeaksFrench();
+    bool cancelClicked_ = false;
 };
 
 }  // namespace
@@ -1183,6 +1534,40 @@ std::string describe(const SessionAction& a) {
         case Kind::Open:
             out << "open " << (a.value < kInputCount ? kInputs[a.value].name : "(cancelled)");
             break;
+        case Kind::ZoomKeys: {
+            static const char* const keys[] = {"", "Ctrl+plus", "Ctrl+minus", "Ctrl+0", "Ctrl+="};
+            if (a.variant == 0) {
+                out.precision(2);
+                out << std::fixed << "Ctrl+wheel " << a.value << " notch(es) at (" << a.x << ", "
+                    << a.y << ") of the view";
+            } else {
+                out << keys[a.variant];
+            }
+            break;
+        }
+        case Kind::Resize:
+            out << "resize the window to " << a.value << "x" << a.variant;
+            break;
+        case Kind::Drop:
+            out << "drop ";
+            if (a.variant == 0) {
+                out << kInputs[a.value].name;
+            } else {
+                out << kArchiveNames[a.value];
+                if (a.value == 0) {
+                    out << " #" << a.pair;
+                }
+            }
+            out << " on the window";
+            break;
+        case Kind::Language:
+            out << "switch the language";
+            break;
+        case Kind::Cancel:
+            out << (a.variant == 0 ? "export to a new archive"
+                                   : "import an archive exported earlier")
+                << ", its box cancelled after " << a.value << " ms";
+            break;
         case Kind::Save: {
             static const char* const targets[] = {"a new JPEG",       "a new PNG",
                                                   "finale.png",       "a folder named dossier.jpg",
@@ -1204,19 +1589,18 @@ std::string describe(const SessionAction& a) {
             break;
         }
         case Kind::Import: {
-            static const char* const archives[] = {"an archive exported earlier",
-                                                   "modele.lup",
-                                                   "lignes.lup (bad pair lines)",
-                                                   "evil.lup (entry ../evil.txt)",
-                                                   "coupe.lup (truncated)",
-                                                   "texte.lup (not an archive)",
-                                                   "(cancelled)"};
-            out << "import " << archives[a.value];
+            out << "import " << kArchiveNames[a.value];
             if (a.value == 0) {
                 out << " #" << a.pair;
             }
             break;
         }
+    }
+    const bool command = a.kind == Kind::Open || a.kind == Kind::Save || a.kind == Kind::Export ||
+                         a.kind == Kind::Import;
+    if (command && a.variant == 1) {
+        static const char* const shortcuts[] = {"Ctrl+O", "Ctrl+S", "Ctrl+E", "Ctrl+I"};
+        out << " (by " << shortcuts[a.kind - Kind::Open] << ")";
     }
     return out.str();
 }

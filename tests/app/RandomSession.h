@@ -27,10 +27,22 @@ struct SessionAction {
         Redo,       // `variant` 0: Ctrl+Y, 1: Ctrl+Maj+Z, 2: the button
         Escape,     // abandons the pair being entered (or a drag)
         Backspace,  // takes back the last press of the pair being entered
-        Open,       // "Ouvrir une image" on input `value`
-        Save,       // "Enregistrer l'image finale" to target `value`
-        Export,     // "Exporter un fichier modifiable" to target `value`
-        Import,     // "Importer un fichier modifiable" of archive `value`
+        // The four commands, by their button (`variant` 0) or their shortcut (1: Ctrl+O,
+        // Ctrl+S, Ctrl+E, Ctrl+I).
+        Open,    // "Ouvrir une image" on input `value`
+        Save,    // "Enregistrer l'image finale" to target `value`
+        Export,  // "Exporter un fichier modifiable" to target `value`
+        Import,  // "Importer un fichier modifiable" of archive `value`
+        // The zoom from the keyboard or the wheel: `variant` 0 Ctrl+wheel by `value` notches,
+        // 1 Ctrl+plus, 2 Ctrl+minus, 3 Ctrl+0, 4 Ctrl+=.
+        ZoomKeys,
+        Resize,    // the window to `value` x `variant` pixels
+        Drop,      // a file dropped on the window: input `value` (`variant` 0), or archive
+                   // `value` as Import has them (`variant` 1)
+        Language,  // French to English or back, as "Langue" does
+        // An export (`variant` 0) or an import (1) whose progress box is cancelled `value`
+        // milliseconds after the work starts; it may end first.
+        Cancel,
     };
     Kind kind = Zoom;
     int value = 0;
