@@ -2,6 +2,7 @@
 // control inside the window, none over another, every text whole in its control; and the
 // picture dialog's texts likewise.
 
+#include "BandFaults.h"
 #include "FormFixture.h"
 #include "Speaking.h"
 #include "app/ColorBox.h"
@@ -87,35 +88,15 @@ TEST_P(Band, EveryControlIsInsideNoneCoversAnotherAndNoTextIsCut) {
     form.resize(GetParam().size);
     QApplication::processEvents();
 
-    ASSERT_EQ(form.Panel1->width(), form.width());
-    std::vector<QWidget*> controls;
-    for (QWidget* control : form.Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (control->isVisible()) {
-            controls.push_back(control);
-        }
-    }
+    const std::vector<QWidget*> controls = bandControls(form);
     ASSERT_GE(controls.size(), 15u);
+    EXPECT_EQ(bandFaults(form), QStringList());
     for (QWidget* control : controls) {
-        const QRect place = control->geometry();
-        const std::string name = control->objectName().toStdString();
-        EXPECT_GE(place.left(), 0) << name;
-        EXPECT_LT(place.right(), form.Panel1->width()) << name;
-        EXPECT_GE(place.top(), 0) << name;
-        // The slider may reach below the band, as designed, as long as its handle shows.
-        const int shown = control == form.TrackBar1 ? 20 : place.height();
-        EXPECT_LE(place.top() + shown, form.Panel1->height()) << name;
         expectTextFits(control);
-        for (QWidget* other : controls) {
-            if (other != control && control < other) {
-                EXPECT_FALSE(place.intersects(other->geometry()))
-                    << name << " over " << other->objectName().toStdString();
-            }
-        }
     }
     for (const QAbstractButton* item : form.RadioGroup1->buttons()) {
         expectTextFits(item);
     }
-    EXPECT_GT(form.ScrollBox1->height(), 0) << "the view keeps room";
 }
 
 INSTANTIATE_TEST_SUITE_P(

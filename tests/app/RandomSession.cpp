@@ -1,5 +1,6 @@
 #include "RandomSession.h"
 
+#include "BandFaults.h"
 #include "ViewInput.h"
 #include "app/Form1.h"
 #include "app/History.h"
@@ -1028,34 +1029,8 @@ class Session {
 
     // Every control of the band inside the window, none over another, and the view keeps room.
     void checkBand() {
-        if (form_->Panel1->width() != form_->width()) {
-            fail(QStringLiteral("the band is %1 wide in a window %2 wide")
-                     .arg(form_->Panel1->width())
-                     .arg(form_->width()));
-        }
-        std::vector<QWidget*> controls;
-        for (QWidget* control : form_->Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (control->isVisible()) {
-                controls.push_back(control);
-            }
-        }
-        for (QWidget* control : controls) {
-            const QRect place = control->geometry();
-            // The slider may reach below the band, as designed, as long as its handle shows.
-            const int shown = control == form_->TrackBar1 ? 20 : place.height();
-            if (place.left() < 0 || place.right() >= form_->Panel1->width() || place.top() < 0 ||
-                place.top() + shown > form_->Panel1->height()) {
-                fail(QStringLiteral("%1 is outside the band").arg(control->objectName()));
-            }
-            for (QWidget* other : controls) {
-                if (other != control && control < other && place.intersects(other->geometry())) {
-                    fail(QStringLiteral("%1 is over %2")
-                             .arg(control->objectName(), other->objectName()));
-                }
-            }
-        }
-        if (form_->ScrollBox1->height() <= 0) {
-            fail(QStringLiteral("the view has no room left"));
+        for (const QString& fault : bandFaults(*form_)) {
+            fail(fault);
         }
     }
 

@@ -10,6 +10,7 @@
 #include "archive/Recovery.h"
 #include "editing/TForm2.h"
 #include "pictures/FinalPicture.h"
+#include "support/ChildRun.h"
 #include "support/Pixels.h"
 
 #include <QAbstractButton>
@@ -29,7 +30,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <utility>
 
 namespace lupora::testing {
@@ -196,15 +196,6 @@ TEST_F(KilledRun, ABoxClosedWithoutAnAnswerKeepsTheCopyForLater) {
 // The test binary runs itself again for each, "role|folder" in this variable.
 const char* const kRecoveryChildVariable = "LUPORA_RECOVERY_CHILD";
 
-// The child's role and the parent's folder, or nothing outside a child.
-std::optional<std::pair<QString, QString>> recoveryChild() {
-    const QString given = qEnvironmentVariable(kRecoveryChildVariable);
-    if (given.isEmpty()) {
-        return std::nullopt;
-    }
-    return std::pair{given.section(QLatin1Char('|'), 0, 0), given.section(QLatin1Char('|'), 1)};
-}
-
 // The recovery place as main() makes it, in the per-user data folder of this process's home.
 QString programRecoveryBase() {
     QCoreApplication::setApplicationName(QStringLiteral("Lupora"));
@@ -227,11 +218,11 @@ void writeJson(const QString& path, const QJsonObject& object) {
 }
 
 TEST(RecoveryChild, MakesTwoPairsByPressesThenWaitsToBeKilled) {
-    const auto child = recoveryChild();
-    if (!child || child->first != QLatin1String("work")) {
+    const auto child = childOrders(kRecoveryChildVariable);
+    if (!child || child->role != QLatin1String("work")) {
         GTEST_SKIP() << "started by KilledWindow only";
     }
-    const QDir folder(child->second);
+    const QDir folder(child->argument);
     const QString base = programRecoveryBase();
     document::Document doc;
     ScriptedDialogs dialogs;
@@ -299,12 +290,12 @@ class BoxAnswers {
 };
 
 TEST(RecoveryChild, StartsAsTheProgramDoesAndAnswersTheQuestion) {
-    const auto child = recoveryChild();
-    if (!child || child->first == QLatin1String("work")) {
+    const auto child = childOrders(kRecoveryChildVariable);
+    if (!child || child->role == QLatin1String("work")) {
         GTEST_SKIP() << "started by KilledWindow only";
     }
-    const QString answer = child->first;
-    const QDir folder(child->second);
+    const QString answer = child->role;
+    const QDir folder(child->argument);
     const QString base = programRecoveryBase();
     // As main() makes the windows, with the real dialogs.
     document::Document doc;
@@ -357,12 +348,9 @@ class KilledWindow : public ::testing::Test {
     void start(QProcess& process, const QString& role, const char* test) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), folder.filePath("home"));
-        environment.insert(QString::fromLatin1(kRecoveryChildVariable),
-                           role + QLatin1Char('|') + folder.path());
-        process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--gtest_filter=RecoveryChild.") + QLatin1String(test)});
+        startChild(process, kRecoveryChildVariable, role, folder.path(),
+                   QStringLiteral("RecoveryChild.") + QLatin1String(test), environment);
         ASSERT_TRUE(process.waitForStarted(30000));
     }
 

@@ -3,6 +3,7 @@
 // neither ever reads the other's files.
 
 #include "FormFixture.h"
+#include "support/ChildRun.h"
 #include "support/Pixels.h"
 
 #include <QCoreApplication>
@@ -31,14 +32,14 @@ void makeWork(document::Document& doc, int copy) {
     }
 }
 
-// Run only inside the processes that the test below starts, with "base|copy" in the variable.
+// Run only inside the processes that the test below starts, with "copy|base" in the variable.
 TEST(ScratchChild, ExportsAndImportsItsOwnWorkAgainAndAgain) {
-    const QString given = qEnvironmentVariable(kChildVariable);
-    if (given.isEmpty()) {
+    const auto orders = childOrders(kChildVariable);
+    if (!orders) {
         GTEST_SKIP() << "started by ScratchSharing only";
     }
-    const QString base = given.section(QLatin1Char('|'), 0, 0);
-    const int copy = given.section(QLatin1Char('|'), 1, 1).toInt();
+    const int copy = orders->role.toInt();
+    const QString base = orders->argument;
     document::Document doc;
     ScriptedDialogs dialogs;
     app::TForm1 form(doc, dialogs);
@@ -64,13 +65,9 @@ TEST(ScratchSharing, TwoCopiesExportAndImportAtTheSameTimeEachWithItsOwnWork) {
     ASSERT_TRUE(base.isValid());
     QProcess copies[2];
     for (int copy = 0; copy < 2; ++copy) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kChildVariable),
-                           base.path() + QLatin1Char('|') + QString::number(copy));
-        copies[copy].setProcessEnvironment(environment);
         copies[copy].setProcessChannelMode(QProcess::MergedChannels);
-        copies[copy].start(QCoreApplication::applicationFilePath(),
-                           {QStringLiteral("--gtest_filter=ScratchChild.*")});
+        startChild(copies[copy], kChildVariable, QString::number(copy), base.path(),
+                   QStringLiteral("ScratchChild.*"));
     }
     for (QProcess& copy : copies) {
         ASSERT_TRUE(copy.waitForFinished(120000));

@@ -8,6 +8,7 @@
 #include "platform/Colour.h"
 #include "platform/ErrorTexts.h"
 
+#include "support/ChildRun.h"
 #include "support/Pixels.h"
 #include "support/ResourceLimits.h"
 #include "support/RowName.h"
@@ -37,9 +38,11 @@
 namespace lupora::archive {
 namespace {
 
+using testing::childOrders;
 using testing::filled;
 using testing::positionCoded;
 using testing::readBytes;
+using testing::startChild;
 using testing::treeBelow;
 using testing::writeBytes;
 
@@ -321,12 +324,12 @@ TEST_F(RecoveryTest, TheCopyStaysAfterTheObjectAndGoesWithDiscard) {
 // the second, and is killed at step N of its write. "hold": records the first work and waits to
 // be killed. "claim": takes the abandoned copies and waits to be killed.
 TEST(RecoveryChild, RecordsThenDies) {
-    const QString given = qEnvironmentVariable(kChildVariable);
-    if (given.isEmpty()) {
+    const auto orders = childOrders(kChildVariable);
+    if (!orders) {
         GTEST_SKIP() << "started by the recovery tests only";
     }
-    const QString mode = given.section(QLatin1Char('|'), 0, 0);
-    const QString base = given.section(QLatin1Char('|'), 1);
+    const QString mode = orders->role;
+    const QString base = orders->argument;
     if (mode == QLatin1String("claim")) {
         const std::vector<AbandonedCopy> claimed = abandonedCopies(base);
         std::printf("claimed %zu\n", claimed.size());
@@ -359,11 +362,7 @@ TEST(RecoveryChild, RecordsThenDies) {
 class Child {
   public:
     Child(const QString& mode, const QString& base) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kChildVariable), mode + QLatin1Char('|') + base);
-        process_.setProcessEnvironment(environment);
-        process_.start(QCoreApplication::applicationFilePath(),
-                       {QStringLiteral("--gtest_filter=RecoveryChild.*")});
+        startChild(process_, kChildVariable, mode, base, QStringLiteral("RecoveryChild.*"));
     }
     ~Child() {
         if (process_.state() != QProcess::NotRunning) {
