@@ -129,6 +129,12 @@ int viewSide(int zoom, std::int32_t pictureExtent) {
     return static_cast<int>(std::min<std::int64_t>(viewExtent(zoom, pictureExtent), INT_MAX));
 }
 
+// The step caption of the work: its entry's step, or "Etape :" as at the start while there is
+// no picture to enter a pair on.
+QString captionOfStep(int etape) {
+    return stepCaption(etape).value_or(QCoreApplication::translate("TForm1", "Etape :"));
+}
+
 }  // namespace
 
 platform::TColor TForm1::ControlsOutline::outlineColour() const {
@@ -325,8 +331,7 @@ void TForm1::retranslate() {
         caption->setText(QCoreApplication::translate("TForm1", text));
         fitToText(caption);
     }
-    setStepCaption(
-        stepCaption(doc_.etape).value_or(QCoreApplication::translate("TForm1", "Etape :")));
+    setStepCaption(captionOfStep(doc_.etape));
     RadioGroup1->setTitle(QCoreApplication::translate("TForm1", "Action"));
     const char* const actions[] = {QT_TRANSLATE_NOOP("TForm1", "Ajouter des cercles"),
                                    QT_TRANSLATE_NOOP("TForm1", "Supprimer des cercles"),
@@ -549,9 +554,7 @@ void TForm1::TrackBar1Change() {
     PaintBox1->Repaint();
     // A view without a pixel is never painted: the caption then follows the work here.
     if (PaintBox1->Width() == 0 || PaintBox1->Height() == 0) {
-        if (const auto caption = stepCaption(doc_.etape)) {
-            setStepCaption(*caption);
-        }
+        setStepCaption(captionOfStep(doc_.etape));
     }
 }
 

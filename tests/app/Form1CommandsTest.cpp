@@ -304,6 +304,16 @@ class Commands : public ::testing::Test {
         return path;
     }
 
+    // A photo opened and a pair begun: its small circle placed, its big centre asked for.
+    void beginAPairOnAPhoto() {
+        shown.dialogs.queueFile(photo("photo.jpg", 200, 100));
+        shown.form->Button1->click();
+        pressView(*shown.form, 50, 30);
+        pressView(*shown.form, 60, 30);
+        ASSERT_EQ(shown.form->Label4->text(),
+                  QString::fromUtf8("Etape 3 : définition du centre du grand cercle"));
+    }
+
     QTemporaryDir folder;
     ShownForm shown;
 };
@@ -484,18 +494,26 @@ TEST_F(Commands, ImportingAWorkWithoutAPictureSetsTheStepCaptionAsTheViewCannotP
     empty.form->Button3->click();
     ASSERT_EQ(empty.dialogs.messages, QStringList{QString::fromUtf8("Exporté !")});
 
-    shown.dialogs.queueFile(photo("photo.jpg", 200, 100));
-    shown.form->Button1->click();
-    pressView(*shown.form, 50, 30);
-    pressView(*shown.form, 60, 30);
-    ASSERT_EQ(shown.form->Label4->text(),
-              QString::fromUtf8("Etape 3 : définition du centre du grand cercle"));
+    ASSERT_NO_FATAL_FAILURE(beginAPairOnAPhoto());
     shown.dialogs.queueFile(archive);
     shown.form->Button4->click();
     EXPECT_EQ(shown.doc.width_, 0);
     EXPECT_EQ(shown.form->Label4->text(),
               QString::fromUtf8("Etape 1 : définition du centre du petit cercle"))
         << "step " << shown.doc.etape;
+}
+
+// Undoing the open of the only photo leaves no picture: the caption is the one of a window
+// without a picture again, not the step of the pair that was being entered.
+TEST_F(Commands, UndoingTheOpenOfTheOnlyPhotoGivesBackTheCaptionOfNoPicture) {
+    ASSERT_NO_FATAL_FAILURE(beginAPairOnAPhoto());
+    shown.form->undo();
+    EXPECT_TRUE(shown.doc.bb.isNull());
+    EXPECT_EQ(shown.form->Label4->text(), QStringLiteral("Etape :"));
+    shown.form->redo();
+    QApplication::processEvents();
+    EXPECT_EQ(shown.form->Label4->text(),
+              QString::fromUtf8("Etape 1 : définition du centre du petit cercle"));
 }
 
 TEST_F(Commands, ACancelledImportChangesNothingNotEvenTheScratchFolder) {
