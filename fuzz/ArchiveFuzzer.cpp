@@ -1,8 +1,9 @@
 // The whole import of a ".lup" file, as the window's import command runs it once a file is
 // chosen: the input is the archive the user picks, the scratch folder lives in the run's work
 // folder, and the messages are made but shown nowhere. A refused archive must leave the document
-// as it was; an accepted one must give every pair a picture; every message must say something;
-// and nothing may appear outside the scratch folder.
+// as it was; an accepted one must become the document's work whole, every pair showing its
+// magnified detail or a picture of its own read whole; every message must say something; and
+// nothing may appear outside the scratch folder.
 
 #include "FuzzSupport.h"
 #include "ZipMutator.h"
@@ -26,8 +27,8 @@ using namespace lupora;
 document::Document startingDocument() {
     document::Document doc;
     doc.replaceBackground(QImage(2, 2, QImage::Format_RGB32));
-    doc.cercles.push_back(document::lupora{{1, {1, 1}}, {2, {0, 0}}});
-    doc.etape = document::kBigCentre;
+    doc.work.callouts.push_back(document::Callout{{1, {1, 1}}, {2, {0, 0}}, {}});
+    doc.entry.step = document::kBigCentre;
     return doc;
 }
 
@@ -55,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                        fuzz::workFolder() + QStringLiteral("/export.lup")};
     document::Document doc = startingDocument();
     bool shown = false;
+    document::Work read;  // the work the archive gave, without its pixels
     // From here on, the window's own steps: the bad lines told first, then the state adopted
     // and its settings taken into the fields, then one last message.
     archive::ImportResult result = archive::importEditable(archive, place);
@@ -66,8 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         result.failure ? std::optional(messages::errorText(result.failure)) : std::nullopt;
     if (!failure) {
         failure = messages::failureOf([&] {
-            const archive::OutlineSettings settings = result.state.settings;
-            archive::adoptImport(doc, std::move(result.state));
+            const document::Outline settings = result.work.outline;
+            read = result.work.withoutPixels();
+            doc.replaceWork(std::move(result.work));
             shown = true;
             if (settings.penWidth < document::kMinPenWidth ||
                 settings.penWidth > document::kMaxPenWidth) {
@@ -85,17 +88,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     if (!failure) {
-        if (!shown || doc.etape != document::kSmallCentre || doc.width_ != doc.bb.width() ||
-            doc.height_ != doc.bb.height()) {
+        if (!shown || doc.entry.step != document::kSmallCentre || !(doc.work == read)) {
             fuzz::broken("an accepted archive left the document half replaced");
         }
-        for (const document::lupora& pair : doc.cercles) {
-            if (!pair.image) {
-                fuzz::broken("a pair without a picture");
+        for (const document::Callout& pair : doc.work.callouts) {
+            if (pair.hasOwnPicture() && pair.picture.format() != QImage::Format_RGB32) {
+                fuzz::broken("a pair's picture not read whole");
             }
         }
-    } else if (shown || doc.cercles.size() != 1 || doc.bb.width() != 2 ||
-               doc.etape != document::kBigCentre) {
+    } else if (shown || doc.work.callouts.size() != 1 || doc.work.background.width() != 2 ||
+               doc.entry.step != document::kBigCentre) {
         fuzz::broken("a refused archive changed the document");
     }
     checkFolderUntouchedOutsideScratch();

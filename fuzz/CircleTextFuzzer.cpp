@@ -1,5 +1,5 @@
 // The pair lines of "cercles.txt": every line of the input, decoded as the import decodes the
-// file, goes through Split, string2cercle and string2lupora. What they accept must write back
+// file, goes through Split, readCircleText and readCalloutText. What they accept must write back
 // to a text that reads as the same circles.
 
 #include "FuzzSupport.h"
@@ -25,8 +25,8 @@ void checkSplit(QChar delimiter, const QString& line) {
     }
 }
 
-bool sameCircle(const document::cercle& a, const document::cercle& b) {
-    return a.rayon == b.rayon && a.centre.X == b.centre.X && a.centre.Y == b.centre.Y;
+bool sameCircle(const document::Circle& a, const document::Circle& b) {
+    return a.radius == b.radius && a.centre.x == b.centre.x && a.centre.y == b.centre.y;
 }
 
 // A reason is what the user reads after "Erreur à l'import :"; a blank one tells nothing.
@@ -40,26 +40,26 @@ bool allSaySomething(const QStringList& reasons) {
 }
 
 void checkCircle(const QString& line) {
-    document::cercle circle{7, {8, 9}};
+    document::Circle circle{7, {8, 9}};
     QStringList reasons;
-    if (!archive::string2cercle(line, circle, reasons)) {
+    if (!archive::readCircleText(line, circle, reasons)) {
         if (reasons.size() != 1 || !allSaySomething(reasons) || !sameCircle(circle, {7, {8, 9}})) {
             fuzz::broken("a refused circle text did not say so once, or changed the circle");
         }
         return;
     }
-    document::cercle again;
+    document::Circle again;
     if (!reasons.isEmpty() ||
-        !archive::string2cercle(archive::cercle2string(circle), again, reasons) ||
+        !archive::readCircleText(archive::circleText(circle), again, reasons) ||
         !reasons.isEmpty() || !sameCircle(circle, again)) {
         fuzz::broken("an accepted circle does not read back the same");
     }
 }
 
 void checkPair(const QString& line) {
-    document::lupora pair;
+    document::Callout pair;
     QStringList reasons;
-    const bool read = archive::string2lupora(line, pair, reasons);
+    const bool read = archive::readCalloutText(line, pair, reasons);
     if (reasons.size() > 2) {
         fuzz::broken("one pair line gave more than two reasons");
     }
@@ -69,10 +69,10 @@ void checkPair(const QString& line) {
     if (!reasons.isEmpty()) {
         return;
     }
-    document::lupora again;
-    archive::string2lupora(archive::lupora2string(pair), again, reasons);
-    if (!reasons.isEmpty() || !sameCircle(pair.petitcercle, again.petitcercle) ||
-        !sameCircle(pair.grandcercle, again.grandcercle)) {
+    document::Callout again;
+    archive::readCalloutText(archive::calloutText(pair), again, reasons);
+    if (!reasons.isEmpty() || !sameCircle(pair.detail, again.detail) ||
+        !sameCircle(pair.lens, again.lens)) {
         fuzz::broken("an accepted pair line does not read back the same");
     }
 }

@@ -39,7 +39,7 @@ void checkLine(const QString& line) {
         }
     }
     try {
-        const platform::TColor colour = platform::StringToColor(line);
+        const platform::Colour colour = platform::StringToColor(line);
         if (platform::StringToColor(platform::ColorToString(colour)) != colour) {
             fuzz::broken("an accepted colour does not read back the same");
         }
@@ -56,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               QStringLiteral("params.txt")};
     std::vector<archive::PairLineFault> faults;
     try {
-        const archive::EditableState state = archive::readScratch(folder, files, faults);
-        if (state.settings.penWidth < document::kMinPenWidth ||
-            state.settings.penWidth > document::kMaxPenWidth || !state.pairs.empty()) {
+        const document::Work state = archive::readScratch(folder, files, faults);
+        if (state.outline.penWidth < document::kMinPenWidth ||
+            state.outline.penWidth > document::kMaxPenWidth || !state.callouts.empty()) {
             fuzz::broken("settings out of range");
         }
     } catch (const platform::Failure&) {

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (tooLargeForFuzzing(path)) {
         return -1;  // not added to the corpus
     }
-    document::Bitmap picture;
+    QImage picture;
     try {
         pictures::exifJPEGRotate(path, picture);
     } catch (const pictures::PictureError&) {

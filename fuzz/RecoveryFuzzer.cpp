@@ -68,14 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::broken("a refused copy without a reason");
         }
     } else {
-        const archive::OutlineSettings& settings = result.state.settings;
+        const document::Outline& settings = result.work.outline;
         if (settings.penWidth < document::kMinPenWidth ||
             settings.penWidth > document::kMaxPenWidth) {
             fuzz::broken("pen width out of range");
         }
-        for (const document::lupora& pair : result.state.pairs) {
-            if (!pair.image) {
-                fuzz::broken("a pair without a picture");
+        for (const document::Callout& pair : result.work.callouts) {
+            if (pair.hasOwnPicture() && pair.picture.format() != QImage::Format_RGB32) {
+                fuzz::broken("a pair's picture not read whole");
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "../tests/pictures/FormatFixtures.h"
 #include "../tests/pictures/JpegFixtures.h"
 #include "../tests/support/Pixels.h"
+#include "../tests/support/Works.h"
 
 #include "archive/CircleText.h"
 #include "archive/EditableArchive.h"
@@ -29,6 +30,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -228,7 +230,7 @@ void metadataSeeds(const Corpus& corpus) {
     document::Document doc;
     pictures::openPicture(doc, corpus.path(target, QStringLiteral("camera.jpg")));
     for (const char* name : {"camera.png", "camera.webp", "camera.tif"}) {
-        pictures::writeFinalPicture(doc, render::FixedOutline(platform::clRed, 1),
+        pictures::writeFinalPicture(testing::withOutline(doc, {1, platform::clRed}),
                                     corpus.path(target, QString::fromLatin1(name)));
     }
 }
@@ -237,18 +239,20 @@ void archiveSeeds(const Corpus& corpus, const QString& work) {
     const QString target = QStringLiteral("archive");
     const platform::ScratchPlace place{work + QStringLiteral("/export"),
                                        work + QStringLiteral("/export.lup")};
-    archive::exportEditable(testing::sampleDocument(),
-                            {3, *platform::colourFromName(QStringLiteral("clBlue"))}, place);
+    archive::exportEditable(
+        testing::withOutline(testing::sampleDocument(),
+                             {3, *platform::colourFromName(QStringLiteral("clBlue"))}),
+        place);
     QFile::copy(place.firstCopy, corpus.path(target, QStringLiteral("exported.lup")));
     document::Document small;
     small.replaceBackground(testing::positionCoded(6, 4));
-    small.cercles.push_back({{1, {1, 1}}, {2, {4, 2}}});
-    small.cercles.push_back({{0, {0, 0}}, {1, {5, 3}}});
-    *small.cercles.back().image = testing::positionCoded(2, 2);
-    archive::exportEditable(small, {7, *platform::colourFromName(QStringLiteral("clMedGray"))},
-                            place);
+    small.work.callouts.push_back({{1, {1, 1}}, {2, {4, 2}}, {}});
+    small.work.callouts.push_back({{0, {0, 0}}, {1, {5, 3}}, testing::positionCoded(2, 2)});
+    small.work.outline = {7, *platform::colourFromName(QStringLiteral("clMedGray"))};
+    archive::exportEditable(small.work, place);
     QFile::copy(place.firstCopy, corpus.path(target, QStringLiteral("small.lup")));
-    archive::exportEditable(document::Document{}, {1, platform::clRed}, place);
+    archive::exportEditable(testing::withOutline(document::Document{}, {1, platform::clRed}),
+                            place);
     QFile::copy(place.firstCopy, corpus.path(target, QStringLiteral("start-up.lup")));
 
     std::vector<testing::ZipEntry> foreign = testing::exportedEntries();
@@ -262,12 +266,14 @@ void archiveSeeds(const Corpus& corpus, const QString& work) {
 
 }  // namespace
 
-// Recovery copies as the program leaves them, zipped: one with work, one emptied.
+// Recovery copies as the program leaves them, zipped: one with work, one small with the photo's
+// metadata.
 void recoverySeeds(const Corpus& corpus, const QString& work) {
     const QString target = QStringLiteral("recovery");
     const auto seed = [&](const document::Document& doc, const QString& name) {
         archive::RecoveryCopy copy(work + QStringLiteral("/recovery"));
-        copy.record(doc, {3, *platform::colourFromName(QStringLiteral("clBlue"))});
+        copy.record(
+            testing::withOutline(doc, {3, *platform::colourFromName(QStringLiteral("clBlue"))}));
         copy.flush();
         archive::ZipFolder(copy.folder(), corpus.path(target, name));
         copy.discard();
@@ -275,7 +281,9 @@ void recoverySeeds(const Corpus& corpus, const QString& work) {
     seed(testing::sampleDocument(), QStringLiteral("copy.zip"));
     document::Document small;
     small.replaceBackground(testing::positionCoded(6, 4));
-    small.cercles.push_back({{1, {1, 1}}, {2, {4, 2}}});
+    small.work.callouts.push_back({{1, {1, 1}}, {2, {4, 2}}, {}});
+    small.work.metadata = std::make_shared<const document::PhotoMetadata>(
+        document::PhotoMetadata{"MM", "<x:xmpmeta/>", "icc"});
     seed(small, QStringLiteral("small.zip"));
 }
 

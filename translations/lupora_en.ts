@@ -153,6 +153,97 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Lupora — par l&apos;équipe Lupora</source>
+        <translation>Lupora — by the Lupora team</translation>
+    </message>
+    <message>
+        <source>Ouvrir une image</source>
+        <translation>Open a picture</translation>
+    </message>
+    <message>
+        <source>Zoom : </source>
+        <translation>Zoom: </translation>
+    </message>
+    <message>
+        <source>Couleur des contours des cercles</source>
+        <translation>Circle outline colour</translation>
+    </message>
+    <message>
+        <source>Epaisseur des cercles et des traits</source>
+        <translation>Thickness of circles and lines</translation>
+    </message>
+    <message>
+        <source>Etape :</source>
+        <translation>Step:</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>Ajouter des cercles</source>
+        <translation>Add circles</translation>
+    </message>
+    <message>
+        <source>Supprimer des cercles</source>
+        <translation>Delete circles</translation>
+    </message>
+    <message>
+        <source>Préciser l&apos;image du grand cercle</source>
+        <translation>Choose the big circle&apos;s picture</translation>
+    </message>
+    <message>
+        <source>Déplacer ou agrandir les cercles</source>
+        <translation>Move or resize circles</translation>
+    </message>
+    <message>
+        <source>Enregistrer l&apos;image finale</source>
+        <translation>Save the final picture</translation>
+    </message>
+    <message>
+        <source>Exporter un fichier modifiable</source>
+        <translation>Export an editable file</translation>
+    </message>
+    <message>
+        <source>Importer un fichier modifiable</source>
+        <translation>Import an editable file</translation>
+    </message>
+    <message>
+        <source>Options de l&apos;image...</source>
+        <translation>Picture options...</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Options de l&apos;image</source>
+        <translation>Picture options</translation>
+    </message>
+    <message>
+        <source>Rétablir</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Image et cercles</source>
+        <translation>Picture and circles</translation>
+    </message>
+    <message>
+        <source>%1 (Ctrl+Z)</source>
+        <translation>%1 (Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>%1 (Ctrl+Maj+Z)</source>
+        <translation>%1 (Ctrl+Shift+Z)</translation>
+    </message>
+</context>
+<context>
     <name>Messages</name>
     <message>
         <source>… et 1 autre ligne incorrecte dans &quot;cercles.txt&quot;.</source>
@@ -341,6 +432,92 @@
     </message>
 </context>
 <context>
+    <name>OptionsDialog</name>
+    <message>
+        <source>Options de l&apos;image</source>
+        <translation>Picture options</translation>
+    </message>
+    <message>
+        <source>Lissage</source>
+        <translation>Smoothing</translation>
+    </message>
+    <message>
+        <source>Trait entre les cercles</source>
+        <translation>A line between the circles</translation>
+    </message>
+    <message>
+        <source>Tangentes extérieures</source>
+        <translation>Outer tangents</translation>
+    </message>
+    <message>
+        <source>Épaisseur à l&apos;échelle du zoom</source>
+        <translation>Thickness follows the zoom</translation>
+    </message>
+    <message>
+        <source>Garder les métadonnées de la photo</source>
+        <translation>Keep the photo&apos;s metadata</translation>
+    </message>
+    <message>
+        <source>Retirer la position GPS</source>
+        <translation>Remove the GPS location</translation>
+    </message>
+    <message>
+        <source>Retirer les métadonnées</source>
+        <translation>Remove all metadata</translation>
+    </message>
+    <message>
+        <source>Langue</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Raccord des cercles :</source>
+        <translation>Circles joined by:</translation>
+    </message>
+    <message>
+        <source>Qualité JPEG et WebP :</source>
+        <translation>JPEG and WebP quality:</translation>
+    </message>
+    <message>
+        <source>Métadonnées :</source>
+        <translation>Metadata:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>PictureDialog</name>
+    <message>
+        <source>Précision de l&apos;image du grand cercle</source>
+        <translation>Big circle picture</translation>
+    </message>
+    <message>
+        <source>Image du grand cercle :</source>
+        <translation>Big circle picture:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Parcourir...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>Utiliser cette image à la place du zoom du petit cercle</source>
+        <translation>Use this picture instead of the small circle magnified</translation>
+    </message>
+</context>
+<context>
     <name>Pictures</name>
     <message>
         <source>Le fichier « %1 » est introuvable.</source>
@@ -508,6 +685,10 @@
         <source>La copie de secours est endommagée : &quot;%1&quot; n&apos;est pas un dossier ordinaire.</source>
         <translation>The recovery copy is damaged: &quot;%1&quot; is not a regular folder.</translation>
     </message>
+    <message>
+        <source>La copie de secours est endommagée : &quot;%1&quot; est trop grand.</source>
+        <translation>The recovery copy is damaged: &quot;%1&quot; is too large.</translation>
+    </message>
 </context>
 <context>
     <name>StepCaption</name>
@@ -526,183 +707,6 @@
     <message>
         <source>Etape 4 : définition du rayon du grand cercle</source>
         <translation>Step 4: set the big circle&apos;s radius</translation>
-    </message>
-</context>
-<context>
-    <name>TForm1</name>
-    <message>
-        <source>Lupora — par l&apos;équipe Lupora</source>
-        <translation>Lupora — by the Lupora team</translation>
-    </message>
-    <message>
-        <source>Ouvrir une image</source>
-        <translation>Open a picture</translation>
-    </message>
-    <message>
-        <source>Zoom : </source>
-        <translation>Zoom: </translation>
-    </message>
-    <message>
-        <source>Couleur des contours des cercles</source>
-        <translation>Circle outline colour</translation>
-    </message>
-    <message>
-        <source>Epaisseur des cercles et des traits</source>
-        <translation>Thickness of circles and lines</translation>
-    </message>
-    <message>
-        <source>Etape :</source>
-        <translation>Step:</translation>
-    </message>
-    <message>
-        <source>Action</source>
-        <translation>Action</translation>
-    </message>
-    <message>
-        <source>Ajouter des cercles</source>
-        <translation>Add circles</translation>
-    </message>
-    <message>
-        <source>Supprimer des cercles</source>
-        <translation>Delete circles</translation>
-    </message>
-    <message>
-        <source>Préciser l&apos;image du grand cercle</source>
-        <translation>Choose the big circle&apos;s picture</translation>
-    </message>
-    <message>
-        <source>Déplacer ou agrandir les cercles</source>
-        <translation>Move or resize circles</translation>
-    </message>
-    <message>
-        <source>Enregistrer l&apos;image finale</source>
-        <translation>Save the final picture</translation>
-    </message>
-    <message>
-        <source>Exporter un fichier modifiable</source>
-        <translation>Export an editable file</translation>
-    </message>
-    <message>
-        <source>Importer un fichier modifiable</source>
-        <translation>Import an editable file</translation>
-    </message>
-    <message>
-        <source>Options de l&apos;image...</source>
-        <translation>Picture options...</translation>
-    </message>
-    <message>
-        <source>Zoom</source>
-        <translation>Zoom</translation>
-    </message>
-    <message>
-        <source>Annuler</source>
-        <translation>Undo</translation>
-    </message>
-    <message>
-        <source>Options de l&apos;image</source>
-        <translation>Picture options</translation>
-    </message>
-    <message>
-        <source>Rétablir</source>
-        <translation>Redo</translation>
-    </message>
-    <message>
-        <source>Image et cercles</source>
-        <translation>Picture and circles</translation>
-    </message>
-    <message>
-        <source>%1 (Ctrl+Z)</source>
-        <translation>%1 (Ctrl+Z)</translation>
-    </message>
-    <message>
-        <source>%1 (Ctrl+Maj+Z)</source>
-        <translation>%1 (Ctrl+Shift+Z)</translation>
-    </message>
-</context>
-<context>
-    <name>TForm2</name>
-    <message>
-        <source>Précision de l&apos;image du grand cercle</source>
-        <translation>Big circle picture</translation>
-    </message>
-    <message>
-        <source>Image du grand cercle :</source>
-        <translation>Big circle picture:</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Annuler</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Parcourir...</source>
-        <translation>Browse...</translation>
-    </message>
-    <message>
-        <source>Utiliser cette image à la place du zoom du petit cercle</source>
-        <translation>Use this picture instead of the small circle magnified</translation>
-    </message>
-</context>
-<context>
-    <name>TFormOptions</name>
-    <message>
-        <source>Options de l&apos;image</source>
-        <translation>Picture options</translation>
-    </message>
-    <message>
-        <source>Lissage</source>
-        <translation>Smoothing</translation>
-    </message>
-    <message>
-        <source>Trait entre les cercles</source>
-        <translation>A line between the circles</translation>
-    </message>
-    <message>
-        <source>Tangentes extérieures</source>
-        <translation>Outer tangents</translation>
-    </message>
-    <message>
-        <source>Épaisseur à l&apos;échelle du zoom</source>
-        <translation>Thickness follows the zoom</translation>
-    </message>
-    <message>
-        <source>Garder les métadonnées de la photo</source>
-        <translation>Keep the photo&apos;s metadata</translation>
-    </message>
-    <message>
-        <source>Retirer la position GPS</source>
-        <translation>Remove the GPS location</translation>
-    </message>
-    <message>
-        <source>Retirer les métadonnées</source>
-        <translation>Remove all metadata</translation>
-    </message>
-    <message>
-        <source>Langue</source>
-        <translation>Language</translation>
-    </message>
-    <message>
-        <source>Raccord des cercles :</source>
-        <translation>Circles joined by:</translation>
-    </message>
-    <message>
-        <source>Qualité JPEG et WebP :</source>
-        <translation>JPEG and WebP quality:</translation>
-    </message>
-    <message>
-        <source>Métadonnées :</source>
-        <translation>Metadata:</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Annuler</source>
-        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

@@ -3,7 +3,14 @@
 // or redo of each kind of step (a moved circle, an opened photo, an import, a deletion) cost
 // next to that repaint.
 
-#include "app/Form1.h"
+#include "app/FileCommands.h"
+#include "app/History.h"
+#include "app/LongWork.h"
+#include "app/MainWindow.h"
+#include "app/PictureView.h"
+#include "app/RadioGroup.h"
+#include "app/ViewInput.h"
+#include "app/WindowDialogs.h"
 #include "archive/EditableArchive.h"
 #include "pictures/PictureCommands.h"
 #include "platform/Canvas.h"
@@ -19,19 +26,23 @@
 #include <QSettings>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// The dialogs are never opened here.
-class NoDialogs : public lupora::platform::Dialogs {
+// The dialogs are never opened here; long work runs as the program runs it.
+class NoDialogs : public lupora::app::WindowDialogs {
   public:
     bool executeOpen(lupora::platform::FileDialog&) override { return false; }
     bool executeSave(lupora::platform::FileDialog&) override { return false; }
@@ -41,6 +52,16 @@ class NoDialogs : public lupora::platform::Dialogs {
         return static_cast<int>(choices.size()) - 1;
     }
     void showError(const QString&) override {}
+    void editCalloutPicture(QWidget*, lupora::document::Work&, std::size_t) override {}
+    std::optional<lupora::app::OptionsChoice> chooseOptions(QWidget*,
+                                                            const lupora::app::PictureOptions&,
+                                                            lupora::app::Language) override {
+        return std::nullopt;
+    }
+    std::exception_ptr runLong(QWidget* parent, const QString& label, bool cancellable,
+                               const std::function<void()>& work) override {
+        return lupora::app::runLongWork(parent, label, cancellable, work);
+    }
     bool yes = false;  // the answer to "Supprimer ces cercles ?"
 };
 
@@ -51,20 +72,20 @@ constexpr QSize kView(1920, 1080);
 struct Window {
     lupora::document::Document doc = lupora::bench::photoScene();
     NoDialogs dialogs;
-    lupora::app::TForm1 form{doc, dialogs};
+    lupora::app::MainWindow form{doc, dialogs};
 
     explicit Window(int zoom) {
         form.setWindowState(Qt::WindowNoState);
         form.show();
-        const QSize frame = form.ScrollBox1->size() - form.ScrollBox1->viewport()->size();
-        form.resize(kView + frame + QSize(0, form.Panel1->height()));
-        form.TrackBar1->setValue(zoom);
-        form.TrackBar1Change();
+        const QSize frame = form.ui.scrollArea->size() - form.ui.scrollArea->viewport()->size();
+        form.resize(kView + frame + QSize(0, form.ui.band->height()));
+        form.ui.zoomSlider->setValue(zoom);
+        form.resizeView();
         QApplication::processEvents();
-        QScrollBar& across = *form.ScrollBox1->horizontalScrollBar();
-        QScrollBar& down = *form.ScrollBox1->verticalScrollBar();
-        across.setValue(std::min(form.PaintBox1->width() / 3, across.maximum()));
-        down.setValue(std::min(form.PaintBox1->height() / 3, down.maximum()));
+        QScrollBar& across = *form.ui.scrollArea->horizontalScrollBar();
+        QScrollBar& down = *form.ui.scrollArea->verticalScrollBar();
+        across.setValue(std::min(form.ui.view->width() / 3, across.maximum()));
+        down.setValue(std::min(form.ui.view->height() / 3, down.maximum()));
         QApplication::processEvents();
     }
 };
@@ -72,7 +93,7 @@ struct Window {
 void repaintView(benchmark::State& state, int zoom) {
     Window window(zoom);
     for (auto _ : state) {
-        window.form.PaintBox1->Repaint();
+        window.form.ui.view->paintNow();
     }
 }
 
@@ -80,10 +101,10 @@ void composeRegion(benchmark::State& state, int zoom) {
     Window window(zoom);
     QImage region(kView, QImage::Format_RGB32);
     region.fill(0);
-    const QPoint corner = -window.form.PaintBox1->pos();
+    const QPoint corner = -window.form.ui.view->pos();
     for (auto _ : state) {
         lupora::platform::Canvas canvas(region, corner.x(), corner.y());
-        lupora::render::drawCircles(window.doc, canvas, zoom / 100.0, window.form.outline());
+        lupora::render::drawScene(window.doc, canvas, zoom / 100.0, window.doc.work.outline);
         benchmark::DoNotOptimize(region.constBits());
     }
 }
@@ -92,12 +113,12 @@ void composeRegion(benchmark::State& state, int zoom) {
 // copy of its rows of the picture, below a plain nearest scaling with a column table made once.
 void plainRegion(benchmark::State& state, int zoom) {
     Window window(zoom);
-    const QImage& picture = window.doc.bb;
+    const QImage& picture = window.doc.work.background;
     QImage region(kView, QImage::Format_RGB32);
     region.fill(0);
-    const QPoint corner = -window.form.PaintBox1->pos();
-    const qint64 across = window.form.PaintBox1->Width();
-    const qint64 down = window.form.PaintBox1->Height();
+    const QPoint corner = -window.form.ui.view->pos();
+    const qint64 across = window.form.ui.view->deviceWidth();
+    const qint64 down = window.form.ui.view->deviceHeight();
     std::vector<int> columns(static_cast<std::size_t>(kView.width()));
     for (int x = 0; x < kView.width(); ++x) {
         columns[static_cast<std::size_t>(x)] =
@@ -127,44 +148,44 @@ void plainRegion(benchmark::State& state, int zoom) {
 // The first pair's big centre in device pixels of the view, with "Déplacer ou agrandir les
 // cercles" chosen and a press there: a drag of that big circle begins.
 QPoint grabFirstBigCircle(Window& window, int zoom) {
-    window.form.RadioGroup1->setItemIndex(3);
-    const auto centre = window.doc.cercles.front().grandcercle.centre;
-    const QPoint at(static_cast<int>(centre.X * zoom / 100),
-                    static_cast<int>(centre.Y * zoom / 100));
-    window.form.dragStart(Qt::NoModifier, at.x(), at.y());
+    window.form.ui.actionGroup->setIndex(3);
+    const auto centre = window.doc.work.callouts.front().lens.centre;
+    const QPoint at(static_cast<int>(centre.x * zoom / 100),
+                    static_cast<int>(centre.y * zoom / 100));
+    window.form.input().dragStart(Qt::NoModifier, at.x(), at.y());
     return at;
 }
 
 void dragStep(benchmark::State& state, int zoom) {
     Window window(zoom);
-    lupora::app::TForm1& form = window.form;
+    lupora::app::MainWindow& form = window.form;
     const QPoint at = grabFirstBigCircle(window, zoom);
     const int x = at.x();
     const int y = at.y();
     int step = 0;
     for (auto _ : state) {
         step = (step + 1) % 8;
-        form.dragMove(x + step, y + step);
-        form.PaintBox1->Repaint();
+        form.input().dragMove(x + step, y + step);
+        form.ui.view->paintNow();
     }
-    form.dragEnd(x, y);
+    form.input().dragEnd(x, y);
 }
 
 // Undo then redo of the step `act` makes; each puts the work back and repaints the view
-// (applyWork repaints it at once).
+// (the window shows the work restored, the view repainted at once).
 void undoRedo(benchmark::State& state, int zoom, const std::function<bool(Window&)>& act) {
     const QTemporaryDir scratch;  // goes after the window, which holds a claim in it
     Window window(zoom);
-    lupora::app::TForm1& form = window.form;
-    form.scratchFolderBase = scratch.path();
+    lupora::app::MainWindow& form = window.form;
+    form.commands().scratchFolderBase = scratch.path();
     const int steps = form.history().stack().count();
     if (!act(window) || form.history().stack().count() != steps + 1) {
         state.SkipWithError("the step was not made");
         return;
     }
     // Kept at the zoom measured, whatever the step chose.
-    form.TrackBar1->setValue(zoom);
-    form.TrackBar1Change();
+    form.ui.zoomSlider->setValue(zoom);
+    form.resizeView();
     QApplication::processEvents();
     for (auto _ : state) {
         form.undo();
@@ -176,7 +197,7 @@ void undoRedo(benchmark::State& state, int zoom, const std::function<bool(Window
 // A step that moved the first pair's big circle.
 bool moveBigCircle(Window& window, int zoom) {
     const QPoint at = grabFirstBigCircle(window, zoom);
-    window.form.dragEnd(at.x() + 5, at.y() + 5);
+    window.form.input().dragEnd(at.x() + 5, at.y() + 5);
     return true;
 }
 
@@ -194,12 +215,13 @@ bool openPhoto(Window& window) {
 QString sceneArchive() {
     static const QTemporaryDir folder;
     static const QString path = [] {
-        const lupora::document::Document work = lupora::bench::photoScene(6000, 4000, 12);
+        lupora::document::Work work = lupora::bench::photoScene(6000, 4000, 12).work;
+        work.outline = {3, 0x00336699};
         const QString scratch = folder.filePath(QStringLiteral("scratch"));
         QDir().mkpath(scratch);
         const lupora::platform::ScratchPlace place{scratch,
                                                    folder.filePath(QStringLiteral("scene.lup"))};
-        lupora::archive::exportEditable(work, {3, 0x00336699}, place);
+        lupora::archive::exportEditable(work, place);
         return place.firstCopy;
     }();
     return path;
@@ -212,12 +234,12 @@ bool importArchive(Window& window) {
 
 // "Supprimer des cercles" pressed on the first pair's small centre, and OK.
 bool deleteFirstPair(Window& window, int zoom) {
-    window.form.RadioGroup1->setItemIndex(1);
+    window.form.ui.actionGroup->setIndex(1);
     window.dialogs.yes = true;
-    const auto centre = window.doc.cercles.front().petitcercle.centre;
-    window.form.PaintBox1MouseDown(Qt::LeftButton, Qt::NoModifier,
-                                   static_cast<int>(centre.X * zoom / 100),
-                                   static_cast<int>(centre.Y * zoom / 100));
+    const auto centre = window.doc.work.callouts.front().detail.centre;
+    window.form.input().press(Qt::LeftButton, Qt::NoModifier,
+                              static_cast<int>(centre.x * zoom / 100),
+                              static_cast<int>(centre.y * zoom / 100));
     return true;
 }
 
@@ -298,7 +320,7 @@ QString benchPhoto(benchmark::State& state) {
 }
 
 // The window at the benchmark's size, shown and laid out.
-void show(lupora::app::TForm1& form) {
+void show(lupora::app::MainWindow& form) {
     form.setWindowState(Qt::WindowNoState);
     form.show();
     form.resize(kView);
@@ -314,13 +336,13 @@ void BM_OpenToPaint(benchmark::State& state) {
     }
     lupora::document::Document doc;
     GivenFile dialogs(photo);
-    lupora::app::TForm1 form(doc, dialogs);
+    lupora::app::MainWindow form(doc, dialogs);
     show(form);
     for (auto _ : state) {
-        form.Button1->click();
-        form.PaintBox1->Repaint();
+        form.ui.openButton->click();
+        form.ui.view->paintNow();
     }
-    if (doc.width_ == 0) {
+    if (doc.work.background.width() == 0) {
         state.SkipWithError("the photo did not open");
     }
 }
@@ -333,14 +355,16 @@ void BM_WindowSave(benchmark::State& state) {
         return;
     }
     const QTemporaryDir out;
-    lupora::document::Document work;
-    lupora::pictures::openPicture(work, photo);
-    work.cercles = lupora::bench::photoScene(work.width_, work.height_).cercles;
+    lupora::document::Document doc;
+    lupora::pictures::openPicture(doc, photo);
+    doc.work.callouts =
+        lupora::bench::photoScene(doc.work.background.width(), doc.work.background.height())
+            .work.callouts;
     GivenFile saving(out.filePath(QStringLiteral("finale.jpg")));
-    lupora::app::TForm1 form(work, saving);
+    lupora::app::MainWindow form(doc, saving);
     show(form);
     for (auto _ : state) {
-        form.Button2->click();
+        form.ui.saveButton->click();
     }
     if (!QFileInfo(out.filePath(QStringLiteral("finale.jpg"))).isFile()) {
         state.SkipWithError("nothing was saved");

@@ -25,8 +25,8 @@ using namespace lupora;
 
 namespace {
 
-const document::Bitmap& photo() {
-    static const document::Bitmap picture = bench::photoScene(6000, 4000, 0).bb;
+const document::Picture& photo() {
+    static const document::Picture picture = bench::photoScene(6000, 4000, 0).work.background;
     return picture;
 }
 
@@ -49,10 +49,10 @@ void BM_ParsePairLines(benchmark::State& state) {
     const QByteArray text = pairLines(static_cast<int>(state.range(0)));
     QStringList faults;
     for (auto _ : state) {
-        document::lupora working;
+        document::Callout working;
         std::size_t pairs = 0;
         for (const QString& line : archive::textLines(text)) {
-            pairs += archive::string2lupora(line, working, faults) ? 1 : 0;
+            pairs += archive::readCalloutText(line, working, faults) ? 1 : 0;
         }
         benchmark::DoNotOptimize(pairs);
     }
@@ -78,7 +78,7 @@ BENCHMARK(BM_ReadScratchPairLines)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_WriteBmp(benchmark::State& state) {
     QTemporaryDir dir;
-    const document::Bitmap& picture = photo();
+    const document::Picture& picture = photo();
     for (auto _ : state) {
         platform::writeBmpFile(picture, dir.filePath("fond.bmp"));
     }

@@ -28,9 +28,9 @@ namespace {
 // 20 pairs over a 6000 x 4000 photo; every other pair has its own 1000 x 1000 picture.
 document::Document benchDocument() {
     document::Document doc = bench::photoScene(6000, 4000, 20);
-    const document::Bitmap picture = bench::photoScene(1000, 1000, 0).bb;
-    for (std::size_t i = 0; i < doc.cercles.size(); i += 2) {
-        *doc.cercles[i].image = picture.copy();
+    const document::Picture picture = bench::photoScene(1000, 1000, 0).work.background;
+    for (std::size_t i = 0; i < doc.work.callouts.size(); i += 2) {
+        doc.work.callouts[i].picture = picture.copy();
     }
     return doc;
 }
@@ -39,9 +39,9 @@ document::Document benchDocument() {
 // store. The photo is small (600 x 400) so that the figure is the pairs' and not the photo's.
 document::Document manyPairsDocument() {
     document::Document doc = bench::photoScene(600, 400, 10000);
-    const document::Bitmap picture = bench::photoScene(4, 4, 0).bb;
-    for (std::size_t i = 0; i < doc.cercles.size(); i += 10) {
-        *doc.cercles[i].image = picture.copy();
+    const document::Picture picture = bench::photoScene(4, 4, 0).work.background;
+    for (std::size_t i = 0; i < doc.work.callouts.size(); i += 10) {
+        doc.work.callouts[i].picture = picture.copy();
     }
     return doc;
 }
@@ -64,12 +64,13 @@ int main(int argc, char** argv) {
     const QString archive = QString::fromLocal8Bit(argv[3]);
     QElapsedTimer timer;
     if (mode == QLatin1String("export") || mode == QLatin1String("export-pairs")) {
-        const document::Document doc =
-            mode == QLatin1String("export") ? benchDocument() : manyPairsDocument();
+        document::Work work =
+            (mode == QLatin1String("export") ? benchDocument() : manyPairsDocument()).work;
+        work.outline = {3, platform::clRed};
         timer.start();
         // Both halves of the command, as the window runs them once the name is chosen.
         const auto failure = messages::failureOf([&] {
-            archive::exportEditable(doc, {3, platform::clRed}, place);
+            archive::exportEditable(work, place);
             platform::copyFileAtomically(place.firstCopy, archive);
         });
         if (failure) {
@@ -84,8 +85,7 @@ int main(int argc, char** argv) {
         auto failure =
             result.failure ? std::optional(messages::errorText(result.failure)) : std::nullopt;
         if (!failure) {
-            failure =
-                messages::failureOf([&] { archive::adoptImport(doc, std::move(result.state)); });
+            failure = messages::failureOf([&] { doc.replaceWork(std::move(result.work)); });
         }
         if (failure) {
             return fail((told + QStringList{messages::importFailed(*failure)}).join(u'\n'));

@@ -18,13 +18,13 @@ int main(int argc, char** argv) {
     try {
         const QString dir = QString::fromLocal8Bit(argv[1]);
         const document::Document scene = bench::photoScene(6000, 4000, 20);
-        pictures::writeJpegFile(dir + "/P.jpg", scene.bb);
+        pictures::writeJpegFile(dir + "/P.jpg", scene.work.background);
         QFile pairs(dir + "/pairs.txt");
         if (!pairs.open(QIODevice::WriteOnly)) {
             throw std::runtime_error("cannot write pairs.txt");
         }
-        for (const document::lupora& pair : scene.cercles) {
-            pairs.write(archive::lupora2string(pair).toUtf8() + '\n');
+        for (const document::Callout& pair : scene.work.callouts) {
+            pairs.write(archive::calloutText(pair).toUtf8() + '\n');
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

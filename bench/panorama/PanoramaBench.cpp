@@ -18,7 +18,11 @@
 // Between export and import the files the export left in the scratch folder are linked into
 // WORK/exported, since the import empties that folder: run.sh zips those.
 
-#include "app/Form1.h"
+#include "app/FileCommands.h"
+#include "app/LongWork.h"
+#include "app/MainWindow.h"
+#include "app/PictureView.h"
+#include "app/WindowDialogs.h"
 #include "document/Document.h"
 #include "messages/Messages.h"
 #include "pictures/PictureCommands.h"
@@ -46,7 +50,10 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -61,9 +68,10 @@ constexpr QSize kView(1920, 1080);
 constexpr int kPairs = 20;
 
 // File dialogs that answer with the names queued, in turn; questions are answered OK, choices
-// with the last. Every text shown is kept, so that a command that failed can be told apart from
-// one that worked.
-class QueuedDialogs final : public platform::Dialogs {
+// with the last, and the window's own dialogs are never shown. Every text shown is kept, so that
+// a command that failed can be told apart from one that worked. Long work runs as the program
+// runs it.
+class QueuedDialogs final : public app::WindowDialogs {
   public:
     std::deque<QString> files;
     QStringList texts;
@@ -80,6 +88,15 @@ class QueuedDialogs final : public platform::Dialogs {
         return static_cast<int>(choices.size()) - 1;
     }
     void showError(const QString& text) override { texts << text; }
+    void editCalloutPicture(QWidget*, document::Work&, std::size_t) override {}
+    std::optional<app::OptionsChoice> chooseOptions(QWidget*, const app::PictureOptions&,
+                                                    app::Language) override {
+        return std::nullopt;
+    }
+    std::exception_ptr runLong(QWidget* parent, const QString& label, bool cancellable,
+                               const std::function<void()>& work) override {
+        return app::runLongWork(parent, label, cancellable, work);
+    }
 
   private:
     bool answer(platform::FileDialog& dialog) {
@@ -211,8 +228,8 @@ void makePhoto(const QString& path, int width, int height) {
 }
 
 // A left press and release at device pixel (x, y) of the view, as the window system sends them.
-void pressView(app::TForm1& form, int x, int y) {
-    app::TPaintBox& view = *form.PaintBox1;
+void pressView(app::MainWindow& form, int x, int y) {
+    app::PictureView& view = *form.ui.view;
     const QPointF local(x + 0.5, y + 0.5);
     const QPointF scene = local + QPointF(view.mapTo(&form, QPoint(0, 0)));
     for (const auto& [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
@@ -227,14 +244,15 @@ void pressView(app::TForm1& form, int x, int y) {
 struct Window {
     document::Document doc;
     QueuedDialogs dialogs;
-    app::TForm1 form{doc, dialogs};
+    app::MainWindow form{doc, dialogs};
 
     explicit Window(const QString& work) {
         // The scratch folder goes beside an executable only in a folder that exists; otherwise
         // it would go to the per-user data folder.
-        form.scratchFolderBase = work + QStringLiteral("/app");
-        if (!QDir().mkpath(form.scratchFolderBase)) {
-            throw std::runtime_error("cannot make " + form.scratchFolderBase.toStdString());
+        form.commands().scratchFolderBase = work + QStringLiteral("/app");
+        if (!QDir().mkpath(form.commands().scratchFolderBase)) {
+            throw std::runtime_error("cannot make " +
+                                     form.commands().scratchFolderBase.toStdString());
         }
         form.setWindowState(Qt::WindowNoState);
         form.show();
@@ -246,28 +264,28 @@ struct Window {
     void fitView() {
         for (int attempt = 0; attempt < 5; ++attempt) {
             QApplication::processEvents();
-            const QSize shown = form.ScrollBox1->viewport()->size();
+            const QSize shown = form.ui.scrollArea->viewport()->size();
             if (shown == kView) {
                 return;
             }
             form.resize(form.size() + kView - shown);
         }
-        const QSize shown = form.ScrollBox1->viewport()->size();
+        const QSize shown = form.ui.scrollArea->viewport()->size();
         throw std::runtime_error("the view shows " + std::to_string(shown.width()) + " x " +
                                  std::to_string(shown.height()) + ", not 1920 x 1080");
     }
 
     // The zoom as the slider sets it: the view sized and repainted.
     void zoom(int percent) {
-        form.TrackBar1->setValue(percent);
-        form.TrackBar1Change();
+        form.ui.zoomSlider->setValue(percent);
+        form.resizeView();
         QApplication::processEvents();
     }
 
     // The view scrolled to the middle of the picture.
     void scrollToMiddle() {
         for (QScrollBar* bar :
-             {form.ScrollBox1->horizontalScrollBar(), form.ScrollBox1->verticalScrollBar()}) {
+             {form.ui.scrollArea->horizontalScrollBar(), form.ui.scrollArea->verticalScrollBar()}) {
             bar->setValue(bar->maximum() / 2);
         }
         QApplication::processEvents();
@@ -329,16 +347,17 @@ void scaleNearest(const QImage& picture, const QRect& source, QImage& target) {
 
 int runWindow(const QString& photo, const QString& work, int repaints) {
     Window window(work);
-    app::TForm1& form = window.form;
+    app::MainWindow& form = window.form;
     const double startPeak = peakResident();
 
     window.dialogs.files = {photo};
-    window.command("open", {}, [&] { form.Button1Click(); });
-    if (!pictures::hasPicture(window.doc)) {
+    window.command("open", {}, [&] { form.commands().openPicture(); });
+    if (!window.doc.work.hasPicture()) {
         throw std::runtime_error("open: no picture in the document");
     }
-    print("width", window.doc.width_);
-    print("height", window.doc.height_);
+    const QSize photoSize = window.doc.work.background.size();
+    print("width", photoSize.width());
+    print("height", photoSize.height());
 
     print("zoom15_ms", millisecondsOf([&] { window.zoom(15); }));
     window.fitView();
@@ -354,8 +373,8 @@ int runWindow(const QString& photo, const QString& work, int repaints) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> smallRadius(20, 120);
     std::uniform_int_distribution<int> bigRadius(150, 1500);
-    std::uniform_int_distribution<int> xs(0, window.doc.width_ - 1);
-    std::uniform_int_distribution<int> ys(0, window.doc.height_ - 1);
+    std::uniform_int_distribution<int> xs(0, window.doc.work.background.width() - 1);
+    std::uniform_int_distribution<int> ys(0, window.doc.work.background.height() - 1);
     const auto view = [](int picture) { return picture * 15 / 100; };
     const double pairsMs = millisecondsOf([&] {
         for (int i = 0; i < kPairs; ++i) {
@@ -364,14 +383,16 @@ int runWindow(const QString& photo, const QString& work, int repaints) {
             // Each radius towards the side where the picture goes on, so that every press
             // falls inside the view.
             pressView(form, view(sx), view(sy));
-            pressView(form, view(sx < window.doc.width_ / 2 ? sx + r : sx - r), view(sy));
+            pressView(form, view(sx < window.doc.work.background.width() / 2 ? sx + r : sx - r),
+                      view(sy));
             pressView(form, view(bx), view(by));
-            pressView(form, view(bx), view(by < window.doc.height_ / 2 ? by + R : by - R));
+            pressView(form, view(bx),
+                      view(by < window.doc.work.background.height() / 2 ? by + R : by - R));
         }
     });
-    if (window.doc.cercles.size() != kPairs) {
-        throw std::runtime_error("the presses made " + std::to_string(window.doc.cercles.size()) +
-                                 " pairs");
+    if (window.doc.work.callouts.size() != kPairs) {
+        throw std::runtime_error("the presses made " +
+                                 std::to_string(window.doc.work.callouts.size()) + " pairs");
     }
     print("pairs_ms", pairsMs);
     print("peak_after_pairs", peakResident());
@@ -379,13 +400,13 @@ int runWindow(const QString& photo, const QString& work, int repaints) {
     const QString saved = work + QStringLiteral("/saved.jpg");
     QFile::remove(saved);
     window.dialogs.files = {saved};
-    window.command("save", messages::saved(), [&] { form.Button2Click(); });
+    window.command("save", messages::saved(), [&] { form.commands().saveFinalPicture(); });
     print("saved_bytes", static_cast<double>(QFileInfo(saved).size()));
 
     const QString archive = work + QStringLiteral("/ours.lup");
     QFile::remove(archive);
     window.dialogs.files = {archive};
-    window.command("export", messages::exported(), [&] { form.Button3Click(); });
+    window.command("export", messages::exported(), [&] { form.commands().exportWork(); });
     print("archive_bytes", static_cast<double>(QFileInfo(archive).size()));
     const QString scratch = work + QStringLiteral("/app/export");
     if (!QFileInfo(scratch + QStringLiteral("/fond.bmp")).isFile()) {
@@ -394,8 +415,9 @@ int runWindow(const QString& photo, const QString& work, int repaints) {
     linkTree(scratch, work + QStringLiteral("/exported"));
 
     window.dialogs.files = {archive};
-    window.command("import", messages::imported(), [&] { form.Button4Click(); });
-    if (window.doc.width_ != window.doc.bb.width() || window.doc.cercles.size() != kPairs) {
+    window.command("import", messages::imported(), [&] { form.commands().importWork(); });
+    if (window.doc.work.background.size() != photoSize ||
+        window.doc.work.callouts.size() != kPairs) {
         throw std::runtime_error("import: the work did not come back");
     }
 
@@ -404,10 +426,10 @@ int runWindow(const QString& photo, const QString& work, int repaints) {
     window.zoom(15);
     window.fitView();
     window.scrollToMiddle();
-    const QPoint corner = -form.PaintBox1->pos();
+    const QPoint corner = -form.ui.view->pos();
     const QRect source(corner.x() * 100 / 15, corner.y() * 100 / 15, kView.width() * 100 / 15,
                        kView.height() * 100 / 15);
-    const QImage& picture = window.doc.bb;
+    const QImage& picture = window.doc.work.background;
     if (!picture.rect().contains(source)) {
         throw std::runtime_error("the view's region lies outside the picture");
     }
@@ -417,7 +439,7 @@ int runWindow(const QString& photo, const QString& work, int repaints) {
     QImage scaled(kView, QImage::Format_RGB32);
     std::vector<double> repaint, loop, qt;
     for (int i = 0; i < repaints; ++i) {
-        repaint.push_back(millisecondsOf([&] { form.PaintBox1->Repaint(); }));
+        repaint.push_back(millisecondsOf([&] { form.ui.view->paintNow(); }));
         loop.push_back(millisecondsOf([&] { scaleNearest(picture, source, scaled); }));
         qt.push_back(millisecondsOf([&] {
             const QImage fast = region.scaled(kView, Qt::IgnoreAspectRatio, Qt::FastTransformation);

@@ -42,13 +42,13 @@ void addPairs(document::Document& doc) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> bigRadius(150, 600);
     std::uniform_int_distribution<int> smallRadius(20, 120);
-    std::uniform_int_distribution<int> xs(0, doc.width_ - 1);
-    std::uniform_int_distribution<int> ys(0, doc.height_ - 1);
+    std::uniform_int_distribution<int> xs(0, doc.work.background.width() - 1);
+    std::uniform_int_distribution<int> ys(0, doc.work.background.height() - 1);
     for (int i = 0; i < 20; ++i) {
-        document::lupora pair;
-        pair.petitcercle = {smallRadius(random), {xs(random), ys(random)}};
-        pair.grandcercle = {bigRadius(random), {xs(random), ys(random)}};
-        doc.cercles.push_back(pair);
+        document::Callout pair;
+        pair.detail = {smallRadius(random), {xs(random), ys(random)}};
+        pair.lens = {bigRadius(random), {xs(random), ys(random)}};
+        doc.work.callouts.push_back(pair);
     }
 }
 
@@ -60,10 +60,12 @@ void open(document::Document& doc, const QString& path) {
 // picture, and a figure made of that refusal would mean nothing.
 void save(const document::Document& doc, const QString& path,
           const pictures::SaveOptions& options = {}) {
-    if (!pictures::hasPicture(doc)) {
+    if (!doc.work.hasPicture()) {
         throw std::runtime_error("no picture to save");
     }
-    pictures::writeFinalPicture(doc, render::FixedOutline(platform::clRed, 3), path, options);
+    document::Work work = doc.work;
+    work.outline = {3, platform::clRed};
+    pictures::writeFinalPicture(work, path, options);
 }
 
 // A camera's metadata as it comes: EXIF with maker notes, position and a thumbnail, XMP, and an
@@ -115,7 +117,7 @@ void metadataCost(const QString& photo, const QString& dir) {
     document::Document doc;
     open(doc, photo);
     addPairs(doc);
-    const auto source = pictures::sourceMetadataOf(doc.bb);
+    const auto source = doc.work.metadata;
     if (source == nullptr) {
         throw std::runtime_error("the photo has no metadata");
     }
@@ -125,7 +127,8 @@ void metadataCost(const QString& photo, const QString& dir) {
     for (int i = 0; i < 51; ++i) {
         timer.start();
         const pictures::MetadataBlocks made = pictures::metadataBlocks(
-            source.get(), QSize(doc.width_, doc.height_), pictures::MetadataChoice::Keep);
+            source.get(), QSize(doc.work.background.width(), doc.work.background.height()),
+            pictures::MetadataChoice::Keep);
         blocks.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         size = static_cast<std::size_t>(made.exif.size() + made.xmp.size() + made.icc.size());
     }
@@ -145,8 +148,8 @@ void metadataCost(const QString& photo, const QString& dir) {
 
 void makePhoto(const QString& dir) {
     const document::Document scene = bench::photoScene(6000, 4000, 0);
-    pictures::writeJpegFile(dir + "/photo.jpg", scene.bb);
-    bench::writePpm(scene.bb, dir + "/photo.ppm");
+    pictures::writeJpegFile(dir + "/photo.jpg", scene.work.background);
+    bench::writePpm(scene.work.background, dir + "/photo.ppm");
     QFile::remove(dir + "/photo-o6.jpg");
     QFile::copy(dir + "/photo.jpg", dir + "/photo-o6.jpg");
     auto image = Exiv2::ImageFactory::open(QFile::encodeName(dir + "/photo-o6.jpg").toStdString());
@@ -156,7 +159,7 @@ void makePhoto(const QString& dir) {
     QFile::remove(dir + "/photo-camera.jpg");
     QFile::copy(dir + "/photo.jpg", dir + "/photo-camera.jpg");
     const document::Document small = bench::photoScene(160, 120, 0);
-    pictures::writeJpegFile(dir + "/thumbnail.jpg", small.bb);
+    pictures::writeJpegFile(dir + "/thumbnail.jpg", small.work.background);
     addCameraMetadata(dir + "/photo-camera.jpg", dir + "/thumbnail.jpg");
 }
 

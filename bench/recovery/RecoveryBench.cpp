@@ -25,27 +25,28 @@ namespace {
 
 document::Document work() {
     document::Document doc = bench::photoScene(6000, 4000, 20);
-    for (std::size_t i = 0; i < doc.cercles.size(); i += 2) {
+    for (std::size_t i = 0; i < doc.work.callouts.size(); i += 2) {
         QImage picture(1000, 1000, QImage::Format_RGB32);
         picture.fill(qRgb(static_cast<int>(i), 90, 200));
-        *doc.cercles[i].image = picture;
+        doc.work.callouts[i].picture = picture;
     }
     return doc;
 }
 
-const archive::OutlineSettings kSettings{3, 0x00123456};
+const document::Outline kOutline{3, 0x00123456};
 
 // One change of a pair, then its record: what the window's thread pays at each change.
 void BM_RecordChange(benchmark::State& state) {
     QTemporaryDir dir;
     archive::RecoveryCopy copy(dir.filePath("recovery"));
     document::Document doc = work();
-    copy.record(doc, kSettings);
+    doc.work.outline = kOutline;
+    copy.record(doc.work);
     copy.flush();
     std::size_t i = 0;
     for (auto _ : state) {
-        doc.cercles[i++ % doc.cercles.size()].petitcercle.rayon += 1;
-        copy.record(doc, kSettings);
+        doc.work.callouts[i++ % doc.work.callouts.size()].detail.radius += 1;
+        copy.record(doc.work);
     }
     // The loop's timing ends with it: the writes still pending are not counted.
     copy.flush();
@@ -72,15 +73,16 @@ void BM_NewBackgroundComplete(benchmark::State& state) {
     QTemporaryDir dir;
     archive::RecoveryCopy copy(dir.filePath("recovery"));
     document::Document doc = work();
-    copy.record(doc, kSettings);
+    doc.work.outline = kOutline;
+    copy.record(doc.work);
     copy.flush();
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // Changing a pixel of a picture held only here makes it a new picture, without a copy.
-        doc.bb.setPixel(0, 0, qRgb(round++ & 0xFF, 0, 0));
+        doc.work.background.setPixel(0, 0, qRgb(round++ & 0xFF, 0, 0));
         state.ResumeTiming();
-        copy.record(doc, kSettings);
+        copy.record(doc.work);
         copy.flush();
     }
     if (copy.lastFailure()) {
@@ -96,7 +98,7 @@ void BM_PlainBmpWrite(benchmark::State& state) {
     const document::Document doc = work();
     const QString path = dir.filePath("fond.bmp");
     for (auto _ : state) {
-        platform::writeBmpFile(doc.bb, path);
+        platform::writeBmpFile(doc.work.background, path);
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
         ::fsync(fd);
         ::close(fd);

@@ -13,8 +13,7 @@
 namespace {
 
 using lupora::platform::Canvas;
-using lupora::render::drawCircles;
-using lupora::render::FixedOutline;
+using lupora::render::drawScene;
 
 constexpr int kRegionW = 1920;
 constexpr int kRegionH = 1080;
@@ -24,7 +23,7 @@ const lupora::document::Document& scene() {
     return doc;
 }
 
-const FixedOutline kStyle(lupora::platform::clRed, 3);
+const lupora::document::Outline kOutline{3, lupora::platform::clRed};
 
 void paintRegion(benchmark::State& state, double ratio, int left, int top,
                  const lupora::render::RenderOptions& options = {}) {
@@ -33,7 +32,7 @@ void paintRegion(benchmark::State& state, double ratio, int left, int top,
     region.fill(0);
     for (auto _ : state) {
         Canvas canvas(region, left, top);
-        drawCircles(doc, canvas, ratio, kStyle, options);
+        drawScene(doc, canvas, ratio, kOutline, options);
         benchmark::DoNotOptimize(region.constBits());
     }
 }
@@ -56,10 +55,11 @@ void BM_PaintZoom35Smooth(benchmark::State& state) {
 
 void BM_ComposeWholeRatio1(benchmark::State& state) {
     const auto& doc = scene();
-    QImage whole = lupora::platform::allocateImage(doc.width_, doc.height_);
+    QImage whole =
+        lupora::platform::allocateImage(doc.work.background.width(), doc.work.background.height());
     for (auto _ : state) {
         Canvas canvas(whole);
-        drawCircles(doc, canvas, 1.0, kStyle);
+        drawScene(doc, canvas, 1.0, kOutline);
         benchmark::DoNotOptimize(whole.constBits());
     }
 }
@@ -67,12 +67,12 @@ void BM_ComposeWholeRatio1(benchmark::State& state) {
 // The save's composition: the whole picture in bands of 32 rows, as the JPEG encoder asks.
 void composeBands(benchmark::State& state, const lupora::render::RenderOptions& options) {
     const auto& doc = scene();
-    QImage band(doc.width_, 32, QImage::Format_RGB32);
+    QImage band(doc.work.background.width(), 32, QImage::Format_RGB32);
     band.fill(0);
     for (auto _ : state) {
-        for (int top = 0; top < doc.height_; top += 32) {
+        for (int top = 0; top < doc.work.background.height(); top += 32) {
             Canvas canvas(band, 0, top);
-            lupora::render::drawWork(doc, canvas, 1.0, kStyle, options);
+            lupora::render::drawWork(doc.work, canvas, 1.0, kOutline, options);
             benchmark::DoNotOptimize(band.constBits());
         }
     }
@@ -92,7 +92,7 @@ void BM_PlainCopyRegion(benchmark::State& state) {
     region.fill(0);
     for (auto _ : state) {
         for (int y = 0; y < kRegionH; ++y) {
-            std::memcpy(region.scanLine(y), doc.bb.constScanLine(1500 + y) + 2000 * 4,
+            std::memcpy(region.scanLine(y), doc.work.background.constScanLine(1500 + y) + 2000 * 4,
                         kRegionW * 4);
         }
         benchmark::DoNotOptimize(region.constBits());
@@ -112,7 +112,7 @@ void BM_PlainScaleRegion35(benchmark::State& state) {
         }
         for (int y = 0; y < kRegionH; ++y) {
             const int sy = static_cast<int>((2 * (y + 160) + 1) * 4000LL / (2 * 1400LL));
-            const auto* from = reinterpret_cast<const QRgb*>(doc.bb.constScanLine(sy));
+            const auto* from = reinterpret_cast<const QRgb*>(doc.work.background.constScanLine(sy));
             auto* to = reinterpret_cast<QRgb*>(region.scanLine(y));
             for (int x = 0; x < kRegionW; ++x) {
                 to[x] = from[columns[x]];
@@ -125,9 +125,11 @@ void BM_PlainScaleRegion35(benchmark::State& state) {
 // Yardstick: copying the whole picture into a buffer allocated once.
 void BM_PlainCopyWhole(benchmark::State& state) {
     const auto& doc = scene();
-    QImage whole = lupora::platform::allocateImage(doc.width_, doc.height_);
+    QImage whole =
+        lupora::platform::allocateImage(doc.work.background.width(), doc.work.background.height());
     for (auto _ : state) {
-        std::memcpy(whole.bits(), doc.bb.constBits(), static_cast<size_t>(doc.bb.sizeInBytes()));
+        std::memcpy(whole.bits(), doc.work.background.constBits(),
+                    static_cast<size_t>(doc.work.background.sizeInBytes()));
         benchmark::DoNotOptimize(whole.constBits());
     }
 }

@@ -29,10 +29,10 @@ document::Document photoScene(int width, int height, int pairs) {
     std::uniform_int_distribution<int> xs(0, width - 1);
     std::uniform_int_distribution<int> ys(0, height - 1);
     for (int i = 0; i < pairs; ++i) {
-        document::lupora p;
-        p.petitcercle = {smallRadius(random), {xs(random), ys(random)}};
-        p.grandcercle = {bigRadius(random), {xs(random), ys(random)}};
-        doc.cercles.push_back(p);
+        document::Callout p;
+        p.detail = {smallRadius(random), {xs(random), ys(random)}};
+        p.lens = {bigRadius(random), {xs(random), ys(random)}};
+        doc.work.callouts.push_back(p);
     }
     return doc;
 }

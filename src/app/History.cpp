@@ -6,18 +6,17 @@
 #include <utility>
 
 namespace lupora::app {
+
+using document::Work;
+
 namespace {
 
 void addPictures(const Work& work, std::map<qint64, qint64>& pictures) {
-    const auto add = [&pictures](const document::Bitmap& picture) {
+    work.forEachPicture([&pictures](const document::Picture& picture) {
         if (!picture.isNull()) {
             pictures.emplace(picture.cacheKey(), picture.sizeInBytes());
         }
-    };
-    add(work.background);
-    for (const Work::Pair& pair : work.pairs) {
-        add(pair.picture);
-    }
+    });
 }
 
 // The bytes of the pictures the works hold, each counted once, that `now` does not hold.
@@ -37,49 +36,6 @@ qint64 heldApart(const std::vector<const Work*>& works, const Work& now) {
 
 }  // namespace
 
-Work Work::of(const document::Document& doc, int penWidth, platform::TColor colour) {
-    Work work;
-    work.background = doc.bb;
-    work.width = doc.width_;
-    work.height = doc.height_;
-    work.pairs.reserve(doc.cercles.size());
-    for (const document::lupora& pair : doc.cercles) {
-        work.pairs.push_back({pair.petitcercle, pair.grandcercle, *pair.image});
-    }
-    work.penWidth = penWidth;
-    work.colour = colour;
-    return work;
-}
-
-void Work::restoreTo(document::Document& doc) const {
-    std::vector<document::lupora> pairs;
-    pairs.reserve(this->pairs.size());
-    for (const Pair& pair : this->pairs) {
-        pairs.push_back({pair.small, pair.big, std::make_shared<document::Bitmap>(pair.picture)});
-    }
-    const bool newBackground =
-        doc.bb.cacheKey() != background.cacheKey() || doc.width_ != width || doc.height_ != height;
-    doc.cercles = std::move(pairs);
-    if (newBackground) {
-        doc.bb = background;
-        doc.width_ = width;
-        doc.height_ = height;
-        doc.entryReset();
-        if (background.isNull()) {
-            doc.etape = document::kNoPicture;
-        }
-    }
-}
-
-bool Work::operator==(const Work& other) const {
-    const auto samePair = [](const Pair& a, const Pair& b) {
-        return a.small == b.small && a.big == b.big && a.picture.cacheKey() == b.picture.cacheKey();
-    };
-    return background.cacheKey() == other.background.cacheKey() && width == other.width &&
-           height == other.height && penWidth == other.penWidth && colour == other.colour &&
-           std::equal(pairs.begin(), pairs.end(), other.pairs.begin(), other.pairs.end(), samePair);
-}
-
 // One step: the work before and after it. The step has been done when it is pushed, so its first
 // redo does nothing.
 class WorkStep final : public QUndoCommand {
@@ -91,10 +47,10 @@ class WorkStep final : public QUndoCommand {
           after_(std::move(after)),
           kind_(kind) {}
 
-    void undo() override { history_.restore_(before_); }
+    void undo() override { history_.restore(before_); }
     void redo() override {
         if (pushed_) {
-            history_.restore_(after_);
+            history_.restore(after_);
         }
         pushed_ = true;
     }
@@ -117,7 +73,26 @@ class WorkStep final : public QUndoCommand {
     bool pushed_ = false;
 };
 
-History::History(std::function<void(const Work&)> restore) : restore_(std::move(restore)) {}
+History::History(document::Document& doc, std::function<void()> restored)
+    : doc_(doc), restored_(std::move(restored)), saved_(doc.work.withoutPixels()) {}
+
+void History::restore(const Work& work) {
+    doc_.restore(work);
+    if (restored_) {
+        restored_();
+    }
+}
+
+void History::markSaved() {
+    saved_ = doc_.work.withoutPixels();
+}
+
+bool History::unsaved() const {
+    if (doc_.work.callouts.empty() && saved_.callouts.empty()) {
+        return false;
+    }
+    return !(doc_.work.withoutPixels() == saved_);
+}
 
 void History::done(const QString& what, Work before, Work after, int kind) {
     if (before == after) {

@@ -50,119 +50,119 @@ void PictureOptions::save(QSettings& settings) const {
     settings.setValue(kMetadata, static_cast<int>(metadata));
 }
 
-TFormOptions::TFormOptions(const PictureOptions& options, QWidget* parent, Language language)
+OptionsDialog::OptionsDialog(const PictureOptions& options, QWidget* parent, Language language)
     : QDialog(parent) {
-    setWindowTitle(QCoreApplication::translate("TFormOptions", "Options de l'image"));
-    SmoothBox = new QCheckBox(QCoreApplication::translate("TFormOptions", "Lissage"), this);
-    SmoothBox->setChecked(options.render.smooth);
-    ConnectorBox = new QComboBox(this);
-    ConnectorBox->addItems({QCoreApplication::translate("TFormOptions", "Trait entre les cercles"),
-                            QCoreApplication::translate("TFormOptions", "Tangentes extérieures")});
-    ConnectorBox->setCurrentIndex(static_cast<int>(options.render.connector));
-    PenFollowsZoomBox = new QCheckBox(
-        QCoreApplication::translate("TFormOptions", "Épaisseur à l'échelle du zoom"), this);
-    PenFollowsZoomBox->setChecked(options.penFollowsZoom);
-    QualityEdit = new QSpinBox(this);
-    QualityEdit->setRange(1, 100);
-    QualityEdit->setValue(options.quality);
-    MetadataBox = new QComboBox(this);
-    MetadataBox->addItems(
-        {QCoreApplication::translate("TFormOptions", "Garder les métadonnées de la photo"),
-         QCoreApplication::translate("TFormOptions", "Retirer la position GPS"),
-         QCoreApplication::translate("TFormOptions", "Retirer les métadonnées")});
-    MetadataBox->setCurrentIndex(static_cast<int>(options.metadata));
+    setWindowTitle(QCoreApplication::translate("OptionsDialog", "Options de l'image"));
+    smoothBox = new QCheckBox(QCoreApplication::translate("OptionsDialog", "Lissage"), this);
+    smoothBox->setChecked(options.render.smooth);
+    connectorBox = new QComboBox(this);
+    connectorBox->addItems({QCoreApplication::translate("OptionsDialog", "Trait entre les cercles"),
+                            QCoreApplication::translate("OptionsDialog", "Tangentes extérieures")});
+    connectorBox->setCurrentIndex(static_cast<int>(options.render.connector));
+    penFollowsZoomBox = new QCheckBox(
+        QCoreApplication::translate("OptionsDialog", "Épaisseur à l'échelle du zoom"), this);
+    penFollowsZoomBox->setChecked(options.penFollowsZoom);
+    qualityField = new QSpinBox(this);
+    qualityField->setRange(1, 100);
+    qualityField->setValue(options.quality);
+    metadataBox = new QComboBox(this);
+    metadataBox->addItems(
+        {QCoreApplication::translate("OptionsDialog", "Garder les métadonnées de la photo"),
+         QCoreApplication::translate("OptionsDialog", "Retirer la position GPS"),
+         QCoreApplication::translate("OptionsDialog", "Retirer les métadonnées")});
+    metadataBox->setCurrentIndex(static_cast<int>(options.metadata));
     // Each language by its own name, in either language.
-    LanguageBox = new QComboBox(this);
-    LanguageBox->addItems({QStringLiteral("Français"), QStringLiteral("English")});
-    LanguageBox->setCurrentIndex(language == Language::English ? 1 : 0);
-    LanguageGroup = new QGroupBox(QCoreApplication::translate("TFormOptions", "Langue"), this);
+    languageBox = new QComboBox(this);
+    languageBox->addItems({QStringLiteral("Français"), QStringLiteral("English")});
+    languageBox->setCurrentIndex(language == Language::English ? 1 : 0);
+    languageGroup = new QGroupBox(QCoreApplication::translate("OptionsDialog", "Langue"), this);
     // The box has no label of its own: a screen reader names it by its group.
-    LanguageBox->setAccessibleName(QCoreApplication::translate("TFormOptions", "Langue"));
-    auto* languageLayout = new QVBoxLayout(LanguageGroup);
-    languageLayout->addWidget(LanguageBox);
+    languageBox->setAccessibleName(QCoreApplication::translate("OptionsDialog", "Langue"));
+    auto* languageLayout = new QVBoxLayout(languageGroup);
+    languageLayout->addWidget(languageBox);
 
     form_ = new QFormLayout;
-    form_->addRow(SmoothBox);
-    form_->addRow(QCoreApplication::translate("TFormOptions", "Raccord des cercles :"),
-                  ConnectorBox);
-    form_->addRow(PenFollowsZoomBox);
-    form_->addRow(QCoreApplication::translate("TFormOptions", "Qualité JPEG et WebP :"),
-                  QualityEdit);
-    form_->addRow(QCoreApplication::translate("TFormOptions", "Métadonnées :"), MetadataBox);
+    form_->addRow(smoothBox);
+    form_->addRow(QCoreApplication::translate("OptionsDialog", "Raccord des cercles :"),
+                  connectorBox);
+    form_->addRow(penFollowsZoomBox);
+    form_->addRow(QCoreApplication::translate("OptionsDialog", "Qualité JPEG et WebP :"),
+                  qualityField);
+    form_->addRow(QCoreApplication::translate("OptionsDialog", "Métadonnées :"), metadataBox);
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons_->button(QDialogButtonBox::Ok)
-        ->setText(QCoreApplication::translate("TFormOptions", "OK"));
+        ->setText(QCoreApplication::translate("OptionsDialog", "OK"));
     buttons_->button(QDialogButtonBox::Cancel)
-        ->setText(QCoreApplication::translate("TFormOptions", "Annuler"));
+        ->setText(QCoreApplication::translate("OptionsDialog", "Annuler"));
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form_);
-    layout->addWidget(LanguageGroup);
+    layout->addWidget(languageGroup);
     layout->addWidget(buttons_);
-    const std::pair<QWidget*, const char*> names[] = {{SmoothBox, "SmoothBox"},
-                                                      {ConnectorBox, "ConnectorBox"},
-                                                      {PenFollowsZoomBox, "PenFollowsZoomBox"},
-                                                      {QualityEdit, "QualityEdit"},
-                                                      {MetadataBox, "MetadataBox"},
-                                                      {LanguageGroup, "LanguageGroup"},
-                                                      {LanguageBox, "LanguageBox"}};
+    const std::pair<QWidget*, const char*> names[] = {{smoothBox, "SmoothBox"},
+                                                      {connectorBox, "ConnectorBox"},
+                                                      {penFollowsZoomBox, "PenFollowsZoomBox"},
+                                                      {qualityField, "QualityEdit"},
+                                                      {metadataBox, "MetadataBox"},
+                                                      {languageGroup, "LanguageGroup"},
+                                                      {languageBox, "LanguageBox"}};
     for (const auto& [control, name] : names) {
         control->setObjectName(QLatin1String(name));
     }
 }
 
 // The texts the dialog was made with, in the language spoken now; the choices stay.
-void TFormOptions::retranslate() {
-    setWindowTitle(QCoreApplication::translate("TFormOptions", "Options de l'image"));
-    SmoothBox->setText(QCoreApplication::translate("TFormOptions", "Lissage"));
-    ConnectorBox->setItemText(
-        0, QCoreApplication::translate("TFormOptions", "Trait entre les cercles"));
-    ConnectorBox->setItemText(1,
-                              QCoreApplication::translate("TFormOptions", "Tangentes extérieures"));
-    PenFollowsZoomBox->setText(
-        QCoreApplication::translate("TFormOptions", "Épaisseur à l'échelle du zoom"));
-    MetadataBox->setItemText(
-        0, QCoreApplication::translate("TFormOptions", "Garder les métadonnées de la photo"));
-    MetadataBox->setItemText(
-        1, QCoreApplication::translate("TFormOptions", "Retirer la position GPS"));
-    MetadataBox->setItemText(
-        2, QCoreApplication::translate("TFormOptions", "Retirer les métadonnées"));
-    LanguageGroup->setTitle(QCoreApplication::translate("TFormOptions", "Langue"));
-    LanguageBox->setAccessibleName(QCoreApplication::translate("TFormOptions", "Langue"));
+void OptionsDialog::retranslate() {
+    setWindowTitle(QCoreApplication::translate("OptionsDialog", "Options de l'image"));
+    smoothBox->setText(QCoreApplication::translate("OptionsDialog", "Lissage"));
+    connectorBox->setItemText(
+        0, QCoreApplication::translate("OptionsDialog", "Trait entre les cercles"));
+    connectorBox->setItemText(
+        1, QCoreApplication::translate("OptionsDialog", "Tangentes extérieures"));
+    penFollowsZoomBox->setText(
+        QCoreApplication::translate("OptionsDialog", "Épaisseur à l'échelle du zoom"));
+    metadataBox->setItemText(
+        0, QCoreApplication::translate("OptionsDialog", "Garder les métadonnées de la photo"));
+    metadataBox->setItemText(
+        1, QCoreApplication::translate("OptionsDialog", "Retirer la position GPS"));
+    metadataBox->setItemText(
+        2, QCoreApplication::translate("OptionsDialog", "Retirer les métadonnées"));
+    languageGroup->setTitle(QCoreApplication::translate("OptionsDialog", "Langue"));
+    languageBox->setAccessibleName(QCoreApplication::translate("OptionsDialog", "Langue"));
     const std::pair<QWidget*, const char*> rows[] = {
-        {ConnectorBox, QT_TRANSLATE_NOOP("TFormOptions", "Raccord des cercles :")},
-        {QualityEdit, QT_TRANSLATE_NOOP("TFormOptions", "Qualité JPEG et WebP :")},
-        {MetadataBox, QT_TRANSLATE_NOOP("TFormOptions", "Métadonnées :")}};
+        {connectorBox, QT_TRANSLATE_NOOP("OptionsDialog", "Raccord des cercles :")},
+        {qualityField, QT_TRANSLATE_NOOP("OptionsDialog", "Qualité JPEG et WebP :")},
+        {metadataBox, QT_TRANSLATE_NOOP("OptionsDialog", "Métadonnées :")}};
     for (const auto& [field, text] : rows) {
         if (auto* label = qobject_cast<QLabel*>(form_->labelForField(field))) {
-            label->setText(QCoreApplication::translate("TFormOptions", text));
+            label->setText(QCoreApplication::translate("OptionsDialog", text));
         }
     }
     buttons_->button(QDialogButtonBox::Ok)
-        ->setText(QCoreApplication::translate("TFormOptions", "OK"));
+        ->setText(QCoreApplication::translate("OptionsDialog", "OK"));
     buttons_->button(QDialogButtonBox::Cancel)
-        ->setText(QCoreApplication::translate("TFormOptions", "Annuler"));
+        ->setText(QCoreApplication::translate("OptionsDialog", "Annuler"));
 }
 
-void TFormOptions::changeEvent(QEvent* event) {
+void OptionsDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
     }
     QDialog::changeEvent(event);
 }
 
-Language TFormOptions::chosenLanguage() const {
-    return LanguageBox->currentIndex() == 1 ? Language::English : Language::French;
+Language OptionsDialog::chosenLanguage() const {
+    return languageBox->currentIndex() == 1 ? Language::English : Language::French;
 }
 
-PictureOptions TFormOptions::chosen() const {
+PictureOptions OptionsDialog::chosen() const {
     PictureOptions options;
-    options.render.smooth = SmoothBox->isChecked();
-    options.render.connector = static_cast<render::Connector>(ConnectorBox->currentIndex());
-    options.penFollowsZoom = PenFollowsZoomBox->isChecked();
-    options.quality = QualityEdit->value();
-    options.metadata = static_cast<pictures::MetadataChoice>(MetadataBox->currentIndex());
+    options.render.smooth = smoothBox->isChecked();
+    options.render.connector = static_cast<render::Connector>(connectorBox->currentIndex());
+    options.penFollowsZoom = penFollowsZoomBox->isChecked();
+    options.quality = qualityField->value();
+    options.metadata = static_cast<pictures::MetadataChoice>(metadataBox->currentIndex());
     return options;
 }
 

@@ -31,23 +31,23 @@ struct PictureOptions {
 
 // "Options de l'image": the choices above, for the window's options button, and in a group of
 // its own the program's language ("Langue"), which is not a picture's option and is kept apart.
-class TFormOptions final : public QDialog {
+class OptionsDialog final : public QDialog {
   public:
-    explicit TFormOptions(const PictureOptions& options, QWidget* parent = nullptr,
-                          Language language = spokenLanguage());
+    explicit OptionsDialog(const PictureOptions& options, QWidget* parent = nullptr,
+                           Language language = spokenLanguage());
 
     PictureOptions chosen() const;
     Language chosenLanguage() const;
     // Says every text again in the language spoken now; done on QEvent::LanguageChange.
     void retranslate();
 
-    QCheckBox* SmoothBox;
-    QComboBox* ConnectorBox;
-    QCheckBox* PenFollowsZoomBox;
-    QSpinBox* QualityEdit;
-    QComboBox* MetadataBox;
-    QGroupBox* LanguageGroup;
-    QComboBox* LanguageBox;  // "Français", "English"
+    QCheckBox* smoothBox;
+    QComboBox* connectorBox;
+    QCheckBox* penFollowsZoomBox;
+    QSpinBox* qualityField;
+    QComboBox* metadataBox;
+    QGroupBox* languageGroup;
+    QComboBox* languageBox;  // "Français", "English"
 
   protected:
     void changeEvent(QEvent* event) override;

@@ -1,5 +1,8 @@
 #include "app/QtDialogs.h"
 
+#include "app/LongWork.h"
+#include "editing/PictureDialog.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -156,6 +159,30 @@ int QtDialogs::choose(const QString& text, const QStringList& choices) {
     const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
     return chosen == buttons.end() ? static_cast<int>(buttons.size()) - 1
                                    : static_cast<int>(chosen - buttons.begin());
+}
+
+void QtDialogs::editCalloutPicture(QWidget* parent, document::Work& work, std::size_t index) {
+    if (!pictureDialog_ || pictureDialog_->parentWidget() != parent) {
+        delete pictureDialog_;
+        pictureDialog_ = new editing::PictureDialog(*this, parent);
+    }
+    pictureDialog_->editCallout(work, static_cast<std::int32_t>(index));
+    pictureDialog_->exec();
+}
+
+std::optional<OptionsChoice> QtDialogs::chooseOptions(QWidget* parent,
+                                                      const PictureOptions& current,
+                                                      Language language) {
+    OptionsDialog dialog(current, parent, language);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return OptionsChoice{dialog.chosen(), dialog.chosenLanguage()};
+}
+
+std::exception_ptr QtDialogs::runLong(QWidget* parent, const QString& label, bool cancellable,
+                                      const std::function<void()>& work) {
+    return runLongWork(parent, label, cancellable, work);
 }
 
 }  // namespace lupora::app

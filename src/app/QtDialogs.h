@@ -1,13 +1,19 @@
 #pragma once
 
-#include "platform/Dialogs.h"
+#include "app/WindowDialogs.h"
 
+#include <QPointer>
 #include <QStringList>
+
+namespace lupora::editing {
+class PictureDialog;
+}
 
 namespace lupora::app {
 
-// The real dialogs: Qt's file dialog and message boxes, in French, modal to the active window.
-class QtDialogs final : public platform::Dialogs {
+// The real dialogs: Qt's file dialog and message boxes, in French, modal to the active window,
+// and the window's own dialogs, modal to it.
+class QtDialogs final : public WindowDialogs {
   public:
     bool executeOpen(platform::FileDialog& dialog) override;
     bool executeSave(platform::FileDialog& dialog) override;
@@ -15,6 +21,16 @@ class QtDialogs final : public platform::Dialogs {
     bool confirm(const QString& text) override;
     int choose(const QString& text, const QStringList& choices) override;
     void showError(const QString& text) override;
+    void editCalloutPicture(QWidget* parent, document::Work& work, std::size_t index) override;
+    std::optional<OptionsChoice> chooseOptions(QWidget* parent, const PictureOptions& current,
+                                               Language language) override;
+    std::exception_ptr runLong(QWidget* parent, const QString& label, bool cancellable,
+                               const std::function<void()>& work) override;
+
+  private:
+    // Made at its first showing and kept with its window, so that its file dialog proposes the
+    // file chosen last.
+    QPointer<editing::PictureDialog> pictureDialog_;
 };
 
 // A filter written "Label|*.a;*.b|Label 2|*.c" as Qt's name filters:

@@ -5,7 +5,7 @@
 
 namespace lupora::app {
 
-TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), group_(new QButtonGroup(this)) {
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], this);
@@ -15,23 +15,23 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
     placeButtons();
 }
 
-int TRadioGroup::ItemIndex() const {
+int RadioGroup::index() const {
     return group_->checkedId();
 }
 
-void TRadioGroup::setItemIndex(int index) {
+void RadioGroup::setIndex(int index) {
     if (QAbstractButton* button = group_->button(index)) {
         button->setChecked(true);
     }
 }
 
-void TRadioGroup::resizeEvent(QResizeEvent* event) {
+void RadioGroup::resizeEvent(QResizeEvent* event) {
     QGroupBox::resizeEvent(event);
     placeButtons();
 }
 
 // The items share the group's inside evenly below its caption, each its own band.
-void TRadioGroup::placeButtons() {
+void RadioGroup::placeButtons() {
     if (buttons_.isEmpty()) {
         return;
     }

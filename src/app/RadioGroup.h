@@ -9,14 +9,14 @@ class QRadioButton;
 
 namespace lupora::app {
 
-// A captioned group of mutually exclusive options, laid out one under the other; ItemIndex is
+// A captioned group of mutually exclusive options, laid out one under the other; index() is
 // the chosen one.
-class TRadioGroup final : public QGroupBox {
+class RadioGroup final : public QGroupBox {
   public:
-    TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
+    RadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
 
-    int ItemIndex() const;
-    void setItemIndex(int index);
+    int index() const;
+    void setIndex(int index);
 
     const QList<QRadioButton*>& buttons() const { return buttons_; }
 

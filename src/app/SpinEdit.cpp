@@ -8,31 +8,35 @@
 
 namespace lupora::app {
 
-TSpinEdit::TSpinEdit(int minValue, int maxValue, QWidget* parent)
+SpinEdit::SpinEdit(int minValue, int maxValue, QWidget* parent)
     : QAbstractSpinBox(parent), min_(minValue), max_(maxValue) {
-    connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::OnChange);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &SpinEdit::changed);
     setValue(minValue);
 }
 
-int TSpinEdit::Value() const {
+int SpinEdit::value() const {
     return platform::TryStrToInt(lineEdit()->text()).value_or(min_);
 }
 
-int TSpinEdit::clamped(long long value) const {
+int SpinEdit::clamped(long long value) const {
     return static_cast<int>(std::clamp<long long>(value, min_, max_));
 }
 
-void TSpinEdit::setValue(int value) {
+void SpinEdit::setValue(int value) {
     lineEdit()->setText(QString::number(clamped(value)));
 }
 
-void TSpinEdit::stepBy(int steps) {
-    setValue(clamped(static_cast<long long>(Value()) + steps));
+void SpinEdit::showValue(int value) {
+    lineEdit()->setText(QString::number(value));
+}
+
+void SpinEdit::stepBy(int steps) {
+    setValue(clamped(static_cast<long long>(value()) + steps));
     selectAll();
 }
 
-QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
-    const int value = Value();
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
+    const int value = this->value();
     StepEnabled enabled = StepNone;
     if (value < max_) {
         enabled |= StepUpEnabled;
@@ -43,9 +47,9 @@ QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
     return enabled;
 }
 
-void TSpinEdit::focusOutEvent(QFocusEvent* event) {
+void SpinEdit::focusOutEvent(QFocusEvent* event) {
     QAbstractSpinBox::focusOutEvent(event);
-    const int value = Value();
+    const int value = this->value();
     if (clamped(value) != value) {
         setValue(value);
     }

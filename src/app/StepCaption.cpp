@@ -6,8 +6,8 @@
 
 namespace lupora::app {
 
-std::optional<QString> stepCaption(int etape) {
-    switch (etape) {
+std::optional<QString> stepCaption(int step) {
+    switch (step) {
         case document::kSmallCentre:
             return QCoreApplication::translate("StepCaption",
                                                "Etape 1 : définition du centre du petit cercle");

@@ -50,23 +50,23 @@ void Split(QChar Delimiter, const QString& Str, QStringList& ListOfStrings) {
     }
 }
 
-QString cercle2string(const document::cercle& c) {
-    return platform::IntToStr(c.rayon) + QLatin1Char('/') + platform::IntToStr(c.centre.X) +
-           QLatin1Char('/') + platform::IntToStr(c.centre.Y);
+QString circleText(const document::Circle& c) {
+    return platform::IntToStr(c.radius) + QLatin1Char('/') + platform::IntToStr(c.centre.x) +
+           QLatin1Char('/') + platform::IntToStr(c.centre.y);
 }
 
-QString lupora2string(const document::lupora& pair) {
-    return cercle2string(pair.petitcercle) + QLatin1Char('|') + cercle2string(pair.grandcercle);
+QString calloutText(const document::Callout& pair) {
+    return circleText(pair.detail) + QLatin1Char('|') + circleText(pair.lens);
 }
 
-bool string2cercle(const QString& text, document::cercle& c, QStringList& faults) {
+bool readCircleText(const QString& text, document::Circle& c, QStringList& faults) {
     try {
         QStringList fields;
         Split(u'/', text, fields);
-        const std::int32_t rayon = platform::StrToInt(platform::stringAt(fields, 0));
+        const std::int32_t radius = platform::StrToInt(platform::stringAt(fields, 0));
         const std::int32_t x = platform::StrToInt(platform::stringAt(fields, 1));
         const std::int32_t y = platform::StrToInt(platform::stringAt(fields, 2));
-        c = document::cercle{rayon, {x, y}};
+        c = document::Circle{radius, {x, y}};
         return true;
     } catch (const platform::Failure& failure) {
         faults.append(failure.text());
@@ -74,16 +74,16 @@ bool string2cercle(const QString& text, document::cercle& c, QStringList& faults
     }
 }
 
-bool string2lupora(const QString& text, document::lupora& pair, QStringList& faults) {
+bool readCalloutText(const QString& text, document::Callout& pair, QStringList& faults) {
     try {
         QStringList fields;
         Split(u'|', text, fields);
-        document::cercle working;
-        string2cercle(platform::stringAt(fields, 0), working, faults);
-        const document::cercle small = working;
-        string2cercle(platform::stringAt(fields, 1), working, faults);
-        pair.petitcercle = small;
-        pair.grandcercle = working;
+        document::Circle working;
+        readCircleText(platform::stringAt(fields, 0), working, faults);
+        const document::Circle small = working;
+        readCircleText(platform::stringAt(fields, 1), working, faults);
+        pair.detail = small;
+        pair.lens = working;
         return true;
     } catch (const platform::Failure& failure) {
         faults.append(failure.text());

@@ -15,22 +15,22 @@ namespace lupora::archive {
 // quote up to the next delimiter makes a field of its own.
 void Split(QChar Delimiter, const QString& Str, QStringList& ListOfStrings);
 
-// "rayon/X/Y" in plain decimal ("12/340/256", "0/-3/7").
-QString cercle2string(const document::cercle& c);
+// "radius/x/y" in plain decimal ("12/340/256", "0/-3/7").
+QString circleText(const document::Circle& c);
 
 // The small circle's text, "|", the big circle's text. The pair's picture has no place here.
-QString lupora2string(const document::lupora& pair);
+QString calloutText(const document::Callout& pair);
 
-// Reads "rayon/X/Y" into `c`; fields after the third are ignored. On a missing or non-integer
+// Reads "radius/x/y" into `c`; fields after the third are ignored. On a missing or non-integer
 // field, adds the reason to `faults`, leaves `c` as it was and returns false. Never throws.
-bool string2cercle(const QString& text, document::cercle& c, QStringList& faults);
+bool readCircleText(const QString& text, document::Circle& c, QStringList& faults);
 
 // Reads "small|big" into the circles of `pair` (its picture is left alone); fields after the
-// second are ignored. A circle text that fails adds its reason to `faults` (string2cercle) and
+// second are ignored. A circle text that fails adds its reason to `faults` (readCircleText) and
 // the pair is still filled: a failed small circle reads as the zero circle, a failed big one
 // repeats the small circle. A line without a second field adds the small circle's reason if it
 // has one, then the missing field's, and leaves `pair` as it was (false). Never throws. A line
 // read without fault adds nothing.
-bool string2lupora(const QString& text, document::lupora& pair, QStringList& faults);
+bool readCalloutText(const QString& text, document::Callout& pair, QStringList& faults);
 
 }  // namespace lupora::archive

@@ -42,15 +42,15 @@ void emptyScratch(const QString& folder) {
 }
 
 // Reads a picture into what is left of the memory budget of one import.
-document::Bitmap readPicture(const QString& path, std::uint64_t& budget) {
-    document::Bitmap picture = platform::readBmpFile(path, budget);
+QImage readPicture(const QString& path, std::uint64_t& budget) {
+    QImage picture = platform::readBmpFile(path, budget);
     budget -= std::min<std::uint64_t>(budget, static_cast<std::uint64_t>(picture.sizeInBytes()));
     return picture;
 }
 
-OutlineSettings readSettings(const QString& path) {
+document::Outline readOutline(const QString& path) {
     const QStringList lines = readTextLines(path);
-    OutlineSettings settings;
+    document::Outline settings;
     settings.penWidth = std::clamp(platform::StrToInt(platform::stringAt(lines, 0)),
                                    document::kMinPenWidth, document::kMaxPenWidth);
     settings.colour = platform::StringToColor(platform::stringAt(lines, 1));
@@ -59,67 +59,68 @@ OutlineSettings readSettings(const QString& path) {
 
 }  // namespace
 
-void writeScratch(const document::Document& doc, const OutlineSettings& settings,
-                  const QString& folder) {
+void writeScratch(const document::Work& work, const QString& folder) {
     const QDir dir(folder);
-    platform::writeBmpFile(doc.bb, dir.filePath(kBackground));
+    platform::writeBmpFile(work.background, dir.filePath(kBackground));
     platform::createFolder(dir.filePath(kPictures));
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(doc.cercles.size()));
-    for (std::size_t i = 0; i < doc.cercles.size(); ++i) {
-        const document::lupora& pair = doc.cercles[i];
-        lines.append(lupora2string(pair));
-        if (pair.image) {
-            platform::throwIfCancelled();
-            platform::writeBmpFile(*pair.image,
-                                   dir.filePath(pictureEntry(static_cast<qsizetype>(i))));
-        }
+    for (std::size_t i = 0; i < work.callouts.size(); ++i) {
+        platform::throwIfCancelled();
+        platform::writeBmpFile(work.callouts[i].picture,
+                               dir.filePath(pictureEntry(static_cast<qsizetype>(i))));
     }
-    writeTextLines(dir.filePath(kPairLines), lines);
-    writeTextLines(dir.filePath(kParameters), {platform::IntToStr(settings.penWidth),
-                                               platform::ColorToString(settings.colour)});
+    writeWorkTexts(work, folder);
 }
 
-EditableState readScratch(const QString& folder, const QSet<QString>& files,
-                          std::vector<PairLineFault>& faults) {
+void writeWorkTexts(const document::Work& work, const QString& folder) {
+    const QDir dir(folder);
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(work.callouts.size()));
+    for (const document::Callout& callout : work.callouts) {
+        lines.append(calloutText(callout));
+    }
+    writeTextLines(dir.filePath(kPairLines), lines);
+    writeTextLines(dir.filePath(kParameters), {platform::IntToStr(work.outline.penWidth),
+                                               platform::ColorToString(work.outline.colour)});
+}
+
+document::Work readScratch(const QString& folder, const QSet<QString>& files,
+                           std::vector<PairLineFault>& faults) {
     const QDir dir(folder);
     std::uint64_t budget = platform::defaultPictureBudget();
-    EditableState state;
-    state.background = readPicture(dir.filePath(kBackground), budget);
+    document::Work work;
+    work.background = readPicture(dir.filePath(kBackground), budget);
     platform::throwIfCancelled();
 
     const QStringList lines = readTextLines(dir.filePath(kPairLines));
     if (lines.size() > kMaxPairLines) {
         throw platform::Failure(platform::texts::tooManyPairLines(kMaxPairLines));
     }
-    state.pairs.reserve(static_cast<std::size_t>(lines.size()));
-    // One working pair serves every line: a line rejected as a whole repeats the circles of the
-    // line before it (zero circles on the first line), and still adds a pair.
-    document::lupora working;
+    work.callouts.reserve(static_cast<std::size_t>(lines.size()));
+    // One working callout serves every line: a line rejected as a whole repeats the circles of
+    // the line before it (zero circles on the first line), and still adds a callout.
+    document::Callout working;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QStringList reasons;
-        string2lupora(lines[i], working, reasons);
+        readCalloutText(lines[i], working, reasons);
         if (!reasons.isEmpty()) {
             faults.push_back({i, std::move(reasons)});
         }
-        document::lupora pair{working.petitcercle, working.grandcercle,
-                              std::make_shared<document::Bitmap>()};
+        document::Callout callout{working.detail, working.lens, {}};
         const QString picture = pictureEntry(i);
         if (files.contains(picture)) {
             platform::throwIfCancelled();
-            *pair.image = readPicture(dir.filePath(picture), budget);
+            callout.picture = readPicture(dir.filePath(picture), budget);
         }
-        state.pairs.push_back(std::move(pair));
+        work.callouts.push_back(std::move(callout));
     }
 
-    state.settings = readSettings(dir.filePath(kParameters));
-    return state;
+    work.outline = readOutline(dir.filePath(kParameters));
+    return work;
 }
 
-void exportEditable(const document::Document& doc, const OutlineSettings& settings,
-                    const platform::ScratchPlace& place) {
+void exportEditable(const document::Work& work, const platform::ScratchPlace& place) {
     emptyScratch(place.folder);
-    writeScratch(doc, settings, place.folder);
+    writeScratch(work, place.folder);
     platform::throwIfCancelled();
     ZipFolder(place.folder, place.firstCopy);
 }
@@ -130,16 +131,11 @@ ImportResult importEditable(const QString& path, const platform::ScratchPlace& p
         emptyScratch(place.folder);
         const QSet<QString> files = unZipFolder(
             place.folder, path, defaultExtractLimits(place.folder, kMaxPairLines + kOtherEntries));
-        result.state = readScratch(place.folder, files, result.faults);
+        result.work = readScratch(place.folder, files, result.faults);
     } catch (...) {
         result.failure = std::current_exception();
     }
     return result;
-}
-
-void adoptImport(document::Document& doc, EditableState&& state) {
-    doc.replaceBackground(std::move(state.background));
-    doc.cercles = std::move(state.pairs);
 }
 
 }  // namespace lupora::archive

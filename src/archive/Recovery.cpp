@@ -98,6 +98,12 @@ QString missingFile(const QString& path) {
         .arg(native(path));
 }
 
+QString tooLarge(const QString& path) {
+    return QCoreApplication::translate(
+               "Recovery", "La copie de secours est endommagée : \"%1\" est trop grand.")
+        .arg(native(path));
+}
+
 QString notAFolder(const QString& path) {
     return QCoreApplication::translate(
                "Recovery",
@@ -186,6 +192,51 @@ void releaseClaim(std::unique_ptr<QLockFile>& lock) {
 
 // ---- Reading ------------------------------------------------------------------------------
 
+// The photo's metadata in a state, each block in a file of its own; a block the photo did not
+// have has no file.
+struct MetadataEntry {
+    qint64 key;  // in the writer's blob map
+    QByteArray document::PhotoMetadata::*block;
+    QString name;
+};
+const MetadataEntry kMetadataEntries[] = {
+    {-1, &document::PhotoMetadata::exif, QStringLiteral("metadata.exif")},
+    {-2, &document::PhotoMetadata::xmp, QStringLiteral("metadata.xmp")},
+    {-3, &document::PhotoMetadata::icc, QStringLiteral("metadata.icc")},
+};
+
+// The largest block of metadata read back: far beyond any photo's, and a bound on what a
+// damaged copy makes the program read.
+constexpr qint64 kMaxMetadataBytes = qint64{64} << 20;
+
+// The content of the plain file at `path`, read without following a link; nothing when it holds
+// more than `limit` bytes. Throws when it cannot be opened or read.
+std::optional<QByteArray> readAtMost(const QString& path, qint64 limit) {
+    const platform::UniqueFd fd(
+        ::open(encoded(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+        throw platform::Failure(texts::cannotOpenFile(native(path), texts::systemError(errno)));
+    }
+    QByteArray bytes;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            throw platform::Failure(texts::cannotOpenFile(native(path), texts::systemError(errno)));
+        }
+        if (n == 0) {
+            return bytes;
+        }
+        if (bytes.size() + n > limit) {
+            return std::nullopt;
+        }
+        bytes.append(chunk, static_cast<qsizetype>(n));
+    }
+}
+
 // The name of the current state, checked: "g" and digits, naming a plain folder of `folder`.
 // Throws when there is none or it is not right.
 QString currentGeneration(const QString& folder) {
@@ -197,32 +248,15 @@ QString currentGeneration(const QString& folder) {
     if (kind != S_IFREG) {
         throw platform::Failure(notAPlainFile(pointer));
     }
-    const platform::UniqueFd fd(
-        ::open(encoded(pointer).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) {
-        throw platform::Failure(texts::cannotOpenFile(native(pointer), texts::systemError(errno)));
+    const std::optional<QByteArray> bytes = readAtMost(pointer, kMaxPointerBytes);
+    if (!bytes) {
+        throw platform::Failure(badPointer(folder));
     }
-    char bytes[kMaxPointerBytes + 1];
-    qint64 size = 0;
-    while (size <= kMaxPointerBytes) {
-        const ssize_t n = ::read(fd.get(), bytes + size, sizeof bytes - static_cast<size_t>(size));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            throw platform::Failure(
-                texts::cannotOpenFile(native(pointer), texts::systemError(errno)));
-        }
-        if (n == 0) {
-            break;
-        }
-        size += n;
-    }
-    QString name = QString::fromLatin1(bytes, static_cast<qsizetype>(size));
+    QString name = QString::fromLatin1(*bytes);
     if (name.endsWith(QLatin1Char('\n'))) {
         name.chop(1);
     }
-    if (size > kMaxPointerBytes || !kGenerationName.match(name).hasMatch()) {
+    if (!kGenerationName.match(name).hasMatch()) {
         throw platform::Failure(badPointer(folder));
     }
     const QString generation = QDir(folder).filePath(name);
@@ -285,21 +319,35 @@ Content contentOf(const QString& folder) {
     return Content::Work;
 }
 
+// The content of a plain file of at most kMaxMetadataBytes; empty when there is no file.
+QByteArray readMetadataBlock(const QString& path) {
+    const mode_t kind = kindAt(path);
+    if (kind == 0) {
+        return {};
+    }
+    if (kind != S_IFREG) {
+        throw platform::Failure(notAPlainFile(path));
+    }
+    std::optional<QByteArray> bytes = readAtMost(path, kMaxMetadataBytes);
+    if (!bytes) {
+        throw platform::Failure(tooLarge(path));
+    }
+    return std::move(*bytes);
+}
+
+// The photo's metadata a state holds; null when it holds none.
+std::shared_ptr<const document::PhotoMetadata> readMetadata(const QDir& generation) {
+    auto metadata = std::make_shared<document::PhotoMetadata>();
+    for (const MetadataEntry& entry : kMetadataEntries) {
+        (*metadata).*entry.block = readMetadataBlock(generation.filePath(entry.name));
+    }
+    if (*metadata == document::PhotoMetadata{}) {
+        return nullptr;
+    }
+    return metadata;
+}
+
 // ---- Writing ------------------------------------------------------------------------------
-
-// One pair as recorded: its circles and a value copy of its picture.
-struct PairCopy {
-    document::cercle small;
-    document::cercle big;
-    QImage picture;
-};
-
-// The work as recorded on the window's thread.
-struct Snapshot {
-    QImage background;
-    std::vector<PairCopy> pairs;
-    OutlineSettings settings;
-};
 
 bool hasPixels(const QImage& picture) {
     return !picture.isNull() && picture.width() > 0 && picture.height() > 0;
@@ -369,13 +417,13 @@ class RecoveryCopy::Writer {
         releaseClaim(lock_);
     }
 
-    void record(Snapshot&& snapshot) {
+    void record(document::Work&& work) {
         {
             const std::lock_guard guard(mutex_);
             if (stopping_) {
                 return;
             }
-            pending_ = std::move(snapshot);
+            pending_ = std::move(work);
             ++recorded_;
         }
         changed_.notify_all();
@@ -429,7 +477,7 @@ class RecoveryCopy::Writer {
                 changed_.notify_all();
                 return;
             }
-            std::optional<Snapshot> snapshot = std::exchange(pending_, std::nullopt);
+            std::optional<document::Work> snapshot = std::exchange(pending_, std::nullopt);
             const std::uint64_t number = recorded_;
             guard.unlock();
 
@@ -536,7 +584,52 @@ class RecoveryCopy::Writer {
         return path;
     }
 
-    void write(const Snapshot& snapshot) {
+    // The blobs of the photo's metadata and the names the state gives them, written now unless
+    // an earlier state wrote them for the same metadata. They are kept under keys of their own
+    // (pictures' keys are never negative).
+    std::vector<std::pair<QString, QString>> metadataBlobs(const document::Work& work,
+                                                           std::map<qint64, QString>& used) {
+        std::vector<std::pair<QString, QString>> blobs;
+        if (!work.metadata) {
+            return blobs;
+        }
+        if (work.metadata != metadataOnDisk_) {
+            for (const MetadataEntry& entry : kMetadataEntries) {
+                blobs_.erase(entry.key);
+            }
+            metadataOnDisk_ = work.metadata;
+        }
+        const QDir dir(QDir(folder_).filePath(kBlobs));
+        for (const MetadataEntry& entry : kMetadataEntries) {
+            const QByteArray& bytes = (*work.metadata).*entry.block;
+            if (bytes.isEmpty()) {
+                continue;
+            }
+            const auto known = blobs_.find(entry.key);
+            if (known != blobs_.end() && kindAt(dir.filePath(known->second)) == S_IFREG) {
+                used.insert(*known);
+                blobs.emplace_back(dir.filePath(known->second), entry.name);
+                continue;
+            }
+            const QString name =
+                QLatin1Char('m') + QString::number(nextBlob_++) + QLatin1String(".bin");
+            const QString path = dir.filePath(name);
+            const QString temporary = temporaryBeside(path);
+            try {
+                writeSmallFile(temporary, bytes);
+            } catch (...) {
+                ::unlink(encoded(temporary).constData());
+                throw;
+            }
+            renameOrFail(temporary, path);
+            blobs_[entry.key] = name;
+            used[entry.key] = name;
+            blobs.emplace_back(path, entry.name);
+        }
+        return blobs;
+    }
+
+    void write(const document::Work& work) {
         if (!lock_) {
             claim();
         }
@@ -545,14 +638,15 @@ class RecoveryCopy::Writer {
         try {
             platform::createFolder(folder.filePath(kBlobs));
             const QString background =
-                hasPixels(snapshot.background) ? blobOf(snapshot.background, used) : QString();
-            std::vector<QString> pictures(snapshot.pairs.size());
-            for (std::size_t i = 0; i < snapshot.pairs.size(); ++i) {
-                if (hasPixels(snapshot.pairs[i].picture)) {
-                    pictures[i] = blobOf(snapshot.pairs[i].picture, used);
+                hasPixels(work.background) ? blobOf(work.background, used) : QString();
+            std::vector<QString> pictures(work.callouts.size());
+            for (std::size_t i = 0; i < work.callouts.size(); ++i) {
+                if (hasPixels(work.callouts[i].picture)) {
+                    pictures[i] = blobOf(work.callouts[i].picture, used);
                 }
             }
-            if (!pictures.empty() || !background.isEmpty()) {
+            const std::vector<std::pair<QString, QString>> metadata = metadataBlobs(work, used);
+            if (!pictures.empty() || !background.isEmpty() || !metadata.empty()) {
                 sync(folder.filePath(kBlobs), true);
             }
 
@@ -566,11 +660,7 @@ class RecoveryCopy::Writer {
             } else {
                 linkOrCopy(background, generation.filePath(kBackground));
             }
-            QStringList lines;
-            lines.reserve(static_cast<qsizetype>(snapshot.pairs.size()));
-            for (std::size_t i = 0; i < snapshot.pairs.size(); ++i) {
-                const PairCopy& pair = snapshot.pairs[i];
-                lines.append(lupora2string(document::lupora{pair.small, pair.big, nullptr}));
+            for (std::size_t i = 0; i < pictures.size(); ++i) {
                 if (!pictures[i].isEmpty()) {
                     linkOrCopy(pictures[i],
                                generation.filePath(kPictures + QLatin1Char('/') +
@@ -578,10 +668,10 @@ class RecoveryCopy::Writer {
                                                    QLatin1String(".bmp")));
                 }
             }
-            writeTextLines(generation.filePath(kPairLines), lines);
-            writeTextLines(generation.filePath(kParameters),
-                           {platform::IntToStr(snapshot.settings.penWidth),
-                            platform::ColorToString(snapshot.settings.colour)});
+            for (const auto& [blob, entry] : metadata) {
+                linkOrCopy(blob, generation.filePath(entry));
+            }
+            writeWorkTexts(work, generation.path());
             sync(generation.filePath(kPairLines), false);
             sync(generation.filePath(kParameters), false);
             sync(generation.filePath(kPictures), true);
@@ -640,7 +730,7 @@ class RecoveryCopy::Writer {
     // Shared with the window's thread, under mutex_.
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::optional<Snapshot> pending_;
+    std::optional<document::Work> pending_;
     std::uint64_t recorded_ = 0;
     std::uint64_t written_ = 0;
     bool stopping_ = false;
@@ -654,9 +744,10 @@ class RecoveryCopy::Writer {
     const std::function<void()> failed_;
     QString folder_;
     std::unique_ptr<QLockFile> lock_;
-    std::map<qint64, QString> blobs_;         // pictures on disk, by cache key
-    std::map<qint64, QString> currentBlobs_;  // those the current state uses
-    QString current_;                         // the current state's folder name
+    std::map<qint64, QString> blobs_;  // pictures on disk, by cache key
+    std::shared_ptr<const document::PhotoMetadata> metadataOnDisk_;  // what the "m" blobs hold
+    std::map<qint64, QString> currentBlobs_;                         // those the current state uses
+    QString current_;  // the current state's folder name
     std::uint64_t nextBlob_ = 1;
     std::uint64_t generation_ = 0;
     std::thread thread_;
@@ -667,16 +758,8 @@ RecoveryCopy::RecoveryCopy(const QString& base, std::function<void()> failed)
 
 RecoveryCopy::~RecoveryCopy() = default;
 
-void RecoveryCopy::record(const document::Document& doc, const OutlineSettings& settings) {
-    Snapshot snapshot;
-    snapshot.background = doc.bb;
-    snapshot.pairs.reserve(doc.cercles.size());
-    for (const document::lupora& pair : doc.cercles) {
-        snapshot.pairs.push_back(
-            {pair.petitcercle, pair.grandcercle, pair.image ? *pair.image : QImage()});
-    }
-    snapshot.settings = settings;
-    writer_->record(std::move(snapshot));
+void RecoveryCopy::record(const document::Work& work) {
+    writer_->record(document::Work(work));
 }
 
 void RecoveryCopy::flush() {
@@ -776,7 +859,8 @@ ImportResult readRecoveryCopy(const QString& folder) {
             requirePlainFile(generation.filePath(name));
         }
         const QSet<QString> files = pictureFiles(generation.path());
-        result.state = readScratch(generation.path(), files, result.faults);
+        result.work = readScratch(generation.path(), files, result.faults);
+        result.work.metadata = readMetadata(generation);
     } catch (...) {
         result.failure = std::current_exception();
     }

@@ -22,8 +22,11 @@ namespace lupora::archive {
 //   base/copy-XXXXXXXX/
 //     current                  the name of the complete state, "g<N>" and a line break
 //     g<N>/                    that state, laid out as the archive's scratch folder (fond.bmp,
-//                              cercles.txt, params.txt, images/<i>.bmp), read by readScratch
+//                              cercles.txt, params.txt, images/<i>.bmp), read by readScratch,
+//                              and the photo's metadata (metadata.exif, .xmp, .icc) when the
+//                              work has any
 //     blobs/b<K>.bmp           each picture written once; the state's BMP files are hard links
+//     blobs/m<K>.bin           each block of metadata written once, linked the same way
 //
 // A new state is written beside the current one and becomes current when `current` is
 // replaced (a new file renamed over it), so that a crash at any moment leaves either the
@@ -43,13 +46,12 @@ class RecoveryCopy {
     RecoveryCopy(const RecoveryCopy&) = delete;
     RecoveryCopy& operator=(const RecoveryCopy&) = delete;
 
-    // Records the work as it is now and returns at once: the background, the pairs' circles and
-    // pictures, pen width and colour are taken as values (pictures share their pixels until
-    // either side changes them; the document's picture objects are not kept), and the writer
-    // thread writes the latest state recorded. States recorded while a write runs may be skipped.
-    // The entry being made (etape, the circles being entered) is not part of the copy. Ignored
-    // after discard().
-    void record(const document::Document& doc, const OutlineSettings& settings);
+    // Records the work as it is now and returns at once: it is taken as a value (pictures share
+    // their pixels until either side changes them), and the writer thread writes the latest
+    // work recorded, the photo's metadata included. Works recorded while a write runs may be
+    // skipped. The callout being entered is no work and has no place in the copy. Ignored after
+    // discard().
+    void record(const document::Work& work);
 
     // Waits until the last state recorded is on disk, or its write has failed.
     void flush();

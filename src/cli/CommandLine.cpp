@@ -115,10 +115,10 @@ Given scan(const QStringList& arguments) {
 }
 
 // A pair line read as an archive's line is read; anything the reading reports refuses it.
-document::lupora pairFrom(const QString& line) {
+document::Callout pairFrom(const QString& line) {
     QStringList faults;
-    document::lupora pair;
-    const bool read = archive::string2lupora(line, pair, faults);
+    document::Callout pair;
+    const bool read = archive::readCalloutText(line, pair, faults);
     if (!read || !faults.isEmpty()) {
         refuse(QString::fromUtf8("Paire refusée (--pair « %1 ») : %2")
                    .arg(line, oneLine(faults.value(0))));
@@ -149,7 +149,7 @@ int penFrom(const QString& value) {
     return *width;
 }
 
-platform::TColor colourFrom(const QString& value) {
+platform::Colour colourFrom(const QString& value) {
     try {
         return platform::StringToColor(value);
     } catch (const platform::Failure& failure) {

@@ -30,10 +30,10 @@ struct PairPicture {
 struct RenderRequest {
     QString archive;
     QString photo;
-    std::vector<document::lupora> pairs;  // each with a picture of its own, empty
+    std::vector<document::Callout> pairs;  // each with a picture of its own, empty
     std::vector<PairPicture> pairPictures;
     std::optional<int> penWidth;
-    std::optional<platform::TColor> colour;
+    std::optional<platform::Colour> colour;
     QString save;
     // How the picture is saved; its format is always set, from --format or the name of --save.
     pictures::SaveOptions saveOptions;

@@ -41,11 +41,11 @@ class Scratch {
     mutable std::unique_ptr<QTemporaryDir> root_;
 };
 
-archive::OutlineSettings load(const RenderRequest& request, document::Document& doc,
-                              const Scratch& scratch, const Warn& warn) {
+document::Work load(const RenderRequest& request, const Scratch& scratch, const Warn& warn) {
     if (request.archive.isEmpty()) {
-        pictures::openPicture(doc, request.photo);
-        return {};
+        document::Document opened;
+        pictures::openPicture(opened, request.photo);
+        return std::move(opened.work);
     }
     archive::ImportResult imported = archive::importEditable(request.archive, scratch.place());
     for (const QString& text : messages::pairLineMessages(imported.faults)) {
@@ -54,13 +54,11 @@ archive::OutlineSettings load(const RenderRequest& request, document::Document& 
     if (imported.failure) {
         throw platform::Failure(messages::importFailed(messages::errorText(imported.failure)));
     }
-    const archive::OutlineSettings settings = imported.state.settings;
-    archive::adoptImport(doc, std::move(imported.state));
-    return settings;
+    return std::move(imported.work);
 }
 
-void checkPairIndices(const RenderRequest& request, const document::Document& doc) {
-    const auto count = static_cast<std::int64_t>(doc.cercles.size());
+void checkPairIndices(const RenderRequest& request, const document::Work& work) {
+    const auto count = static_cast<std::int64_t>(work.callouts.size());
     for (const PairPicture& picture : request.pairPictures) {
         if (picture.index >= count) {
             throw CommandLineError(
@@ -73,31 +71,29 @@ void checkPairIndices(const RenderRequest& request, const document::Document& do
 }
 
 // The picture dialog's cut: the largest centred square of the upright picture, its pixels the
-// pair's own.
-void givePictures(const RenderRequest& request, document::Document& doc) {
+// callout's own.
+void givePictures(const RenderRequest& request, document::Work& work) {
     for (const PairPicture& picture : request.pairPictures) {
-        document::Bitmap upright;
+        QImage upright;
         pictures::exifJPEGRotate(picture.file, upright);
-        *doc.cercles[static_cast<std::size_t>(picture.index)].image =
+        work.callouts[static_cast<std::size_t>(picture.index)].picture =
             pictures::centredSquare(upright);
     }
 }
 
 // The staged file's name says nothing of the format: the request's options always name it.
-void savePicture(const RenderRequest& request, const document::Document& doc,
-                 const render::OutlineStyle& style, const QString& path) {
-    if (!pictures::hasPicture(doc)) {
+void savePicture(const RenderRequest& request, const document::Work& work, const QString& path) {
+    if (!work.hasPicture()) {
         throw platform::Failure(messages::nothingToSave());
     }
-    pictures::writeFinalPicture(doc, style, path, request.saveOptions);
+    pictures::writeFinalPicture(work, path, request.saveOptions);
 }
 
 // The window's export, with the name given: the failure is told as the window tells it.
-void exportArchive(const document::Document& doc, const archive::OutlineSettings& settings,
-                   const QString& path, const Scratch& scratch) {
+void exportArchive(const document::Work& work, const QString& path, const Scratch& scratch) {
     const platform::ScratchPlace place = scratch.place();
     const auto failure = messages::failureOf([&] {
-        archive::exportEditable(doc, settings, place);
+        archive::exportEditable(work, place);
         platform::copyFileAtomically(place.firstCopy, path);
     });
     if (failure) {
@@ -109,28 +105,23 @@ void exportArchive(const document::Document& doc, const archive::OutlineSettings
 
 void render(const RenderRequest& request, const Warn& warn) {
     const Scratch scratch;
-    document::Document doc;
-    archive::OutlineSettings settings = load(request, doc, scratch, warn);
-
-    for (const document::lupora& pair : request.pairs) {
-        // Every pair gets a picture object of its own, as a pair made by presses does.
-        doc.cercles.push_back(
-            {pair.petitcercle, pair.grandcercle, std::make_shared<document::Bitmap>()});
+    document::Work work = load(request, scratch, warn);
+    for (const document::Callout& callout : request.pairs) {
+        work.callouts.push_back({callout.detail, callout.lens, {}});
     }
-    checkPairIndices(request, doc);
-    givePictures(request, doc);
-    settings.penWidth = request.penWidth.value_or(settings.penWidth);
-    settings.colour = request.colour.value_or(settings.colour);
+    checkPairIndices(request, work);
+    givePictures(request, work);
+    work.outline.penWidth = request.penWidth.value_or(work.outline.penWidth);
+    work.outline.colour = request.colour.value_or(work.outline.colour);
 
     std::unique_ptr<StagedOutput> picture, editable;
     if (!request.save.isEmpty()) {
         picture = std::make_unique<StagedOutput>(request.save);
-        const render::FixedOutline style(settings.colour, settings.penWidth);
-        savePicture(request, doc, style, picture->path());
+        savePicture(request, work, picture->path());
     }
     if (!request.exportTo.isEmpty()) {
         editable = std::make_unique<StagedOutput>(request.exportTo);
-        exportArchive(doc, settings, editable->path(), scratch);
+        exportArchive(work, editable->path(), scratch);
     }
     for (StagedOutput* output : {picture.get(), editable.get()}) {
         if (output != nullptr) {

@@ -1,37 +1,126 @@
 #pragma once
 
+#include "platform/Colour.h"
+
+#include <QByteArray>
 #include <QImage>
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace lupora::document {
 
 // A point in picture pixels: the pixel grid of the background, origin at its top-left pixel,
-// X to the right, Y downwards.
-struct TPoint {
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
-    bool operator==(const TPoint&) const = default;
+// x to the right, y downwards.
+struct Point {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool operator==(const Point&) const = default;
 };
 
 // One circle in picture pixels.
-struct cercle {
-    std::int32_t rayon = 0;
-    TPoint centre;
-    bool operator==(const cercle&) const = default;
+struct Circle {
+    std::int32_t radius = 0;
+    Point centre;
+    bool operator==(const Circle&) const = default;
 };
 
-using Bitmap = QImage;
+// A picture of the work. Copies share their pixels until one of them is changed, and two
+// pictures are the same when one is a copy of the other with no change since: comparing never
+// reads pixels, so comparing works costs nothing whatever their size. A change of pixels
+// (QImage detaches before giving write access) makes a picture different from its copies.
+class Picture : public QImage {
+  public:
+    Picture() = default;
+    Picture(const QImage& image) : QImage(image) {}
+    Picture(QImage&& image) : QImage(std::move(image)) {}
+
+    bool operator==(const Picture& other) const { return identity() == other.identity(); }
+
+    // The same picture without its pixels: equal to this one and to its copies, for whatever
+    // must tell later whether a picture changed without keeping its pixels alive.
+    Picture withoutPixels() const;
+
+  private:
+    qint64 identity() const { return isNull() ? strippedIdentity_ : cacheKey(); }
+
+    qint64 strippedIdentity_ = 0;
+};
+
+// The metadata of the photo the background was opened from, as its file held them: saves of
+// the final picture carry them on. Each block is empty when the file had none.
+struct PhotoMetadata {
+    QByteArray exif;  // the EXIF data as a TIFF-structured block (what follows "Exif\0\0")
+    QByteArray xmp;   // the XMP packet
+    QByteArray icc;   // the ICC colour profile
+    bool operator==(const PhotoMetadata&) const = default;
+};
 
 // The pen width range of outlines and joining lines, from the window's field to an imported
 // archive's setting.
 inline constexpr int kMinPenWidth = 1;
 inline constexpr int kMaxPenWidth = 100;
 
-// What the next press of "Ajouter des cercles" defines. The document keeps it in the integer
-// `etape`, 0 before any picture, then 1 to 4 in this order.
+// How the outlines and connectors of the work are drawn.
+struct Outline {
+    int penWidth = kMinPenWidth;                // within kMinPenWidth..kMaxPenWidth
+    platform::Colour colour = platform::clRed;  // kept exactly, named or not
+    bool operator==(const Outline&) const = default;
+};
+
+// One callout: the small circle around the detail, the big circle (the lens) where it is shown,
+// and the callout's own picture. A picture of width 0 means the lens shows the magnified
+// detail; otherwise it shows that picture instead.
+struct Callout {
+    Circle detail;
+    Circle lens;
+    Picture picture{};
+
+    bool hasOwnPicture() const { return picture.width() != 0; }
+    bool operator==(const Callout&) const = default;
+};
+
+// The work: everything an archive, a recovery copy, a step of the history and the final picture
+// are made of. It is a value: copies share their pictures' pixels, and a field added here is
+// carried by every path that takes a work. A new picture field must also be listed in
+// forEachPicture, which the history's memory account and withoutPixels go through.
+struct Work {
+    Picture background;  // the photo at full resolution, upright; null before any is opened
+    // The photo's metadata while the background is the picture opened from it; null for a
+    // background that came from anywhere else (an archive, a picture made anew).
+    std::shared_ptr<const PhotoMetadata> metadata;
+    std::vector<Callout> callouts;  // in drawing order
+    Outline outline;
+
+    bool operator==(const Work&) const = default;
+
+    // Whether a final picture could be made of it.
+    bool hasPicture() const { return !background.isNull() && background.width() > 0; }
+
+    template <typename Visit>
+    void forEachPicture(Visit&& visit) const {
+        visit(background);
+        for (const Callout& callout : callouts) {
+            visit(callout.picture);
+        }
+    }
+    template <typename Visit>
+    void forEachPicture(Visit&& visit) {
+        visit(background);
+        for (Callout& callout : callouts) {
+            visit(callout.picture);
+        }
+    }
+
+    // The same work without pixels (see Picture::withoutPixels): equal to this work, and to
+    // any other only if this one would be.
+    Work withoutPixels() const;
+};
+
+// What the next press of "Ajouter des cercles" defines: 0 before any picture, then 1 to 4 in
+// this order.
 enum Step : std::int32_t {
     kNoPicture = 0,
     kSmallCentre = 1,
@@ -40,35 +129,33 @@ enum Step : std::int32_t {
     kBigRadius = 4,
 };
 
-// One callout: the small circle around the detail, the big circle where it is shown, and the
-// pair's own picture. `image` is never null; a width of 0 means the big circle shows the
-// magnified detail. Copies of a pair refer to the same picture object, which is released when
-// the last of them goes.
-struct lupora {
-    cercle petitcercle;
-    cercle grandcercle;
-    std::shared_ptr<Bitmap> image = std::make_shared<Bitmap>();
-};
-
-// The whole working state. One object is made before the windows and handed to them by
-// reference; every test makes its own.
-struct Document {
-    Bitmap bb;                // background picture at full resolution
-    std::int32_t width_ = 0;  // size of bb once a picture is opened or imported
-    std::int32_t height_ = 0;
-    std::vector<lupora> cercles;      // finished pairs, in drawing order
-    std::int32_t etape = kNoPicture;  // a Step: what the next press defines
-    cercle petitcercle;               // small circle being entered
-    cercle grandcercle;               // big circle being entered
-    lupora lu;                        // pair assembled by the fourth press
-    std::int32_t cc = 0;              // pair whose picture the picture dialog edits
-    Bitmap b4;                        // square picture chosen in the picture dialog
+// The callout being entered, press by press. It is not work: no archive, step or recovery copy
+// holds it.
+struct Entry {
+    std::int32_t step = kNoPicture;  // a Step: what the next press defines
+    Circle detail;                   // small circle being entered
+    Circle lens;                     // big circle being entered
 
     // Back to waiting for a small circle's centre; the centres being entered are kept.
-    void entryReset();
+    void restart();
+};
 
-    // A new background: the pair list emptied, bb replaced, its size recorded, entry reset.
-    void replaceBackground(Bitmap picture);
+// The working state of a window: the work and the callout being entered.
+struct Document {
+    Work work;
+    Entry entry;
+
+    // A new photo: callouts emptied, the background and its metadata replaced, entry restarted.
+    // The outline stays.
+    void replaceBackground(Picture picture, std::shared_ptr<const PhotoMetadata> metadata = {});
+
+    // A whole work read from outside (an archive, a recovery copy) in place of this one, the
+    // entry restarted.
+    void replaceWork(Work read);
+
+    // A work the history gives back. A background other than this one restarts the entry (or
+    // stops it, with no picture); otherwise a callout being entered stays as it is.
+    void restore(const Work& restored);
 };
 
 }  // namespace lupora::document

@@ -23,8 +23,8 @@ enum class Grip {
 struct Hold {
     std::size_t pair = 0;
     Grip grip = Grip::MoveSmall;
-    document::TPoint start;
-    document::lupora original;
+    document::Point start;
+    document::Callout original;
 };
 
 // What a press at `p` takes. The pair drawn on top (the last in the list) is looked at first,
@@ -32,18 +32,18 @@ struct Hold {
 // within `tolerance` picture pixels of an outline, in the circle's outer half, grips the
 // outline; a point inside the circle grips the circle. With `wholePair` (Maj held), any grip
 // of a pair moves the whole pair. Nothing when no circle is under the point.
-std::optional<Hold> holdAt(const document::Document& doc, const document::TPoint& p,
+std::optional<Hold> holdAt(const document::Document& doc, const document::Point& p,
                            double tolerance, bool wholePair);
 
 // The pair held, as the drag leaves it with the pointer at `p`: a moved circle keeps its offset
 // from the pointer and its centre stays on the picture (a pair moved whole keeps its shape);
 // a resized outline keeps its distance from the pointer, and its radius stays at least 1. The
 // pair's picture goes with it.
-document::lupora dragTo(const document::Document& doc, const Hold& hold, const document::TPoint& p);
+document::Callout dragTo(const document::Document& doc, const Hold& hold, const document::Point& p);
 
 // How many times the big circle enlarges the small one: the ratio of their radii. Nothing for a
 // pair whose big circle shows a picture of its own, or whose small radius is 0.
-std::optional<double> magnification(const document::lupora& pair);
+std::optional<double> magnification(const document::Callout& pair);
 
 // The ratio as the window writes it: "× 2,5", one decimal, French style.
 QString magnificationText(double ratio);

@@ -9,7 +9,7 @@
 namespace lupora::editing {
 namespace {
 
-using document::TPoint;
+using document::Point;
 using u128 = unsigned __int128;
 
 std::int32_t toInt32(std::int64_t v) {
@@ -19,9 +19,9 @@ std::int32_t toInt32(std::int64_t v) {
 
 // The squared distance, exact: 32-bit coordinates differ by up to 2^32, whose square and sum
 // need more than 64 bits.
-u128 squaredDistance(const TPoint& a, const TPoint& b) {
-    const std::int64_t dx = static_cast<std::int64_t>(a.X) - b.X;
-    const std::int64_t dy = static_cast<std::int64_t>(a.Y) - b.Y;
+u128 squaredDistance(const Point& a, const Point& b) {
+    const std::int64_t dx = static_cast<std::int64_t>(a.x) - b.x;
+    const std::int64_t dy = static_cast<std::int64_t>(a.y) - b.y;
     const auto ux = static_cast<u128>(dx < 0 ? -dx : dx);
     const auto uy = static_cast<u128>(dy < 0 ? -dy : dy);
     return ux * ux + uy * uy;
@@ -29,12 +29,12 @@ u128 squaredDistance(const TPoint& a, const TPoint& b) {
 
 }  // namespace
 
-TPoint viewToPicture(int X, int Y, int zoom) {
+Point viewToPicture(int X, int Y, int zoom) {
     const double ratio = zoom / 100.0;
     return {toInt32(platform::rnd(X / ratio)), toInt32(platform::rnd(Y / ratio))};
 }
 
-std::int32_t roundedDistance(const TPoint& a, const TPoint& b) {
+std::int32_t roundedDistance(const Point& a, const Point& b) {
     const u128 s = squaredDistance(a, b);
     // The root of an integer is never a half, so rounding to nearest cannot hit a tie; settle
     // the estimate exactly so that large values round as well as small ones.
@@ -52,61 +52,57 @@ std::int32_t roundedDistance(const TPoint& a, const TPoint& b) {
     return toInt32(nearest);
 }
 
-bool insideCircle(const document::cercle& c, const TPoint& p) {
-    if (c.rayon <= 0) {
+bool insideCircle(const document::Circle& c, const Point& p) {
+    if (c.radius <= 0) {
         return false;
     }
-    const auto r = static_cast<u128>(c.rayon);
+    const auto r = static_cast<u128>(c.radius);
     return squaredDistance(p, c.centre) < r * r;
 }
 
-bool hitsPair(const document::lupora& pair, const TPoint& p) {
-    return insideCircle(pair.petitcercle, p) || insideCircle(pair.grandcercle, p);
+bool hitsPair(const document::Callout& pair, const Point& p) {
+    return insideCircle(pair.detail, p) || insideCircle(pair.lens, p);
 }
 
-void stepEntry(document::Document& doc, const TPoint& p) {
-    switch (doc.etape) {
+void stepEntry(document::Document& doc, const Point& p) {
+    switch (doc.entry.step) {
         case document::kSmallCentre:
-            doc.petitcercle.centre = p;
-            doc.etape = document::kSmallRadius;
+            doc.entry.detail.centre = p;
+            doc.entry.step = document::kSmallRadius;
             break;
         case document::kSmallRadius:
-            doc.petitcercle.rayon = roundedDistance(doc.petitcercle.centre, p);
-            doc.etape = document::kBigCentre;
+            doc.entry.detail.radius = roundedDistance(doc.entry.detail.centre, p);
+            doc.entry.step = document::kBigCentre;
             break;
         case document::kBigCentre:
-            doc.grandcercle.centre = p;
-            doc.etape = document::kBigRadius;
+            doc.entry.lens.centre = p;
+            doc.entry.step = document::kBigRadius;
             break;
         case document::kBigRadius:
-            doc.grandcercle.rayon = roundedDistance(doc.grandcercle.centre, p);
-            doc.lu.petitcercle = doc.petitcercle;
-            doc.lu.grandcercle = doc.grandcercle;
-            doc.lu.image = std::make_shared<document::Bitmap>();
-            doc.cercles.push_back(doc.lu);
-            doc.petitcercle.rayon = 0;
-            doc.grandcercle.rayon = 0;
-            doc.etape = document::kSmallCentre;
+            doc.entry.lens.radius = roundedDistance(doc.entry.lens.centre, p);
+            doc.work.callouts.push_back({doc.entry.detail, doc.entry.lens, {}});
+            doc.entry.detail.radius = 0;
+            doc.entry.lens.radius = 0;
+            doc.entry.step = document::kSmallCentre;
             break;
         default:
             break;
     }
 }
 
-std::optional<document::lupora> entryPreview(const document::Document& doc, const TPoint& pointer) {
-    document::lupora pair;
-    pair.petitcercle = doc.petitcercle;
-    switch (doc.etape) {
+std::optional<document::Callout> entryPreview(const document::Document& doc, const Point& pointer) {
+    document::Callout pair;
+    pair.detail = doc.entry.detail;
+    switch (doc.entry.step) {
         case document::kSmallRadius:
-            pair.petitcercle.rayon = roundedDistance(doc.petitcercle.centre, pointer);
-            pair.grandcercle = pair.petitcercle;
+            pair.detail.radius = roundedDistance(doc.entry.detail.centre, pointer);
+            pair.lens = pair.detail;
             return pair;
         case document::kBigCentre:
-            pair.grandcercle = {doc.petitcercle.rayon, pointer};
+            pair.lens = {doc.entry.detail.radius, pointer};
             return pair;
         case document::kBigRadius:
-            pair.grandcercle = {roundedDistance(doc.grandcercle.centre, pointer),
-                                doc.grandcercle.centre};
+            pair.lens = {roundedDistance(doc.entry.lens.centre, pointer), doc.entry.lens.centre};
             return pair;
         default:
             return std::nullopt;
@@ -114,51 +110,51 @@ std::optional<document::lupora> entryPreview(const document::Document& doc, cons
 }
 
 bool abandonEntry(document::Document& doc) {
-    if (doc.etape <= document::kSmallCentre) {
+    if (doc.entry.step <= document::kSmallCentre) {
         return false;
     }
-    doc.entryReset();
+    doc.entry.restart();
     return true;
 }
 
 bool stepBack(document::Document& doc) {
-    switch (doc.etape) {
+    switch (doc.entry.step) {
         case document::kSmallRadius:
-            doc.etape = document::kSmallCentre;
+            doc.entry.step = document::kSmallCentre;
             return true;
         case document::kBigCentre:
-            doc.petitcercle.rayon = 0;
-            doc.etape = document::kSmallRadius;
+            doc.entry.detail.radius = 0;
+            doc.entry.step = document::kSmallRadius;
             return true;
         case document::kBigRadius:
-            doc.etape = document::kBigCentre;
+            doc.entry.step = document::kBigCentre;
             return true;
         default:
             return false;
     }
 }
 
-std::optional<std::size_t> firstPairAt(const document::Document& doc, const TPoint& p) {
-    for (std::size_t i = 0; i < doc.cercles.size(); ++i) {
-        if (hitsPair(doc.cercles[i], p)) {
+std::optional<std::size_t> firstPairAt(const document::Document& doc, const Point& p) {
+    for (std::size_t i = 0; i < doc.work.callouts.size(); ++i) {
+        if (hitsPair(doc.work.callouts[i], p)) {
             return i;
         }
     }
     return std::nullopt;
 }
 
-std::vector<std::size_t> pairsAt(const document::Document& doc, const TPoint& p) {
+std::vector<std::size_t> pairsAt(const document::Document& doc, const Point& p) {
     std::vector<std::size_t> hit;
-    for (std::size_t i = 0; i < doc.cercles.size(); ++i) {
-        if (hitsPair(doc.cercles[i], p)) {
+    for (std::size_t i = 0; i < doc.work.callouts.size(); ++i) {
+        if (hitsPair(doc.work.callouts[i], p)) {
             hit.push_back(i);
         }
     }
     return hit;
 }
 
-PressRequest PaintBox1MouseDown(document::Document& doc, int X, int Y, int zoom, int action) {
-    const TPoint p = viewToPicture(X, Y, zoom);
+PressRequest press(document::Document& doc, int X, int Y, int zoom, int action) {
+    const Point p = viewToPicture(X, Y, zoom);
     switch (action) {
         case kAddCircles:
             stepEntry(doc, p);
@@ -174,7 +170,7 @@ PressRequest PaintBox1MouseDown(document::Document& doc, int X, int Y, int zoom,
 }
 
 void removePair(document::Document& doc, std::size_t index) {
-    doc.cercles.erase(doc.cercles.begin() + static_cast<std::ptrdiff_t>(index));
+    doc.work.callouts.erase(doc.work.callouts.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 }  // namespace lupora::editing

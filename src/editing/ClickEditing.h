@@ -13,20 +13,20 @@ enum Action { kAddCircles = 0, kDeleteCircles = 1, kPairPicture = 2, kAdjustCirc
 
 // The picture pixel under view position (X, Y) at a zoom in percent: each coordinate divided
 // by zoom / 100 and rounded, an exact half going to the even integer.
-document::TPoint viewToPicture(int X, int Y, int zoom);
+document::Point viewToPicture(int X, int Y, int zoom);
 
 // The integer nearest to the distance between two points; exact for any 32-bit coordinates.
-std::int32_t roundedDistance(const document::TPoint& a, const document::TPoint& b);
+std::int32_t roundedDistance(const document::Point& a, const document::Point& b);
 
 // Whether the point lies strictly inside the circle; a radius of 0 or less contains nothing.
-bool insideCircle(const document::cercle& c, const document::TPoint& p);
+bool insideCircle(const document::Circle& c, const document::Point& p);
 
 // Whether the point lies inside the small or the big circle of the pair.
-bool hitsPair(const document::lupora& pair, const document::TPoint& p);
+bool hitsPair(const document::Callout& pair, const document::Point& p);
 
 // One step of the entry of a new pair (nothing at step 0). The fourth step appends the pair
 // with a picture of its own, empty, and goes back to step 1.
-void stepEntry(document::Document& doc, const document::TPoint& p);
+void stepEntry(document::Document& doc, const document::Point& p);
 
 // Escape during an entry: the pair being entered is abandoned and the next press defines a
 // small circle's centre again. False, changing nothing, when no pair is begun (or no picture).
@@ -42,20 +42,20 @@ bool stepBack(document::Document& doc);
 // circle the same, so the pair shows as that circle alone); at the big centre, the big circle
 // centred on the pointer at the small circle's size; at the big radius, the whole pair with the
 // big circle through the pointer. Nothing at other steps.
-std::optional<document::lupora> entryPreview(const document::Document& doc,
-                                             const document::TPoint& pointer);
+std::optional<document::Callout> entryPreview(const document::Document& doc,
+                                              const document::Point& pointer);
 
 // The first pair under the point: the one a press in "Supprimer des cercles" offers for
 // deletion. Pairs behind it are never offered by that press.
-std::optional<std::size_t> firstPairAt(const document::Document& doc, const document::TPoint& p);
+std::optional<std::size_t> firstPairAt(const document::Document& doc, const document::Point& p);
 
 // Every pair under the point, in list order: a press in "Préciser l'image du grand cercle" shows
 // the picture dialog once for each.
-std::vector<std::size_t> pairsAt(const document::Document& doc, const document::TPoint& p);
+std::vector<std::size_t> pairsAt(const document::Document& doc, const document::Point& p);
 
 // What a press leaves to the window, which asks the user: the pair to offer for deletion (removed
 // with removePair on OK; Annuler spares it), and the pairs whose picture dialog to show in turn
-// with `cc` set to each index.
+// for each index.
 struct PressRequest {
     std::optional<std::size_t> deletion;
     std::vector<std::size_t> pictures;
@@ -64,7 +64,7 @@ struct PressRequest {
 // A press in the view at device position (X, Y): the chosen action at the picture pixel under
 // it. An entry step changes the document at once; the other actions return what to ask. The
 // caller repaints the view afterwards, whatever happened.
-PressRequest PaintBox1MouseDown(document::Document& doc, int X, int Y, int zoom, int action);
+PressRequest press(document::Document& doc, int X, int Y, int zoom, int action);
 
 // Removes the pair at `index`, whose picture goes with it unless another copy holds it.
 void removePair(document::Document& doc, std::size_t index);

@@ -92,8 +92,8 @@ QImage readUpright(const QString& path) {
 
 }  // namespace
 
-void exifJPEGRotate(const QString& image, document::Bitmap& jj) {
-    jj = readUpright(image);
+void exifJPEGRotate(const QString& image, QImage& upright) {
+    upright = readUpright(image);
 }
 
 }  // namespace lupora::pictures

@@ -32,16 +32,15 @@ void writeFileAtomically(const QString& path, const std::function<void(QIODevice
     }
 }
 
-void composeFinalBand(const document::Document& doc, const render::OutlineStyle& style,
-                      int firstRow, QImage& band, const render::RenderOptions& options) {
+void composeFinalBand(const document::Work& work, int firstRow, QImage& band,
+                      const render::RenderOptions& options) {
     platform::Canvas canvas(band, 0, firstRow);
-    render::drawWork(doc, canvas, 1.0, style, options);
+    render::drawWork(work, canvas, 1.0, work.outline, options);
 }
 
-QImage composeFinalPicture(const document::Document& doc, const render::OutlineStyle& style,
-                           const render::RenderOptions& options) {
-    QImage picture = allocatePicture(doc.width_, doc.height_);
-    composeFinalBand(doc, style, 0, picture, options);
+QImage composeFinalPicture(const document::Work& work, const render::RenderOptions& options) {
+    QImage picture = allocatePicture(work.background.width(), work.background.height());
+    composeFinalBand(work, 0, picture, options);
     return picture;
 }
 
@@ -106,14 +105,14 @@ void encodePicture(const QImage& picture, SaveFormat format, int quality,
     }
 }
 
-void writeFinalPicture(const document::Document& doc, const render::OutlineStyle& style,
-                       const QString& path, const SaveOptions& options) {
+void writeFinalPicture(const document::Work& work, const QString& path,
+                       const SaveOptions& options) {
     checkQuality(options.quality);
     const SaveFormat format = saveFormatFor(options, path);
-    const QSize size(doc.width_, doc.height_);
+    const QSize size = work.background.size();
     MetadataBlocks metadata;
     if (carriesMetadata(format)) {
-        metadata = metadataBlocks(sourceMetadataOf(doc.bb).get(), size, options.metadata);
+        metadata = metadataBlocks(work.metadata.get(), size, options.metadata);
     }
     if (format == SaveFormat::Jpeg) {
         const JpegSettings settings{options.quality, metadata};
@@ -121,13 +120,13 @@ void writeFinalPicture(const document::Document& doc, const render::OutlineStyle
             encodeJpeg(
                 size,
                 [&](int firstRow, QImage& band) {
-                    composeFinalBand(doc, style, firstRow, band, options.render);
+                    composeFinalBand(work, firstRow, band, options.render);
                 },
                 file, settings);
         });
         return;
     }
-    const QImage picture = composeFinalPicture(doc, style, options.render);
+    const QImage picture = composeFinalPicture(work, options.render);
     writeFileAtomically(path, [&](QIODevice& file) {
         encodePicture(picture, format, options.quality, metadata, file);
     });

@@ -13,26 +13,25 @@
 
 namespace lupora::pictures {
 
-// The final picture is the work (render::drawWork: the scene without the markers of a pair
-// being entered) composed at ratio 1 over the whole background, on a fresh canvas (default pen
-// and brush). A band of it: `band` receives the rows from `firstRow` on, exactly as they are in
-// the whole composition.
-void composeFinalBand(const document::Document& doc, const render::OutlineStyle& style,
-                      int firstRow, QImage& band, const render::RenderOptions& options = {});
+// The final picture is the work (render::drawWork: the scene without the markers of a callout
+// being entered) composed at ratio 1 over the whole background with the work's outline, on a
+// fresh canvas (default pen and brush). A band of it: `band` receives the rows from `firstRow`
+// on, exactly as they are in the whole composition.
+void composeFinalBand(const document::Work& work, int firstRow, QImage& band,
+                      const render::RenderOptions& options = {});
 
 // The whole final picture at once.
-QImage composeFinalPicture(const document::Document& doc, const render::OutlineStyle& style,
-                           const render::RenderOptions& options = {});
+QImage composeFinalPicture(const document::Work& work, const render::RenderOptions& options = {});
 
 // Writes the final picture at `path`, completely or not at all (see writeFileAtomically), in
 // the format, quality, rendering and metadata of `options`: by default the exact rendering as a
 // JPEG of quality 90, or the format the name's extension asks for, carrying the metadata of the
-// photo the background was opened from. A JPEG is composed band by band as the encoder asks, so
-// that neither a second picture-sized buffer nor its first-touch cost is needed; the other
-// formats are composed whole, then encoded. Throws a PictureError for a quality outside 1 to
-// 100, a picture the format cannot hold, and any failure to write.
-void writeFinalPicture(const document::Document& doc, const render::OutlineStyle& style,
-                       const QString& path, const SaveOptions& options = {});
+// photo the background was opened from (the work's metadata). A JPEG is composed band by band as
+// the encoder asks, so that neither a second picture-sized buffer nor its first-touch cost is
+// needed; the other formats are composed whole, then encoded. Throws a PictureError for a quality
+// outside 1 to 100, a picture the format cannot hold, and any failure to write.
+void writeFinalPicture(const document::Work& work, const QString& path,
+                       const SaveOptions& options = {});
 
 // A picture encoded as `format` (any but JPEG) to `out`, carrying `metadata` where the format
 // can. `quality` is lossy WebP's.

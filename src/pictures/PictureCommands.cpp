@@ -23,15 +23,10 @@ QString savePictureFilter() {
         "Image TIFF|*.tif");
 }
 
-bool hasPicture(const document::Document& doc) {
-    return !doc.bb.isNull() && doc.width_ > 0 && doc.height_ > 0;
-}
-
 void openPicture(document::Document& doc, const QString& path) {
-    document::Bitmap jj;
-    exifJPEGRotate(path, jj);
-    rememberSourceMetadata(jj, readSourceMetadata(path));
-    doc.replaceBackground(std::move(jj));
+    QImage upright;
+    exifJPEGRotate(path, upright);
+    doc.replaceBackground(std::move(upright), readSourceMetadata(path));
 }
 
 }  // namespace lupora::pictures

@@ -14,14 +14,10 @@ namespace lupora::pictures {
 QString openPictureFilter();
 QString savePictureFilter();
 
-// Whether the document has a picture that a save could write.
-bool hasPicture(const document::Document& doc);
-
-// "Ouvrir une image" once a file is chosen: reads it upright, and only with the new picture in
-// hand starts a new document on it (pairs emptied, background and size replaced, entry reset).
-// A file that cannot be read throws a PictureError and leaves the document exactly as it was.
-// The file's metadata is remembered with the new background, for the saves of the final
-// picture (see SourceMetadata.h).
+// "Ouvrir une image" once a file is chosen: reads it upright with its metadata, and only with
+// the new picture in hand starts a new work on it (callouts emptied, background and metadata
+// replaced, entry restarted). A file that cannot be read throws a PictureError and leaves the
+// document exactly as it was.
 void openPicture(document::Document& doc, const QString& path);
 
 }  // namespace lupora::pictures

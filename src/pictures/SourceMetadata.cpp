@@ -8,7 +8,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <deque>
 #include <mutex>
 #include <utility>
 
@@ -18,14 +17,6 @@
 #include <exiv2/exiv2.hpp>
 
 namespace lupora::pictures {
-
-class SourceMetadata {
-  public:
-    Exiv2::ExifData exif;
-    Exiv2::ByteOrder byteOrder = Exiv2::littleEndian;
-    Exiv2::XmpData xmp;
-    QByteArray icc;
-};
 
 namespace {
 
@@ -196,18 +187,14 @@ bool addWebpProfile(QByteArray& file, const QByteArray& icc, QSize size) {
     return true;
 }
 
-std::mutex registryLock;
-std::deque<std::pair<qint64, std::shared_ptr<const SourceMetadata>>> registry;
-constexpr std::size_t kRemembered = 8;
-
-// The picture object's own number; a copy made by a write to a shared picture has another.
-qint64 pictureNumber(const QImage& picture) {
-    return picture.cacheKey() >> 32;
+QByteArray bytesOf(const Exiv2::Blob& blob) {
+    return QByteArray(reinterpret_cast<const char*>(blob.data()),
+                      static_cast<qsizetype>(blob.size()));
 }
 
 }  // namespace
 
-std::shared_ptr<const SourceMetadata> readSourceMetadata(const QString& path) {
+std::shared_ptr<const document::PhotoMetadata> readSourceMetadata(const QString& path) {
     silenceMetadataLibrary();
     try {
         // A plain file reader: exiv2 would otherwise take "-" for standard input and a name
@@ -221,17 +208,31 @@ std::shared_ptr<const SourceMetadata> readSourceMetadata(const QString& path) {
             return nullptr;
         }
         image->readMetadata();
-        auto metadata = std::make_shared<SourceMetadata>();
-        metadata->exif = image->exifData();
-        metadata->byteOrder =
-            image->byteOrder() == Exiv2::bigEndian ? Exiv2::bigEndian : Exiv2::littleEndian;
-        metadata->xmp = image->xmpData();
+        auto metadata = std::make_shared<document::PhotoMetadata>();
+        // Kept as the blocks a file holds, so that they can be kept on disk with the work; a
+        // block the library cannot write back is left out, as a save would leave it out.
+        if (!image->exifData().empty()) {
+            try {
+                Exiv2::Blob blob;
+                const Exiv2::ByteOrder order =
+                    image->byteOrder() == Exiv2::bigEndian ? Exiv2::bigEndian : Exiv2::littleEndian;
+                Exiv2::ExifParser::encode(blob, order, image->exifData());
+                metadata->exif = bytesOf(blob);
+            } catch (const std::exception&) {
+            }
+        }
+        if (!image->xmpData().empty()) {
+            std::string packet;
+            if (Exiv2::XmpParser::encode(packet, image->xmpData()) == 0) {
+                metadata->xmp = QByteArray::fromStdString(packet);
+            }
+        }
         if (image->iccProfileDefined()) {
             const Exiv2::DataBuf* icc = image->iccProfile();
             metadata->icc = QByteArray(reinterpret_cast<const char*>(icc->pData_),
                                        static_cast<qsizetype>(icc->size_));
         }
-        if (metadata->exif.empty() && metadata->xmp.empty() && metadata->icc.isEmpty()) {
+        if (metadata->exif.isEmpty() && metadata->xmp.isEmpty() && metadata->icc.isEmpty()) {
             return nullptr;
         }
         return metadata;
@@ -240,46 +241,30 @@ std::shared_ptr<const SourceMetadata> readSourceMetadata(const QString& path) {
     }
 }
 
-void rememberSourceMetadata(const QImage& picture, std::shared_ptr<const SourceMetadata> metadata) {
-    const qint64 number = pictureNumber(picture);
-    const std::lock_guard<std::mutex> lock(registryLock);
-    eraseWhere(registry, [&](const auto& entry) { return entry.first == number; });
-    if (metadata == nullptr || picture.isNull()) {
-        return;
-    }
-    registry.emplace_back(number, std::move(metadata));
-    while (registry.size() > kRemembered) {
-        registry.pop_front();
-    }
-}
-
-std::shared_ptr<const SourceMetadata> sourceMetadataOf(const QImage& picture) {
-    if (picture.isNull()) {
-        return nullptr;
-    }
-    const qint64 number = pictureNumber(picture);
-    const std::lock_guard<std::mutex> lock(registryLock);
-    for (const auto& [key, metadata] : registry) {
-        if (key == number) {
-            return metadata;
-        }
-    }
-    return nullptr;
-}
-
-MetadataBlocks metadataBlocks(const SourceMetadata* source, QSize size, MetadataChoice choice) {
+MetadataBlocks metadataBlocks(const document::PhotoMetadata* source, QSize size,
+                              MetadataChoice choice) {
     MetadataBlocks blocks;
     if (source == nullptr || choice == MetadataChoice::StripAll) {
         return blocks;
     }
     silenceMetadataLibrary();
     try {
-        blocks.exif = exifBlock(source->exif, source->byteOrder, size, choice);
+        if (!source->exif.isEmpty()) {
+            Exiv2::ExifData exif;
+            const Exiv2::ByteOrder order = Exiv2::ExifParser::decode(
+                exif, reinterpret_cast<const Exiv2::byte*>(source->exif.constData()),
+                static_cast<std::uint32_t>(source->exif.size()));
+            blocks.exif = exifBlock(std::move(exif), order, size, choice);
+        }
     } catch (const std::exception&) {
         blocks.exif.clear();
     }
     try {
-        blocks.xmp = xmpPacket(source->xmp, size, choice);
+        Exiv2::XmpData xmp;
+        if (!source->xmp.isEmpty() &&
+            Exiv2::XmpParser::decode(xmp, source->xmp.toStdString()) == 0) {
+            blocks.xmp = xmpPacket(std::move(xmp), size, choice);
+        }
     } catch (const std::exception&) {
         blocks.xmp.clear();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/Document.h"
 #include "pictures/SaveOptions.h"
 
 #include <QByteArray>
@@ -11,19 +12,10 @@
 
 namespace lupora::pictures {
 
-// The metadata of an opened photo, as the metadata library read it: EXIF, XMP, ICC profile.
-class SourceMetadata;
-
 // The metadata of the file at `path`, read by its content whatever its name; null when it has
-// none or cannot be read (a damaged block of metadata is no reason to refuse a photo).
-std::shared_ptr<const SourceMetadata> readSourceMetadata(const QString& path);
-
-// The opened photo's metadata travels with its picture: the open remembers it for the picture
-// it made, and the save finds it again from the background, as long as that is the same
-// picture object (copies of a QImage share it; a picture made anew, such as an archive's, has
-// none). The last few pictures opened are remembered.
-void rememberSourceMetadata(const QImage& picture, std::shared_ptr<const SourceMetadata> metadata);
-std::shared_ptr<const SourceMetadata> sourceMetadataOf(const QImage& picture);
+// none or cannot be read (a damaged block of metadata is no reason to refuse a photo). The work
+// carries them with the background opened from that file.
+std::shared_ptr<const document::PhotoMetadata> readSourceMetadata(const QString& path);
 
 // The blocks a saved picture of `size` carries, made from the photo's metadata by `choice`:
 // `exif` a TIFF-structured EXIF block (what follows "Exif\0\0" in a JPEG), `xmp` an XMP packet,
@@ -35,7 +27,8 @@ struct MetadataBlocks {
 
     bool empty() const { return exif.isEmpty() && xmp.isEmpty() && icc.isEmpty(); }
 };
-MetadataBlocks metadataBlocks(const SourceMetadata* source, QSize size, MetadataChoice choice);
+MetadataBlocks metadataBlocks(const document::PhotoMetadata* source, QSize size,
+                              MetadataChoice choice);
 
 // Puts the blocks into an encoded PNG, WebP or TIFF file of a picture of `size`, held in memory.
 // Throws a PictureError when the file cannot be rewritten.

@@ -35,13 +35,13 @@ struct RowRun {
 enum class BrushStyle { bsSolid, bsClear };
 
 struct PenState {
-    TColor Color = clBlack;
+    Colour Color = clBlack;
     int Width = 1;
 };
 
 struct BrushState {
     BrushStyle Style = BrushStyle::bsSolid;
-    TColor Color = clWhite;
+    Colour Color = clWhite;
 };
 
 // A drawing surface over a 32-bit QImage with a pen, a brush and a current position, and the

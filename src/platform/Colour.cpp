@@ -8,8 +8,8 @@
 namespace lupora::platform {
 namespace {
 
-constexpr TColor sys(int index) {
-    return 0xFF000000u | static_cast<TColor>(index);
+constexpr Colour sys(int index) {
+    return 0xFF000000u | static_cast<Colour>(index);
 }
 
 constexpr std::array<NamedColour, 52> kNamedColours{{
@@ -136,7 +136,7 @@ std::span<const NamedColour> colourListEntries() {
     return std::span<const NamedColour>(kNamedColours).first(50);
 }
 
-std::optional<QString> colourName(TColor colour) {
+std::optional<QString> colourName(Colour colour) {
     for (const NamedColour& entry : kNamedColours) {
         if (entry.value == colour) {
             return QString::fromLatin1(entry.name);
@@ -145,7 +145,7 @@ std::optional<QString> colourName(TColor colour) {
     return std::nullopt;
 }
 
-std::optional<TColor> colourFromName(const QString& name) {
+std::optional<Colour> colourFromName(const QString& name) {
     for (const NamedColour& entry : kNamedColours) {
         if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0) {
             return entry.value;
@@ -161,7 +161,7 @@ QRgb classicSchemeColour(int index) {
     return kClassicScheme[static_cast<std::size_t>(index)];
 }
 
-QRgb resolveColour(TColor colour) {
+QRgb resolveColour(Colour colour) {
     if ((colour >> 24) == 0xFF) {
         const int index = static_cast<int>(colour & 0xFF);
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {

@@ -8,10 +8,10 @@ namespace lupora::platform {
 
 // The colour's name ("clRed"), or for a value without one "$" and its 8 hexadecimal digits in
 // capitals ("$00123456"), which StringToColor reads back to the same value.
-QString ColorToString(TColor colour);
+QString ColorToString(Colour colour);
 
 // A colour name in any case ("CLRED"), else the 32-bit pattern of an integer as StrToInt reads
 // it ("255", "$000000FF", "-1"). Anything else fails with the integer conversion's text.
-TColor StringToColor(const QString& text);
+Colour StringToColor(const QString& text);
 
 }  // namespace lupora::platform

@@ -22,9 +22,9 @@ constexpr QRgb kTransparentKey = platform::plainColourPixel(kDiscTransparent) & 
 
 // The marker of a centre being entered: a 6 x 6 box, one pixel more to the left and top of
 // the centre than to the right and bottom.
-void drawCentreMarker(const document::TPoint& centre, Canvas& canvas_, double ratio) {
-    const i64 mx = rnd(ratio * centre.X);
-    const i64 my = rnd(ratio * centre.Y);
+void drawCentreMarker(const document::Point& centre, Canvas& canvas_, double ratio) {
+    const i64 mx = rnd(ratio * centre.x);
+    const i64 my = rnd(ratio * centre.y);
     canvas_.Ellipse(mx - 3, my - 3, mx + 3, my + 3);
 }
 
@@ -95,24 +95,24 @@ bool holdsTransparent(const QImage& picture, i64 left, i64 top, i64 right, i64 b
 // The picture a disc shows and how the smooth rendering maps the canvas onto it: the pair's own
 // picture stretched over the big circle's square (its edges repeating), or the background around
 // the small circle's centre, enlarged R / r times (opaque black beyond its edges).
-smooth::DiscPicture smoothDiscPicture(const document::lupora& pair, const QImage& source,
+smooth::DiscPicture smoothDiscPicture(const document::Callout& pair, const QImage& source,
                                       double ratio) {
-    const double cx = ratio * pair.grandcercle.centre.X;
-    const double cy = ratio * pair.grandcercle.centre.Y;
-    const double m = ratio * static_cast<double>(pair.grandcercle.rayon);
+    const double cx = ratio * pair.lens.centre.x;
+    const double cy = ratio * pair.lens.centre.y;
+    const double m = ratio * static_cast<double>(pair.lens.radius);
     smooth::DiscPicture picture;
     picture.source = &source;
-    if (pair.image->width() != 0) {
+    if (pair.hasOwnPicture()) {
         picture.du = source.width() / (2 * m);
         picture.dv = source.height() / (2 * m);
         picture.u0 = (m - cx) * picture.du - 0.5;
         picture.v0 = (m - cy) * picture.dv - 0.5;
         picture.repeatEdges = true;
     } else {
-        const double k = pair.petitcercle.rayon / m;
+        const double k = pair.detail.radius / m;
         picture.du = picture.dv = k;
-        picture.u0 = pair.petitcercle.centre.X - cx * k;
-        picture.v0 = pair.petitcercle.centre.Y - cy * k;
+        picture.u0 = pair.detail.centre.x - cx * k;
+        picture.v0 = pair.detail.centre.y - cy * k;
     }
     return picture;
 }
@@ -121,18 +121,18 @@ smooth::DiscPicture smoothDiscPicture(const document::lupora& pair, const QImage
 // it unless its source holds the transparent colour. These are runs a little inside such
 // discs, which the background need not paint. A source larger than the disc's visible part is
 // not searched: the disc is then simply drawn over the background.
-std::vector<platform::RowRun> hiddenByDiscs(const document::Document& doc, const Canvas& canvas_,
+std::vector<platform::RowRun> hiddenByDiscs(const document::Work& work, const Canvas& canvas_,
                                             double ratio, bool smoothly) {
     std::vector<platform::RowRun> runs;
     const Rect clip = canvas_.clip();
-    for (const document::lupora& pair : doc.cercles) {
-        const i64 R = pair.grandcercle.rayon;
+    for (const document::Callout& pair : work.callouts) {
+        const i64 R = pair.lens.radius;
         const i64 n = rnd(ratio * static_cast<double>(2 * R));
         if (n < 4) {
             continue;
         }
-        const i64 ox = rnd(ratio * static_cast<double>(pair.grandcercle.centre.X - R));
-        const i64 oy = rnd(ratio * static_cast<double>(pair.grandcercle.centre.Y - R));
+        const i64 ox = rnd(ratio * static_cast<double>(pair.lens.centre.x - R));
+        const i64 oy = rnd(ratio * static_cast<double>(pair.lens.centre.y - R));
         const i64 margin = smoothly ? 2 : 0;
         const Rect visible =
             Rect{ox - margin, oy - margin, ox + n + margin, oy + n + margin}.intersected(clip);
@@ -142,35 +142,36 @@ std::vector<platform::RowRun> hiddenByDiscs(const document::Document& doc, const
         const double budget = static_cast<double>(visible.width()) * visible.height();
         // How far around its source the smooth rendering's filter reads.
         i64 grow = 0;
-        if (pair.image->width() != 0) {
-            const QImage& own = *pair.image;
+        if (pair.hasOwnPicture()) {
+            const QImage& own = pair.picture;
             if (static_cast<double>(own.width()) * own.height() > budget ||
                 (own.format() != QImage::Format_RGB32 && own.format() != QImage::Format_ARGB32) ||
                 holdsTransparent(own, 0, 0, own.width(), own.height())) {
                 continue;
             }
         } else {
-            const i64 r = pair.petitcercle.rayon;
-            if (r <= 0 || doc.bb.format() != QImage::Format_RGB32) {
+            const i64 r = pair.detail.radius;
+            if (r <= 0 || work.background.format() != QImage::Format_RGB32) {
                 continue;
             }
             if (smoothly) {
-                grow = smooth::filterReach(smoothDiscPicture(pair, doc.bb, ratio));
+                grow = smooth::filterReach(smoothDiscPicture(pair, work.background, ratio));
             }
             const Rect source =
-                Rect{pair.petitcercle.centre.X - r - grow, pair.petitcercle.centre.Y - r - grow,
-                     pair.petitcercle.centre.X + r + grow, pair.petitcercle.centre.Y + r + grow}
-                    .intersected({0, 0, doc.bb.width(), doc.bb.height()});
+                Rect{pair.detail.centre.x - r - grow, pair.detail.centre.y - r - grow,
+                     pair.detail.centre.x + r + grow, pair.detail.centre.y + r + grow}
+                    .intersected({0, 0, work.background.width(), work.background.height()});
             if (static_cast<double>(source.width()) * source.height() > budget ||
-                holdsTransparent(doc.bb, source.left, source.top, source.right, source.bottom)) {
+                holdsTransparent(work.background, source.left, source.top, source.right,
+                                 source.bottom)) {
                 continue;
             }
         }
         const double m = ratio * static_cast<double>(R);
         if (smoothly) {
             // Pixels of the smooth disc are wholly covered within m - 0.75 of its centre.
-            const double cx = ratio * pair.grandcercle.centre.X;
-            const double cy = ratio * pair.grandcercle.centre.Y;
+            const double cx = ratio * pair.lens.centre.x;
+            const double cy = ratio * pair.lens.centre.y;
             const double inner = m - 2;
             for (i64 y = visible.top; y < visible.bottom; ++y) {
                 const double dy = static_cast<double>(y) - cy;
@@ -218,13 +219,13 @@ std::vector<platform::RowRun> hiddenByDiscs(const document::Document& doc, const
 
 // The joining line's ends in picture coordinates, from the small outline towards the big one;
 // empty when the centres coincide.
-std::optional<std::array<double, 4>> lineEnds(const document::lupora& pair) {
-    const i64 px = pair.petitcercle.centre.X;
-    const i64 py = pair.petitcercle.centre.Y;
-    const i64 gx = pair.grandcercle.centre.X;
-    const i64 gy = pair.grandcercle.centre.Y;
-    const double r = pair.petitcercle.rayon;
-    const double R = pair.grandcercle.rayon;
+std::optional<std::array<double, 4>> lineEnds(const document::Callout& pair) {
+    const i64 px = pair.detail.centre.x;
+    const i64 py = pair.detail.centre.y;
+    const i64 gx = pair.lens.centre.x;
+    const i64 gy = pair.lens.centre.y;
+    const double r = pair.detail.radius;
+    const double R = pair.lens.radius;
     const i64 dx = px - gx;
     const i64 dy = py - gy;
     if (dx == 0 && dy == 0) {
@@ -252,7 +253,7 @@ Segment rounded(const std::array<double, 4>& ends, double ratio) {
 }
 
 // The connector of a pair with the pen the small outline left on the canvas.
-void drawConnector(const document::lupora& pair, Canvas& canvas_, double ratio,
+void drawConnector(const document::Callout& pair, Canvas& canvas_, double ratio,
                    const RenderOptions& options) {
     std::array<std::array<double, 4>, 2> ends{};
     std::size_t count = 0;
@@ -278,51 +279,52 @@ void drawConnector(const document::lupora& pair, Canvas& canvas_, double ratio,
     }
 }
 
-void drawScene(const document::Document& doc, Canvas& canvas_, double ratio,
-               const OutlineStyle& style, const RenderOptions& options, bool entryMarkers) {
-    canvas_.StretchDraw(Rect{0, 0, rnd(ratio * doc.width_), rnd(ratio * doc.height_)}, doc.bb,
-                        hiddenByDiscs(doc, canvas_, ratio, options.smooth));
+// The scene, with the markers of `entry` when there is one.
+void compose(const document::Work& work, const document::Entry* entry, Canvas& canvas_,
+             double ratio, const document::Outline& outline, const RenderOptions& options) {
+    const QImage& background = work.background;
+    canvas_.StretchDraw(
+        Rect{0, 0, rnd(ratio * background.width()), rnd(ratio * background.height())}, background,
+        hiddenByDiscs(work, canvas_, ratio, options.smooth));
 
-    const platform::TColor colour = style.outlineColour();
-    canvas_.Pen.Color = colour;
+    canvas_.Pen.Color = outline.colour;
     canvas_.Brush.Style = BrushStyle::bsSolid;
-    canvas_.Brush.Color = colour;
-    if (entryMarkers && doc.etape == document::kSmallRadius) {
-        drawCentreMarker(doc.petitcercle.centre, canvas_, ratio);
+    canvas_.Brush.Color = outline.colour;
+    if (entry != nullptr && entry->step == document::kSmallRadius) {
+        drawCentreMarker(entry->detail.centre, canvas_, ratio);
     }
     canvas_.Brush.Style = BrushStyle::bsClear;
-    if (entryMarkers && doc.etape > document::kSmallRadius && doc.petitcercle.rayon > 0) {
-        drawCircle(doc.petitcercle, canvas_, ratio, style);
+    if (entry != nullptr && entry->step > document::kSmallRadius && entry->detail.radius > 0) {
+        drawCircle(entry->detail, canvas_, ratio, outline);
     }
-    if (entryMarkers && doc.etape == document::kBigRadius) {
-        drawCentreMarker(doc.grandcercle.centre, canvas_, ratio);
+    if (entry != nullptr && entry->step == document::kBigRadius) {
+        drawCentreMarker(entry->lens.centre, canvas_, ratio);
     }
 
-    const std::size_t count = doc.cercles.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        drawPair(doc.cercles[i], doc.bb, canvas_, ratio, style, options);
+    for (const document::Callout& callout : work.callouts) {
+        drawCallout(callout, background, canvas_, ratio, outline, options);
     }
 }
 
 }  // namespace
 
-void drawCircle(const document::cercle& c, Canvas& canvas_, double ratio, const OutlineStyle& style,
-                const RenderOptions& options) {
-    canvas_.Pen.Color = style.outlineColour();
-    canvas_.Pen.Width = style.penWidth();
+void drawCircle(const document::Circle& c, Canvas& canvas_, double ratio,
+                const document::Outline& outline, const RenderOptions& options) {
+    canvas_.Pen.Color = outline.colour;
+    canvas_.Pen.Width = outline.penWidth;
     canvas_.Brush.Style = BrushStyle::bsClear;
     if (options.smooth) {
-        smooth::ring(canvas_, ratio * c.centre.X, ratio * c.centre.Y, ratio * c.rayon,
+        smooth::ring(canvas_, ratio * c.centre.x, ratio * c.centre.y, ratio * c.radius,
                      std::max(canvas_.Pen.Width, 1), platform::resolveColour(canvas_.Pen.Color));
         return;
     }
-    const i64 cx = rnd(ratio * c.centre.X);
-    const i64 cy = rnd(ratio * c.centre.Y);
-    const i64 s = rnd(ratio * c.rayon);
+    const i64 cx = rnd(ratio * c.centre.x);
+    const i64 cy = rnd(ratio * c.centre.y);
+    const i64 s = rnd(ratio * c.radius);
     canvas_.Ellipse(cx - s, cy - s, cx + s + 1, cy + s + 1);
 }
 
-bool joiningLine(const document::lupora& pair, double ratio, Segment& out) {
+bool joiningLine(const document::Callout& pair, double ratio, Segment& out) {
     const auto ends = lineEnds(pair);
     if (!ends) {
         return false;
@@ -332,10 +334,10 @@ bool joiningLine(const document::lupora& pair, double ratio, Segment& out) {
 }
 
 std::optional<std::array<std::array<double, 4>, 2>> outerTangentPoints(
-    const document::lupora& pair) {
-    const i64 dx = static_cast<i64>(pair.grandcercle.centre.X) - pair.petitcercle.centre.X;
-    const i64 dy = static_cast<i64>(pair.grandcercle.centre.Y) - pair.petitcercle.centre.Y;
-    const i64 dr = static_cast<i64>(pair.grandcercle.rayon) - pair.petitcercle.rayon;
+    const document::Callout& pair) {
+    const i64 dx = static_cast<i64>(pair.lens.centre.x) - pair.detail.centre.x;
+    const i64 dy = static_cast<i64>(pair.lens.centre.y) - pair.detail.centre.y;
+    const i64 dr = static_cast<i64>(pair.lens.radius) - pair.detail.radius;
     // Exact in integers: d^2 > (R - r)^2, or one circle lies inside the other.
     const __int128 d2 = static_cast<__int128>(dx) * dx + static_cast<__int128>(dy) * dy;
     if (d2 <= static_cast<__int128>(dr) * dr) {
@@ -347,23 +349,22 @@ std::optional<std::array<std::array<double, 4>, 2>> outerTangentPoints(
     // The tangents' normals n satisfy n.v = (r - R) / d.
     const long double c = -dr / d;
     const long double h = std::sqrt(std::max<long double>(0, 1 - c * c));
-    const long double r = pair.petitcercle.rayon;
-    const long double R = pair.grandcercle.rayon;
+    const long double r = pair.detail.radius;
+    const long double R = pair.lens.radius;
     std::array<std::array<double, 4>, 2> out{};
     for (int side = 0; side < 2; ++side) {
         const long double sign = side == 0 ? 1 : -1;
         const long double nx = c * vx - sign * h * vy;
         const long double ny = c * vy + sign * h * vx;
-        out[static_cast<std::size_t>(side)] = {
-            static_cast<double>(pair.petitcercle.centre.X + r * nx),
-            static_cast<double>(pair.petitcercle.centre.Y + r * ny),
-            static_cast<double>(pair.grandcercle.centre.X + R * nx),
-            static_cast<double>(pair.grandcercle.centre.Y + R * ny)};
+        out[static_cast<std::size_t>(side)] = {static_cast<double>(pair.detail.centre.x + r * nx),
+                                               static_cast<double>(pair.detail.centre.y + r * ny),
+                                               static_cast<double>(pair.lens.centre.x + R * nx),
+                                               static_cast<double>(pair.lens.centre.y + R * ny)};
     }
     return out;
 }
 
-std::optional<std::array<Segment, 2>> outerTangents(const document::lupora& pair, double ratio) {
+std::optional<std::array<Segment, 2>> outerTangents(const document::Callout& pair, double ratio) {
     const auto points = outerTangentPoints(pair);
     if (!points) {
         return std::nullopt;
@@ -371,25 +372,25 @@ std::optional<std::array<Segment, 2>> outerTangents(const document::lupora& pair
     return std::array<Segment, 2>{rounded((*points)[0], ratio), rounded((*points)[1], ratio)};
 }
 
-void drawDisc(const document::lupora& pair, const document::Bitmap& background, Canvas& canvas_,
+void drawDisc(const document::Callout& pair, const QImage& background, Canvas& canvas_,
               double ratio, const RenderOptions& options) {
     if (options.smooth) {
         QImage holder;
-        const bool own = pair.image->width() != 0;
-        const QImage& source = as32Bit(own ? *pair.image : background, holder);
-        smooth::disc(canvas_, ratio * pair.grandcercle.centre.X, ratio * pair.grandcercle.centre.Y,
-                     ratio * static_cast<double>(pair.grandcercle.rayon),
+        const bool own = pair.hasOwnPicture();
+        const QImage& source = as32Bit(own ? pair.picture : background, holder);
+        smooth::disc(canvas_, ratio * pair.lens.centre.x, ratio * pair.lens.centre.y,
+                     ratio * static_cast<double>(pair.lens.radius),
                      smoothDiscPicture(pair, source, ratio));
         return;
     }
-    const i64 R = pair.grandcercle.rayon;
+    const i64 R = pair.lens.radius;
     const i64 n = rnd(ratio * static_cast<double>(2 * R));
     if (n <= 0) {
         return;
     }
     const double m = ratio * static_cast<double>(R);
-    const i64 ox = rnd(ratio * static_cast<double>(pair.grandcercle.centre.X - R));
-    const i64 oy = rnd(ratio * static_cast<double>(pair.grandcercle.centre.Y - R));
+    const i64 ox = rnd(ratio * static_cast<double>(pair.lens.centre.x - R));
+    const i64 oy = rnd(ratio * static_cast<double>(pair.lens.centre.y - R));
     const Rect visible = Rect{ox, oy, ox + n, oy + n}.intersected(canvas_.clip());
     if (visible.isEmpty()) {
         return;
@@ -399,11 +400,11 @@ void drawDisc(const document::lupora& pair, const document::Bitmap& background, 
     // square, or the small circle's bounding square of the background (2r x 2r picture pixels,
     // black beyond the picture's edges).
     QImage holder;
-    const bool ownPicture = pair.image->width() != 0;
-    const QImage& source = as32Bit(ownPicture ? *pair.image : background, holder);
-    const i64 r = pair.petitcercle.rayon;
-    const i64 srcLeft = ownPicture ? 0 : pair.petitcercle.centre.X - r;
-    const i64 srcTop = ownPicture ? 0 : pair.petitcercle.centre.Y - r;
+    const bool ownPicture = pair.hasOwnPicture();
+    const QImage& source = as32Bit(ownPicture ? pair.picture : background, holder);
+    const i64 r = pair.detail.radius;
+    const i64 srcLeft = ownPicture ? 0 : pair.detail.centre.x - r;
+    const i64 srcTop = ownPicture ? 0 : pair.detail.centre.y - r;
     const i64 srcWidth = ownPicture ? source.width() : 2 * r;
     const i64 srcHeight = ownPicture ? source.height() : 2 * r;
     const platform::NearestScaling scaling(
@@ -426,22 +427,29 @@ void drawDisc(const document::lupora& pair, const document::Bitmap& background, 
     }
 }
 
-void drawCircles(const document::Document& doc, Canvas& canvas_, double ratio,
-                 const OutlineStyle& style, const RenderOptions& options) {
-    drawScene(doc, canvas_, ratio, style, options, true);
+void drawScene(const document::Document& doc, Canvas& canvas_, double ratio,
+               const document::Outline& outline, const RenderOptions& options) {
+    compose(doc.work, &doc.entry, canvas_, ratio, outline, options);
 }
 
-void drawWork(const document::Document& doc, Canvas& canvas_, double ratio,
-              const OutlineStyle& style, const RenderOptions& options) {
-    drawScene(doc, canvas_, ratio, style, options, false);
+void drawWork(const document::Work& work, Canvas& canvas_, double ratio,
+              const document::Outline& outline, const RenderOptions& options) {
+    compose(work, nullptr, canvas_, ratio, outline, options);
 }
 
-void drawPair(const document::lupora& pair, const document::Bitmap& background, Canvas& canvas_,
-              double ratio, const OutlineStyle& style, const RenderOptions& options) {
-    drawCircle(pair.petitcercle, canvas_, ratio, style, options);
+void drawCallout(const document::Callout& pair, const QImage& background, Canvas& canvas_,
+                 double ratio, const document::Outline& outline, const RenderOptions& options) {
+    drawCircle(pair.detail, canvas_, ratio, outline, options);
     drawConnector(pair, canvas_, ratio, options);
     drawDisc(pair, background, canvas_, ratio, options);
-    drawCircle(pair.grandcercle, canvas_, ratio, style, options);
+    drawCircle(pair.lens, canvas_, ratio, outline, options);
+}
+
+void drawCalloutLines(const document::Callout& pair, Canvas& canvas_, double ratio,
+                      const document::Outline& outline, const RenderOptions& options) {
+    drawCircle(pair.detail, canvas_, ratio, outline, options);
+    drawConnector(pair, canvas_, ratio, options);
+    drawCircle(pair.lens, canvas_, ratio, outline, options);
 }
 
 }  // namespace lupora::render

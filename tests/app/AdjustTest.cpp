@@ -2,7 +2,7 @@
 // circle and the whole pair land on the picture pixels expected, at zoom 100 and 35.
 
 #include "FormFixture.h"
-#include "ViewInput.h"
+#include "ViewEvents.h"
 #include "support/Pixels.h"
 
 #include <QKeyEvent>
@@ -17,21 +17,21 @@
 namespace lupora::testing {
 namespace {
 
-using document::cercle;
-using document::lupora;
+using document::Callout;
+using document::Circle;
 
 // Pair A: small (100, 100) r 30, big (300, 150) r 60. Pair B, drawn over A: small (500, 330)
 // r 20, big (380, 120) r 40, whose big circle overlaps A's around (350, 130).
 void twoPairs(ShownForm& shown, int zoom) {
     shown.openPicture(positionCoded(600, 400), zoom);
-    lupora a;
-    a.petitcercle = {30, {100, 100}};
-    a.grandcercle = {60, {300, 150}};
-    lupora b;
-    b.petitcercle = {20, {500, 330}};
-    b.grandcercle = {40, {380, 120}};
-    shown.doc.cercles = {a, b};
-    shown.form->RadioGroup1->setItemIndex(3);
+    Callout a;
+    a.detail = {30, {100, 100}};
+    a.lens = {60, {300, 150}};
+    Callout b;
+    b.detail = {20, {500, 330}};
+    b.lens = {40, {380, 120}};
+    shown.doc.work.callouts = {a, b};
+    shown.form->ui.actionGroup->setIndex(3);
 }
 
 struct DragCase {
@@ -40,7 +40,7 @@ struct DragCase {
     QPoint from, to;  // device pixels of the view
     bool wholePair;
     std::size_t pair;  // the pair that moves
-    cercle small, big;
+    Circle small, big;
 };
 
 void PrintTo(const DragCase& row, std::ostream* os) {
@@ -53,23 +53,23 @@ TEST_P(Drags, LandOnThePixelsExpectedAsOneStep) {
     const DragCase& c = GetParam();
     ShownForm shown;
     twoPairs(shown, c.zoom);
-    const std::vector<lupora> before = shown.doc.cercles;
+    const std::vector<Callout> before = shown.doc.work.callouts;
     const int steps = shown.form->history().stack().count();
     dragInView(*shown.form, c.from, c.to, c.wholePair ? Qt::ShiftModifier : Qt::NoModifier);
-    ASSERT_EQ(shown.doc.cercles.size(), 2u);
+    ASSERT_EQ(shown.doc.work.callouts.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
-        const lupora& pair = shown.doc.cercles[i];
+        const Callout& pair = shown.doc.work.callouts[i];
         if (i == c.pair) {
-            EXPECT_EQ(pair.petitcercle, c.small);
-            EXPECT_EQ(pair.grandcercle, c.big);
+            EXPECT_EQ(pair.detail, c.small);
+            EXPECT_EQ(pair.lens, c.big);
         } else {
-            EXPECT_EQ(pair.petitcercle, before[i].petitcercle) << "pair " << i;
-            EXPECT_EQ(pair.grandcercle, before[i].grandcercle) << "pair " << i;
+            EXPECT_EQ(pair.detail, before[i].detail) << "pair " << i;
+            EXPECT_EQ(pair.lens, before[i].lens) << "pair " << i;
         }
-        EXPECT_EQ(pair.image, before[i].image) << "the picture goes with its pair";
+        EXPECT_EQ(pair.picture, before[i].picture) << "the picture goes with its pair";
     }
     EXPECT_EQ(shown.form->history().stack().count(), steps + 1);
-    EXPECT_FALSE(shown.form->MagnificationLabel->isVisible());
+    EXPECT_FALSE(shown.form->ui.magnificationLabel->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,32 +164,32 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Adjust, APressWithoutMovementOrOutsideEveryCircleChangesNothing) {
     ShownForm shown;
     twoPairs(shown, 100);
-    const std::vector<lupora> before = shown.doc.cercles;
+    const std::vector<Callout> before = shown.doc.work.callouts;
     dragInView(*shown.form, {300, 150}, {300, 150});
     dragInView(*shown.form, {550, 30}, {580, 60});
-    ASSERT_EQ(shown.doc.cercles.size(), 2u);
-    EXPECT_EQ(shown.doc.cercles[0].grandcercle, before[0].grandcercle);
+    ASSERT_EQ(shown.doc.work.callouts.size(), 2u);
+    EXPECT_EQ(shown.doc.work.callouts[0].lens, before[0].lens);
     EXPECT_EQ(shown.form->history().stack().count(), 0);
-    EXPECT_EQ(shown.doc.etape, document::kSmallCentre) << "no entry step either";
+    EXPECT_EQ(shown.doc.entry.step, document::kSmallCentre) << "no entry step either";
 }
 
 TEST(Adjust, TheMagnificationShowsWhileDraggingAndEscapeGivesThePairBack) {
     ShownForm shown;
     twoPairs(shown, 100);
-    app::TForm1& form = *shown.form;
+    app::MainWindow& form = *shown.form;
     sendToView(form, 300, 210, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
     sendToView(form, 300, 240, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(shown.doc.cercles[0].grandcercle.rayon, 90);
-    EXPECT_TRUE(form.MagnificationLabel->isVisible());
-    EXPECT_EQ(form.MagnificationLabel->text(), QStringLiteral("× 3,0"));
+    EXPECT_EQ(shown.doc.work.callouts[0].lens.radius, 90);
+    EXPECT_TRUE(form.ui.magnificationLabel->isVisible());
+    EXPECT_EQ(form.ui.magnificationLabel->text(), QStringLiteral("× 3,0"));
     sendToView(form, 300, 225, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(form.MagnificationLabel->text(), QStringLiteral("× 2,5"));
+    EXPECT_EQ(form.ui.magnificationLabel->text(), QStringLiteral("× 2,5"));
 
     QTest::keyClick(&form, Qt::Key_Escape);
-    EXPECT_EQ(shown.doc.cercles[0].grandcercle, (cercle{60, {300, 150}}));
-    EXPECT_FALSE(form.MagnificationLabel->isVisible());
+    EXPECT_EQ(shown.doc.work.callouts[0].lens, (Circle{60, {300, 150}}));
+    EXPECT_FALSE(form.ui.magnificationLabel->isVisible());
     sendToView(form, 300, 225, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(shown.doc.cercles[0].grandcercle, (cercle{60, {300, 150}}));
+    EXPECT_EQ(shown.doc.work.callouts[0].lens, (Circle{60, {300, 150}}));
     EXPECT_EQ(form.history().stack().count(), 0);
 }
 
@@ -206,7 +206,7 @@ TEST(Adjust, ThePointerSaysWhatADragWouldDo) {
     twoPairs(shown, 100);
     const auto shapeAt = [&](int x, int y) {
         moveOverView(*shown.form, x, y);
-        return shown.form->PaintBox1->cursor().shape();
+        return shown.form->ui.view->cursor().shape();
     };
     EXPECT_EQ(shapeAt(100, 100), Qt::SizeAllCursor);
     EXPECT_EQ(shapeAt(130, 100), Qt::SizeHorCursor);
@@ -216,33 +216,33 @@ TEST(Adjust, ThePointerSaysWhatADragWouldDo) {
 
     // Maj alone, the mouse still: the pointer says at once that a drag moves the whole pair,
     // whichever control the key reaches first.
-    const auto shape = [&] { return shown.form->PaintBox1->cursor().shape(); };
+    const auto shape = [&] { return shown.form->ui.view->cursor().shape(); };
     EXPECT_EQ(shapeAt(130, 100), Qt::SizeHorCursor);
-    shiftKey(*shown.form->PaintBox1, true);
+    shiftKey(*shown.form->ui.view, true);
     EXPECT_EQ(shape(), Qt::SizeAllCursor) << "Maj pressed over an outline";
-    shiftKey(*shown.form->PaintBox1, false);
+    shiftKey(*shown.form->ui.view, false);
     EXPECT_EQ(shape(), Qt::SizeHorCursor) << "Maj let go";
     EXPECT_EQ(shapeAt(300 + 42, 150 + 42), Qt::SizeFDiagCursor);
-    shiftKey(*shown.form->SpinEdit1, true);
+    shiftKey(*shown.form->ui.penWidthField, true);
     EXPECT_EQ(shape(), Qt::SizeAllCursor) << "Maj with the focus in the pen width";
-    shiftKey(*shown.form->SpinEdit1, false);
+    shiftKey(*shown.form->ui.penWidthField, false);
     EXPECT_EQ(shape(), Qt::SizeFDiagCursor);
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(shown.form->PaintBox1, &leave);
-    shiftKey(*shown.form->PaintBox1, true);
+    QApplication::sendEvent(shown.form->ui.view, &leave);
+    shiftKey(*shown.form->ui.view, true);
     EXPECT_EQ(shape(), Qt::ArrowCursor) << "the pointer left the view";
-    shiftKey(*shown.form->PaintBox1, false);
-    shown.form->RadioGroup1->setItemIndex(0);
+    shiftKey(*shown.form->ui.view, false);
+    shown.form->ui.actionGroup->setIndex(0);
     EXPECT_EQ(shapeAt(100, 100), Qt::ArrowCursor) << "only the fourth action drags";
 }
 
 TEST(Adjust, AnotherActionTakesNoDrag) {
     ShownForm shown;
     twoPairs(shown, 100);
-    shown.form->RadioGroup1->setItemIndex(0);
+    shown.form->ui.actionGroup->setIndex(0);
     dragInView(*shown.form, {300, 150}, {320, 170});
-    EXPECT_EQ(shown.doc.cercles[0].grandcercle, (cercle{60, {300, 150}}));
-    EXPECT_EQ(shown.doc.etape, document::kSmallRadius) << "the press was an entry step";
+    EXPECT_EQ(shown.doc.work.callouts[0].lens, (Circle{60, {300, 150}}));
+    EXPECT_EQ(shown.doc.entry.step, document::kSmallRadius) << "the press was an entry step";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 
 #include <QRect>
 #include <QScrollArea>
@@ -14,9 +14,9 @@
 namespace lupora::testing {
 
 // The band's visible controls, in the order Qt keeps them.
-inline std::vector<QWidget*> bandControls(const app::TForm1& form) {
+inline std::vector<QWidget*> bandControls(const app::MainWindow& form) {
     std::vector<QWidget*> controls;
-    for (QWidget* control : form.Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* control : form.ui.band->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (control->isVisible()) {
             controls.push_back(control);
         }
@@ -26,9 +26,9 @@ inline std::vector<QWidget*> bandControls(const app::TForm1& form) {
 
 // What is wrong with the band as laid out now, one line each: a band narrower than the window,
 // a control outside the band or over another, a view with no room left. Empty when all fits.
-inline QStringList bandFaults(const app::TForm1& form) {
+inline QStringList bandFaults(const app::MainWindow& form) {
     QStringList faults;
-    const int width = form.Panel1->width();
+    const int width = form.ui.band->width();
     if (width != form.width()) {
         faults << QStringLiteral("the band is %1 wide in a window %2 wide")
                       .arg(width)
@@ -38,9 +38,9 @@ inline QStringList bandFaults(const app::TForm1& form) {
     for (QWidget* control : controls) {
         const QRect place = control->geometry();
         // The slider may reach below the band, as designed, as long as its handle shows.
-        const int shown = control == form.TrackBar1 ? 20 : place.height();
+        const int shown = control == form.ui.zoomSlider ? 20 : place.height();
         if (place.left() < 0 || place.right() >= width || place.top() < 0 ||
-            place.top() + shown > form.Panel1->height()) {
+            place.top() + shown > form.ui.band->height()) {
             faults << QStringLiteral("%1 is outside the band").arg(control->objectName());
         }
         for (QWidget* other : controls) {
@@ -50,7 +50,7 @@ inline QStringList bandFaults(const app::TForm1& form) {
             }
         }
     }
-    if (form.ScrollBox1->height() <= 0) {
+    if (form.ui.scrollArea->height() <= 0) {
         faults << QStringLiteral("the view has no room left");
     }
     return faults;

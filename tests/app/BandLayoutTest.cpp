@@ -5,8 +5,8 @@
 #include "BandFaults.h"
 #include "FormFixture.h"
 #include "Speaking.h"
-#include "app/ColorBox.h"
-#include "editing/TForm2.h"
+#include "app/ColourList.h"
+#include "editing/PictureDialog.h"
 #include "messages/Messages.h"
 
 #include <QCheckBox>
@@ -53,7 +53,7 @@ void expectTextFits(const QWidget* control) {
         EXPECT_GE(text.width(), metrics.horizontalAdvance(radio->text())) << name;
     } else if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
         EXPECT_GE(button->width(), metrics.horizontalAdvance(button->text()) + 8) << name;
-    } else if (const auto* list = dynamic_cast<const app::TColorBox*>(control)) {
+    } else if (const auto* list = dynamic_cast<const app::ColourList*>(control)) {
         // The designed width holds every name but a few long system colours, which the closed
         // box cuts and says whole in its tooltip; the open list shows them all whole.
         for (int i = 0; i < list->count(); ++i) {
@@ -76,13 +76,13 @@ TEST_P(Band, EveryControlIsInsideNoneCoversAnotherAndNoTextIsCut) {
         switchTo(app::Language::English);
     }
     ShownForm shown;
-    app::TForm1& form = *shown.form;
+    app::MainWindow& form = *shown.form;
     if (GetParam().language == WindowSize::SwitchedToEnglish) {
         switchTo(app::Language::English);
     }
     // The longest texts the buttons take.
-    form.history().done(messages::moveSmallStep(), {}, form.currentWork());
-    form.history().done(messages::deletePairStep(), {}, form.currentWork());
+    form.history().done(messages::moveSmallStep(), {}, form.document().work);
+    form.history().done(messages::deletePairStep(), {}, form.document().work);
     form.undo();
     form.showNormal();
     form.resize(GetParam().size);
@@ -94,7 +94,7 @@ TEST_P(Band, EveryControlIsInsideNoneCoversAnotherAndNoTextIsCut) {
     for (QWidget* control : controls) {
         expectTextFits(control);
     }
-    for (const QAbstractButton* item : form.RadioGroup1->buttons()) {
+    for (const QAbstractButton* item : form.ui.actionGroup->buttons()) {
         expectTextFits(item);
     }
 }
@@ -116,21 +116,20 @@ TEST(Band, AtTheDesignedSizeEverythingIsWhereDesigned) {
     shown.form->showNormal();
     shown.form->resize(1173, 723);
     QApplication::processEvents();
-    EXPECT_EQ(shown.form->Panel1->height(), 129);
-    EXPECT_EQ(shown.form->Button1->geometry(), QRect(40, 27, 137, 41));
-    EXPECT_EQ(shown.form->Button4->geometry(), QRect(952, 45, 177, 25));
+    EXPECT_EQ(shown.form->ui.band->height(), 129);
+    EXPECT_EQ(shown.form->ui.openButton->geometry(), QRect(40, 27, 137, 41));
+    EXPECT_EQ(shown.form->ui.importButton->geometry(), QRect(952, 45, 177, 25));
 }
 
 void expectPictureDialogTextsFit() {
-    document::Document doc;
     ScriptedDialogs dialogs;
-    editing::TForm2 dialog(doc, dialogs);
+    editing::PictureDialog dialog(dialogs);
     for (QWidget* control : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         expectTextFits(control);
         EXPECT_LE(control->geometry().right(), dialog.width())
             << control->objectName().toStdString();
     }
-    EXPECT_GE(dialog.CheckBox1->width(), dialog.CheckBox1->sizeHint().width());
+    EXPECT_GE(dialog.ownPictureBox->width(), dialog.ownPictureBox->sizeHint().width());
 }
 
 TEST(PictureDialogTexts, FitTheirControls) {

@@ -1,5 +1,5 @@
 #include "FormFixture.h"
-#include "ViewInput.h"
+#include "ViewEvents.h"
 #include "support/Pixels.h"
 
 #include <QMouseEvent>
@@ -28,7 +28,7 @@ class DevicePixels : public ::testing::Test {
         QApplication::processEvents();
     }
 
-    app::TPaintBox& view() { return *shown_.form->PaintBox1; }
+    app::PictureView& view() { return *shown_.form->ui.view; }
     qreal ratio() { return view().devicePixelRatio(); }
 
     // The window as it is drawn, in device pixels. On a real display (run under Xvfb with
@@ -66,7 +66,7 @@ class DevicePixels : public ::testing::Test {
         const QPointF scene = device / ratio();
         const QPointF local = scene - QPointF(view().mapTo(shown_.form.get(), QPoint(0, 0)));
         QPoint got(-1, -1);
-        view().OnMouseDown = [&got](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+        view().onPress = [&got](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
             got = {x, y};
         };
         QMouseEvent event(QEvent::MouseButtonPress, local, scene, view().mapToGlobal(local),
@@ -79,8 +79,8 @@ class DevicePixels : public ::testing::Test {
 };
 
 TEST_F(DevicePixels, ViewSizeFollowsTheDeviceSize) {
-    EXPECT_EQ(view().Width(), kWidth);
-    EXPECT_EQ(view().Height(), kHeight);
+    EXPECT_EQ(view().deviceWidth(), kWidth);
+    EXPECT_EQ(view().deviceHeight(), kHeight);
     EXPECT_EQ(view().width(), static_cast<int>(std::ceil(kWidth / ratio() - 1e-9)));
     EXPECT_EQ(view().height(), static_cast<int>(std::ceil(kHeight / ratio() - 1e-9)));
 }
@@ -116,7 +116,7 @@ TEST_F(DevicePixels, EachPicturePixelIsOneDevicePixelAndAPressOnItFindsIt) {
 // reads on a real display; at a fractional one the view's logical corner can fall between device
 // pixels, and its paint goes through a buffer of its own.
 TEST_F(DevicePixels, AtAWholeRatioTheViewDrawsInTheWindowsOwnPixels) {
-    view().Repaint();
+    view().paintNow();
     EXPECT_EQ(view().paintedInPlace(), ratio() == std::floor(ratio())) << "ratio " << ratio();
 }
 
@@ -139,8 +139,8 @@ TEST_F(DevicePixels, APressInTheViewEntersThePicturePixelUnderIt) {
     QMouseEvent event(QEvent::MouseButtonPress, local, scene, view().mapToGlobal(local),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&view(), &event);
-    EXPECT_EQ(shown_.doc.etape, 2);
-    EXPECT_EQ(shown_.doc.petitcercle.centre, (document::TPoint{20, 14}));
+    EXPECT_EQ(shown_.doc.entry.step, 2);
+    EXPECT_EQ(shown_.doc.entry.detail.centre, (document::Point{20, 14}));
 }
 
 // Drags in "Déplacer ou agrandir les cercles" at zoom 35, at this run's scale: the device
@@ -152,26 +152,26 @@ TEST_F(DevicePixels, APressInTheViewEntersThePicturePixelUnderIt) {
 TEST_F(DevicePixels, DragsMoveAndResizeOnThePicturePixelsUnderThePointer) {
     shown_.openPicture(positionCoded(300, 200), 35);
     QApplication::processEvents();
-    document::lupora pair;
-    pair.petitcercle = {20, {50, 50}};
-    pair.grandcercle = {40, {200, 100}};
-    shown_.doc.cercles = {pair};
-    app::TForm1& form = *shown_.form;
-    form.RadioGroup1->setItemIndex(3);
+    document::Callout pair;
+    pair.detail = {20, {50, 50}};
+    pair.lens = {40, {200, 100}};
+    shown_.doc.work.callouts = {pair};
+    app::MainWindow& form = *shown_.form;
+    form.ui.actionGroup->setIndex(3);
 
     dragInView(form, {70, 35}, {84, 42});
-    EXPECT_EQ(shown_.doc.cercles[0].grandcercle, (document::cercle{40, {240, 120}}));
+    EXPECT_EQ(shown_.doc.work.callouts[0].lens, (document::Circle{40, {240, 120}}));
     dragInView(form, {24, 17}, {28, 17});
-    EXPECT_EQ(shown_.doc.cercles[0].petitcercle, (document::cercle{31, {50, 50}}));
+    EXPECT_EQ(shown_.doc.work.callouts[0].detail, (document::Circle{31, {50, 50}}));
     dragInView(form, {17, 17}, {10, 30}, Qt::ShiftModifier);
-    EXPECT_EQ(shown_.doc.cercles[0].petitcercle, (document::cercle{31, {30, 87}}));
-    EXPECT_EQ(shown_.doc.cercles[0].grandcercle, (document::cercle{40, {220, 157}}));
+    EXPECT_EQ(shown_.doc.work.callouts[0].detail, (document::Circle{31, {30, 87}}));
+    EXPECT_EQ(shown_.doc.work.callouts[0].lens, (document::Circle{40, {220, 157}}));
     dragInView(form, {10, 30}, {20, 45});
-    EXPECT_EQ(shown_.doc.cercles[0].petitcercle, (document::cercle{31, {58, 130}}));
-    EXPECT_EQ(shown_.doc.cercles[0].grandcercle, (document::cercle{40, {220, 157}}));
+    EXPECT_EQ(shown_.doc.work.callouts[0].detail, (document::Circle{31, {58, 130}}));
+    EXPECT_EQ(shown_.doc.work.callouts[0].lens, (document::Circle{40, {220, 157}}));
     dragInView(form, {91, 55}, {96, 60});
-    EXPECT_EQ(shown_.doc.cercles[0].grandcercle, (document::cercle{56, {220, 157}}));
-    EXPECT_EQ(shown_.doc.cercles[0].petitcercle, (document::cercle{31, {58, 130}}));
+    EXPECT_EQ(shown_.doc.work.callouts[0].lens, (document::Circle{56, {220, 157}}));
+    EXPECT_EQ(shown_.doc.work.callouts[0].detail, (document::Circle{31, {58, 130}}));
     EXPECT_EQ(form.history().stack().count(), 5);
 }
 
@@ -185,7 +185,7 @@ QPoint codedPosition(QRgb pixel) {
 // the view's corner elsewhere between device pixels, and the mapping must hold at each.
 TEST_F(DevicePixels, HoldsWhereverScrollingPutsTheView) {
     shown_.openPicture(positionCoded(2600, 1900), 100);
-    QScrollArea& box = *shown_.form->ScrollBox1;
+    QScrollArea& box = *shown_.form->ui.scrollArea;
     for (const int step : {1, 2, 3, 5}) {
         box.horizontalScrollBar()->setValue(step);
         box.verticalScrollBar()->setValue(2 * step);

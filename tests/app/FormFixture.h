@@ -1,14 +1,27 @@
 #pragma once
 
-#include "app/Form1.h"
+#include "ScriptedWindowDialogs.h"
+#include "app/ColourList.h"
+#include "app/FileCommands.h"
+#include "app/History.h"
+#include "app/MainWindow.h"
+#include "app/PictureView.h"
+#include "app/RadioGroup.h"
+#include "app/SpinEdit.h"
+#include "app/ViewInput.h"
+#include "app/ViewZoom.h"
 #include "document/Document.h"
-#include "support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QSlider>
 #include <QTest>
 
 #include <functional>
@@ -21,8 +34,8 @@ namespace lupora::testing {
 // starts it.
 struct ShownForm {
     document::Document doc;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<app::TForm1> form = std::make_unique<app::TForm1>(doc, dialogs);
+    ScriptedWindowDialogs dialogs;
+    std::unique_ptr<app::MainWindow> form = std::make_unique<app::MainWindow>(doc, dialogs);
 
     ShownForm() {
         form->show();
@@ -33,15 +46,15 @@ struct ShownForm {
     // A background as opening a picture leaves it, then the view sized at `zoom`.
     void openPicture(const QImage& picture, int zoom) {
         doc.replaceBackground(picture);
-        form->TrackBar1->setValue(zoom);
-        form->TrackBar1Change();
+        form->ui.zoomSlider->setValue(zoom);
+        form->resizeView();
     }
 
     // Counts the view's paints from now on, each still drawing the scene.
     int* countPaints() {
         auto count = std::make_shared<int>(0);
-        std::function<void()> paint = form->PaintBox1->OnPaint;
-        form->PaintBox1->OnPaint = [count, paint] {
+        std::function<void()> paint = form->ui.view->onPaint;
+        form->ui.view->onPaint = [count, paint] {
             ++*count;
             paint();
         };

@@ -155,12 +155,12 @@ class HardDisk : public ::testing::TestWithParam<HardDay> {
   protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        shown.form->scratchFolderBase = folder.filePath("program");
-        QDir().mkpath(shown.form->scratchFolderBase);
+        shown.form->commands().scratchFolderBase = folder.filePath("program");
+        QDir().mkpath(shown.form->commands().scratchFolderBase);
         // 1.2 million pixels of noise: several megabytes in any format.
         shown.openPicture(noise(1200, 1000), 35);
-        shown.doc.cercles = testing::sampleDocument().cercles;
-        shown.doc.cercles.resize(1);
+        shown.doc.work.callouts = testing::sampleDocument().work.callouts;
+        shown.doc.work.callouts.resize(1);
     }
 
     // Runs the command of the case on `path`, as chosen in its dialog.
@@ -168,9 +168,9 @@ class HardDisk : public ::testing::TestWithParam<HardDay> {
         shown.dialogs.queueFile(path);
         shown.dialogs.queueConfirm(true);  // replacing the earlier file
         if (QFileInfo(path).suffix() == QLatin1String("lup")) {
-            shown.form->Button3->click();
+            shown.form->ui.exportButton->click();
         } else {
-            shown.form->Button2->click();
+            shown.form->ui.saveButton->click();
         }
     }
 
@@ -260,7 +260,7 @@ TEST_P(RecoveryOnAHardDisk, IsToldOnceTheEarlierStateStaysAndTheWindowGoesOn) {
     shown.openPicture(earlierPicture, 35);
     const QString base = QDir(place).filePath("recovery");
     shown.form->keepRecoveryCopy(base);
-    shown.form->SpinEdit1->setValue(7);
+    shown.form->ui.penWidthField->setValue(7);
     archive::RecoveryCopy& copy = *shown.form->recoveryCopy();
     copy.flush();
     QCoreApplication::processEvents();
@@ -273,7 +273,7 @@ TEST_P(RecoveryOnAHardDisk, IsToldOnceTheEarlierStateStaysAndTheWindowGoesOn) {
     // A new background: a picture of several megabytes to write, as well as the small files.
     shown.openPicture(noise(1200, 1000), 35);
     for (int change = 0; change < 3; ++change) {
-        shown.form->SpinEdit1->setValue(2 + change);
+        shown.form->ui.penWidthField->setValue(2 + change);
         copy.flush();
         QCoreApplication::processEvents();
     }
@@ -281,29 +281,29 @@ TEST_P(RecoveryOnAHardDisk, IsToldOnceTheEarlierStateStaysAndTheWindowGoesOn) {
     EXPECT_TRUE(shown.dialogs.errors[0].startsWith(
         QString::fromUtf8("La copie de secours du travail n'a pas pu être écrite")))
         << shown.dialogs.errors[0].toStdString();
-    EXPECT_EQ(shown.form->SpinEdit1->Value(), 4);
-    EXPECT_EQ(shown.doc.width_, 1200);
+    EXPECT_EQ(shown.form->ui.penWidthField->value(), 4);
+    EXPECT_EQ(shown.doc.work.background.width(), 1200);
 
     // What a restart would restore is still the earlier state, whole, and no file of the copy
     // was touched: none added, removed or changed.
     archive::ImportResult read = archive::readRecoveryCopy(copy.folder());
     ASSERT_FALSE(read.failure) << "the earlier state can still be read";
-    EXPECT_EQ(read.state.settings.penWidth, 7);
+    EXPECT_EQ(read.work.outline.penWidth, 7);
     document::Document restored;
-    archive::adoptImport(restored, std::move(read.state));
-    EXPECT_EQ(restored.bb.convertToFormat(QImage::Format_RGB32), earlierPicture);
+    restored.replaceWork(std::move(read.work));
+    EXPECT_EQ(restored.work.background.convertToFormat(QImage::Format_RGB32), earlierPicture);
     EXPECT_EQ(contents(base), earlierFiles);
 
     disk.lift();
-    shown.form->SpinEdit1->setValue(6);
+    shown.form->ui.penWidthField->setValue(6);
     copy.flush();
     QCoreApplication::processEvents();
     EXPECT_FALSE(copy.lastFailure()) << "written once there is room";
     EXPECT_EQ(shown.dialogs.errors.size(), 1);
     read = archive::readRecoveryCopy(copy.folder());
     ASSERT_FALSE(read.failure);
-    EXPECT_EQ(read.state.settings.penWidth, 6);
-    EXPECT_EQ(read.state.background.width(), 1200);
+    EXPECT_EQ(read.work.outline.penWidth, 6);
+    EXPECT_EQ(read.work.background.width(), 1200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, RecoveryOnAHardDisk,

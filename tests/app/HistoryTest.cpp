@@ -2,13 +2,14 @@
 // the buttons, gives back the final picture pixel for pixel; and the history's memory bound.
 
 #include "FormFixture.h"
-#include "ViewInput.h"
+#include "ViewEvents.h"
 #include "archive/ArchiveFixtures.h"
 #include "archive/EditableArchive.h"
-#include "editing/TForm2.h"
+#include "editing/PictureDialog.h"
 #include "pictures/FinalPicture.h"
 #include "support/Pixels.h"
 #include "support/RowName.h"
+#include "support/Works.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -25,34 +26,25 @@
 namespace lupora::testing {
 namespace {
 
-using document::cercle;
+using document::Circle;
 
-// Stands in for the picture dialog: each showing gives the pair a picture of its own.
-class ChoosingDialog final : public QDialog {
-  public:
-    explicit ChoosingDialog(document::Document& doc) : doc_(doc) {}
-    int exec() override {
-        *doc_.cercles[static_cast<std::size_t>(doc_.cc)].image = positionCoded(12, 12);
-        return Accepted;
-    }
+// Each showing of the picture dialog gives the callout a picture of its own.
+void choosePictures(ShownForm& shown) {
+    shown.dialogs.answerEveryPicture = [&shown](editing::PictureDialog& dialog) {
+        shown.doc.work.callouts[static_cast<std::size_t>(dialog.calloutIndex())].picture =
+            positionCoded(12, 12);
+        dialog.accept();
+    };
+}
 
-  private:
-    document::Document& doc_;
-};
-
-// The real picture dialog, answered from inside its modal loop: the box unticked, then OK.
+// The real picture dialog answered: the box unticked, then OK.
 void emptyThroughTheDialog(ShownForm& shown) {
-    auto* dialog = new editing::TForm2(shown.doc, shown.dialogs, shown.form.get());
-    shown.form->Form2 = dialog;
-    auto* answer = new QTimer(dialog);
-    answer->setInterval(5);
-    QObject::connect(answer, &QTimer::timeout, dialog, [dialog] {
-        if (dialog->isVisible() && dialog->CheckBox1->isChecked()) {
-            dialog->CheckBox1->setChecked(false);
-            dialog->Button1->click();
+    shown.dialogs.answerEveryPicture = [](editing::PictureDialog& dialog) {
+        if (dialog.ownPictureBox->isChecked()) {
+            dialog.ownPictureBox->setChecked(false);
+            dialog.okButton->click();
         }
-    });
-    answer->start();
+    };
 }
 
 // A photo of 200 x 150 opened at zoom 100, where a device pixel of the view is a picture pixel,
@@ -62,17 +54,17 @@ class History : public ::testing::Test {
   public:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        shown.form->scratchFolderBase = folder.filePath("program");
-        QDir().mkpath(shown.form->scratchFolderBase);
-        shown.form->TrackBar1->setValue(100);
+        shown.form->commands().scratchFolderBase = folder.filePath("program");
+        QDir().mkpath(shown.form->commands().scratchFolderBase);
+        shown.form->ui.zoomSlider->setValue(100);
         shown.form->openGiven(photo("photo.jpg", 200, 150));
         for (const QPoint p :
              {QPoint(30, 30), QPoint(40, 30), QPoint(100, 40), QPoint(125, 40), QPoint(50, 110),
               QPoint(58, 110), QPoint(150, 100), QPoint(180, 100)}) {
             pressView(*shown.form, p.x(), p.y());
         }
-        ASSERT_EQ(shown.doc.cercles.size(), 2u);
-        ASSERT_EQ(shown.doc.cercles[0].grandcercle, (cercle{25, {100, 40}}));
+        ASSERT_EQ(shown.doc.work.callouts.size(), 2u);
+        ASSERT_EQ(shown.doc.work.callouts[0].lens, (Circle{25, {100, 40}}));
     }
 
     QString photo(const char* name, int width, int height) {
@@ -81,9 +73,7 @@ class History : public ::testing::Test {
         return path;
     }
 
-    QImage finalPicture() const {
-        return pictures::composeFinalPicture(shown.doc, shown.form->outline());
-    }
+    QImage finalPicture() const { return pictures::composeFinalPicture(shown.doc.work); }
 
     void key(int key, Qt::KeyboardModifiers modifiers) {
         QTest::keyClick(shown.form.get(), static_cast<Qt::Key>(key), modifiers);
@@ -106,7 +96,7 @@ void PrintTo(const StepCase& row, std::ostream* os) {
 }
 
 void adjust(ShownForm& shown, QPoint from, QPoint to, Qt::KeyboardModifiers keys = {}) {
-    shown.form->RadioGroup1->setItemIndex(3);
+    shown.form->ui.actionGroup->setIndex(3);
     dragInView(*shown.form, from, to, keys);
 }
 
@@ -119,31 +109,32 @@ TEST_P(EachStep, UndoGivesBackTheFinalPictureBeforeAndRedoTheOneAfter) {
         ASSERT_TRUE(shown.dialogs.errors.isEmpty());
     }
     const QImage before = finalPicture();
-    const int penBefore = shown.form->SpinEdit1->Value();
-    const platform::TColor colourBefore = shown.form->ColorBox1->Selected();
+    const int penBefore = shown.form->ui.penWidthField->value();
+    const platform::Colour colourBefore = shown.form->ui.colourList->colour();
     step.act(*this, shown);
     ASSERT_TRUE(shown.dialogs.errors.isEmpty()) << shown.dialogs.errors.join('|').toStdString();
     const QImage after = finalPicture();
     ASSERT_NE(firstDifference(after, before), QString()) << "the step changed nothing";
-    EXPECT_EQ(shown.form->UndoButton->text(), QStringLiteral("Annuler : ") + step.what);
-    EXPECT_FALSE(shown.form->RedoButton->isEnabled());
+    EXPECT_EQ(shown.form->ui.undoButton->text(), QStringLiteral("Annuler : ") + step.what);
+    EXPECT_FALSE(shown.form->ui.redoButton->isEnabled());
 
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(firstDifference(finalPicture(), before), QString());
-    EXPECT_EQ(shown.form->SpinEdit1->Value(), penBefore);
-    EXPECT_EQ(shown.form->ColorBox1->Selected(), colourBefore);
-    EXPECT_EQ(shown.form->RedoButton->text(), QStringLiteral("Rétablir : ") + step.what);
+    EXPECT_EQ(shown.form->ui.penWidthField->value(), penBefore);
+    EXPECT_EQ(shown.form->ui.colourList->colour(), colourBefore);
+    EXPECT_EQ(shown.form->ui.redoButton->text(), QStringLiteral("Rétablir : ") + step.what);
     key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(firstDifference(finalPicture(), after), QString());
 
-    shown.form->UndoButton->click();
+    shown.form->ui.undoButton->click();
     EXPECT_EQ(firstDifference(finalPicture(), before), QString());
     key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(firstDifference(finalPicture(), after), QString());
-    shown.form->UndoButton->click();
-    shown.form->RedoButton->click();
+    shown.form->ui.undoButton->click();
+    shown.form->ui.redoButton->click();
     EXPECT_EQ(firstDifference(finalPicture(), after), QString());
-    EXPECT_EQ(shown.form->PaintBox1->Width(), shown.doc.width_) << "the view follows, zoom 100";
+    EXPECT_EQ(shown.form->ui.view->deviceWidth(), shown.doc.work.background.width())
+        << "the view follows, zoom 100";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,32 +149,30 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         StepCase{"deletion", "suppression de cercles",
                  [](History&, ShownForm& shown) {
-                     shown.form->RadioGroup1->setItemIndex(1);
+                     shown.form->ui.actionGroup->setIndex(1);
                      shown.dialogs.queueConfirm(true);
                      pressView(*shown.form, 30, 30);
                  }},
         StepCase{"pair_picture", "image du grand cercle",
                  [](History&, ShownForm& shown) {
-                     shown.form->Form2 = new ChoosingDialog(shown.doc);
-                     shown.form->Form2->setParent(shown.form.get());
-                     shown.form->RadioGroup1->setItemIndex(2);
+                     choosePictures(shown);
+                     shown.form->ui.actionGroup->setIndex(2);
                      pressView(*shown.form, 150, 100);
                  }},
         StepCase{"pair_picture_emptied", "image du grand cercle",
                  [](History&, ShownForm& shown) {
                      emptyThroughTheDialog(shown);
                      pressView(*shown.form, 150, 100);
-                     ASSERT_EQ(shown.doc.cercles[1].image->width(), 0);
+                     ASSERT_EQ(shown.doc.work.callouts[1].picture.width(), 0);
                      // The offscreen platform gives the window back its focus after a dialog
                      // only when told, as a window manager would.
                      QApplication::setActiveWindow(shown.form.get());
                  },
                  [](History&, ShownForm& shown) {
-                     shown.form->Form2 = new ChoosingDialog(shown.doc);
-                     shown.form->Form2->setParent(shown.form.get());
-                     shown.form->RadioGroup1->setItemIndex(2);
+                     choosePictures(shown);
+                     shown.form->ui.actionGroup->setIndex(2);
                      pressView(*shown.form, 150, 100);
-                     ASSERT_EQ(shown.doc.cercles[1].image->width(), 12);
+                     ASSERT_EQ(shown.doc.work.callouts[1].picture.width(), 12);
                  }},
         StepCase{"move_small", "déplacement du petit cercle",
                  [](History&, ShownForm& shown) {
@@ -214,24 +203,24 @@ INSTANTIATE_TEST_SUITE_P(
                      const QString scratch = test.folder.filePath("other-scratch");
                      QDir().mkpath(scratch);
                      const platform::ScratchPlace place{scratch, test.folder.filePath("w.lup")};
-                     archive::exportEditable(sampleDocument(), {5, 0x00FF0000}, place);
+                     archive::exportEditable(withOutline(sampleDocument(), {5, 0x00FF0000}), place);
                      shown.form->openGiven(place.firstCopy);
                  }},
         StepCase{
             "colour", "couleur",
-            [](History&, ShownForm& shown) { shown.form->ColorBox1->setSelected(0x00FF0000); }},
+            [](History&, ShownForm& shown) { shown.form->ui.colourList->setColour(0x00FF0000); }},
         StepCase{"pen_width", "épaisseur",
-                 [](History&, ShownForm& shown) { shown.form->SpinEdit1->setValue(6); }}),
+                 [](History&, ShownForm& shown) { shown.form->ui.penWidthField->setValue(6); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(History, NothingToUndoAtTheStartAndEachButtonIsDisabledWhenItHasNothingToDo) {
     ShownForm fresh;
-    EXPECT_FALSE(fresh.form->UndoButton->isEnabled());
-    EXPECT_FALSE(fresh.form->RedoButton->isEnabled());
-    EXPECT_EQ(fresh.form->UndoButton->text(), "Annuler");
-    EXPECT_EQ(fresh.form->RedoButton->text(), QStringLiteral("Rétablir"));
+    EXPECT_FALSE(fresh.form->ui.undoButton->isEnabled());
+    EXPECT_FALSE(fresh.form->ui.redoButton->isEnabled());
+    EXPECT_EQ(fresh.form->ui.undoButton->text(), "Annuler");
+    EXPECT_EQ(fresh.form->ui.redoButton->text(), QStringLiteral("Rétablir"));
     QTest::keyClick(fresh.form.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(fresh.doc.etape, document::kNoPicture);
+    EXPECT_EQ(fresh.doc.entry.step, document::kNoPicture);
 }
 
 TEST_F(History, UndoingThePairsAndTheOpenGoesBackToNoPictureAndRedoComesBack) {
@@ -239,34 +228,34 @@ TEST_F(History, UndoingThePairsAndTheOpenGoesBackToNoPictureAndRedoComesBack) {
     for (int i = 0; i < 3; ++i) {
         key(Qt::Key_Z, Qt::ControlModifier);
     }
-    EXPECT_TRUE(shown.doc.bb.isNull());
-    EXPECT_EQ(shown.doc.etape, document::kNoPicture);
-    EXPECT_FALSE(shown.form->UndoButton->isEnabled());
+    EXPECT_TRUE(shown.doc.work.background.isNull());
+    EXPECT_EQ(shown.doc.entry.step, document::kNoPicture);
+    EXPECT_FALSE(shown.form->ui.undoButton->isEnabled());
     for (int i = 0; i < 3; ++i) {
         key(Qt::Key_Y, Qt::ControlModifier);
     }
     EXPECT_EQ(firstDifference(finalPicture(), full), QString());
-    EXPECT_EQ(shown.doc.etape, document::kSmallCentre);
+    EXPECT_EQ(shown.doc.entry.step, document::kSmallCentre);
 }
 
 TEST_F(History, APairBeingEnteredStaysThroughAnUndoOfTheSameBackground) {
     pressView(*shown.form, 20, 135);
     pressView(*shown.form, 26, 135);
     key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(shown.doc.cercles.size(), 1u);
-    EXPECT_EQ(shown.doc.etape, document::kBigCentre);
-    EXPECT_EQ(shown.doc.petitcercle, (cercle{6, {20, 135}}));
+    EXPECT_EQ(shown.doc.work.callouts.size(), 1u);
+    EXPECT_EQ(shown.doc.entry.step, document::kBigCentre);
+    EXPECT_EQ(shown.doc.entry.detail, (Circle{6, {20, 135}}));
 }
 
 TEST_F(History, ThePenWidthTypedDigitByDigitIsOneStepAndComingBackIsNone) {
     const int steps = shown.form->history().stack().count();
-    shown.form->SpinEdit1->setValue(1);
-    shown.form->SpinEdit1->setValue(2);
-    shown.form->SpinEdit1->setValue(25);
+    shown.form->ui.penWidthField->setValue(1);
+    shown.form->ui.penWidthField->setValue(2);
+    shown.form->ui.penWidthField->setValue(25);
     EXPECT_EQ(shown.form->history().stack().count(), steps + 1);
-    shown.form->SpinEdit1->setValue(1);
+    shown.form->ui.penWidthField->setValue(1);
     EXPECT_EQ(shown.form->history().stack().count(), steps) << "back where it began";
-    EXPECT_EQ(shown.form->UndoButton->text(), "Annuler : ajout de cercles");
+    EXPECT_EQ(shown.form->ui.undoButton->text(), "Annuler : ajout de cercles");
 }
 
 // Putting back a work whose pen width and colour differ used to repaint the view once for each
@@ -275,30 +264,30 @@ TEST_F(History, UndoAndRedoRepaintTheViewOnceWhateverTheStepChanged) {
     const QString scratch = folder.filePath("other-scratch");
     QDir().mkpath(scratch);
     const platform::ScratchPlace place{scratch, folder.filePath("w.lup")};
-    archive::exportEditable(sampleDocument(), {5, 0x00336699}, place);
+    archive::exportEditable(withOutline(sampleDocument(), {5, 0x00336699}), place);
     shown.form->openGiven(place.firstCopy);
-    shown.form->SpinEdit1->setValue(7);
+    shown.form->ui.penWidthField->setValue(7);
     ASSERT_TRUE(shown.dialogs.errors.isEmpty()) << shown.dialogs.errors.join('|').toStdString();
     const int* paints = shown.countPaints();
     for (const int undone : {1, 2}) {
         key(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(*paints, undone) << "undo " << undone;
     }
-    EXPECT_EQ(shown.form->SpinEdit1->Value(), 1);
+    EXPECT_EQ(shown.form->ui.penWidthField->value(), 1);
     for (const int redone : {1, 2}) {
         key(Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(*paints, 2 + redone) << "redo " << redone;
     }
-    EXPECT_EQ(shown.form->SpinEdit1->Value(), 7);
-    EXPECT_EQ(shown.form->ColorBox1->Selected(), 0x00336699u);
+    EXPECT_EQ(shown.form->ui.penWidthField->value(), 7);
+    EXPECT_EQ(shown.form->ui.colourList->colour(), 0x00336699u);
 }
 
 TEST_F(History, ANewStepForgetsWhatWasUndone) {
     key(Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_TRUE(shown.form->RedoButton->isEnabled());
-    shown.form->ColorBox1->setSelected(0x00008000);
-    EXPECT_FALSE(shown.form->RedoButton->isEnabled());
-    EXPECT_EQ(shown.doc.cercles.size(), 1u);
+    ASSERT_TRUE(shown.form->ui.redoButton->isEnabled());
+    shown.form->ui.colourList->setColour(0x00008000);
+    EXPECT_FALSE(shown.form->ui.redoButton->isEnabled());
+    EXPECT_EQ(shown.doc.work.callouts.size(), 1u);
 }
 
 // Each opened photo of 400 x 300 holds 480,000 bytes; with room for two of them held by the
@@ -314,12 +303,12 @@ TEST_F(History, PicturesHeldOnlyByTheHistoryStayWithinTheBound) {
         ASSERT_TRUE(picture.save(path, "JPEG", 95));
         shown.form->openGiven(path);
         finals.push_back(finalPicture());
-        EXPECT_LE(shown.form->history().heldBytes(shown.form->currentWork()),
+        EXPECT_LE(shown.form->history().heldBytes(shown.form->document().work),
                   2 * kPhoto + kPhoto / 2);
     }
     int undone = 0;
-    while (shown.form->UndoButton->isEnabled()) {
-        shown.form->UndoButton->click();
+    while (shown.form->ui.undoButton->isEnabled()) {
+        shown.form->ui.undoButton->click();
         ++undone;
         EXPECT_EQ(firstDifference(finalPicture(), finals[finals.size() - 1 - undone]), QString());
     }

@@ -3,7 +3,7 @@
 
 #include "FormFixture.h"
 #include "app/PictureOptions.h"
-#include "editing/TForm2.h"
+#include "editing/PictureDialog.h"
 #include "support/Pixels.h"
 
 #include <QAccessible>
@@ -31,7 +31,7 @@ void keys(ShownForm& shown, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::C
 TEST(Keyboard, EachCommandHasItsShortcutNamedInItsTooltip) {
     QTemporaryDir folder;
     ShownForm shown;
-    shown.form->scratchFolderBase = folder.path();
+    shown.form->commands().scratchFolderBase = folder.path();
     shown.openPicture(positionCoded(40, 30), 100);
     keys(shown, Qt::Key_O);
     EXPECT_EQ(shown.dialogs.openDialogs.size(), 1);
@@ -41,38 +41,38 @@ TEST(Keyboard, EachCommandHasItsShortcutNamedInItsTooltip) {
     EXPECT_EQ(shown.dialogs.saveDialogs.size(), 2);
     keys(shown, Qt::Key_I);
     EXPECT_EQ(shown.dialogs.openDialogs.size(), 2);
-    EXPECT_EQ(shown.form->Button1->toolTip(), "Ouvrir une image (Ctrl+O)");
-    EXPECT_EQ(shown.form->Button2->toolTip(), "Enregistrer l'image finale (Ctrl+S)");
-    EXPECT_EQ(shown.form->Button3->toolTip(), "Exporter un fichier modifiable (Ctrl+E)");
-    EXPECT_EQ(shown.form->Button4->toolTip(), "Importer un fichier modifiable (Ctrl+I)");
+    EXPECT_EQ(shown.form->ui.openButton->toolTip(), "Ouvrir une image (Ctrl+O)");
+    EXPECT_EQ(shown.form->ui.saveButton->toolTip(), "Enregistrer l'image finale (Ctrl+S)");
+    EXPECT_EQ(shown.form->ui.exportButton->toolTip(), "Exporter un fichier modifiable (Ctrl+E)");
+    EXPECT_EQ(shown.form->ui.importButton->toolTip(), "Importer un fichier modifiable (Ctrl+I)");
 }
 
 TEST(Keyboard, ZoomKeysMoveTheSliderWithinItsRangeAndItsValueShows) {
     ShownForm shown;
     shown.openPicture(positionCoded(400, 300), 35);
-    EXPECT_EQ(shown.form->ZoomValueLabel->text(), QStringLiteral("35\u00a0%"));
+    EXPECT_EQ(shown.form->ui.zoomValueLabel->text(), QStringLiteral("35\u00a0%"));
     keys(shown, Qt::Key_Plus);
-    EXPECT_EQ(shown.form->TrackBar1->value(), 40);
-    EXPECT_EQ(shown.form->ZoomValueLabel->text(), QStringLiteral("40\u00a0%"));
+    EXPECT_EQ(shown.form->ui.zoomSlider->value(), 40);
+    EXPECT_EQ(shown.form->ui.zoomValueLabel->text(), QStringLiteral("40\u00a0%"));
     keys(shown, Qt::Key_Minus);
     keys(shown, Qt::Key_Minus);
-    EXPECT_EQ(shown.form->TrackBar1->value(), 30);
+    EXPECT_EQ(shown.form->ui.zoomSlider->value(), 30);
     keys(shown, Qt::Key_0);
-    EXPECT_EQ(shown.form->TrackBar1->value(), 100);
-    EXPECT_EQ(shown.form->PaintBox1->Width(), 400) << "the view follows the slider";
+    EXPECT_EQ(shown.form->ui.zoomSlider->value(), 100);
+    EXPECT_EQ(shown.form->ui.view->deviceWidth(), 400) << "the view follows the slider";
     keys(shown, Qt::Key_Plus);
-    EXPECT_EQ(shown.form->TrackBar1->value(), 100);
+    EXPECT_EQ(shown.form->ui.zoomSlider->value(), 100);
     for (int i = 0; i < 30; ++i) {
         keys(shown, Qt::Key_Minus);
     }
-    EXPECT_EQ(shown.form->TrackBar1->value(), 15);
+    EXPECT_EQ(shown.form->ui.zoomSlider->value(), 15);
 }
 
 // The picture pixel under a point of the scrolled area's viewport.
 QPointF pictureUnder(ShownForm& shown, QPoint atViewport) {
-    const QPoint inView = atViewport - shown.form->PaintBox1->pos();
+    const QPoint inView = atViewport - shown.form->ui.view->pos();
     const double perPixel =
-        shown.form->PaintBox1->devicePixelRatio() / (shown.form->TrackBar1->value() / 100.0);
+        shown.form->ui.view->devicePixelRatio() / (shown.form->ui.zoomSlider->value() / 100.0);
     return QPointF(inView) * perPixel;
 }
 
@@ -80,9 +80,9 @@ TEST(Keyboard, CtrlWheelZoomsAboutThePointUnderThePointer) {
     ShownForm shown;
     shown.openPicture(positionCoded(3000, 2000), 50);
     QApplication::processEvents();
-    QWidget& viewport = *shown.form->ScrollBox1->viewport();
-    shown.form->ScrollBox1->horizontalScrollBar()->setValue(400);
-    shown.form->ScrollBox1->verticalScrollBar()->setValue(300);
+    QWidget& viewport = *shown.form->ui.scrollArea->viewport();
+    shown.form->ui.scrollArea->horizontalScrollBar()->setValue(400);
+    shown.form->ui.scrollArea->verticalScrollBar()->setValue(300);
     const QPoint pointer(150, 120);
     const QPointF before = pictureUnder(shown, pointer);
     const std::pair<int, int> turns[] = {{1, 55}, {2, 65}, {-3, 50}};
@@ -91,7 +91,7 @@ TEST(Keyboard, CtrlWheelZoomsAboutThePointUnderThePointer) {
                           QPoint(0, 120 * notches), Qt::NoButton, Qt::ControlModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(&viewport, &wheel);
-        EXPECT_EQ(shown.form->TrackBar1->value(), zoom);
+        EXPECT_EQ(shown.form->ui.zoomSlider->value(), zoom);
         const QPointF after = pictureUnder(shown, pointer);
         EXPECT_NEAR(after.x(), before.x(), 3.0) << notches;
         EXPECT_NEAR(after.y(), before.y(), 3.0) << notches;
@@ -99,26 +99,26 @@ TEST(Keyboard, CtrlWheelZoomsAboutThePointUnderThePointer) {
     QWheelEvent plain(pointer, viewport.mapToGlobal(pointer), QPoint(), QPoint(0, 120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&viewport, &plain);
-    EXPECT_EQ(shown.form->TrackBar1->value(), 50) << "the wheel alone scrolls";
+    EXPECT_EQ(shown.form->ui.zoomSlider->value(), 50) << "the wheel alone scrolls";
 }
 
 TEST(Keyboard, EveryControlOfTheBandHasAFrenchNameForScreenReaders) {
     ShownForm shown;
-    for (QWidget* control : shown.form->Panel1->findChildren<QWidget*>()) {
+    for (QWidget* control : shown.form->ui.band->findChildren<QWidget*>()) {
         if (control->focusPolicy() != Qt::NoFocus &&
-            control->parentWidget() == shown.form->Panel1) {
+            control->parentWidget() == shown.form->ui.band) {
             EXPECT_FALSE(control->accessibleName().isEmpty())
                 << control->objectName().toStdString();
         }
     }
-    EXPECT_EQ(shown.form->RedoButton->accessibleName(), QStringLiteral("Rétablir"));
+    EXPECT_EQ(shown.form->ui.redoButton->accessibleName(), QStringLiteral("Rétablir"));
 }
 
 // The dialogs' controls are named too, by their own text or by the label beside them.
 TEST(Keyboard, EveryControlOfTheDialogsHasANameForScreenReaders) {
     ShownForm shown;
-    editing::TForm2 pictureDialog(shown.doc, shown.dialogs, shown.form.get());
-    app::TFormOptions options(shown.form->pictureOptions(), shown.form.get());
+    editing::PictureDialog pictureDialog(shown.dialogs, shown.form.get());
+    app::OptionsDialog options(shown.form->pictureOptions(), shown.form.get());
     for (QWidget* dialog : std::initializer_list<QWidget*>{&pictureDialog, &options}) {
         for (QWidget* control : dialog->findChildren<QWidget*>()) {
             // The inner line edit of a spin box is named by its spin box.
@@ -135,7 +135,7 @@ TEST(Keyboard, EveryControlOfTheDialogsHasANameForScreenReaders) {
     }
     // On Linux a list says its current entry as its name and is named by its label; the
     // language's list has no label but its group.
-    EXPECT_EQ(options.LanguageBox->accessibleName(), QStringLiteral("Langue"));
+    EXPECT_EQ(options.languageBox->accessibleName(), QStringLiteral("Langue"));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "Speaking.h"
 #include "app/Language.h"
 #include "app/PictureOptions.h"
-#include "editing/TForm2.h"
+#include "editing/PictureDialog.h"
 #include "messages/Messages.h"
 
 #include <QCheckBox>
@@ -46,28 +46,28 @@ struct VisibleTexts {
 
 // Reads the texts, clicking the picture dialog's OK with no picture for its message and
 // "Ouvrir une image" (cancelled) for the filter its file dialog gets.
-VisibleTexts readTexts(ShownForm& shown, editing::TForm2& pictureDialog) {
-    app::TForm1& form = *shown.form;
+VisibleTexts readTexts(ShownForm& shown, editing::PictureDialog& pictureDialog) {
+    app::MainWindow& form = *shown.form;
     VisibleTexts texts;
     texts.title = form.windowTitle();
-    texts.openButton = form.Button1->text();
-    texts.optionsButton = form.OptionsButton->text();
-    texts.stepCaption = form.Label4->text();
-    texts.action = form.RadioGroup1->buttons().at(2)->text();
-    texts.undoButton = form.UndoButton->text();
-    texts.undoTip = form.UndoButton->toolTip();
-    texts.redoButton = form.RedoButton->text();
+    texts.openButton = form.ui.openButton->text();
+    texts.optionsButton = form.ui.optionsButton->text();
+    texts.stepCaption = form.ui.stepLabel->text();
+    texts.action = form.ui.actionGroup->buttons().at(2)->text();
+    texts.undoButton = form.ui.undoButton->text();
+    texts.undoTip = form.ui.undoButton->toolTip();
+    texts.redoButton = form.ui.redoButton->text();
     shown.dialogs.messages.clear();
-    pictureDialog.CheckBox1->setChecked(true);
-    pictureDialog.Button1Click();
+    pictureDialog.ownPictureBox->setChecked(true);
+    pictureDialog.applyChoice();
     texts.assignMessage = shown.dialogs.messages.value(0);
     shown.dialogs.openDialogs.clear();
-    form.Button1Click();
+    form.commands().openPicture();
     texts.openFilter = shown.dialogs.openDialogs.value(0);
-    texts.pictureDialogBrowse = pictureDialog.Button3->text();
-    texts.pictureDialogCheck = pictureDialog.CheckBox1->text();
+    texts.pictureDialogBrowse = pictureDialog.browseButton->text();
+    texts.pictureDialogCheck = pictureDialog.ownPictureBox->text();
 
-    auto* field = form.SpinEdit1->findChild<QLineEdit*>();
+    auto* field = form.ui.penWidthField->findChild<QLineEdit*>();
     if (field != nullptr) {
         const std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
         texts.penWidthMenu = actionTexts(*menu);
@@ -87,13 +87,13 @@ VisibleTexts readTexts(ShownForm& shown, editing::TForm2& pictureDialog) {
 TEST_F(LanguageTest, TheWindowAndItsDialogsSwitchToEnglishAtOnceAndBackToTheSameFrench) {
     switchTo(app::Language::French);
     ShownForm shown;
-    editing::TForm2 pictureDialog(shown.doc, shown.dialogs, shown.form.get());
+    editing::PictureDialog pictureDialog(shown.dialogs, shown.form.get());
     // A picture and a pair begun: the step caption says where the entry is, and the undo
     // button names a step done before the switch.
     shown.openPicture(QImage(200, 150, QImage::Format_RGB32), 100);
-    shown.form->history().done(messages::addPairStep(), {}, shown.form->currentWork());
-    shown.doc.etape = document::kBigCentre;
-    shown.form->PaintBox1->Repaint();
+    shown.form->history().done(messages::addPairStep(), {}, shown.form->document().work);
+    shown.doc.entry.step = document::kBigCentre;
+    shown.form->ui.view->paintNow();
 
     const VisibleTexts french = readTexts(shown, pictureDialog);
     EXPECT_EQ(french.openButton, QStringLiteral("Ouvrir une image"));
@@ -103,15 +103,15 @@ TEST_F(LanguageTest, TheWindowAndItsDialogsSwitchToEnglishAtOnceAndBackToTheSame
     EXPECT_EQ(french.fileDialogCancel, QStringLiteral("Annuler"));
 
     QStringList frenchColours;
-    for (int i = 0; i < shown.form->ColorBox1->count(); ++i) {
-        frenchColours << shown.form->ColorBox1->itemText(i);
+    for (int i = 0; i < shown.form->ui.colourList->count(); ++i) {
+        frenchColours << shown.form->ui.colourList->itemText(i);
     }
 
     switchTo(app::Language::English);
     const VisibleTexts english = readTexts(shown, pictureDialog);
     // The colours keep the design's names in both languages.
-    for (int i = 0; i < shown.form->ColorBox1->count(); ++i) {
-        EXPECT_EQ(shown.form->ColorBox1->itemText(i), frenchColours.value(i));
+    for (int i = 0; i < shown.form->ui.colourList->count(); ++i) {
+        EXPECT_EQ(shown.form->ui.colourList->itemText(i), frenchColours.value(i));
     }
     EXPECT_EQ(frenchColours.value(9), QStringLiteral("clRed"));
     EXPECT_EQ(english.title, QStringLiteral("Lupora — by the Lupora team"));
@@ -146,62 +146,88 @@ TEST_F(LanguageTest, TheWindowAndItsDialogsSwitchToEnglishAtOnceAndBackToTheSame
 TEST_F(LanguageTest, StepsDoneBeforeASwitchAreNamedInTheNewLanguage) {
     switchTo(app::Language::French);
     ShownForm shown;
-    app::TForm1& form = *shown.form;
-    form.ColorBox1->setSelected(platform::clYellow);
+    app::MainWindow& form = *shown.form;
+    form.ui.colourList->setColour(platform::clYellow);
     form.undo();
-    EXPECT_EQ(form.RedoButton->text(), QStringLiteral("Rétablir : couleur"));
+    EXPECT_EQ(form.ui.redoButton->text(), QStringLiteral("Rétablir : couleur"));
     switchTo(app::Language::English);
-    EXPECT_EQ(form.RedoButton->text(), QStringLiteral("Redo colour"));
-    EXPECT_EQ(form.RedoButton->toolTip(), QStringLiteral("Redo colour (Ctrl+Shift+Z)"));
-    EXPECT_EQ(form.UndoButton->text(), QStringLiteral("Undo"));
-    form.SpinEdit1->setValue(6);
-    EXPECT_EQ(form.UndoButton->text(), QStringLiteral("Undo thickness"));
+    EXPECT_EQ(form.ui.redoButton->text(), QStringLiteral("Redo colour"));
+    EXPECT_EQ(form.ui.redoButton->toolTip(), QStringLiteral("Redo colour (Ctrl+Shift+Z)"));
+    EXPECT_EQ(form.ui.undoButton->text(), QStringLiteral("Undo"));
+    form.ui.penWidthField->setValue(6);
+    EXPECT_EQ(form.ui.undoButton->text(), QStringLiteral("Undo thickness"));
     switchTo(app::Language::French);
-    EXPECT_EQ(form.UndoButton->text(), QStringLiteral("Annuler : épaisseur"));
-    EXPECT_EQ(form.RedoButton->text(), QStringLiteral("Rétablir"));
+    EXPECT_EQ(form.ui.undoButton->text(), QStringLiteral("Annuler : épaisseur"));
+    EXPECT_EQ(form.ui.redoButton->text(), QStringLiteral("Rétablir"));
 }
 
 // Answers the options dialog the window shows next with the language at `index`.
-void chooseLanguage(int index) {
-    QTimer::singleShot(0, [index] {
-        auto* dialog = dynamic_cast<app::TFormOptions*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->LanguageGroup->title(),
+void chooseLanguage(ShownForm& shown, int index) {
+    shown.dialogs.queueOptionsAnswer([index](app::OptionsDialog& dialog) {
+        EXPECT_EQ(dialog.languageGroup->title(),
                   index == 1 ? QStringLiteral("Langue") : QStringLiteral("Language"));
-        dialog->LanguageBox->setCurrentIndex(index);
-        dialog->accept();
+        dialog.languageBox->setCurrentIndex(index);
+        dialog.accept();
     });
 }
 
 TEST_F(LanguageTest, TheChoiceInTheOptionsIsSpokenAtOnceAndRemembered) {
     switchTo(app::Language::French);
-    EXPECT_EQ(app::storedLanguage(app::TForm1::settings()), app::Language::French)
+    EXPECT_EQ(app::storedLanguage(app::MainWindow::settings()), app::Language::French)
         << "no setting is French";
     {
         ShownForm shown;
-        chooseLanguage(1);
-        shown.form->OptionsButton->click();
+        chooseLanguage(shown, 1);
+        shown.form->ui.optionsButton->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         EXPECT_EQ(app::spokenLanguage(), app::Language::English);
-        EXPECT_EQ(shown.form->Button2->text(), QStringLiteral("Save the final picture"));
-        EXPECT_EQ(app::TForm1::settings().value(QStringLiteral("langue")).toString(),
+        EXPECT_EQ(shown.form->ui.saveButton->text(), QStringLiteral("Save the final picture"));
+        EXPECT_EQ(app::MainWindow::settings().value(QStringLiteral("langue")).toString(),
                   QStringLiteral("en"));
     }
     // The next start, as the program makes it: English before the window is made.
     switchTo(app::Language::French);
-    switchTo(app::storedLanguage(app::TForm1::settings()));
+    switchTo(app::storedLanguage(app::MainWindow::settings()));
     {
         ShownForm shown;
-        EXPECT_EQ(shown.form->Button3->text(), QStringLiteral("Export an editable file"));
-        EXPECT_EQ(shown.form->Label2->text(), QStringLiteral("Circle outline colour"));
-        chooseLanguage(0);
-        shown.form->OptionsButton->click();
+        EXPECT_EQ(shown.form->ui.exportButton->text(), QStringLiteral("Export an editable file"));
+        EXPECT_EQ(shown.form->ui.colourLabel->text(), QStringLiteral("Circle outline colour"));
+        chooseLanguage(shown, 0);
+        shown.form->ui.optionsButton->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         EXPECT_EQ(app::spokenLanguage(), app::Language::French);
-        EXPECT_EQ(shown.form->Button3->text(), QStringLiteral("Exporter un fichier modifiable"));
-        EXPECT_EQ(shown.form->Label2->text(), QStringLiteral("Couleur des contours des cercles"));
-        EXPECT_EQ(app::TForm1::settings().value(QStringLiteral("langue")).toString(),
+        EXPECT_EQ(shown.form->ui.exportButton->text(),
+                  QStringLiteral("Exporter un fichier modifiable"));
+        EXPECT_EQ(shown.form->ui.colourLabel->text(),
+                  QStringLiteral("Couleur des contours des cercles"));
+        EXPECT_EQ(app::MainWindow::settings().value(QStringLiteral("langue")).toString(),
                   QStringLiteral("fr"));
+    }
+}
+
+// Counts what the window is told of a new language.
+class LanguageChanges final : public QObject {
+  public:
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::LanguageChange ? 1 : 0;
+        return false;
+    }
+};
+
+// A switch installs and removes several translators, each of which Qt announces: the window
+// used to say all its texts again for each of them.
+TEST_F(LanguageTest, ASwitchSaysTheWindowsTextsOnce) {
+    switchTo(app::Language::French);
+    ShownForm shown;
+    LanguageChanges told;
+    shown.form->installEventFilter(&told);
+    for (const app::Language language : {app::Language::English, app::Language::French}) {
+        told.count = 0;
+        switchTo(language);
+        EXPECT_EQ(told.count, 1);
     }
 }
 
@@ -218,7 +244,7 @@ TEST_F(LanguageTest, AStoredValueOtherThanEnglishIsFrench) {
                         {"unknown language", QStringLiteral("de"), app::Language::French},
                         {"a number", 1, app::Language::French}};
     for (const Row& row : rows) {
-        QSettings settings = app::TForm1::settings();
+        QSettings settings = app::MainWindow::settings();
         settings.setValue(QStringLiteral("langue"), row.stored);
         EXPECT_EQ(app::storedLanguage(settings), row.expected) << row.name;
     }
@@ -228,19 +254,19 @@ TEST_F(LanguageTest, TheOptionsDialogSaysItsTextsAgainAndKeepsItsChoices) {
     switchTo(app::Language::French);
     app::PictureOptions options;
     options.render.connector = render::Connector::Tangents;
-    app::TFormOptions dialog(options);
+    app::OptionsDialog dialog(options);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Options de l'image"));
     EXPECT_EQ(dialog.chosenLanguage(), app::Language::French);
     switchTo(app::Language::English);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Picture options"));
-    EXPECT_EQ(dialog.LanguageGroup->title(), QStringLiteral("Language"));
-    EXPECT_EQ(dialog.ConnectorBox->currentText(), QStringLiteral("Outer tangents"));
+    EXPECT_EQ(dialog.languageGroup->title(), QStringLiteral("Language"));
+    EXPECT_EQ(dialog.connectorBox->currentText(), QStringLiteral("Outer tangents"));
     EXPECT_EQ(dialog.chosen().render.connector, render::Connector::Tangents);
     // The languages keep their own names in either language.
-    EXPECT_EQ(dialog.LanguageBox->itemText(0), QStringLiteral("Français"));
-    EXPECT_EQ(dialog.LanguageBox->itemText(1), QStringLiteral("English"));
+    EXPECT_EQ(dialog.languageBox->itemText(0), QStringLiteral("Français"));
+    EXPECT_EQ(dialog.languageBox->itemText(1), QStringLiteral("English"));
     switchTo(app::Language::French);
-    EXPECT_EQ(dialog.ConnectorBox->currentText(), QStringLiteral("Tangentes extérieures"));
+    EXPECT_EQ(dialog.connectorBox->currentText(), QStringLiteral("Tangentes extérieures"));
 }
 
 }  // namespace

@@ -124,13 +124,13 @@ class LongWorkInTheWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        shown.form->scratchFolderBase = folder.filePath("program");
-        QDir().mkpath(shown.form->scratchFolderBase);
+        shown.form->commands().scratchFolderBase = folder.filePath("program");
+        QDir().mkpath(shown.form->commands().scratchFolderBase);
         QDir().mkpath(folder.filePath("out"));
         // A 24-megapixel work with a pair.
         shown.openPicture(positionCoded(6000, 4000), 10);
-        shown.doc.cercles = testing::sampleDocument().cercles;
-        shown.doc.cercles.resize(1);
+        shown.doc.work.callouts = testing::sampleDocument().work.callouts;
+        shown.doc.work.callouts.resize(1);
     }
 
     QTemporaryDir folder;
@@ -146,15 +146,15 @@ TEST_F(LongWorkInTheWindow, ALargeExportKeepsTheWindowTurningWithItsCommandsWait
     Ticker ticker([&] {
         if (shown.dialogs.proposed.isEmpty()) {
             // The first half runs: the commands wait, the zoom does not, the view repaints.
-            commandsWaited = commandsWaited && !shown.form->Button1->isEnabled() &&
-                             !shown.form->Button3->isEnabled() &&
-                             !shown.form->RadioGroup1->isEnabled();
-            zoomFree = zoomFree && shown.form->TrackBar1->isEnabled();
-            shown.form->PaintBox1->update();
+            commandsWaited = commandsWaited && !shown.form->ui.openButton->isEnabled() &&
+                             !shown.form->ui.exportButton->isEnabled() &&
+                             !shown.form->ui.actionGroup->isEnabled();
+            zoomFree = zoomFree && shown.form->ui.zoomSlider->isEnabled();
+            shown.form->ui.view->update();
         }
     });
     const document::Document before = shown.doc;
-    shown.form->Button3->click();
+    shown.form->ui.exportButton->click();
     EXPECT_GE(ticker.ticks, 2) << "the event loop turned during the export";
     EXPECT_GE(*paints, 1) << "the view repainted during the export";
     EXPECT_TRUE(commandsWaited);
@@ -162,10 +162,10 @@ TEST_F(LongWorkInTheWindow, ALargeExportKeepsTheWindowTurningWithItsCommandsWait
     EXPECT_EQ(shown.dialogs.messages, QStringList{QString::fromUtf8("Exporté !")});
     EXPECT_TRUE(QFileInfo(target).size() > 0);
     EXPECT_EQ(documentDifference(shown.doc, before), QString());
-    EXPECT_TRUE(shown.form->Button1->isEnabled());
-    EXPECT_TRUE(shown.form->Button3->isEnabled());
-    EXPECT_TRUE(shown.form->RadioGroup1->isEnabled());
-    EXPECT_FALSE(shown.form->UndoButton->isEnabled()) << "nothing to undo, as before";
+    EXPECT_TRUE(shown.form->ui.openButton->isEnabled());
+    EXPECT_TRUE(shown.form->ui.exportButton->isEnabled());
+    EXPECT_TRUE(shown.form->ui.actionGroup->isEnabled());
+    EXPECT_FALSE(shown.form->ui.undoButton->isEnabled()) << "nothing to undo, as before";
 }
 
 TEST_F(LongWorkInTheWindow, ACancelledExportLeavesNoFileAndTheWorkAsItWas) {
@@ -173,33 +173,33 @@ TEST_F(LongWorkInTheWindow, ACancelledExportLeavesNoFileAndTheWorkAsItWas) {
     shown.dialogs.queueFile(target);
     Ticker ticker([&] { cancelFrom(shown.form.get()); });
     const document::Document before = shown.doc;
-    shown.form->Button3->click();
+    shown.form->ui.exportButton->click();
     EXPECT_TRUE(shown.dialogs.messages.isEmpty()) << "a cancel says nothing";
     EXPECT_TRUE(shown.dialogs.proposed.isEmpty()) << "stopped before the name was asked";
     EXPECT_EQ(treeBelow(folder.filePath("out")), QStringList());
     EXPECT_EQ(documentDifference(shown.doc, before), QString());
     EXPECT_TRUE(shown.form->workUnsaved());
-    EXPECT_TRUE(shown.form->Button3->isEnabled());
+    EXPECT_TRUE(shown.form->ui.exportButton->isEnabled());
 }
 
 TEST_F(LongWorkInTheWindow, ACancelledImportLeavesTheWorkAsItWas) {
     const QString archive = folder.filePath("out/grand.lup");
     shown.dialogs.queueFile(archive);
-    shown.form->Button3->click();
+    shown.form->ui.exportButton->click();
     ASSERT_EQ(shown.dialogs.messages, QStringList{QString::fromUtf8("Exporté !")});
 
     ShownForm other;
-    other.form->scratchFolderBase = folder.filePath("other");
-    QDir().mkpath(other.form->scratchFolderBase);
+    other.form->commands().scratchFolderBase = folder.filePath("other");
+    QDir().mkpath(other.form->commands().scratchFolderBase);
     other.doc = testing::sampleDocument();
     const document::Document before = other.doc;
     other.dialogs.queueFile(archive);
     Ticker ticker([&] { cancelFrom(other.form.get()); });
-    other.form->Button4->click();
+    other.form->ui.importButton->click();
     EXPECT_TRUE(other.dialogs.messages.isEmpty());
     EXPECT_TRUE(other.dialogs.errors.isEmpty());
     EXPECT_EQ(documentDifference(other.doc, before), QString());
-    EXPECT_FALSE(other.form->UndoButton->isEnabled()) << "no step was made";
+    EXPECT_FALSE(other.form->ui.undoButton->isEnabled()) << "no step was made";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "MemoryCycles.h"
 
 #include "FormFixture.h"
-#include "ViewInput.h"
+#include "ViewEvents.h"
 #include "archive/ArchiveFixtures.h"
 #include "archive/Recovery.h"
 #include "messages/Messages.h"
@@ -66,8 +66,8 @@ MemoryFigures runMemoryCycles(int cycles, QSize photo,
     const QString final = root.filePath("out/finale.jpg");
     {
         ShownForm shown;
-        app::TForm1& form = *shown.form;
-        form.scratchFolderBase = root.filePath("program");
+        app::MainWindow& form = *shown.form;
+        form.commands().scratchFolderBase = root.filePath("program");
         form.keepRecoveryCopy(root.filePath("recovery"));
         // The history keeps the pictures of past steps up to a gibibyte by design, which would
         // be growth by intent: here it keeps none beyond the work's own, and still forgets its
@@ -84,10 +84,10 @@ MemoryFigures runMemoryCycles(int cycles, QSize photo,
         };
         for (int cycle = 1; cycle <= cycles; ++cycle) {
             shown.dialogs.queueFile(source);
-            form.Button1->click();
+            form.ui.openButton->click();
             expect({});
-            form.TrackBar1->setValue(100 * 300 / std::max(photo.width(), 300));
-            const int zoom = form.TrackBar1->value();
+            form.ui.zoomSlider->setValue(100 * 300 / std::max(photo.width(), 300));
+            const int zoom = form.ui.zoomSlider->value();
             const auto at = [&](double fx, double fy) {
                 return QPoint(static_cast<int>(fx * photo.width() * zoom / 100),
                               static_cast<int>(fy * photo.height() * zoom / 100));
@@ -102,16 +102,16 @@ MemoryFigures runMemoryCycles(int cycles, QSize photo,
                 shown.dialogs.queueConfirm(true);
             }
             shown.dialogs.queueFile(archive);
-            form.Button3->click();
+            form.ui.exportButton->click();
             expect(messages::exported());
             shown.dialogs.queueFile(archive);
-            form.Button4->click();
+            form.ui.importButton->click();
             expect(messages::imported());
             if (QFile::exists(final)) {
                 shown.dialogs.queueConfirm(true);
             }
             shown.dialogs.queueFile(final);
-            form.Button2->click();
+            form.ui.saveButton->click();
             expect(messages::saved());
             form.recoveryCopy()->flush();
             const long rss = residentKiB();

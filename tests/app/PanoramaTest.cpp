@@ -5,7 +5,7 @@
 // opens, paints at zoom 15 and 100, takes 20 pairs, saves, exports and imports, and the saved
 // picture is, pixel for pixel, the composition of the work.
 #include "FormFixture.h"
-#include "ViewInput.h"
+#include "ViewEvents.h"
 #include "messages/Messages.h"
 #include "platform/Canvas.h"
 #include "platform/PictureSize.h"
@@ -41,11 +41,11 @@ QImage panorama() {
     return picture;
 }
 
-QImage composed(const document::Document& doc, const render::OutlineStyle& outline) {
-    QImage whole(doc.width_, doc.height_, QImage::Format_RGB32);
+QImage composed(const document::Document& doc, const document::Outline& outline) {
+    QImage whole(doc.work.background.width(), doc.work.background.height(), QImage::Format_RGB32);
     whole.fill(0);
     platform::Canvas canvas(whole);
-    render::drawWork(doc, canvas, 1.0, outline);
+    render::drawWork(doc.work, canvas, 1.0, outline);
     return whole;
 }
 
@@ -54,7 +54,7 @@ TEST(Panorama, OpensWithinTheMemoryItsWorkTakesAndGoesEndToEnd) {
     const QString photo = folder.filePath(QStringLiteral("panorama.jpg"));
     ASSERT_TRUE(panorama().save(photo, "JPEG", 90));
     ShownForm shown;
-    shown.form->scratchFolderBase = folder.filePath(QStringLiteral("program"));
+    shown.form->commands().scratchFolderBase = folder.filePath(QStringLiteral("program"));
     const auto lifted = qScopeGuard([] { platform::capAvailableMemory(0); });
 
     // A byte short: refused before anything is allocated, the work as it was.
@@ -62,25 +62,26 @@ TEST(Panorama, OpensWithinTheMemoryItsWorkTakesAndGoesEndToEnd) {
     const std::int64_t needed = platform::memoryForPicture(kWidth, kHeight);
     platform::capAvailableMemory(needed - 1);
     shown.dialogs.queueFile(photo);
-    shown.form->Button1->click();
+    shown.form->ui.openButton->click();
     ASSERT_EQ(shown.dialogs.errors.size(), 1);
     const QString refusal = shown.dialogs.errors.takeFirst();
     EXPECT_TRUE(refusal.contains(QString::fromUtf8("3000 × 1600 pixels"))) << refusal.toStdString();
     EXPECT_TRUE(refusal.contains(QStringLiteral("Mio"))) << refusal.toStdString();
-    EXPECT_EQ(shown.doc.width_, 40);
+    EXPECT_EQ(shown.doc.work.background.width(), 40);
 
     // Just enough: the same path opens it.
     platform::capAvailableMemory(needed);
     shown.dialogs.queueFile(photo);
-    shown.form->Button1->click();
+    shown.form->ui.openButton->click();
     ASSERT_TRUE(shown.dialogs.errors.isEmpty()) << shown.dialogs.errors.join(' ').toStdString();
-    ASSERT_EQ(QSize(shown.doc.width_, shown.doc.height_), QSize(kWidth, kHeight));
+    ASSERT_EQ(QSize(shown.doc.work.background.width(), shown.doc.work.background.height()),
+              QSize(kWidth, kHeight));
 
     // The view at both ends of the zoom; 20 pairs entered at zoom 15 along the panorama.
     for (const int zoom : {100, 15}) {
-        shown.form->TrackBar1->setValue(zoom);
-        shown.form->TrackBar1Change();
-        shown.form->PaintBox1->Repaint();
+        shown.form->ui.zoomSlider->setValue(zoom);
+        shown.form->resizeView();
+        shown.form->ui.view->paintNow();
     }
     const auto at = [](int x, int y) { return QPoint(x * 15 / 100, y * 15 / 100); };
     for (int i = 0; i < 20; ++i) {
@@ -89,19 +90,19 @@ TEST(Panorama, OpensWithinTheMemoryItsWorkTakesAndGoesEndToEnd) {
             pressView(*shown.form, p.x(), p.y());
         }
     }
-    ASSERT_EQ(shown.doc.cercles.size(), 20u);
-    shown.form->PaintBox1->Repaint();
+    ASSERT_EQ(shown.doc.work.callouts.size(), 20u);
+    shown.form->ui.view->paintNow();
     ASSERT_TRUE(shown.dialogs.errors.isEmpty()) << shown.dialogs.errors.join(' ').toStdString();
 
     // Saved without loss, it is the composition of the work; as JPEG, a picture of its size.
-    const render::FixedOutline outline(shown.form->ColorBox1->Selected(),
-                                       shown.form->SpinEdit1->Value());
+    const document::Outline outline{shown.form->ui.penWidthField->value(),
+                                    shown.form->ui.colourList->colour()};
     const QImage expected = composed(shown.doc, outline);
     const QString lossless = folder.filePath(QStringLiteral("finale.png"));
     const QString jpeg = folder.filePath(QStringLiteral("finale.jpg"));
     for (const QString& path : {lossless, jpeg}) {
         shown.dialogs.queueFile(path);
-        shown.form->Button2->click();
+        shown.form->ui.saveButton->click();
         ASSERT_EQ(shown.dialogs.messages.value(0), messages::saved())
             << shown.dialogs.errors.join(' ').toStdString();
         shown.dialogs.messages.clear();
@@ -113,21 +114,21 @@ TEST(Panorama, OpensWithinTheMemoryItsWorkTakesAndGoesEndToEnd) {
     // Exported, then imported over other work: the same panorama and pairs again.
     const QString archive = folder.filePath(QStringLiteral("panorama.lup"));
     shown.dialogs.queueFile(archive);
-    shown.form->Button3->click();
+    shown.form->ui.exportButton->click();
     ASSERT_EQ(shown.dialogs.messages.value(0), messages::exported())
         << shown.dialogs.errors.join(' ').toStdString();
     shown.dialogs.messages.clear();
     const document::Document before = shown.doc;
     shown.openPicture(testing::positionCoded(40, 30), 100);
     shown.dialogs.queueFile(archive);
-    shown.form->Button4->click();
+    shown.form->ui.importButton->click();
     ASSERT_EQ(shown.dialogs.messages.value(0), messages::imported())
         << shown.dialogs.errors.join(' ').toStdString();
-    EXPECT_EQ(firstDifference(shown.doc.bb, before.bb), QString());
-    ASSERT_EQ(shown.doc.cercles.size(), before.cercles.size());
-    for (std::size_t i = 0; i < before.cercles.size(); ++i) {
-        EXPECT_EQ(shown.doc.cercles[i].petitcercle, before.cercles[i].petitcercle) << i;
-        EXPECT_EQ(shown.doc.cercles[i].grandcercle, before.cercles[i].grandcercle) << i;
+    EXPECT_EQ(firstDifference(shown.doc.work.background, before.work.background), QString());
+    ASSERT_EQ(shown.doc.work.callouts.size(), before.work.callouts.size());
+    for (std::size_t i = 0; i < before.work.callouts.size(); ++i) {
+        EXPECT_EQ(shown.doc.work.callouts[i].detail, before.work.callouts[i].detail) << i;
+        EXPECT_EQ(shown.doc.work.callouts[i].lens, before.work.callouts[i].lens) << i;
     }
     EXPECT_EQ(firstDifference(composed(shown.doc, outline), expected), QString());
 }

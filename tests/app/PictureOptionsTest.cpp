@@ -2,9 +2,11 @@
 // and the save writes the format the name asks for with the chosen rendering.
 
 #include "FormFixture.h"
+#include "ViewEvents.h"
 #include "app/PictureOptions.h"
 #include "pictures/FinalPicture.h"
 #include "support/Pixels.h"
+#include "support/Works.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,27 +29,23 @@ namespace lupora::testing {
 namespace {
 
 // Answers the options dialog the window shows next.
-void answerOptions(const std::function<void(app::TFormOptions&)>& answer) {
-    QTimer::singleShot(0, [answer] {
-        auto* dialog = dynamic_cast<app::TFormOptions*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        answer(*dialog);
-    });
+void answerOptions(ShownForm& shown, const std::function<void(app::OptionsDialog&)>& answer) {
+    shown.dialogs.queueOptionsAnswer(answer);
 }
 
 // A picture with one pair whose circles are apart, at zoom 35 with a thick pen.
 void onePair(ShownForm& shown) {
     shown.openPicture(positionCoded(400, 300), 35);
-    document::lupora pair;
-    pair.petitcercle = {30, {80, 80}};
-    pair.grandcercle = {90, {280, 180}};
-    shown.doc.cercles = {pair};
-    shown.form->SpinEdit1->setValue(10);
+    document::Callout pair;
+    pair.detail = {30, {80, 80}};
+    pair.lens = {90, {280, 180}};
+    shown.doc.work.callouts = {pair};
+    shown.form->ui.penWidthField->setValue(10);
 }
 
 QImage viewPixels(ShownForm& shown) {
-    shown.form->PaintBox1->Repaint();
-    return shown.form->PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shown.form->ui.view->paintNow();
+    return shown.form->ui.view->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 TEST(PictureOptionsInTheWindow, DefaultsAreTheDesignsAndChoicesAreRememberedOrCancelled) {
@@ -59,19 +57,19 @@ TEST(PictureOptionsInTheWindow, DefaultsAreTheDesignsAndChoicesAreRememberedOrCa
         EXPECT_FALSE(options.penFollowsZoom);
         EXPECT_EQ(options.quality, 90);
         EXPECT_EQ(options.metadata, pictures::MetadataChoice::Keep);
-        answerOptions([](app::TFormOptions& dialog) {
-            dialog.SmoothBox->setChecked(true);
-            dialog.ConnectorBox->setCurrentIndex(1);
-            dialog.QualityEdit->setValue(75);
-            dialog.MetadataBox->setCurrentIndex(1);
+        answerOptions(shown, [](app::OptionsDialog& dialog) {
+            dialog.smoothBox->setChecked(true);
+            dialog.connectorBox->setCurrentIndex(1);
+            dialog.qualityField->setValue(75);
+            dialog.metadataBox->setCurrentIndex(1);
             dialog.accept();
         });
-        shown.form->OptionsButton->click();
-        answerOptions([](app::TFormOptions& dialog) {
-            dialog.SmoothBox->setChecked(false);
+        shown.form->ui.optionsButton->click();
+        answerOptions(shown, [](app::OptionsDialog& dialog) {
+            dialog.smoothBox->setChecked(false);
             dialog.reject();
         });
-        shown.form->OptionsButton->click();
+        shown.form->ui.optionsButton->click();
     }
     ShownForm next;
     const app::PictureOptions& options = next.form->pictureOptions();
@@ -82,7 +80,7 @@ TEST(PictureOptionsInTheWindow, DefaultsAreTheDesignsAndChoicesAreRememberedOrCa
 }
 
 TEST(PictureOptionsInTheWindow, SettingsWrittenByAnotherHandReadAsTheDefaults) {
-    QSettings stored = app::TForm1::settings();
+    QSettings stored = app::MainWindow::settings();
     stored.setValue("image/lissage", "oui");
     stored.setValue("image/raccord", 7);
     stored.setValue("image/qualite", 0);
@@ -98,71 +96,70 @@ TEST(PictureOptionsInTheWindow, TheViewDrawsWithTheChoices) {
     ShownForm shown;
     onePair(shown);
     const QImage exact = viewPixels(shown);
-    answerOptions([](app::TFormOptions& dialog) {
-        dialog.PenFollowsZoomBox->setChecked(true);
+    answerOptions(shown, [](app::OptionsDialog& dialog) {
+        dialog.penFollowsZoomBox->setChecked(true);
         dialog.accept();
     });
-    shown.form->OptionsButton->click();
+    shown.form->ui.optionsButton->click();
     // At zoom 35 a pen of 10 is drawn 3.5, rounded to 4, wide: the view is the scene composed
     // with that pen.
     QImage scaled(exact.size(), QImage::Format_RGB32);
     scaled.fill(0);
     platform::Canvas canvas(scaled);
-    render::drawCircles(shown.doc, canvas, 0.35, render::FixedOutline(platform::clRed, 4));
+    render::drawScene(shown.doc, canvas, 0.35, document::Outline{4, platform::clRed});
     EXPECT_EQ(firstDifference(viewPixels(shown), scaled), QString());
 
     // Each choice: the view is the scene composed with it, and differs from the exact one.
     struct Choice {
         const char* name;
-        std::function<void(app::TFormOptions&)> choose;
+        std::function<void(app::OptionsDialog&)> choose;
         render::RenderOptions render;
         int penWidth;  // set in the window
         int drawnWidth;
     };
     const std::vector<Choice> choices = {
         {"smooth",
-         [](app::TFormOptions& d) { d.SmoothBox->setChecked(true); },
+         [](app::OptionsDialog& d) { d.smoothBox->setChecked(true); },
          {true, render::Connector::Line},
          10,
          10},
         {"tangents",
-         [](app::TFormOptions& d) { d.ConnectorBox->setCurrentIndex(1); },
+         [](app::OptionsDialog& d) { d.connectorBox->setCurrentIndex(1); },
          {false, render::Connector::Tangents},
          10,
          10},
         {"smooth tangents at the zoom's scale",
-         [](app::TFormOptions& d) {
-             d.SmoothBox->setChecked(true);
-             d.ConnectorBox->setCurrentIndex(1);
-             d.PenFollowsZoomBox->setChecked(true);
+         [](app::OptionsDialog& d) {
+             d.smoothBox->setChecked(true);
+             d.connectorBox->setCurrentIndex(1);
+             d.penFollowsZoomBox->setChecked(true);
          },
          {true, render::Connector::Tangents},
          10,
          4},
         // A pen of 1 at zoom 35 would round to nothing: it stays one pixel wide.
         {"thinnest pen at the zoom's scale",
-         [](app::TFormOptions& d) { d.PenFollowsZoomBox->setChecked(true); },
+         [](app::OptionsDialog& d) { d.penFollowsZoomBox->setChecked(true); },
          {false, render::Connector::Line},
          1,
          1},
     };
     for (const Choice& choice : choices) {
         SCOPED_TRACE(choice.name);
-        answerOptions([&choice](app::TFormOptions& dialog) {
-            dialog.PenFollowsZoomBox->setChecked(false);
-            dialog.SmoothBox->setChecked(false);
-            dialog.ConnectorBox->setCurrentIndex(0);
+        answerOptions(shown, [&choice](app::OptionsDialog& dialog) {
+            dialog.penFollowsZoomBox->setChecked(false);
+            dialog.smoothBox->setChecked(false);
+            dialog.connectorBox->setCurrentIndex(0);
             choice.choose(dialog);
             dialog.accept();
         });
-        shown.form->OptionsButton->click();
-        shown.form->SpinEdit1->setValue(choice.penWidth);
+        shown.form->ui.optionsButton->click();
+        shown.form->ui.penWidthField->setValue(choice.penWidth);
         QImage composed(exact.size(), QImage::Format_RGB32);
         composed.fill(0);
         platform::Canvas onComposed(composed);
-        render::drawCircles(shown.doc, onComposed, 0.35,
-                            render::FixedOutline(platform::clRed, choice.drawnWidth),
-                            choice.render);
+        render::drawScene(shown.doc, onComposed, 0.35,
+                          document::Outline{choice.drawnWidth, platform::clRed}, choice.render);
         const QImage view = viewPixels(shown);
         EXPECT_EQ(firstDifference(view, composed), QString());
         if (choice.penWidth == 10) {
@@ -175,34 +172,34 @@ TEST(PictureOptionsInTheWindow, TheSaveWritesTheFormatItsNameAsksForWithTheChose
     QTemporaryDir folder;
     ShownForm shown;
     onePair(shown);
-    answerOptions([](app::TFormOptions& dialog) {
-        dialog.SmoothBox->setChecked(true);
-        dialog.ConnectorBox->setCurrentIndex(1);
+    answerOptions(shown, [](app::OptionsDialog& dialog) {
+        dialog.smoothBox->setChecked(true);
+        dialog.connectorBox->setCurrentIndex(1);
         dialog.accept();
     });
-    shown.form->OptionsButton->click();
+    shown.form->ui.optionsButton->click();
     const QString png = folder.filePath("loupes.png");
     shown.dialogs.queueFile(png);
-    shown.form->Button2->click();
+    shown.form->ui.saveButton->click();
     ASSERT_EQ(shown.dialogs.messages, QStringList{QString::fromUtf8("Enregistré !")})
         << shown.dialogs.errors.join('|').toStdString();
     EXPECT_EQ(QImageReader(png).format(), "png");
     const QImage expected = pictures::composeFinalPicture(
-        shown.doc, render::FixedOutline(platform::clRed, 10), shown.form->pictureOptions().render);
+        withOutline(shown.doc, {10, platform::clRed}), shown.form->pictureOptions().render);
     EXPECT_EQ(firstDifference(QImage(png).convertToFormat(QImage::Format_RGB32), expected),
               QString());
     // Two types share ".webp"; the lossless one is told by the type chosen in the list.
     const QString webp = folder.filePath("loupes.webp");
-    shown.form->SavePictureDialog1.filterIndex = 3;
+    shown.form->commands().savePictureDialog.filterIndex = 3;
     shown.dialogs.queueFile(webp);
     shown.dialogs.queueConfirm(true);
-    shown.form->Button2->click();
+    shown.form->ui.saveButton->click();
     EXPECT_EQ(QImageReader(webp).format(), "webp");
     EXPECT_EQ(firstDifference(QImage(webp).convertToFormat(QImage::Format_RGB32), expected),
               QString());
     const QString other = folder.filePath("loupes.resultat");
     shown.dialogs.queueFile(other);
-    shown.form->Button2->click();
+    shown.form->ui.saveButton->click();
     EXPECT_EQ(QImageReader(other).format(), "jpeg") << "any other name gets JPEG, as always";
 }
 
@@ -229,16 +226,16 @@ TEST_P(SavedFormat, IsTheCoresFileForTheChosenTypeAndQuality) {
     QTemporaryDir folder;
     ShownForm shown;
     onePair(shown);
-    answerOptions([&row](app::TFormOptions& dialog) {
-        dialog.SmoothBox->setChecked(true);
-        dialog.QualityEdit->setValue(row.quality);
+    answerOptions(shown, [&row](app::OptionsDialog& dialog) {
+        dialog.smoothBox->setChecked(true);
+        dialog.qualityField->setValue(row.quality);
         dialog.accept();
     });
-    shown.form->OptionsButton->click();
+    shown.form->ui.optionsButton->click();
     const QString saved = folder.filePath(QString::fromLatin1(row.file));
-    shown.form->SavePictureDialog1.filterIndex = row.filterIndex;
+    shown.form->commands().savePictureDialog.filterIndex = row.filterIndex;
     shown.dialogs.queueFile(saved);
-    shown.form->Button2->click();
+    shown.form->ui.saveButton->click();
     ASSERT_EQ(shown.dialogs.messages, QStringList{QString::fromUtf8("Enregistré !")})
         << shown.dialogs.errors.join('|').toStdString();
     EXPECT_EQ(QImageReader(saved).format(), row.readAs);
@@ -248,14 +245,13 @@ TEST_P(SavedFormat, IsTheCoresFileForTheChosenTypeAndQuality) {
     options.quality = row.quality;
     options.render = {true, render::Connector::Line};
     const QString reference = folder.filePath(QStringLiteral("reference"));
-    pictures::writeFinalPicture(shown.doc, render::FixedOutline(platform::clRed, 10), reference,
-                                options);
+    pictures::writeFinalPicture(withOutline(shown.doc, {10, platform::clRed}), reference, options);
     QFile a(saved), b(reference);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_TRUE(a.readAll() == b.readAll());
     if (row.lossless) {
         const QImage expected = pictures::composeFinalPicture(
-            shown.doc, render::FixedOutline(platform::clRed, 10), options.render);
+            withOutline(shown.doc, {10, platform::clRed}), options.render);
         EXPECT_EQ(firstDifference(QImage(saved).convertToFormat(QImage::Format_RGB32), expected),
                   QString());
     }
@@ -272,6 +268,52 @@ INSTANTIATE_TEST_SUITE_P(Types, SavedFormat,
                              return std::string(info.param.name);
                          });
 
+// The callout that "Supprimer ces cercles ?" is about is drawn over a halo of the opposite
+// colour, with the view's own rendering: smooth, its outer edge blends into the picture. It
+// used to be drawn aliased whatever the choice.
+TEST(PictureOptionsInTheWindow, TheHaloOfTheCalloutInQuestionIsDrawnWithTheViewsRendering) {
+    for (const bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth);
+        ShownForm shown;
+        shown.openPicture(filled(400, 300, qRgb(255, 255, 255)), 100);
+        document::Callout callout;
+        callout.detail = {20, {60, 60}};
+        callout.lens = {80, {250, 150}};
+        shown.doc.work.callouts = {callout};
+        answerOptions(shown, [smooth](app::OptionsDialog& dialog) {
+            dialog.smoothBox->setChecked(smooth);
+            dialog.connectorBox->setCurrentIndex(1);
+            dialog.accept();
+        });
+        shown.form->ui.optionsButton->click();
+        shown.form->ui.penWidthField->setValue(3);
+        shown.form->ui.actionGroup->setIndex(1);
+        QImage asked;
+        shown.dialogs.whileAsked = [&] {
+            asked = shown.form->ui.view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        pressView(*shown.form, 250, 150);
+        ASSERT_FALSE(asked.isNull());
+        // The halo is cyan around the red outline: a pixel part cyan, part white lies on its
+        // blended outer edge only.
+        int blended = 0;
+        int cyan = 0;
+        for (int y = 0; y < asked.height(); ++y) {
+            for (int x = 0; x < asked.width(); ++x) {
+                const QRgb p = asked.pixel(x, y);
+                cyan += p == qRgb(0, 255, 255) ? 1 : 0;
+                blended += qGreen(p) == 255 && qBlue(p) == 255 && qRed(p) > 0 && qRed(p) < 255;
+            }
+        }
+        EXPECT_GT(cyan, 0) << "the halo is drawn";
+        if (smooth) {
+            EXPECT_GT(blended, 100) << "its edge blends smoothly into the picture";
+        } else {
+            EXPECT_EQ(blended, 0) << "aliased, as the exact rendering draws";
+        }
+    }
+}
+
 // The metadata choice of the options reaches the saved file: the photo's camera and position
 // kept, the position alone taken out, or nothing at all.
 TEST(PictureOptionsInTheWindow, TheMetadataChoiceReachesTheSavedFile) {
@@ -287,7 +329,7 @@ TEST(PictureOptionsInTheWindow, TheMetadataChoiceReachesTheSavedFile) {
     }
     ShownForm shown;
     shown.dialogs.queueFile(photo);
-    shown.form->Button1->click();
+    shown.form->ui.openButton->click();
     struct Row {
         int choice;  // in the options' list
         bool camera;
@@ -295,14 +337,14 @@ TEST(PictureOptionsInTheWindow, TheMetadataChoiceReachesTheSavedFile) {
     };
     for (const Row row : {Row{0, true, true}, Row{1, true, false}, Row{2, false, false}}) {
         SCOPED_TRACE(row.choice);
-        answerOptions([&row](app::TFormOptions& dialog) {
-            dialog.MetadataBox->setCurrentIndex(row.choice);
+        answerOptions(shown, [&row](app::OptionsDialog& dialog) {
+            dialog.metadataBox->setCurrentIndex(row.choice);
             dialog.accept();
         });
-        shown.form->OptionsButton->click();
+        shown.form->ui.optionsButton->click();
         const QString saved = folder.filePath(QStringLiteral("o%1.jpg").arg(row.choice));
         shown.dialogs.queueFile(saved);
-        shown.form->Button2->click();
+        shown.form->ui.saveButton->click();
         auto image = Exiv2::ImageFactory::open(QFile::encodeName(saved).toStdString());
         image->readMetadata();
         const Exiv2::ExifData& exif = image->exifData();
@@ -311,6 +353,66 @@ TEST(PictureOptionsInTheWindow, TheMetadataChoiceReachesTheSavedFile) {
                   row.position);
     }
     EXPECT_TRUE(shown.dialogs.errors.isEmpty()) << shown.dialogs.errors.join('|').toStdString();
+}
+
+// The photo's metadata travel in the work: undo back past many other photos, and the save of
+// the first one carries its camera, its XMP and its colour profile again. A registry of the
+// last eight pictures opened used to lose them there without a word.
+TEST(PictureOptionsInTheWindow, ThePhotosMetadataComeBackWithItThroughTheHistory) {
+    QTemporaryDir folder;
+    const QString photo = folder.filePath(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(positionCoded(60, 40).save(photo, "JPEG", 95));
+    // A profile's header: its size, big-endian, and its signature.
+    QByteArray profile(600, '\0');
+    profile[2] = 0x02;
+    profile[3] = 0x58;
+    profile.replace(36, 4, "acsp");
+    const auto tag = [](const QString& path, const char* make, const QByteArray& icc) {
+        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        image->readMetadata();
+        image->exifData()["Exif.Image.Make"] = make;
+        image->xmpData()["Xmp.dc.title"] = std::string("lang=\"x-default\" ") + make;
+        Exiv2::DataBuf block(reinterpret_cast<const Exiv2::byte*>(icc.constData()),
+                             static_cast<long>(icc.size()));
+        image->setIccProfile(block, false);
+        image->writeMetadata();
+    };
+    tag(photo, "Lumix", profile);
+    ShownForm shown;
+    shown.form->openGiven(photo);
+    ASSERT_NE(shown.doc.work.metadata, nullptr) << shown.dialogs.errors.join('|').toStdString();
+    // Other photos from other cameras, each with metadata of its own.
+    constexpr int kOthers = 9;
+    QByteArray otherProfile = profile;
+    otherProfile[100] = 1;
+    for (int i = 0; i < kOthers; ++i) {
+        const QString other = folder.filePath(QStringLiteral("autre-%1.jpg").arg(i));
+        ASSERT_TRUE(positionCoded(30 + i, 20).save(other, "JPEG", 95));
+        tag(other, "Autre", otherProfile);
+        shown.form->openGiven(other);
+    }
+    for (int i = 0; i < kOthers; ++i) {
+        shown.form->undo();
+    }
+    ASSERT_EQ(shown.doc.work.background.width(), 60);
+    ASSERT_NE(shown.doc.work.metadata, nullptr);
+    const QString saved = folder.filePath(QStringLiteral("finale.jpg"));
+    shown.dialogs.queueFile(saved);
+    shown.form->ui.saveButton->click();
+    ASSERT_TRUE(shown.dialogs.errors.isEmpty()) << shown.dialogs.errors.join('|').toStdString();
+    auto image = Exiv2::ImageFactory::open(QFile::encodeName(saved).toStdString());
+    image->readMetadata();
+    const Exiv2::ExifData& exif = image->exifData();
+    const auto make = exif.findKey(Exiv2::ExifKey("Exif.Image.Make"));
+    ASSERT_NE(make, exif.end());
+    EXPECT_EQ(make->toString(), "Lumix");
+    const auto title = image->xmpData().findKey(Exiv2::XmpKey("Xmp.dc.title"));
+    ASSERT_NE(title, image->xmpData().end());
+    EXPECT_EQ(title->toString(), "lang=\"x-default\" Lumix");
+    ASSERT_TRUE(image->iccProfileDefined());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(image->iccProfile()->pData_),
+                         static_cast<qsizetype>(image->iccProfile()->size_)),
+              profile);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST(QtInFrench, ContextMenusAndFileDialogsSpeakFrench) {
     ASSERT_TRUE(app::speakQtInFrench(*QCoreApplication::instance()))
         << "Qt's French translations (qt6-translations-l10n) are not installed";
     ShownForm shown;
-    auto* field = shown.form->SpinEdit1->findChild<QLineEdit*>();
+    auto* field = shown.form->ui.penWidthField->findChild<QLineEdit*>();
     ASSERT_NE(field, nullptr);
     const std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
     const QStringList texts = actionTexts(*menu);
@@ -43,8 +43,8 @@ TEST(QtInFrench, ContextMenusAndFileDialogsSpeakFrench) {
         shownMenu->close();
     });
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
-                            shown.form->SpinEdit1->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(shown.form->SpinEdit1, &event);
+                            shown.form->ui.penWidthField->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(shown.form->ui.penWidthField, &event);
     spinTexts.replaceInStrings(QStringLiteral("&"), QString());
     for (const char* text : {"Annuler", "Tout sélectionner", "Augmenter", "Diminuer"}) {
         EXPECT_TRUE(spinTexts.contains(QString::fromUtf8(text)))

@@ -1,22 +1,30 @@
 #include "RandomSession.h"
 
 #include "BandFaults.h"
-#include "ViewInput.h"
-#include "app/Form1.h"
+#include "ScriptedWindowDialogs.h"
+#include "ViewEvents.h"
+#include "app/ColourList.h"
+#include "app/FileCommands.h"
 #include "app/History.h"
 #include "app/Language.h"
+#include "app/MainWindow.h"
+#include "app/PictureView.h"
 #include "app/QtFrench.h"
+#include "app/RadioGroup.h"
+#include "app/SpinEdit.h"
 #include "app/StepCaption.h"
+#include "app/ViewInput.h"
 #include "archive/ArchiveFixtures.h"
 #include "archive/EditableArchive.h"
 #include "archive/Recovery.h"
 #include "editing/ClickEditing.h"
-#include "editing/TForm2.h"
+#include "editing/PictureDialog.h"
 #include "messages/Messages.h"
 #include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
 #include "platform/Dialogs.h"
 #include "support/Pixels.h"
+#include "support/Works.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -30,6 +38,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -232,7 +241,7 @@ std::string where(const SessionAction& a) {
 // ---- The window's side -------------------------------------------------------------------
 
 // Answers of the session's dialogs: set for each action, and recorded.
-class SessionDialogs final : public platform::Dialogs {
+class SessionDialogs final : public app::WindowDialogs {
   public:
     std::optional<QString> nextFile;  // consumed by the next file dialog; none cancels it
     bool yes = true;                  // every question of the action
@@ -252,6 +261,34 @@ class SessionDialogs final : public platform::Dialogs {
     }
     void showError(const QString& text) override { errors << text; }
 
+    // The real picture dialog, shown for the callout and answered by `pictureAnswer`; one left
+    // open is cancelled.
+    void editCalloutPicture(QWidget* parent, document::Work& work, std::size_t index) override {
+        if (!pictureDialog || pictureDialog->parentWidget() != parent) {
+            delete pictureDialog;
+            pictureDialog = new editing::PictureDialog(*this, parent);
+        }
+        pictureDialog->editCallout(work, static_cast<std::int32_t>(index));
+        pictureDialog->show();
+        if (pictureAnswer) {
+            pictureAnswer(*pictureDialog);
+        }
+        if (pictureDialog && pictureDialog->isVisible()) {
+            pictureDialog->cancelButton->click();
+        }
+    }
+    std::optional<app::OptionsChoice> chooseOptions(QWidget*, const app::PictureOptions&,
+                                                    app::Language) override {
+        return std::nullopt;
+    }
+    std::exception_ptr runLong(QWidget* parent, const QString& label, bool cancellable,
+                               const std::function<void()>& work) override {
+        return app::runLongWork(parent, label, cancellable, work);
+    }
+
+    QPointer<editing::PictureDialog> pictureDialog;
+    std::function<void(editing::PictureDialog&)> pictureAnswer;
+
   private:
     bool answer(platform::FileDialog& dialog) {
         ++fileDialogs;
@@ -268,23 +305,22 @@ class SessionDialogs final : public platform::Dialogs {
 struct Snapshot {
     document::Document doc;
     int penWidth = 0;
-    platform::TColor colour = 0;
+    platform::Colour colour = 0;
     QImage picture;
 };
 
-QImage finalPicture(app::TForm1& form) {
-    if (!pictures::hasPicture(form.document())) {
+QImage finalPicture(app::MainWindow& form) {
+    if (!form.document().work.hasPicture()) {
         return {};
     }
-    return pictures::composeFinalPicture(form.document(), form.outline(),
-                                         form.pictureOptions().render);
+    return pictures::composeFinalPicture(form.document().work, form.pictureOptions().render);
 }
 
-Snapshot snapshot(app::TForm1& form) {
-    Snapshot s{form.document(), form.SpinEdit1->Value(), form.ColorBox1->Selected(),
+Snapshot snapshot(app::MainWindow& form) {
+    Snapshot s{form.document(), form.ui.penWidthField->value(), form.ui.colourList->colour(),
                finalPicture(form)};
-    for (document::lupora& pair : s.doc.cercles) {
-        pair.image = std::make_shared<document::Bitmap>(pair.image->copy());
+    for (document::Callout& pair : s.doc.work.callouts) {
+        pair.picture = pair.picture.copy();
     }
     return s;
 }
@@ -374,22 +410,19 @@ class Session {
         oldTmp_ = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(path("tmp")));
         makeInputs();
-        form_ = std::make_unique<app::TForm1>(doc_, dialogs_);
-        dialog_ = std::make_unique<editing::TForm2>(doc_, dialogs_, form_.get());
-        form_->Form2 = dialog_.get();
-        form_->scratchFolderBase = path("program");
+        form_ = std::make_unique<app::MainWindow>(doc_, dialogs_);
+        form_->commands().scratchFolderBase = path("program");
         form_->keepRecoveryCopy(path("recovery"));
         form_->show();
         QApplication::setActiveWindow(form_.get());
         (void)QTest::qWaitForWindowExposed(form_.get());
         inputs_ = fingerprint(path("in"));
-        frenchOpen_ = form_->Button1->text();
+        frenchOpen_ = form_->ui.openButton->text();
         outAllowed_ = {QStringLiteral("dossier.jpg"), QStringLiteral("dossier.jpg/garde.txt"),
                        QStringLiteral("dossier.lup"), QStringLiteral("dossier.lup/garde.txt")};
     }
 
     ~Session() {
-        dialog_.reset();
         form_.reset();
         // The process speaks as it did before the session.
         if (languageSwitched_) {
@@ -407,7 +440,7 @@ class Session {
     }
 
     void run(const SessionAction& a) {
-        const app::Work workBefore = form_->currentWork();
+        const document::Work workBefore = form_->document().work;
         workBefore_ = workBefore;
         fileDialogsBefore_ = dialogs_.fileDialogs;
         const int errorsBefore = static_cast<int>(dialogs_.errors.size());
@@ -431,7 +464,7 @@ class Session {
         }
         newMessages_ = dialogs_.messages.mid(messagesBefore);
         settle(a);
-        if (!(form_->currentWork() == workBefore)) {
+        if (!(form_->document().work == workBefore)) {
             checkRecoveryCopy();
         }
         checkFiles();
@@ -484,17 +517,17 @@ class Session {
     // The view pixel of the action's place: aimed at a pair's part when asked and there is one,
     // else the fraction of the picture.
     QPoint viewPoint(const SessionAction& a) const {
-        const double ratio = form_->TrackBar1->value() / 100.0;
-        double px = a.x * std::max(doc_.width_, 100);
-        double py = a.y * std::max(doc_.height_, 100);
-        if (a.aimed && !doc_.cercles.empty()) {
-            const document::lupora& pair =
-                doc_.cercles[static_cast<std::size_t>(a.pair) % doc_.cercles.size()];
-            const document::cercle& c = a.part < 2 ? pair.petitcercle : pair.grandcercle;
+        const double ratio = form_->ui.zoomSlider->value() / 100.0;
+        double px = a.x * std::max(doc_.work.background.width(), 100);
+        double py = a.y * std::max(doc_.work.background.height(), 100);
+        if (a.aimed && !doc_.work.callouts.empty()) {
+            const document::Callout& pair =
+                doc_.work.callouts[static_cast<std::size_t>(a.pair) % doc_.work.callouts.size()];
+            const document::Circle& c = a.part < 2 ? pair.detail : pair.lens;
             const double angle = a.x * 2 * M_PI;
-            const double r = (a.part % 2 == 1) ? c.rayon : 0;
-            px = c.centre.X + r * std::cos(angle);
-            py = c.centre.Y + r * std::sin(angle);
+            const double r = (a.part % 2 == 1) ? c.radius : 0;
+            px = c.centre.x + r * std::cos(angle);
+            py = c.centre.y + r * std::sin(angle);
         }
         return {static_cast<int>(std::lround(px * ratio)),
                 static_cast<int>(std::lround(py * ratio))};
@@ -513,7 +546,7 @@ class Session {
         before_.reset();
         switch (a.kind) {
             case Kind::Zoom:
-                form_->TrackBar1->setValue(a.value);
+                form_->ui.zoomSlider->setValue(a.value);
                 break;
             case Kind::Press:
                 press(a);
@@ -528,13 +561,13 @@ class Session {
             }
             case Kind::Colour:
                 if (a.value < 0) {
-                    form_->ColorBox1->setSelected(0x00123456);
+                    form_->ui.colourList->setColour(0x00123456);
                 } else {
-                    form_->ColorBox1->setCurrentIndex(a.value % form_->ColorBox1->count());
+                    form_->ui.colourList->setCurrentIndex(a.value % form_->ui.colourList->count());
                 }
                 break;
             case Kind::PenWidth:
-                form_->SpinEdit1->setValue(a.value);
+                form_->ui.penWidthField->setValue(a.value);
                 break;
             case Kind::Undo:
                 before_ = snapshot(*form_);
@@ -543,7 +576,7 @@ class Session {
                 if (a.variant == 0) {
                     key(Qt::Key_Z, Qt::ControlModifier);
                 } else {
-                    form_->UndoButton->click();
+                    form_->ui.undoButton->click();
                 }
                 break;
             case Kind::Redo:
@@ -552,7 +585,7 @@ class Session {
                 } else if (a.variant == 1) {
                     key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
                 } else {
-                    form_->RedoButton->click();
+                    form_->ui.redoButton->click();
                 }
                 break;
             case Kind::Escape:
@@ -567,7 +600,7 @@ class Session {
                     dialogs_.nextFile = input(a.value);
                     expectOpening(a.value);
                 }
-                command(form_->Button1, Qt::Key_O, a.variant);
+                command(form_->ui.openButton, Qt::Key_O, a.variant);
                 break;
             case Kind::Save:
                 save(a);
@@ -619,11 +652,11 @@ class Session {
     }
 
     void zoomKeys(const SessionAction& a) {
-        const int before = form_->TrackBar1->value();
+        const int before = form_->ui.zoomSlider->value();
         int expected = before;
         switch (a.variant) {
             case 0: {
-                QWidget& viewport = *form_->ScrollBox1->viewport();
+                QWidget& viewport = *form_->ui.scrollArea->viewport();
                 const QPoint at(
                     std::clamp(static_cast<int>(a.x * viewport.width()), 0, viewport.width() - 1),
                     std::clamp(static_cast<int>(a.y * viewport.height()), 0,
@@ -652,7 +685,7 @@ class Session {
                 break;
         }
         expectedZoom_ =
-            std::clamp(expected, form_->TrackBar1->minimum(), form_->TrackBar1->maximum());
+            std::clamp(expected, form_->ui.zoomSlider->minimum(), form_->ui.zoomSlider->maximum());
     }
 
     void drop(const SessionAction& a) {
@@ -704,76 +737,65 @@ class Session {
                 target(QStringLiteral("travail-%1.lup").arg(QString::number(++serial_)));
             chosen_ = *dialogs_.nextFile;
             chosenBefore_.clear();
-            form_->Button3->click();
+            form_->ui.exportButton->click();
         } else {
             dialogs_.nextFile = archive(0, a.pair);
-            form_->Button4->click();
+            form_->ui.importButton->click();
         }
     }
 
     void press(const SessionAction& a) {
-        form_->RadioGroup1->buttons()[a.value]->click();
+        form_->ui.actionGroup->buttons()[a.value]->click();
         if (a.value != 0) {
             before_ = snapshot(*form_);
         }
         okClicked_ = false;
+        // Each showing of the picture dialog takes the action's next steps until it closes, six
+        // at most, then Annuler.
         std::size_t step = 0;
-        int turns = 0;
-        bool answering = false;
-        QTimer answer;
-        answer.setInterval(0);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (!dialog_->isVisible()) {
-                turns = 0;
-                return;
+        dialogs_.pictureAnswer = [&](editing::PictureDialog& dialog) {
+            for (int turns = 0; dialog.isVisible(); ++turns) {
+                const int next = (step < a.dialogSteps.size() && turns < 6)
+                                     ? a.dialogSteps[step++]
+                                     : static_cast<int>(kCancel);
+                dialogStep(dialog, next);
             }
-            if (answering) {
-                return;
-            }
-            answering = true;
-            const int next = (step < a.dialogSteps.size() && turns < 6) ? a.dialogSteps[step++]
-                                                                        : static_cast<int>(kCancel);
-            ++turns;
-            dialogStep(next);
-            answering = false;
-        });
-        if (a.value == 2) {
-            answer.start();
-        }
+        };
         const QPoint p = viewPoint(a);
         pressView(*form_, p.x(), p.y());
+        dialogs_.pictureAnswer = nullptr;
     }
 
-    void dialogStep(int step) {
+    void dialogStep(editing::PictureDialog& dialog, int step) {
         switch (step) {
             case kCancel:
-                dialog_->Button2->click();
+                dialog.cancelButton->click();
                 break;
             case kOk:
                 okClicked_ = true;
-                dialog_->Button1->click();
+                dialog.okButton->click();
                 break;
             case kBrowseGood:
                 dialogs_.nextFile = input(1);
-                dialog_->Button3->click();
+                dialog.browseButton->click();
                 break;
             case kBrowseBad:
                 dialogs_.nextFile = input(6);
                 ++expectedErrors_;
-                dialog_->Button3->click();
+                dialog.browseButton->click();
                 break;
             case kToggle:
-                dialog_->CheckBox1->toggle();
+                dialog.ownPictureBox->toggle();
                 break;
             default:
                 dialogs_.nextFile.reset();
-                dialog_->Button3->click();
+                dialog.browseButton->click();
                 break;
         }
     }
 
     void drag(const SessionAction& a) {
-        form_->RadioGroup1->buttons()[3]->click();
+        form_->ui.actionGroup->buttons()[3]->click();
         const Qt::KeyboardModifiers modifiers = a.shift ? Qt::ShiftModifier : Qt::NoModifier;
         const QPoint from = viewPoint(a);
         sendToView(*form_, from.x(), from.y(), QEvent::MouseButtonPress, Qt::LeftButton,
@@ -793,7 +815,7 @@ class Session {
         }
         sendToView(*form_, at.x(), at.y(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton,
                    modifiers);
-        if (form_->MagnificationLabel->isVisible()) {
+        if (form_->ui.magnificationLabel->isVisible()) {
             fail(QStringLiteral("the magnification still shows after the release"));
         }
     }
@@ -828,10 +850,10 @@ class Session {
         }
         chosen_ = dialogs_.nextFile.value_or(QString());
         chosenBefore_ = chosen_.isEmpty() ? QByteArray() : readBytes(chosen_);
-        if (pictures::hasPicture(doc_) && (a.value == 3 || a.value == 4)) {
+        if (doc_.work.hasPicture() && (a.value == 3 || a.value == 4)) {
             expectedErrors_ = 1;
         }
-        command(form_->Button2, Qt::Key_S, a.variant);
+        command(form_->ui.saveButton, Qt::Key_S, a.variant);
     }
 
     void exportTo(const SessionAction& a) {
@@ -855,7 +877,7 @@ class Session {
         }
         chosen_ = dialogs_.nextFile.value_or(QString());
         chosenBefore_ = chosen_.isEmpty() ? QByteArray() : readBytes(chosen_);
-        command(form_->Button3, Qt::Key_E, a.variant);
+        command(form_->ui.exportButton, Qt::Key_E, a.variant);
     }
 
     void import(const SessionAction& a) {
@@ -865,7 +887,7 @@ class Session {
         } else {
             importedFrom_.clear();
         }
-        command(form_->Button4, Qt::Key_I, a.variant);
+        command(form_->ui.importButton, Qt::Key_I, a.variant);
     }
 
     // Archive `value` as Import numbers them (not the cancelled dialog); for an archive this
@@ -937,9 +959,9 @@ class Session {
                 }
                 break;
             case Kind::Save:
-                expect(dialogs_.fileDialogs ==
-                           fileDialogsBefore_ + (pictures::hasPicture(doc_) ? 1 : 0),
-                       "saving asked for a file or not as it should");
+                expect(
+                    dialogs_.fileDialogs == fileDialogsBefore_ + (doc_.work.hasPicture() ? 1 : 0),
+                    "saving asked for a file or not as it should");
                 settleSave(a, expect);
                 break;
             case Kind::Export:
@@ -954,7 +976,7 @@ class Session {
                 break;
             case Kind::ZoomKeys:
                 untouched(QStringLiteral("zooming"));
-                expect(form_->TrackBar1->value() == expectedZoom_,
+                expect(form_->ui.zoomSlider->value() == expectedZoom_,
                        "the zoom from the keyboard or the wheel is not where it should be");
                 break;
             case Kind::Resize:
@@ -975,7 +997,7 @@ class Session {
             case Kind::Language: {
                 untouched(QStringLiteral("switching the language"));
                 const bool french = app::spokenLanguage() == app::Language::French;
-                expect((form_->Button1->text() == frenchOpen_) == french,
+                expect((form_->ui.openButton->text() == frenchOpen_) == french,
                        "the window does not speak the language asked");
                 checkBand();
                 break;
@@ -993,7 +1015,9 @@ class Session {
         if (actionErrors_ > 0) {
             unchanged(QStringLiteral("a refused picture"));
         } else {
-            expect(QSize(doc_.width_, doc_.height_) == kInputs[index].size && doc_.etape == 1,
+            expect(QSize(doc_.work.background.width(), doc_.work.background.height()) ==
+                           kInputs[index].size &&
+                       doc_.entry.step == 1,
                    "a good picture did not open at its upright size");
         }
     }
@@ -1022,7 +1046,7 @@ class Session {
 
     // The work as it was before the action, by identity.
     void untouched(const QString& why) {
-        if (!(form_->currentWork() == workBefore_)) {
+        if (!(form_->document().work == workBefore_)) {
             fail(why + QStringLiteral(" changed the work"));
         }
     }
@@ -1037,11 +1061,11 @@ class Session {
     // An undo, then a redo, gives back the work as it was before the undo; undoing again gives
     // back the work as the undo left it.
     void undoneAndRedone() {
-        const app::Work undone = form_->currentWork();
+        const document::Work undone = form_->document().work;
         const QImage undonePicture = finalPicture(*form_);
         form_->redo();
-        const app::Work redone = form_->currentWork();
-        if (!(redone == app::Work::of(before_->doc, before_->penWidth, before_->colour)) &&
+        const document::Work redone = form_->document().work;
+        if (!(redone == withOutline(before_->doc, {before_->penWidth, before_->colour})) &&
             !sameWork(redone, *before_)) {
             fail(QStringLiteral("a redo after the undo did not give back the work"));
         }
@@ -1050,53 +1074,59 @@ class Session {
             fail(QStringLiteral("a redo after the undo gave another final picture: ") + d);
         }
         form_->undo();
-        if (!(form_->currentWork() == undone)) {
+        if (!(form_->document().work == undone)) {
             fail(QStringLiteral("undoing again did not give back the undone work: ") +
-                 workDifference(form_->currentWork(), undone));
+                 workDifference(form_->document().work, undone));
         }
         if (const QString d = firstDifference(finalPicture(*form_), undonePicture); !d.isEmpty()) {
             fail(QStringLiteral("undoing again gave another final picture: ") + d);
         }
     }
 
-    static QString workDifference(const app::Work& a, const app::Work& b) {
-        if (a.background.cacheKey() != b.background.cacheKey()) {
+    static QString workDifference(const document::Work& a, const document::Work& b) {
+        if (!(a.background == b.background)) {
             return QStringLiteral("background %1 vs %2 (pixels %3)")
                 .arg(a.background.cacheKey())
                 .arg(b.background.cacheKey())
-                .arg(a.background == b.background ? "equal" : "different");
+                .arg(samePixels(a.background, b.background) ? "equal" : "different");
         }
-        if (a.pairs.size() != b.pairs.size()) {
-            return QStringLiteral("%1 pairs vs %2").arg(a.pairs.size()).arg(b.pairs.size());
+        if (a.callouts.size() != b.callouts.size()) {
+            return QStringLiteral("%1 pairs vs %2").arg(a.callouts.size()).arg(b.callouts.size());
         }
-        for (std::size_t i = 0; i < a.pairs.size(); ++i) {
-            const app::Work::Pair& p = a.pairs[i];
-            const app::Work::Pair& q = b.pairs[i];
-            if (p.small != q.small || p.big != q.big) {
+        for (std::size_t i = 0; i < a.callouts.size(); ++i) {
+            const document::Callout& p = a.callouts[i];
+            const document::Callout& q = b.callouts[i];
+            if (p.detail != q.detail || p.lens != q.lens) {
                 return QStringLiteral("circles of pair %1").arg(i);
             }
-            if (p.picture.cacheKey() != q.picture.cacheKey()) {
+            if (!(p.picture == q.picture)) {
                 return QStringLiteral("picture of pair %1: %2 vs %3 (pixels %4)")
                     .arg(i)
                     .arg(p.picture.cacheKey())
                     .arg(q.picture.cacheKey())
-                    .arg(p.picture == q.picture ? "equal" : "different");
+                    .arg(samePixels(p.picture, q.picture) ? "equal" : "different");
             }
+        }
+        if (!(a.metadata == b.metadata)) {
+            return QStringLiteral("metadata");
         }
         return QStringLiteral("settings");
     }
 
+    static bool samePixels(const QImage& a, const QImage& b) { return a == b; }
+
     // The same background, pairs and settings by value (the snapshot holds copies of the pairs'
     // pictures, so identity cannot tell).
-    static bool sameWork(const app::Work& work, const Snapshot& s) {
-        if (work.penWidth != s.penWidth || work.colour != s.colour ||
-            work.pairs.size() != s.doc.cercles.size() || work.background != s.doc.bb) {
+    static bool sameWork(const document::Work& work, const Snapshot& s) {
+        if (work.outline.penWidth != s.penWidth || work.outline.colour != s.colour ||
+            work.callouts.size() != s.doc.work.callouts.size() ||
+            !samePixels(work.background, s.doc.work.background)) {
             return false;
         }
-        for (std::size_t i = 0; i < work.pairs.size(); ++i) {
-            const document::lupora& pair = s.doc.cercles[i];
-            if (work.pairs[i].small != pair.petitcercle || work.pairs[i].big != pair.grandcercle ||
-                work.pairs[i].picture != *pair.image) {
+        for (std::size_t i = 0; i < work.callouts.size(); ++i) {
+            const document::Callout& pair = s.doc.work.callouts[i];
+            if (work.callouts[i].detail != pair.detail || work.callouts[i].lens != pair.lens ||
+                !samePixels(work.callouts[i].picture, pair.picture)) {
                 return false;
             }
         }
@@ -1106,7 +1136,7 @@ class Session {
     template <typename Expect>
     void settleSave(const SessionAction& a, const Expect& expect) {
         unchanged(QStringLiteral("saving"));
-        const bool picture = pictures::hasPicture(doc_);
+        const bool picture = doc_.work.hasPicture();
         if (!picture) {
             expect(newMessages_ == QStringList{messages::nothingToSave()},
                    "saving nothing was not refused");
@@ -1127,7 +1157,7 @@ class Session {
         }
         expect(newMessages_ == QStringList{messages::saved()}, "a good save did not succeed");
         const QImage written(chosen_);
-        expect(written.size() == QSize(doc_.width_, doc_.height_),
+        expect(written.size() == QSize(doc_.work.background.width(), doc_.work.background.height()),
                "the saved picture has another size");
         if (chosen_.endsWith(QLatin1String(".png"))) {
             const QString d =
@@ -1162,7 +1192,7 @@ class Session {
             return;
         }
         // A work without a picture may be refused; anything else must be exported.
-        expect(!pictures::hasPicture(doc_) && newMessages_.size() == 1 &&
+        expect(!doc_.work.hasPicture() && newMessages_.size() == 1 &&
                    newMessages_[0].startsWith(messages::exportFailed(QString())),
                "a good export did not succeed");
         expect(readBytes(chosen_) == chosenBefore_, "a failed export touched the file");
@@ -1212,7 +1242,7 @@ class Session {
             fail(QStringLiteral("the archive just exported has %1 bad pair line(s)")
                      .arg(read.faults.size()));
         }
-        const archive::OutlineSettings settings = read.state.settings;
+        const document::Outline settings = read.work.outline;
         if (settings.penWidth != work.penWidth || settings.colour != work.colour) {
             fail(QStringLiteral("the archive just exported holds pen %1 and colour %2, the work "
                                 "pen %3 and colour %4")
@@ -1222,17 +1252,15 @@ class Session {
                      .arg(work.colour));
         }
         document::Document imported;
-        archive::adoptImport(imported, std::move(read.state));
-        if (imported.cercles.size() != work.doc.cercles.size()) {
+        imported.replaceWork(std::move(read.work));
+        if (imported.work.callouts.size() != work.doc.work.callouts.size()) {
             fail(QStringLiteral("the archive just exported holds %1 pairs, the work %2")
-                     .arg(imported.cercles.size())
-                     .arg(work.doc.cercles.size()));
+                     .arg(imported.work.callouts.size())
+                     .arg(work.doc.work.callouts.size()));
         }
         QImage picture;
-        if (pictures::hasPicture(imported)) {
-            picture = pictures::composeFinalPicture(
-                imported, render::FixedOutline(settings.colour, settings.penWidth),
-                form_->pictureOptions().render);
+        if (imported.work.hasPicture()) {
+            picture = pictures::composeFinalPicture(imported.work, form_->pictureOptions().render);
         }
         if (const QString d = firstDifference(picture, work.picture); !d.isEmpty()) {
             fail(QStringLiteral("the archive just exported gives another final picture: ") + d);
@@ -1246,50 +1274,50 @@ class Session {
                 fail(QStringLiteral("ill-formed document: ") + QString::fromUtf8(what));
             }
         };
-        require(d.etape >= document::kNoPicture && d.etape <= document::kBigRadius, "etape");
+        require(d.entry.step >= document::kNoPicture && d.entry.step <= document::kBigRadius,
+                "the entry's step");
         // An archive without a picture comes back at step 1, as the design's import leaves it
         // (RoundTripTest pins it); no further step is ever reached without a picture.
-        require(d.etape != document::kNoPicture || d.bb.isNull(), "etape 0 with a picture");
-        require(!d.bb.isNull() || d.etape <= document::kSmallCentre,
+        require(d.entry.step != document::kNoPicture || d.work.background.isNull(),
+                "no entry step with a picture");
+        require(!d.work.background.isNull() || d.entry.step <= document::kSmallCentre,
                 "a pair entered on no picture");
-        require(d.width_ == d.bb.width() && d.height_ == d.bb.height(), "recorded size");
-        require(d.petitcercle.rayon >= 0 && d.grandcercle.rayon >= 0, "entry radii");
-        require(d.etape >= document::kBigCentre || d.petitcercle.rayon == 0,
+        require(d.entry.detail.radius >= 0 && d.entry.lens.radius >= 0, "entry radii");
+        require(d.entry.step >= document::kBigCentre || d.entry.detail.radius == 0,
                 "a small radius before it is defined");
-        require(d.etape == document::kNoPicture || d.grandcercle.rayon == 0,
+        require(d.entry.step == document::kNoPicture || d.entry.lens.radius == 0,
                 "a big radius left in the entry");
-        require(d.lu.image != nullptr, "the staging pair's picture");
-        for (const document::lupora& pair : d.cercles) {
-            require(pair.image != nullptr, "a pair without its picture");
-            require(pair.petitcercle.rayon >= 0 && pair.grandcercle.rayon >= 0, "a pair's radii");
+        for (const document::Callout& pair : d.work.callouts) {
+            require(pair.detail.radius >= 0 && pair.lens.radius >= 0, "a pair's radii");
         }
-        for (QWidget* command :
-             {static_cast<QWidget*>(form_->Button1), static_cast<QWidget*>(form_->Button2),
-              static_cast<QWidget*>(form_->Button3), static_cast<QWidget*>(form_->Button4),
-              static_cast<QWidget*>(form_->RadioGroup1)}) {
+        for (QWidget* command : {static_cast<QWidget*>(form_->ui.openButton),
+                                 static_cast<QWidget*>(form_->ui.saveButton),
+                                 static_cast<QWidget*>(form_->ui.exportButton),
+                                 static_cast<QWidget*>(form_->ui.importButton),
+                                 static_cast<QWidget*>(form_->ui.actionGroup)}) {
             require(command->isEnabled(), "a command left disabled");
         }
-        require(form_->ZoomValueLabel->text() ==
-                    QStringLiteral("%1\u00a0%").arg(form_->TrackBar1->value()),
+        require(form_->ui.zoomValueLabel->text() ==
+                    QStringLiteral("%1\u00a0%").arg(form_->ui.zoomSlider->value()),
                 "the zoom's value beside its slider");
         const QUndoStack& stack = form_->history().stack();
-        require(form_->UndoButton->isEnabled() == stack.canUndo(), "the undo button");
-        require(form_->RedoButton->isEnabled() == stack.canRedo(), "the redo button");
+        require(form_->ui.undoButton->isEnabled() == stack.canUndo(), "the undo button");
+        require(form_->ui.redoButton->isEnabled() == stack.canRedo(), "the redo button");
     }
 
     // The view paints with no failure told, and its caption says the entry step.
     void checkPaint(int errorsAllowed) {
-        const QImage view = form_->PaintBox1->grab().toImage();
+        const QImage view = form_->ui.view->grab().toImage();
         QApplication::processEvents();
         if (dialogs_.errors.size() > errorsAllowed) {
             fail(QStringLiteral("painting the view failed: ") + dialogs_.errors.last());
         }
-        if (view.size() != form_->PaintBox1->size() * form_->PaintBox1->devicePixelRatio()) {
+        if (view.size() != form_->ui.view->size() * form_->ui.view->devicePixelRatio()) {
             fail(QStringLiteral("the view's grab has another size"));
         }
         // At 100 %, with no pair being entered, the view shows the final picture exactly.
-        if (form_->TrackBar1->value() == 100 && doc_.etape == document::kSmallCentre &&
-            form_->PaintBox1->devicePixelRatio() == 1) {
+        if (form_->ui.zoomSlider->value() == 100 && doc_.entry.step == document::kSmallCentre &&
+            form_->ui.view->devicePixelRatio() == 1) {
             const QString d =
                 firstDifference(view.convertToFormat(QImage::Format_RGB32),
                                 finalPicture(*form_).convertToFormat(QImage::Format_RGB32));
@@ -1297,11 +1325,11 @@ class Session {
                 fail(QStringLiteral("the view at 100 % is not the final picture: ") + d);
             }
         }
-        if (const auto caption = app::stepCaption(doc_.etape)) {
-            if (form_->Label4->text() != *caption) {
+        if (const auto caption = app::stepCaption(doc_.entry.step)) {
+            if (form_->ui.stepLabel->text() != *caption) {
                 fail(QStringLiteral("caption \"%1\" at step %2")
-                         .arg(form_->Label4->text())
-                         .arg(doc_.etape));
+                         .arg(form_->ui.stepLabel->text())
+                         .arg(doc_.entry.step));
             }
         }
     }
@@ -1319,26 +1347,24 @@ class Session {
             fail(QStringLiteral("the recovery copy cannot be read: ") +
                  messages::errorText(read.failure));
         }
-        const archive::OutlineSettings settings = read.state.settings;
+        const document::Outline settings = read.work.outline;
         document::Document kept;
-        archive::adoptImport(kept, std::move(read.state));
-        if (settings.penWidth != form_->SpinEdit1->Value() ||
-            settings.colour != form_->ColorBox1->Selected()) {
+        kept.replaceWork(std::move(read.work));
+        if (settings.penWidth != form_->ui.penWidthField->value() ||
+            settings.colour != form_->ui.colourList->colour()) {
             fail(QStringLiteral("the recovery copy holds another pen or colour"));
         }
         QImage picture;
-        if (pictures::hasPicture(kept)) {
-            picture = pictures::composeFinalPicture(
-                kept, render::FixedOutline(settings.colour, settings.penWidth),
-                form_->pictureOptions().render);
+        if (kept.work.hasPicture()) {
+            picture = pictures::composeFinalPicture(kept.work, form_->pictureOptions().render);
         }
         if (const QString d = firstDifference(picture, finalPicture(*form_)); !d.isEmpty()) {
             fail(QStringLiteral("the recovery copy gives another final picture: ") + d);
         }
-        if (kept.cercles.size() != doc_.cercles.size()) {
+        if (kept.work.callouts.size() != doc_.work.callouts.size()) {
             fail(QStringLiteral("the recovery copy holds %1 pairs, the work %2")
-                     .arg(kept.cercles.size())
-                     .arg(doc_.cercles.size()));
+                     .arg(kept.work.callouts.size())
+                     .arg(doc_.work.callouts.size()));
         }
     }
 
@@ -1383,8 +1409,7 @@ class Session {
     QByteArray oldTmp_;
     document::Document doc_;
     SessionDialogs dialogs_;
-    std::unique_ptr<app::TForm1> form_;
-    std::unique_ptr<editing::TForm2> dialog_;
+    std::unique_ptr<app::MainWindow> form_;
     std::map<QString, QByteArray> inputs_;
     std::set<QString> outAllowed_;
     std::map<QString, QImage> exported_;  // the final picture each archive was exported with
@@ -1402,7 +1427,7 @@ class Session {
     bool okClicked_ = false;
     bool undoable_ = false;
     int indexBefore_ = 0;
-    app::Work workBefore_;
+    document::Work workBefore_;
     int fileDialogsBefore_ = 0;
     int expectedZoom_ = 0;
     QString frenchOpen_;  // "Ouvrir une image" as the window says it in French

@@ -18,7 +18,7 @@ namespace lupora::testing {
 struct SessionAction {
     enum Kind {
         Zoom,       // the slider to `value`
-        Press,      // a press with action `value` (0 to 2) of RadioGroup1
+        Press,      // a press with action `value` (0 to 2) of actionGroup
         Drag,       // "Déplacer ou agrandir les cercles": press, moves, release
         Pointer,    // the pointer moves over the view (the entry's preview)
         Colour,     // the colour list to entry `value` (an unlisted colour when negative)

@@ -4,19 +4,21 @@
 // in a fresh process as the program starts.
 
 #include "FormFixture.h"
-#include "ViewInput.h"
+#include "ViewEvents.h"
 #include "app/QtDialogs.h"
 #include "archive/EditableArchive.h"
 #include "archive/Recovery.h"
-#include "editing/TForm2.h"
+#include "editing/PictureDialog.h"
 #include "pictures/FinalPicture.h"
 #include "support/ChildRun.h"
 #include "support/Pixels.h"
+#include "support/Works.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,11 +43,11 @@ QStringList copiesIn(const QString& base) {
 }
 
 // What a copy holds right now, once its writer has caught up.
-archive::EditableState stateOf(app::TForm1& form) {
+document::Work stateOf(app::MainWindow& form) {
     form.recoveryCopy()->flush();
     archive::ImportResult read = archive::readRecoveryCopy(form.recoveryCopy()->folder());
     EXPECT_FALSE(read.failure);
-    return std::move(read.state);
+    return std::move(read.work);
 }
 
 TEST(RecoveryInTheWindow, EveryStepUndoAndRedoReachTheCopyAndACleanCloseRemovesIt) {
@@ -54,22 +56,22 @@ TEST(RecoveryInTheWindow, EveryStepUndoAndRedoReachTheCopyAndACleanCloseRemovesI
     ShownForm shown;
     shown.form->keepRecoveryCopy(base);
     shown.openPicture(positionCoded(120, 80), 100);
-    shown.form->history().done(QStringLiteral("test"), {}, shown.form->currentWork());
+    shown.form->history().done(QStringLiteral("test"), {}, shown.form->document().work);
     for (const QPoint p : {QPoint(20, 20), QPoint(25, 20), QPoint(80, 40), QPoint(95, 40)}) {
         pressView(*shown.form, p.x(), p.y());
     }
-    shown.form->SpinEdit1->setValue(4);
-    archive::EditableState state = stateOf(*shown.form);
-    ASSERT_EQ(state.pairs.size(), 1u);
-    EXPECT_EQ(state.pairs[0].grandcercle, (document::cercle{15, {80, 40}}));
-    EXPECT_EQ(state.settings.penWidth, 4);
-    EXPECT_EQ(state.background, shown.doc.bb);
+    shown.form->ui.penWidthField->setValue(4);
+    document::Work state = stateOf(*shown.form);
+    ASSERT_EQ(state.callouts.size(), 1u);
+    EXPECT_EQ(state.callouts[0].lens, (document::Circle{15, {80, 40}}));
+    EXPECT_EQ(state.outline.penWidth, 4);
+    EXPECT_EQ(firstDifference(state.background, shown.doc.work.background), QString());
 
     shown.form->undo();
     shown.form->undo();
-    EXPECT_TRUE(stateOf(*shown.form).pairs.empty());
+    EXPECT_TRUE(stateOf(*shown.form).callouts.empty());
     shown.form->redo();
-    EXPECT_EQ(stateOf(*shown.form).pairs.size(), 1u);
+    EXPECT_EQ(stateOf(*shown.form).callouts.size(), 1u);
 
     shown.dialogs.queueChoice(1);  // Quitter sans exporter
     EXPECT_TRUE(shown.form->close());
@@ -83,7 +85,7 @@ TEST(RecoveryInTheWindow, NothingIsOfferedWhenTheLastRunEndedNormally) {
         ShownForm first;
         first.form->keepRecoveryCopy(base);
         first.openPicture(positionCoded(50, 40), 100);
-        first.form->history().done(QStringLiteral("test"), {}, first.form->currentWork());
+        first.form->history().done(QStringLiteral("test"), {}, first.form->document().work);
         first.dialogs.queueChoice(1);
         first.form->close();
     }
@@ -101,17 +103,17 @@ class KilledRun : public ::testing::Test {
         base = folder.filePath("data/Lupora/recovery");
         work.replaceBackground(positionCoded(160, 120));
         for (int i = 0; i < 2; ++i) {
-            document::lupora pair;
-            pair.petitcercle = {8 + i, {30 + 50 * i, 30}};
-            pair.grandcercle = {20 + 5 * i, {50 + 60 * i, 80}};
-            work.cercles.push_back(pair);
+            document::Callout pair;
+            pair.detail = {8 + i, {30 + 50 * i, 30}};
+            pair.lens = {20 + 5 * i, {50 + 60 * i, 80}};
+            work.work.callouts.push_back(pair);
         }
-        *work.cercles[1].image = positionCoded(10, 10);
+        work.work.callouts[1].picture = positionCoded(10, 10);
         const QString scratch = folder.filePath("scratch");
         QDir().mkpath(scratch);
         const platform::ScratchPlace place{scratch, folder.filePath("work.lup")};
-        archive::exportEditable(work, {kPen, kColour}, place);
-        expected = pictures::composeFinalPicture(work, render::FixedOutline(kColour, kPen));
+        archive::exportEditable(withOutline(work, {kPen, kColour}), place);
+        expected = pictures::composeFinalPicture(withOutline(work, {kPen, kColour}));
     }
 
     // Starts the program, waits until its copy holds both pairs, and kills it.
@@ -122,14 +124,20 @@ class KilledRun : public ::testing::Test {
         environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath("data"));
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(QStringLiteral(LUPORA_EXECUTABLE), {folder.filePath("work.lup")});
+        // A copy of the program of its own: the program keeps its scratch folder beside its
+        // executable, and the one of the build is watched by a test running meanwhile.
+        const QString copy = folder.filePath("bin/lupora");
+        QDir().mkpath(folder.filePath("bin"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LUPORA_EXECUTABLE), copy));
+        ASSERT_TRUE(QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner));
+        program.start(copy, {folder.filePath("work.lup")});
         ASSERT_TRUE(program.waitForStarted(30000));
         bool written = false;
         for (QDeadlineTimer deadline(60000); !deadline.hasExpired() && !written;) {
             for (const QString& copy : copiesIn(base)) {
                 const archive::ImportResult read =
                     archive::readRecoveryCopy(QDir(base).filePath(copy));
-                written = written || (!read.failure && read.state.pairs.size() == 2);
+                written = written || (!read.failure && read.work.callouts.size() == 2);
             }
             QThread::msleep(50);
         }
@@ -140,7 +148,7 @@ class KilledRun : public ::testing::Test {
     }
 
     static constexpr int kPen = 3;
-    static constexpr platform::TColor kColour = 0x00336699;
+    static constexpr platform::Colour kColour = 0x00336699;
     QTemporaryDir folder;
     QString base;
     document::Document work;
@@ -157,10 +165,8 @@ TEST_F(KilledRun, OuiAtTheNextStartGivesBackTheSameFinalPicture) {
     EXPECT_EQ(next.dialogs.offered.value(0),
               (QStringList{"Oui", "Non", QStringLiteral("Plus tard")}));
     EXPECT_TRUE(next.dialogs.errors.isEmpty()) << next.dialogs.errors.join('|').toStdString();
-    EXPECT_EQ(next.form->SpinEdit1->Value(), kPen);
-    EXPECT_EQ(
-        firstDifference(pictures::composeFinalPicture(next.doc, next.form->outline()), expected),
-        QString());
+    EXPECT_EQ(next.form->ui.penWidthField->value(), kPen);
+    EXPECT_EQ(firstDifference(pictures::composeFinalPicture(next.doc.work), expected), QString());
     EXPECT_TRUE(next.form->workUnsaved()) << "restored work is not exported work";
     EXPECT_EQ(copiesIn(base),
               QStringList{QFileInfo(next.form->recoveryCopy()->folder()).fileName()})
@@ -172,8 +178,8 @@ TEST_F(KilledRun, NonLeavesAnEmptyWorkAndNoCopy) {
     ShownForm next;
     next.dialogs.queueChoice(1);
     next.form->offerRecovery(base);
-    EXPECT_TRUE(next.doc.bb.isNull());
-    EXPECT_TRUE(next.doc.cercles.empty());
+    EXPECT_TRUE(next.doc.work.background.isNull());
+    EXPECT_TRUE(next.doc.work.callouts.empty());
     EXPECT_EQ(copiesIn(base), QStringList());
 }
 
@@ -182,12 +188,12 @@ TEST_F(KilledRun, ABoxClosedWithoutAnAnswerKeepsTheCopyForLater) {
     {
         ShownForm next;
         next.form->offerRecovery(base);  // nothing queued: the box closed
-        EXPECT_TRUE(next.doc.cercles.empty());
+        EXPECT_TRUE(next.doc.work.callouts.empty());
     }
     ShownForm later;
     later.dialogs.queueChoice(0);
     later.form->offerRecovery(base);
-    EXPECT_EQ(later.doc.cercles.size(), 2u);
+    EXPECT_EQ(later.doc.work.callouts.size(), 2u);
 }
 
 // A run of the window in processes of its own: the first makes two pairs by presses on a photo
@@ -225,10 +231,10 @@ TEST(RecoveryChild, MakesTwoPairsByPressesThenWaitsToBeKilled) {
     const QDir folder(child->argument);
     const QString base = programRecoveryBase();
     document::Document doc;
-    ScriptedDialogs dialogs;
-    app::TForm1 form(doc, dialogs);
-    form.scratchFolderBase = folder.filePath("scratch-killed");
-    QDir().mkpath(form.scratchFolderBase);
+    ScriptedWindowDialogs dialogs;
+    app::MainWindow form(doc, dialogs);
+    form.commands().scratchFolderBase = folder.filePath("scratch-killed");
+    QDir().mkpath(form.commands().scratchFolderBase);
     form.keepRecoveryCopy(base);
     form.show();
     QApplication::setActiveWindow(&form);
@@ -236,18 +242,17 @@ TEST(RecoveryChild, MakesTwoPairsByPressesThenWaitsToBeKilled) {
     form.offerRecovery(base);
     ASSERT_TRUE(dialogs.questions.isEmpty()) << "nothing to offer at the first start";
 
-    form.TrackBar1->setValue(100);
+    form.ui.zoomSlider->setValue(100);
     form.openGiven(folder.filePath("photo.jpg"));
     for (const QPoint p : {QPoint(30, 30), QPoint(40, 30), QPoint(100, 40), QPoint(125, 40),
                            QPoint(50, 110), QPoint(58, 110), QPoint(150, 100), QPoint(180, 100)}) {
         pressView(form, p.x(), p.y());
     }
-    form.SpinEdit1->setValue(3);
-    form.ColorBox1->setSelected(0x00FF0000);
+    form.ui.penWidthField->setValue(3);
+    form.ui.colourList->setColour(0x00FF0000);
     ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join('|').toStdString();
-    ASSERT_EQ(doc.cercles.size(), 2u);
-    ASSERT_TRUE(pictures::composeFinalPicture(doc, form.outline())
-                    .save(folder.filePath("killed.png"), "PNG"));
+    ASSERT_EQ(doc.work.callouts.size(), 2u);
+    ASSERT_TRUE(pictures::composeFinalPicture(doc.work).save(folder.filePath("killed.png"), "PNG"));
     form.recoveryCopy()->flush();
     writeJson(folder.filePath("ready.json"), {{"base", base}});
     // The parent kills this process now; waiting longer means it is gone.
@@ -300,11 +305,9 @@ TEST(RecoveryChild, StartsAsTheProgramDoesAndAnswersTheQuestion) {
     // As main() makes the windows, with the real dialogs.
     document::Document doc;
     app::QtDialogs dialogs;
-    app::TForm1 form(doc, dialogs);
-    editing::TForm2 form2(doc, dialogs, &form);
-    form.Form2 = &form2;
-    form.scratchFolderBase = folder.filePath("scratch-next");
-    QDir().mkpath(form.scratchFolderBase);
+    app::MainWindow form(doc, dialogs);
+    form.commands().scratchFolderBase = folder.filePath("scratch-next");
+    QDir().mkpath(form.commands().scratchFolderBase);
     form.keepRecoveryCopy(base);
     form.show();
     QApplication::setActiveWindow(&form);
@@ -318,15 +321,15 @@ TEST(RecoveryChild, StartsAsTheProgramDoesAndAnswersTheQuestion) {
         QTest::qWait(10);
     }
     ASSERT_TRUE(offered);
-    if (!doc.bb.isNull()) {
-        ASSERT_TRUE(pictures::composeFinalPicture(doc, form.outline())
-                        .save(folder.filePath("next.png"), "PNG"));
+    if (!doc.work.background.isNull()) {
+        ASSERT_TRUE(
+            pictures::composeFinalPicture(doc.work).save(folder.filePath("next.png"), "PNG"));
     }
     QJsonObject result{
         {"base", base},
-        {"pairs", static_cast<int>(doc.cercles.size())},
-        {"noPicture", doc.bb.isNull()},
-        {"penWidth", form.SpinEdit1->Value()},
+        {"pairs", static_cast<int>(doc.work.callouts.size())},
+        {"noPicture", doc.work.background.isNull()},
+        {"penWidth", form.ui.penWidthField->value()},
         {"unsaved", form.workUnsaved()},
         {"copiesWhileRunning", QJsonArray::fromStringList(copiesIn(base))},
         {"ownCopy", QFileInfo(form.recoveryCopy()->folder()).fileName()},

@@ -22,13 +22,13 @@ const char* const kChildVariable = "LUPORA_SCRATCH_CHILD";
 // One copy's work: a background and pairs of its own size, so that a mix-up shows.
 void makeWork(document::Document& doc, int copy) {
     doc.replaceBackground(positionCoded(300 + copy, 200));
-    doc.cercles.clear();
+    doc.work.callouts.clear();
     for (int i = 0; i < 5 + copy; ++i) {
-        document::lupora pair;
-        pair.petitcercle = {5, {20 + i, 20}};
-        pair.grandcercle = {15 + copy, {100, 50 + i}};
-        *pair.image = positionCoded(4 + copy, 4 + copy);
-        doc.cercles.push_back(pair);
+        document::Callout pair;
+        pair.detail = {5, {20 + i, 20}};
+        pair.lens = {15 + copy, {100, 50 + i}};
+        pair.picture = positionCoded(4 + copy, 4 + copy);
+        doc.work.callouts.push_back(pair);
     }
 }
 
@@ -41,22 +41,22 @@ TEST(ScratchChild, ExportsAndImportsItsOwnWorkAgainAndAgain) {
     const int copy = orders->role.toInt();
     const QString base = orders->argument;
     document::Document doc;
-    ScriptedDialogs dialogs;
-    app::TForm1 form(doc, dialogs);
-    form.scratchFolderBase = base;
+    ScriptedWindowDialogs dialogs;
+    app::MainWindow form(doc, dialogs);
+    form.commands().scratchFolderBase = base;
     for (int round = 0; round < 15; ++round) {
         makeWork(doc, copy);
         const QString archive = QStringLiteral("%1/copy%2-%3.lup").arg(base).arg(copy).arg(round);
         dialogs.queueFile(archive);
-        form.Button3Click();
+        form.commands().exportWork();
         ASSERT_EQ(dialogs.messages.last(), QString::fromUtf8("Exporté !")) << round;
         doc.replaceBackground(positionCoded(1, 1));
         dialogs.queueFile(archive);
-        form.Button4Click();
+        form.commands().importWork();
         ASSERT_EQ(dialogs.messages.last(), QString::fromUtf8("Importé !")) << round;
-        ASSERT_EQ(doc.width_, 300 + copy) << round;
-        ASSERT_EQ(doc.cercles.size(), static_cast<std::size_t>(5 + copy)) << round;
-        ASSERT_EQ(doc.cercles.back().image->width(), 4 + copy) << round;
+        ASSERT_EQ(doc.work.background.width(), 300 + copy) << round;
+        ASSERT_EQ(doc.work.callouts.size(), static_cast<std::size_t>(5 + copy)) << round;
+        ASSERT_EQ(doc.work.callouts.back().picture.width(), 4 + copy) << round;
     }
 }
 

@@ -28,16 +28,16 @@ class PenWidthTypingTest : public ::testing::TestWithParam<TypedCase> {};
 
 TEST_P(PenWidthTypingTest, ValueIsTheTextUntilTheFieldLosesTheFocus) {
     ShownForm shown;
-    app::TSpinEdit& field = *shown.form->SpinEdit1;
+    app::SpinEdit& field = *shown.form->ui.penWidthField;
     field.setFocus();
     field.selectAll();
     QTest::keyClick(&field, Qt::Key_Delete);
     QTest::keyClicks(&field, QString::fromUtf8(GetParam().typed));
     EXPECT_EQ(field.text(), QString::fromUtf8(GetParam().typed));
-    EXPECT_EQ(field.Value(), GetParam().valueWhileTyping);
-    EXPECT_EQ(shown.form->outline().penWidth(), GetParam().valueWhileTyping);
+    EXPECT_EQ(field.value(), GetParam().valueWhileTyping);
+    EXPECT_EQ(shown.form->document().work.outline.penWidth, GetParam().valueWhileTyping);
 
-    shown.form->Button1->setFocus();
+    shown.form->ui.openButton->setFocus();
     EXPECT_EQ(field.text(), QString::fromUtf8(GetParam().textAfterFocusLoss));
 }
 
@@ -68,8 +68,8 @@ class PenWidthSetTest : public ::testing::TestWithParam<SetCase> {};
 
 TEST_P(PenWidthSetTest, ProgramSetValueIsBroughtIntoRange) {
     ShownForm shown;
-    shown.form->SpinEdit1->setValue(GetParam().set);
-    EXPECT_EQ(shown.form->SpinEdit1->text(), QString::fromUtf8(GetParam().shown));
+    shown.form->ui.penWidthField->setValue(GetParam().set);
+    EXPECT_EQ(shown.form->ui.penWidthField->text(), QString::fromUtf8(GetParam().shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PenWidthSetTest,
@@ -81,27 +81,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, PenWidthSetTest,
 
 TEST(PenWidthField, ArrowsStepWithinTheRange) {
     ShownForm shown;
-    app::TSpinEdit& field = *shown.form->SpinEdit1;
+    app::SpinEdit& field = *shown.form->ui.penWidthField;
     field.setFocus();
     QTest::keyClick(&field, Qt::Key_Up);
-    EXPECT_EQ(field.Value(), 2);
+    EXPECT_EQ(field.value(), 2);
     QTest::keyClick(&field, Qt::Key_Down);
     QTest::keyClick(&field, Qt::Key_Down);
-    EXPECT_EQ(field.Value(), 1);
+    EXPECT_EQ(field.value(), 1);
 
     // A typed value beyond the range steps back into it.
     field.selectAll();
     QTest::keyClicks(&field, QStringLiteral("250"));
     QTest::keyClick(&field, Qt::Key_Down);
-    EXPECT_EQ(field.Value(), 100);
+    EXPECT_EQ(field.value(), 100);
     QTest::keyClick(&field, Qt::Key_Up);
-    EXPECT_EQ(field.Value(), 100);
+    EXPECT_EQ(field.value(), 100);
 }
 
 TEST(PenWidthField, EveryChangeOfTheTextRepaints) {
     ShownForm shown;
     const int* paints = shown.countPaints();
-    app::TSpinEdit& field = *shown.form->SpinEdit1;
+    app::SpinEdit& field = *shown.form->ui.penWidthField;
     field.setFocus();
     field.selectAll();
     QTest::keyClicks(&field, QStringLiteral("25"));

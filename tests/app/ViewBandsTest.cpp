@@ -23,7 +23,7 @@ using testing::firstDifference;
 using testing::positionCoded;
 using testing::ShownForm;
 
-document::cercle randomCircle(std::mt19937& random, int width, int height) {
+document::Circle randomCircle(std::mt19937& random, int width, int height) {
     std::uniform_int_distribution<int> x(-40, width + 40);
     std::uniform_int_distribution<int> y(-40, height + 40);
     std::uniform_int_distribution<int> r(0, 120);
@@ -41,28 +41,27 @@ TEST(ViewBands, ShowTheSceneComposedWhole) {
         shown.doc.replaceBackground(positionCoded(width, height));
         const int pairs = static_cast<int>(random() % 7);
         for (int i = 0; i < pairs; ++i) {
-            document::lupora pair{randomCircle(random, width, height),
-                                  randomCircle(random, width, height),
-                                  std::make_shared<document::Bitmap>()};
+            document::Callout pair{randomCircle(random, width, height),
+                                   randomCircle(random, width, height), document::Picture()};
             if (random() % 3 == 0) {
-                *pair.image = positionCoded(17, 17);
+                pair.picture = positionCoded(17, 17);
             }
-            shown.doc.cercles.push_back(pair);
+            shown.doc.work.callouts.push_back(pair);
         }
-        shown.form->SpinEdit1->setValue(1 + static_cast<int>(random() % 9));
-        shown.form->TrackBar1->setValue(zoom);
-        shown.form->TrackBar1Change();
+        shown.form->ui.penWidthField->setValue(1 + static_cast<int>(random() % 9));
+        shown.form->ui.zoomSlider->setValue(zoom);
+        shown.form->resizeView();
 
-        const QSize size(shown.form->PaintBox1->Width(), shown.form->PaintBox1->Height());
+        const QSize size(shown.form->ui.view->deviceWidth(), shown.form->ui.view->deviceHeight());
         QImage whole(size, QImage::Format_RGB32);
         whole.fill(0);
         platform::Canvas canvas(whole);
-        const render::FixedOutline outline(shown.form->ColorBox1->Selected(),
-                                           shown.form->SpinEdit1->Value());
-        render::drawCircles(shown.doc, canvas, zoom / 100.0, outline);
+        const document::Outline outline{shown.form->ui.penWidthField->value(),
+                                        shown.form->ui.colourList->colour()};
+        render::drawScene(shown.doc, canvas, zoom / 100.0, outline);
 
         const QImage shownPixels =
-            shown.form->PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            shown.form->ui.view->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(shownPixels.size(), size);
         EXPECT_EQ(firstDifference(shownPixels, whole), QString())
             << width << "x" << height << " at zoom " << zoom << " with " << pairs << " pairs";
@@ -77,26 +76,26 @@ TEST(ViewBands, AreDrawnInTheWindowsOwnPixels) {
     ShownForm shown;
     const QSize picture(1400, 1100);
     shown.doc.replaceBackground(positionCoded(picture.width(), picture.height()));
-    shown.doc.cercles.push_back({{30, {700, 500}}, {200, {900, 700}}});
+    shown.doc.work.callouts.push_back({{30, {700, 500}}, {200, {900, 700}}});
     shown.form->resize(700, 500);
-    shown.form->TrackBar1->setValue(100);
-    shown.form->TrackBar1Change();
+    shown.form->ui.zoomSlider->setValue(100);
+    shown.form->resizeView();
     QApplication::processEvents();
-    QScrollArea& scroll = *shown.form->ScrollBox1;
+    QScrollArea& scroll = *shown.form->ui.scrollArea;
     scroll.horizontalScrollBar()->setValue(scroll.horizontalScrollBar()->maximum() / 2);
     scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum() / 2);
-    shown.form->PaintBox1->Repaint();
+    shown.form->ui.view->paintNow();
     QApplication::processEvents();
-    ASSERT_TRUE(shown.form->PaintBox1->paintedInPlace());
+    ASSERT_TRUE(shown.form->ui.view->paintedInPlace());
 
     QImage whole(picture, QImage::Format_RGB32);
     whole.fill(0);
     platform::Canvas canvas(whole);
-    render::drawCircles(
-        shown.doc, canvas, 1.0,
-        render::FixedOutline(shown.form->ColorBox1->Selected(), shown.form->SpinEdit1->Value()));
+    render::drawScene(shown.doc, canvas, 1.0,
+                      document::Outline{shown.form->ui.penWidthField->value(),
+                                        shown.form->ui.colourList->colour()});
     QWidget& viewport = *scroll.viewport();
-    const QPoint corner = -shown.form->PaintBox1->pos();
+    const QPoint corner = -shown.form->ui.view->pos();
     const QImage seen = testing::onScreen(viewport);
     EXPECT_EQ(firstDifference(seen, whole.copy(QRect(corner, viewport.size()))), QString());
     // The scroll bars beside the view show themselves only.
@@ -115,28 +114,28 @@ TEST(ViewBands, AreDrawnInTheWindowsOwnPixels) {
 TEST(ViewBands, LayTheSurroundingsWhereTheSceneDoesNotCover) {
     QWidget window;
     window.resize(200, 150);
-    TPaintBox view(&window);
-    view.setWidth(160);
-    view.setHeight(120);
+    PictureView view(&window);
+    view.setDeviceWidth(160);
+    view.setDeviceHeight(120);
     const QRect covered(10, 20, 100, 50);
     const QRgb scene = qRgb(12, 200, 34);
-    view.OnOpaqueArea = [&] { return covered; };
+    view.onOpaqueArea = [&] { return covered; };
     QImage solid(1, 1, QImage::Format_RGB32);
     solid.fill(scene);
-    view.OnCompose = [&](platform::Canvas& canvas) {
+    view.onCompose = [&](platform::Canvas& canvas) {
         canvas.StretchDraw(
             {covered.left(), covered.top(), covered.right() + 1, covered.bottom() + 1}, solid);
     };
     bool failing = false;
     int failures = 0;
-    view.OnPaint = [&] {
+    view.onPaint = [&] {
         if (failing) {
             throw std::runtime_error("no scene");
         }
     };
-    view.OnPaintFailure = [&](std::exception_ptr) { ++failures; };
+    view.onPaintFailure = [&](std::exception_ptr) { ++failures; };
     window.show();
-    view.Repaint();
+    view.paintNow();
     QApplication::processEvents();
     const QRgb surroundings = view.palette().color(view.backgroundRole()).rgb();
     QImage expected(160, 120, QImage::Format_RGB32);
@@ -150,7 +149,7 @@ TEST(ViewBands, LayTheSurroundingsWhereTheSceneDoesNotCover) {
     EXPECT_EQ(firstDifference(testing::onScreen(view), expected), QString());
 
     failing = true;
-    view.Repaint();
+    view.paintNow();
     QApplication::processEvents();
     expected.fill(surroundings);
     EXPECT_EQ(firstDifference(testing::onScreen(view), expected), QString());

@@ -124,39 +124,43 @@ document::Document sampleDocument() {
     document::Document doc;
     doc.replaceBackground(positionCoded(120, 80));
     for (int i = 0; i < 12; ++i) {
-        document::lupora pair{{i + 1, {i * 3, -i}}, {100 + i, {50 - i, 40 + 2 * i}}};
+        document::Callout pair{{i + 1, {i * 3, -i}}, {100 + i, {50 - i, 40 + 2 * i}}, {}};
         if (i == 0 || i == 10) {
-            *pair.image = positionCoded(16 + i, 16 + i);
+            pair.picture = positionCoded(16 + i, 16 + i);
         }
-        doc.cercles.push_back(pair);
+        doc.work.callouts.push_back(pair);
     }
-    doc.etape = 3;
-    doc.petitcercle = {7, {8, 9}};
-    doc.grandcercle = {0, {11, 12}};
+    doc.entry.step = 3;
+    doc.entry.detail = {7, {8, 9}};
+    doc.entry.lens = {0, {11, 12}};
     return doc;
 }
 
 QString documentDifference(const document::Document& a, const document::Document& b) {
-    if (const QString d = firstDifference(a.bb, b.bb); !d.isEmpty()) {
+    if (const QString d = firstDifference(a.work.background, b.work.background); !d.isEmpty()) {
         return QStringLiteral("background ") + d;
     }
-    if (a.width_ != b.width_ || a.height_ != b.height_) {
+    if (a.work.background.width() != b.work.background.width() ||
+        a.work.background.height() != b.work.background.height()) {
         return QStringLiteral("size");
     }
-    if (a.cercles.size() != b.cercles.size()) {
-        return QStringLiteral("%1 pairs vs %2").arg(a.cercles.size()).arg(b.cercles.size());
+    if (a.work.callouts.size() != b.work.callouts.size()) {
+        return QStringLiteral("%1 pairs vs %2")
+            .arg(a.work.callouts.size())
+            .arg(b.work.callouts.size());
     }
-    for (std::size_t i = 0; i < a.cercles.size(); ++i) {
-        const document::lupora& p = a.cercles[i];
-        const document::lupora& q = b.cercles[i];
-        if (p.petitcercle != q.petitcercle || p.grandcercle != q.grandcercle) {
+    for (std::size_t i = 0; i < a.work.callouts.size(); ++i) {
+        const document::Callout& p = a.work.callouts[i];
+        const document::Callout& q = b.work.callouts[i];
+        if (p.detail != q.detail || p.lens != q.lens) {
             return QStringLiteral("circles of pair %1").arg(i);
         }
-        if (const QString d = firstDifference(*p.image, *q.image); !d.isEmpty()) {
+        if (const QString d = firstDifference(p.picture, q.picture); !d.isEmpty()) {
             return QStringLiteral("picture of pair %1: ").arg(i) + d;
         }
     }
-    if (a.etape != b.etape || a.petitcercle != b.petitcercle || a.grandcercle != b.grandcercle) {
+    if (a.entry.step != b.entry.step || a.entry.detail != b.entry.detail ||
+        a.entry.lens != b.entry.lens) {
         return QStringLiteral("entry state");
     }
     return {};

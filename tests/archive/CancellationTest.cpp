@@ -5,6 +5,7 @@
 #include "platform/Cancellation.h"
 #include "platform/Files.h"
 #include "support/Pixels.h"
+#include "support/Works.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,8 +37,8 @@ class Cancellation : public ::testing::Test {
 };
 
 TEST_F(Cancellation, AskedBeforehandEachWorkStopsAndLeavesNothingMade) {
-    const OutlineSettings settings{3, platform::clRed};
-    exportEditable(sampleDocument(), settings, place);
+    const document::Work work = testing::withOutline(sampleDocument(), {3, platform::clRed});
+    exportEditable(work, place);
     ASSERT_TRUE(QFileInfo::exists(place.firstCopy));
     const QString archive = folder.filePath("out/kept.lup");
     platform::copyFileAtomically(place.firstCopy, archive);
@@ -49,7 +50,7 @@ TEST_F(Cancellation, AskedBeforehandEachWorkStopsAndLeavesNothingMade) {
         std::function<void()> check;
     };
     const Case cases[] = {
-        {"export", [&] { exportEditable(sampleDocument(), settings, place); },
+        {"export", [&] { exportEditable(work, place); },
          [&, first = testing::readBytes(place.firstCopy)] {
              EXPECT_EQ(testing::readBytes(place.firstCopy), first) << "the last whole one stays";
          }},
@@ -92,7 +93,7 @@ TEST_F(Cancellation, AskedMidWayALargeExportStopsOnEveryThread) {
     std::thread worker([&] {
         const platform::CancellationScope scope(asked);
         try {
-            exportEditable(doc, {}, place);
+            exportEditable(doc.work, place);
         } catch (...) {
             failure = std::current_exception();
         }

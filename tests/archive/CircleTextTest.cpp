@@ -16,8 +16,8 @@
 namespace lupora::archive {
 namespace {
 
-using document::cercle;
-using document::lupora;
+using document::Callout;
+using document::Circle;
 namespace texts = platform::texts;
 
 // ---- Split ----
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct WriteRow {
     const char* name;
-    cercle circle;
+    Circle circle;
     const char* text;
 };
 
@@ -75,7 +75,7 @@ void PrintTo(const WriteRow& row, std::ostream* os) {
 class CircleWriting : public ::testing::TestWithParam<WriteRow> {};
 
 TEST_P(CircleWriting, WritesPlainDecimals) {
-    EXPECT_EQ(cercle2string(GetParam().circle), QString::fromLatin1(GetParam().text));
+    EXPECT_EQ(circleText(GetParam().circle), QString::fromLatin1(GetParam().text));
 }
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
@@ -89,10 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PairWriting, JoinsBothCirclesWhateverThePicture) {
-    lupora pair{{12, {340, 256}}, {48, {900, 512}}};
-    EXPECT_EQ(lupora2string(pair), QStringLiteral("12/340/256|48/900/512"));
-    *pair.image = ::lupora::testing::positionCoded(8, 8);
-    EXPECT_EQ(lupora2string(pair), QStringLiteral("12/340/256|48/900/512"));
+    Callout pair{{12, {340, 256}}, {48, {900, 512}}, {}};
+    EXPECT_EQ(calloutText(pair), QStringLiteral("12/340/256|48/900/512"));
+    pair.picture = ::lupora::testing::positionCoded(8, 8);
+    EXPECT_EQ(calloutText(pair), QStringLiteral("12/340/256|48/900/512"));
 }
 
 // ---- Reading a circle ----
@@ -100,7 +100,7 @@ TEST(PairWriting, JoinsBothCirclesWhateverThePicture) {
 struct CircleRow {
     const char* name;
     const char* text;
-    std::optional<cercle> circle;
+    std::optional<Circle> circle;
     QStringList reasons;  // the faults the reading reports, in order
 };
 
@@ -112,15 +112,15 @@ class CircleReading : public ::testing::TestWithParam<CircleRow> {};
 
 TEST_P(CircleReading, DeliversTheCircleOrReportsAndKeepsTheDestination) {
     QStringList faults;
-    const cercle before{77, {88, 99}};
-    cercle c = before;
-    EXPECT_EQ(string2cercle(QString::fromLatin1(GetParam().text), c, faults),
+    const Circle before{77, {88, 99}};
+    Circle c = before;
+    EXPECT_EQ(readCircleText(QString::fromLatin1(GetParam().text), c, faults),
               GetParam().circle.has_value());
     EXPECT_EQ(c, GetParam().circle.value_or(before));
     EXPECT_EQ(faults, GetParam().reasons);
 }
 
-const cercle kCircle{12, {340, 256}};
+const Circle kCircle{12, {340, 256}};
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CircleReading,
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         CircleRow{"hexadecimal", "$C/340/256", kCircle, {}},
         CircleRow{"extra_field_ignored", "12/340/256/99", kCircle, {}},
         CircleRow{"extra_bad_field_ignored", "12/340/256/abc", kCircle, {}},
-        CircleRow{"extremes", "2147483647/-2147483648/0", cercle{kMax, {kMin, 0}}, {}},
+        CircleRow{"extremes", "2147483647/-2147483648/0", Circle{kMax, {kMin, 0}}, {}},
         CircleRow{"trailing_space", "12 /340/256", std::nullopt, {texts::notAnInteger("12 ")}},
         CircleRow{"missing_third_field", "12/340", std::nullopt, {texts::listIndexOutOfBounds(2)}},
         CircleRow{"empty_field", "12//256", std::nullopt, {texts::notAnInteger("")}},
@@ -147,8 +147,8 @@ struct PairRow {
     const char* name;
     const char* text;
     bool delivered;
-    cercle small;
-    cercle big;
+    Circle small;
+    Circle big;
     QStringList reasons;
 };
 
@@ -160,18 +160,18 @@ class PairReading : public ::testing::TestWithParam<PairRow> {};
 
 TEST_P(PairReading, DeliversWhatTheLineHolds) {
     QStringList faults;
-    const cercle sentinel{5, {6, 7}};
-    lupora pair{sentinel, sentinel};
-    const auto picture = pair.image;
-    EXPECT_EQ(string2lupora(QString::fromLatin1(GetParam().text), pair, faults),
+    const Circle sentinel{5, {6, 7}};
+    Callout pair{sentinel, sentinel, ::lupora::testing::positionCoded(8, 8)};
+    const document::Picture picture = pair.picture;
+    EXPECT_EQ(readCalloutText(QString::fromLatin1(GetParam().text), pair, faults),
               GetParam().delivered);
-    EXPECT_EQ(pair.petitcercle, GetParam().delivered ? GetParam().small : sentinel);
-    EXPECT_EQ(pair.grandcercle, GetParam().delivered ? GetParam().big : sentinel);
-    EXPECT_EQ(pair.image, picture) << "the picture is the caller's business";
+    EXPECT_EQ(pair.detail, GetParam().delivered ? GetParam().small : sentinel);
+    EXPECT_EQ(pair.lens, GetParam().delivered ? GetParam().big : sentinel);
+    EXPECT_TRUE(pair.picture == picture) << "the picture is the caller's business";
     EXPECT_EQ(faults, GetParam().reasons);
 }
 
-const cercle kBig{48, {900, 512}};
+const Circle kBig{48, {900, 512}};
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, PairReading,
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         PairRow{"bad_small_circle_reads_as_zero",
                 "x|48/900/512",
                 true,
-                cercle{},
+                Circle{},
                 kBig,
                 {texts::notAnInteger("x")}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -204,11 +204,11 @@ TEST(PairText, RoundTripsExtreme32BitValues) {
     QStringList faults;
     for (const std::int32_t a : values) {
         for (const std::int32_t b : values) {
-            const lupora pair{{a, {b, a}}, {b, {a, b}}};
-            lupora back;
-            ASSERT_TRUE(string2lupora(lupora2string(pair), back, faults));
-            EXPECT_EQ(back.petitcercle, pair.petitcercle);
-            EXPECT_EQ(back.grandcercle, pair.grandcercle);
+            const Callout pair{{a, {b, a}}, {b, {a, b}}, {}};
+            Callout back;
+            ASSERT_TRUE(readCalloutText(calloutText(pair), back, faults));
+            EXPECT_EQ(back.detail, pair.detail);
+            EXPECT_EQ(back.lens, pair.lens);
         }
     }
     EXPECT_TRUE(faults.isEmpty());

@@ -80,15 +80,15 @@ TEST_P(CaseOfNames, ImportsEverythingAndExtractsInLowerCase) {
 
     ASSERT_FALSE(import.result.failure) << import.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(import.messages, QStringList{QString::fromUtf8("Importé !")});
-    const EditableState& state = import.result.state;
+    const document::Work& state = import.result.work;
     EXPECT_EQ(firstDifference(state.background, positionCoded(20, 10)), QString());
-    ASSERT_EQ(state.pairs.size(), 3u);
-    EXPECT_EQ(state.pairs[2].petitcercle, (document::cercle{3, {3, 3}}));
-    EXPECT_EQ(firstDifference(*state.pairs[0].image, positionCoded(4, 4)), QString());
-    EXPECT_TRUE(state.pairs[1].image->isNull());
-    EXPECT_EQ(firstDifference(*state.pairs[2].image, positionCoded(6, 6)), QString());
-    EXPECT_EQ(state.settings.penWidth, 3);
-    EXPECT_EQ(state.settings.colour, platform::rgbToColour(0, 0, 255));
+    ASSERT_EQ(state.callouts.size(), 3u);
+    EXPECT_EQ(state.callouts[2].detail, (document::Circle{3, {3, 3}}));
+    EXPECT_EQ(firstDifference(state.callouts[0].picture, positionCoded(4, 4)), QString());
+    EXPECT_TRUE(state.callouts[1].picture.isNull());
+    EXPECT_EQ(firstDifference(state.callouts[2].picture, positionCoded(6, 6)), QString());
+    EXPECT_EQ(state.outline.penWidth, 3);
+    EXPECT_EQ(state.outline.colour, platform::rgbToColour(0, 0, 255));
     EXPECT_EQ(testing::treeBelow(place.folder),
               QStringList({"cercles.txt", "fond.bmp", "images", "images/0.bmp", "images/2.bmp",
                            "params.txt"}));
@@ -150,8 +150,9 @@ TEST_F(EntryCase, LettersBeyondAsciiKeepTheirCase) {
     const testing::ImportWithMessages import =
         testing::importWithMessages(path("travail.lup"), place);
     ASSERT_FALSE(import.result.failure) << import.messages.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(import.result.state.pairs.size(), 1u);
-    EXPECT_EQ(firstDifference(*import.result.state.pairs[0].image, positionCoded(4, 4)), QString());
+    ASSERT_EQ(import.result.work.callouts.size(), 1u);
+    EXPECT_EQ(firstDifference(import.result.work.callouts[0].picture, positionCoded(4, 4)),
+              QString());
 }
 
 // Names that clash once folded are found while the entries are checked, before anything is

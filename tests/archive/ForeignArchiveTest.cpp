@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 
 #include "support/Pixels.h"
+#include "support/Works.h"
 
 #include <gtest/gtest.h>
 
@@ -41,16 +42,17 @@ class ForeignArchive : public ::testing::Test {
         ASSERT_FALSE(import.result.failure)
             << import.messages.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(import.result.faults.empty());
-        EXPECT_EQ(import.result.state.settings.penWidth, 12);
-        EXPECT_EQ(import.result.state.settings.colour, platform::rgbToColour(0, 128, 0));
+        EXPECT_EQ(import.result.work.outline.penWidth, 12);
+        EXPECT_EQ(import.result.work.outline.colour, platform::rgbToColour(0, 128, 0));
         document::Document doc;
-        adoptImport(doc, std::move(import.result.state));
-        EXPECT_EQ(testing::firstDifference(doc.bb, positionCoded(64, 48)), QString());
-        ASSERT_EQ(doc.cercles.size(), 2u);
-        EXPECT_EQ(doc.cercles[0].petitcercle, (document::cercle{2, {3, 4}}));
-        EXPECT_EQ(doc.cercles[1].grandcercle, (document::cercle{1, {2, 3}}));
-        EXPECT_EQ(testing::firstDifference(*doc.cercles[0].image, positionCoded(9, 9)), QString());
-        EXPECT_TRUE(doc.cercles[1].image->isNull());
+        doc.replaceWork(std::move(import.result.work));
+        EXPECT_EQ(testing::firstDifference(doc.work.background, positionCoded(64, 48)), QString());
+        ASSERT_EQ(doc.work.callouts.size(), 2u);
+        EXPECT_EQ(doc.work.callouts[0].detail, (document::Circle{2, {3, 4}}));
+        EXPECT_EQ(doc.work.callouts[1].lens, (document::Circle{1, {2, 3}}));
+        EXPECT_EQ(testing::firstDifference(doc.work.callouts[0].picture, positionCoded(9, 9)),
+                  QString());
+        EXPECT_TRUE(doc.work.callouts[1].picture.isNull());
     }
 
     static void requireTool(const char* tool) {
@@ -99,9 +101,9 @@ TEST_F(ForeignArchive, OursAreReadByUnzipAndPython) {
     requireTool("python3");
     document::Document doc;
     doc.replaceBackground(positionCoded(1500, 900));  // a BMP of several blocks
-    doc.cercles.resize(2);
-    *doc.cercles[1].image = positionCoded(700, 700);
-    exportEditable(doc, OutlineSettings{5, platform::clRed}, place);
+    doc.work.callouts.resize(2);
+    doc.work.callouts[1].picture = positionCoded(700, 700);
+    exportEditable(testing::withOutline(doc, {5, platform::clRed}), place);
     platform::copyFileAtomically(place.firstCopy, temp.filePath("ours.lup"));
 
     EXPECT_TRUE(testing::run("unzip", {"-t", "-q", temp.filePath("ours.lup")}));

@@ -34,8 +34,10 @@ void importArchive(const QString& file) {
         testing::importWithMessages(file, platform::scratchPlace(temp.path()));
     if (!import.result.failure) {
         EXPECT_EQ(import.messages.last(), QString::fromUtf8("Importé !"));
-        for (const document::lupora& pair : import.result.state.pairs) {
-            EXPECT_TRUE(pair.image);
+        // A callout read shows its magnified detail or a whole picture of its own, in the
+        // format every picture read from a BMP has.
+        for (const document::Callout& pair : import.result.work.callouts) {
+            EXPECT_TRUE(!pair.hasOwnPicture() || pair.picture.format() == QImage::Format_RGB32);
         }
     } else {
         EXPECT_TRUE(import.messages.last().startsWith(QString::fromUtf8("Erreur à l'import !\r")));
@@ -48,8 +50,8 @@ void importArchive(const QString& file) {
 void readPairLines(const QString& file) {
     for (const QString& line : textLines(testing::readBytes(file))) {
         QStringList faults;
-        document::lupora pair;
-        string2lupora(line, pair, faults);
+        document::Callout pair;
+        readCalloutText(line, pair, faults);
         EXPECT_LE(faults.size(), 2);
     }
 }
@@ -61,10 +63,10 @@ void readParams(const QString& file) {
     testing::writeBytes(scratch.filePath("params.txt"), testing::readBytes(file));
     std::vector<PairLineFault> faults;
     try {
-        const EditableState state =
+        const document::Work state =
             readScratch(scratch.path(), {"fond.bmp", "cercles.txt", "params.txt"}, faults);
-        EXPECT_GE(state.settings.penWidth, document::kMinPenWidth);
-        EXPECT_LE(state.settings.penWidth, document::kMaxPenWidth);
+        EXPECT_GE(state.outline.penWidth, document::kMinPenWidth);
+        EXPECT_LE(state.outline.penWidth, document::kMaxPenWidth);
     } catch (const platform::Failure& failure) {
         EXPECT_FALSE(failure.text().isEmpty());
     }
@@ -80,13 +82,13 @@ void readBmp(const QString& file) {
 }
 
 void openPicture(const QString& file) {
-    QImage jj = testing::positionCoded(3, 2);
+    QImage upright = testing::positionCoded(3, 2);
     try {
-        pictures::exifJPEGRotate(file, jj);
-        EXPECT_EQ(jj.format(), QImage::Format_RGB32);
+        pictures::exifJPEGRotate(file, upright);
+        EXPECT_EQ(upright.format(), QImage::Format_RGB32);
     } catch (const pictures::PictureError& e) {
         EXPECT_FALSE(QString::fromUtf8(e.what()).isEmpty());
-        EXPECT_EQ(testing::firstDifference(jj, testing::positionCoded(3, 2)), QString());
+        EXPECT_EQ(testing::firstDifference(upright, testing::positionCoded(3, 2)), QString());
     }
 }
 

@@ -37,12 +37,12 @@ class PairLines {
         testing::ImportWithMessages import = testing::importWithMessages(
             temp.filePath("lines.lup"), platform::scratchPlace(temp.path()));
         messages = import.messages;
-        pairs = import.result.state.pairs;
+        pairs = import.result.work.callouts;
         return !import.result.failure;
     }
 
     QTemporaryDir temp;
-    std::vector<document::lupora> pairs;
+    std::vector<document::Callout> pairs;
     QStringList messages;
 };
 
@@ -106,8 +106,8 @@ TEST(PairLineLimits, AHundredThousandLinesAllComeIn) {
     PairLines archive;
     ASSERT_TRUE(archive.import(lines));
     ASSERT_EQ(archive.pairs.size(), 100'000u);
-    EXPECT_EQ(archive.pairs.back().petitcercle, (document::cercle{99'999, {-99'999, 7}}));
-    EXPECT_EQ(archive.pairs.back().grandcercle, (document::cercle{1, {2, 99'999}}));
+    EXPECT_EQ(archive.pairs.back().detail, (document::Circle{99'999, {-99'999, 7}}));
+    EXPECT_EQ(archive.pairs.back().lens, (document::Circle{1, {2, 99'999}}));
     EXPECT_EQ(archive.messages, QStringList{QString::fromUtf8("Importé !")});
 }
 

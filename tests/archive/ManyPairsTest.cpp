@@ -6,6 +6,7 @@
 
 #include "support/Pixels.h"
 #include "support/ResourceLimits.h"
+#include "support/Works.h"
 
 #include <gtest/gtest.h>
 
@@ -21,23 +22,23 @@ using testing::OpenFileLimit;
 // The scratch folder holds a file per pair, and an import takes up to kMaxPairLines pairs: far
 // more files than a process may have open at once (1,024 by default on Linux).
 
-const platform::TColor kColour = platform::rgbToColour(0, 0, 255);
+const platform::Colour kColour = platform::rgbToColour(0, 0, 255);
 
 // `count` pairs, all different, every tenth with a 4 x 4 picture of its own whose first pixel
 // tells its pair, so that a picture given to the wrong pair shows.
 document::Document manyPairs(int count) {
     document::Document doc;
     doc.replaceBackground(testing::positionCoded(64, 48));
-    doc.cercles.reserve(static_cast<std::size_t>(count));
+    doc.work.callouts.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        document::lupora pair{{i % 97 + 1, {i % 640, i / 640 - 20}},
-                              {i % 301 + 10, {-(i % 53), i % 1009}}};
+        document::Callout pair{
+            {i % 97 + 1, {i % 640, i / 640 - 20}}, {i % 301 + 10, {-(i % 53), i % 1009}}, {}};
         if (i % 10 == 0) {
             QImage picture = testing::positionCoded(4, 4);
             picture.setPixel(0, 0, qRgb(i & 0xFF, (i >> 8) & 0xFF, 100 + (i >> 16)));
-            *pair.image = picture;
+            pair.picture = picture;
         }
-        doc.cercles.push_back(std::move(pair));
+        doc.work.callouts.push_back(std::move(pair));
     }
     return doc;
 }
@@ -54,9 +55,9 @@ class ManyPairs : public ::testing::Test {
     // Both halves of an export, then the import of the archive they wrote: the work that came
     // back, or "" and the messages in `failure`.
     void exportThenImport(const document::Document& doc, document::Document& back,
-                          OutlineSettings& settings, QString& failure) {
+                          document::Outline& settings, QString& failure) {
         try {
-            exportEditable(doc, OutlineSettings{4, kColour}, place);
+            exportEditable(testing::withOutline(doc, {4, kColour}), place);
             platform::copyFileAtomically(place.firstCopy, path("travail.lup"));
         } catch (const platform::Failure& error) {
             failure = QStringLiteral("export: ") + error.text();
@@ -68,8 +69,8 @@ class ManyPairs : public ::testing::Test {
             failure = QStringLiteral("import: ") + import.messages.join(QLatin1Char('\n'));
             return;
         }
-        settings = import.result.state.settings;
-        adoptImport(back, std::move(import.result.state));
+        settings = import.result.work.outline;
+        back.replaceWork(std::move(import.result.work));
     }
 
     QTemporaryDir temp;
@@ -81,7 +82,7 @@ class ManyPairs : public ::testing::Test {
 TEST_F(ManyPairs, TooManyOpenFilesNoLongerStopsTheExportOf1100Pairs) {
     const document::Document original = manyPairs(1100);
     document::Document back;
-    OutlineSettings settings;
+    document::Outline settings;
     QString failure;
     {
         const OpenFileLimit limit(1024);
@@ -96,7 +97,7 @@ TEST_F(ManyPairs, TooManyOpenFilesNoLongerStopsTheExportOf1100Pairs) {
 TEST_F(ManyPairs, AHundredThousandPairsComeBackWithAFewFilesOpenAtATime) {
     const document::Document original = manyPairs(100'000);
     document::Document back;
-    OutlineSettings settings;
+    document::Outline settings;
     QString failure;
     {
         const OpenFileLimit limit(256);
@@ -105,11 +106,11 @@ TEST_F(ManyPairs, AHundredThousandPairsComeBackWithAFewFilesOpenAtATime) {
     ASSERT_EQ(failure, QString());
     EXPECT_EQ(settings.penWidth, 4);
     EXPECT_EQ(settings.colour, kColour);
-    ASSERT_EQ(back.cercles.size(), 100'000u);
+    ASSERT_EQ(back.work.callouts.size(), 100'000u);
     EXPECT_EQ(testing::documentDifference(back, original), QString());
-    EXPECT_EQ(back.cercles[99'990].image->pixel(0, 0),
+    EXPECT_EQ(back.work.callouts[99'990].picture.pixel(0, 0),
               qRgb(99'990 & 0xFF, (99'990 >> 8) & 0xFF, 101));
-    EXPECT_TRUE(back.cercles[99'999].image->isNull());
+    EXPECT_TRUE(back.work.callouts[99'999].picture.isNull());
 }
 
 // The first copy is written straight to its place: one cut short by a full disk must not stay
@@ -121,7 +122,7 @@ TEST_F(ManyPairs, AFirstCopyCutShortFailsAndLeavesNoArchive) {
         // The scratch folder's files are each far below the limit; the archive of 3,000 entries
         // is not.
         const FileSizeLimit limit(96 << 10);
-        exportEditable(original, OutlineSettings{4, kColour}, place);
+        exportEditable(testing::withOutline(original, {4, kColour}), place);
         platform::copyFileAtomically(place.firstCopy, path("travail.lup"));
         FAIL() << "exported past the file size limit";
     } catch (const platform::Failure& error) {
@@ -135,7 +136,7 @@ TEST_F(ManyPairs, AFirstCopyCutShortFailsAndLeavesNoArchive) {
 
     // And with room again, the same folder's export goes through.
     document::Document back;
-    OutlineSettings settings;
+    document::Outline settings;
     QString failure;
     exportThenImport(original, back, settings, failure);
     ASSERT_EQ(failure, QString());

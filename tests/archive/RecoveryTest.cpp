@@ -12,6 +12,7 @@
 #include "support/Pixels.h"
 #include "support/ResourceLimits.h"
 #include "support/RowName.h"
+#include "support/Works.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <set>
 
@@ -49,7 +51,7 @@ using testing::writeBytes;
 const char* const kChildVariable = "LUPORA_RECOVERY_CHILD";
 
 // A colour that has no name: it must come back as the same number.
-constexpr platform::TColor kUnnamedColour = 0x00123456;
+constexpr platform::Colour kUnnamedColour = 0x00123456;
 
 // The text of a failure, empty when there is none.
 QString failureText(const std::exception_ptr& failure) {
@@ -65,81 +67,101 @@ QString failureText(const std::exception_ptr& failure) {
     }
 }
 
+// The photo's metadata as blocks, empty when there are none.
+document::PhotoMetadata blocksOf(const std::shared_ptr<const document::PhotoMetadata>& metadata) {
+    return metadata ? *metadata : document::PhotoMetadata{};
+}
+
 // The first difference between what a copy gave back and the work recorded, or "".
-QString stateDifference(const ImportResult& got, const document::Document& doc,
-                        const OutlineSettings& settings) {
+QString stateDifference(const ImportResult& got, const document::Work& work) {
     if (got.failure) {
         return QStringLiteral("failed: ") + failureText(got.failure);
     }
     if (!got.faults.empty()) {
         return QStringLiteral("%1 faulty pair lines").arg(got.faults.size());
     }
-    const EditableState& state = got.state;
-    if (const QString d = testing::firstDifference(state.background, doc.bb); !d.isEmpty()) {
+    const document::Work& state = got.work;
+    if (const QString d = testing::firstDifference(state.background, work.background);
+        !d.isEmpty()) {
         return QStringLiteral("background ") + d;
     }
-    if (state.pairs.size() != doc.cercles.size()) {
-        return QStringLiteral("%1 pairs vs %2").arg(state.pairs.size()).arg(doc.cercles.size());
+    if (state.callouts.size() != work.callouts.size()) {
+        return QStringLiteral("%1 pairs vs %2")
+            .arg(state.callouts.size())
+            .arg(work.callouts.size());
     }
-    for (std::size_t i = 0; i < doc.cercles.size(); ++i) {
-        const document::lupora& p = state.pairs[i];
-        const document::lupora& q = doc.cercles[i];
-        if (p.petitcercle != q.petitcercle || p.grandcercle != q.grandcercle) {
+    for (std::size_t i = 0; i < work.callouts.size(); ++i) {
+        const document::Callout& p = state.callouts[i];
+        const document::Callout& q = work.callouts[i];
+        if (p.detail != q.detail || p.lens != q.lens) {
             return QStringLiteral("circles of pair %1").arg(i);
         }
-        if (const QString d = testing::firstDifference(*p.image, *q.image); !d.isEmpty()) {
+        if (const QString d = testing::firstDifference(p.picture, q.picture); !d.isEmpty()) {
             return QStringLiteral("picture of pair %1: ").arg(i) + d;
         }
     }
-    if (state.settings.penWidth != settings.penWidth) {
+    if (state.outline.penWidth != work.outline.penWidth) {
         return QStringLiteral("pen width %1 vs %2")
-            .arg(state.settings.penWidth)
-            .arg(settings.penWidth);
+            .arg(state.outline.penWidth)
+            .arg(work.outline.penWidth);
     }
-    if (state.settings.colour != settings.colour) {
+    if (state.outline.colour != work.outline.colour) {
         return QStringLiteral("colour %1 vs %2")
-            .arg(state.settings.colour, 0, 16)
-            .arg(settings.colour, 0, 16);
+            .arg(state.outline.colour, 0, 16)
+            .arg(work.outline.colour, 0, 16);
+    }
+    if (!(blocksOf(state.metadata) == blocksOf(work.metadata))) {
+        return QStringLiteral("metadata");
     }
     return {};
 }
 
-document::lupora pairAt(int i, QImage picture = {}) {
-    document::lupora pair{{3 + i, {10 + i, 20 - i}}, {40 + i, {-5 * i, 60}}};
-    *pair.image = std::move(picture);
-    return pair;
+document::Callout pairAt(int i, QImage picture = {}) {
+    return {{3 + i, {10 + i, 20 - i}}, {40 + i, {-5 * i, 60}}, std::move(picture)};
+}
+
+const document::Outline kFirstOutline{3, platform::clRed};
+const document::Outline kSecondOutline{9, kUnnamedColour};
+
+// The sample work drawn with `outline`.
+document::Work sampleWork(const document::Outline& outline) {
+    return testing::withOutline(testing::sampleDocument(), outline);
 }
 
 // The two works a crashed child records: the second has a new background and a new picture, so
 // that its write goes through every step.
-document::Document firstCrashWork() {
-    return testing::sampleDocument();
+document::Work firstCrashWork() {
+    return sampleWork(kFirstOutline);
 }
 
-document::Document secondCrashWork() {
-    document::Document doc;
-    doc.replaceBackground(filled(50, 30, qRgb(1, 2, 3)));
-    doc.cercles = {pairAt(0, positionCoded(9, 9)), pairAt(1)};
-    return doc;
+document::Work secondCrashWork() {
+    document::Work work;
+    work.background = filled(50, 30, qRgb(1, 2, 3));
+    work.callouts = {pairAt(0, positionCoded(9, 9)), pairAt(1)};
+    work.outline = kSecondOutline;
+    return work;
 }
-
-const OutlineSettings kFirstSettings{3, platform::clRed};
-const OutlineSettings kSecondSettings{9, kUnnamedColour};
 
 // The name of the state a copy folder holds, "" when none.
 QString currentName(const QString& folder) {
     return QString::fromLatin1(readBytes(folder + QStringLiteral("/current"))).trimmed();
 }
 
-// Whether the folder holds the current state, its pictures and nothing else.
-QString unexpectedFiles(const QString& folder, std::size_t pictures) {
+// Whether the folder holds the current state, its pictures, its blocks of metadata and nothing
+// else.
+QString unexpectedFiles(const QString& folder, std::size_t pictures,
+                        std::size_t metadataBlocks = 0) {
     const QString current = currentName(folder);
     QStringList unexpected;
     std::size_t blobs = 0;
+    std::size_t blocks = 0;
     for (const QString& path : treeBelow(folder)) {
         if (path.startsWith(QLatin1String("blobs/")) && path.endsWith(QLatin1String(".bmp")) &&
             !path.contains(QLatin1String("/."))) {
             ++blobs;
+        } else if (path.startsWith(QLatin1String("blobs/m")) &&
+                   path.endsWith(QLatin1String(".bin"))) {
+            ++blocks;
         } else if (path != QLatin1String("current") && path != QLatin1String("blobs") &&
                    path != current && !path.startsWith(current + QLatin1Char('/'))) {
             unexpected << path;
@@ -147,6 +169,11 @@ QString unexpectedFiles(const QString& folder, std::size_t pictures) {
     }
     if (blobs != pictures) {
         unexpected << QStringLiteral("%1 pictures instead of %2").arg(blobs).arg(pictures);
+    }
+    if (blocks != metadataBlocks) {
+        unexpected << QStringLiteral("%1 blocks of metadata instead of %2")
+                          .arg(blocks)
+                          .arg(metadataBlocks);
     }
     return unexpected.join(QLatin1Char(' '));
 }
@@ -166,54 +193,69 @@ class RecoveryTest : public ::testing::Test {
 // One change of the work after another, each read back as it was recorded.
 struct ChangeRow {
     const char* name;
-    std::function<void(document::Document&, OutlineSettings&)> change;
-    std::size_t pictures;  // pictures on disk afterwards: background and pairs' own
+    std::function<void(document::Document&)> change;
+    std::size_t pictures;            // pictures on disk afterwards: background and pairs' own
+    std::size_t metadataBlocks = 0;  // blocks of the photo's metadata on disk afterwards
 };
 
 const std::vector<ChangeRow> kChanges = {
     {"PairsWithAndWithoutPictures",
-     [](document::Document& doc, OutlineSettings& settings) {
+     [](document::Document& doc) {
          doc = testing::sampleDocument();
-         settings = {7, platform::clYellow};
+         doc.work.outline = {7, platform::clYellow};
      },
      3},
     {"PairAddedWithAPicture",
-     [](document::Document& doc, OutlineSettings&) {
-         doc.cercles.push_back(pairAt(12, positionCoded(33, 33)));
+     [](document::Document& doc) {
+         doc.work.callouts.push_back(pairAt(12, positionCoded(33, 33)));
      },
      4},
     {"FirstPairRemovedSoPicturesMoveUp",
-     [](document::Document& doc, OutlineSettings&) { doc.cercles.erase(doc.cercles.begin()); }, 3},
+     [](document::Document& doc) { doc.work.callouts.erase(doc.work.callouts.begin()); }, 3},
     {"PictureChangedInPlace",
-     [](document::Document& doc, OutlineSettings&) {
-         doc.cercles[9].image->setPixel(2, 3, qRgb(200, 100, 50));
+     [](document::Document& doc) {
+         doc.work.callouts[9].picture.setPixel(2, 3, qRgb(200, 100, 50));
      },
      3},
     {"SamePictureForTwoPairs",
-     [](document::Document& doc, OutlineSettings&) { doc.cercles[0].image = doc.cercles[9].image; },
+     [](document::Document& doc) { doc.work.callouts[0].picture = doc.work.callouts[9].picture; },
      3},
     {"UnnamedColourAndWidestPen",
-     [](document::Document&, OutlineSettings& settings) {
-         settings = {document::kMaxPenWidth, kUnnamedColour};
+     [](document::Document& doc) {
+         doc.work.outline = {document::kMaxPenWidth, kUnnamedColour};
      },
      3},
     {"BackgroundReplaced",
-     [](document::Document& doc, OutlineSettings&) {
+     [](document::Document& doc) {
          doc.replaceBackground(filled(70, 45, qRgb(9, 8, 7)));
-         doc.cercles.push_back(pairAt(0));
+         doc.work.callouts.push_back(pairAt(0));
      },
      1},
     {"BackgroundChangedInPlace",
-     [](document::Document& doc, OutlineSettings&) { doc.bb.setPixel(69, 44, qRgb(1, 1, 1)); }, 1},
+     [](document::Document& doc) { doc.work.background.setPixel(69, 44, qRgb(1, 1, 1)); }, 1},
+    {"PhotoMetadataAdded",
+     [](document::Document& doc) {
+         doc.work.metadata = std::make_shared<const document::PhotoMetadata>(
+             document::PhotoMetadata{"Exif block MM", "<x:xmpmeta/>", QByteArray(300, 'c')});
+     },
+     1, 3},
+    {"PairAddedMetadataKept",
+     [](document::Document& doc) { doc.work.callouts.push_back(pairAt(5)); }, 1, 3},
+    {"PhotoMetadataWithoutXmp",
+     [](document::Document& doc) {
+         doc.work.metadata = std::make_shared<const document::PhotoMetadata>(
+             document::PhotoMetadata{"Exif block II", {}, "icc"});
+     },
+     1, 2},
     {"EmptyWork",
-     [](document::Document& doc, OutlineSettings& settings) {
+     [](document::Document& doc) {
          doc = document::Document();
-         settings = {document::kMinPenWidth, platform::clBlack};
+         doc.work.outline = {document::kMinPenWidth, platform::clBlack};
      },
      0},
     {"PairsWithoutBackground",
-     [](document::Document& doc, OutlineSettings&) {
-         doc.cercles = {pairAt(1, positionCoded(5, 7)), pairAt(2)};
+     [](document::Document& doc) {
+         doc.work.callouts = {pairAt(1, positionCoded(5, 7)), pairAt(2)};
      },
      1},
 };
@@ -221,35 +263,34 @@ const std::vector<ChangeRow> kChanges = {
 TEST_F(RecoveryTest, EveryChangeReadsBackExactlyAndOnlyTheCurrentStateStays) {
     RecoveryCopy copy(base);
     document::Document doc;
-    OutlineSettings settings;
     for (const ChangeRow& row : kChanges) {
         SCOPED_TRACE(row.name);
-        row.change(doc, settings);
-        copy.record(doc, settings);
+        row.change(doc);
+        copy.record(doc.work);
         copy.flush();
         EXPECT_FALSE(copy.lastFailure()) << failureText(copy.lastFailure()).toStdString();
-        EXPECT_EQ(stateDifference(readRecoveryCopy(copy.folder()), doc, settings), QString());
-        EXPECT_EQ(unexpectedFiles(copy.folder(), row.pictures), QString());
+        EXPECT_EQ(stateDifference(readRecoveryCopy(copy.folder()), doc.work), QString());
+        EXPECT_EQ(unexpectedFiles(copy.folder(), row.pictures, row.metadataBlocks), QString());
     }
 }
 
 TEST_F(RecoveryTest, ManyChangesLeaveNoFilesBehind) {
     RecoveryCopy copy(base);
     document::Document doc = testing::sampleDocument();
-    const OutlineSettings settings{4, kUnnamedColour};
+    doc.work.outline = {4, kUnnamedColour};
     for (int round = 0; round < 40; ++round) {
         if (round % 10 == 0) {
             doc.replaceBackground(positionCoded(40 + round, 30));
         }
-        doc.cercles.push_back(pairAt(round, positionCoded(4 + round % 3, 4)));
+        doc.work.callouts.push_back(pairAt(round, positionCoded(4 + round % 3, 4)));
         if (round % 3 == 0) {
-            doc.cercles.erase(doc.cercles.begin());
+            doc.work.callouts.erase(doc.work.callouts.begin());
         }
-        copy.record(doc, settings);
+        copy.record(doc.work);
         copy.flush();  // every state written, none skipped
     }
-    EXPECT_EQ(stateDifference(readRecoveryCopy(copy.folder()), doc, settings), QString());
-    EXPECT_EQ(unexpectedFiles(copy.folder(), 1 + doc.cercles.size()), QString());
+    EXPECT_EQ(stateDifference(readRecoveryCopy(copy.folder()), doc.work), QString());
+    EXPECT_EQ(unexpectedFiles(copy.folder(), 1 + doc.work.callouts.size()), QString());
 }
 
 // A picture is written once: the background file is the same file while only pairs change, and
@@ -264,15 +305,15 @@ TEST_F(RecoveryTest, TheBackgroundIsWrittenOncePerNewBackground) {
         EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
         return st.st_ino;
     };
-    copy.record(doc, {});
+    copy.record(doc.work);
     copy.flush();
     const ino_t first = backgroundFile();
-    doc.cercles.push_back(pairAt(3));
-    copy.record(doc, {});
+    doc.work.callouts.push_back(pairAt(3));
+    copy.record(doc.work);
     copy.flush();
     EXPECT_EQ(backgroundFile(), first);
     doc.replaceBackground(positionCoded(120, 80));
-    copy.record(doc, {});
+    copy.record(doc.work);
     copy.flush();
     EXPECT_NE(backgroundFile(), first);
 }
@@ -282,29 +323,29 @@ TEST_F(RecoveryTest, TheBackgroundIsWrittenOncePerNewBackground) {
 TEST_F(RecoveryTest, ARecordedStateIsTheWorkAtTheCallNotAfter) {
     RecoveryCopy copy(base);
     document::Document doc = testing::sampleDocument();
-    const document::Document recorded = testing::sampleDocument();
-    const OutlineSettings settings{5, kUnnamedColour};
-    copy.record(doc, settings);
-    doc.bb.fill(qRgb(255, 0, 0));
-    doc.cercles[0].image->fill(qRgb(0, 255, 0));
-    doc.cercles[1].petitcercle.rayon = 99;
+    doc.work.outline = {5, kUnnamedColour};
+    const document::Work recorded = sampleWork({5, kUnnamedColour});
+    copy.record(doc.work);
+    doc.work.background.fill(qRgb(255, 0, 0));
+    doc.work.callouts[0].picture.fill(qRgb(0, 255, 0));
+    doc.work.callouts[1].detail.radius = 99;
+    doc.work.outline.penWidth = 6;
     copy.flush();
-    EXPECT_EQ(stateDifference(readRecoveryCopy(copy.folder()), recorded, settings), QString());
+    EXPECT_EQ(stateDifference(readRecoveryCopy(copy.folder()), recorded), QString());
 }
 
 TEST_F(RecoveryTest, TheCopyStaysAfterTheObjectAndGoesWithDiscard) {
     QString kept;
     {
         RecoveryCopy copy(base);
-        copy.record(testing::sampleDocument(), kFirstSettings);
+        copy.record(sampleWork(kFirstOutline));
         kept = copy.folder();
     }
-    EXPECT_EQ(stateDifference(readRecoveryCopy(kept), testing::sampleDocument(), kFirstSettings),
-              QString())
+    EXPECT_EQ(stateDifference(readRecoveryCopy(kept), sampleWork(kFirstOutline)), QString())
         << "the pending state is written before the object goes";
 
     RecoveryCopy copy(base);
-    copy.record(testing::sampleDocument(), kFirstSettings);
+    copy.record(sampleWork(kFirstOutline));
     copy.flush();
     const QString folder = copy.folder();
     EXPECT_NE(folder, kept);
@@ -313,7 +354,7 @@ TEST_F(RecoveryTest, TheCopyStaysAfterTheObjectAndGoesWithDiscard) {
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral(".lock")));
     EXPECT_EQ(copy.folder(), QString());
-    copy.record(testing::sampleDocument(), kFirstSettings);
+    copy.record(sampleWork(kFirstOutline));
     copy.flush();
     EXPECT_FALSE(QFileInfo::exists(folder)) << "nothing is written after discard";
 }
@@ -338,7 +379,7 @@ TEST(RecoveryChild, RecordsThenDies) {
         return;
     }
     RecoveryCopy copy(base);
-    copy.record(firstCrashWork(), kFirstSettings);
+    copy.record(firstCrashWork());
     copy.flush();
     ASSERT_FALSE(copy.lastFailure());
     if (mode == QLatin1String("hold")) {
@@ -353,7 +394,7 @@ TEST(RecoveryChild, RecordsThenDies) {
             ::raise(SIGKILL);
         }
     });
-    copy.record(secondCrashWork(), kSecondSettings);
+    copy.record(secondCrashWork());
     copy.flush();
     ADD_FAILURE() << "step " << stopAt << " never reached";
 }
@@ -421,9 +462,9 @@ TEST_P(RecoveryCrash, LeavesAWholeStateThatTheNextRunIsOffered) {
     ASSERT_EQ(copies.size(), 1u);
     const ImportResult got = copies[0].read();
     if (row.secondWork) {
-        EXPECT_EQ(stateDifference(got, secondCrashWork(), kSecondSettings), QString());
+        EXPECT_EQ(stateDifference(got, secondCrashWork()), QString());
     } else {
-        EXPECT_EQ(stateDifference(got, firstCrashWork(), kFirstSettings), QString());
+        EXPECT_EQ(stateDifference(got, firstCrashWork()), QString());
     }
     const QString folder = copies[0].folder();
     copies[0].remove();
@@ -451,13 +492,13 @@ TEST_F(RecoveryTest, ACopyOfAnotherRunningProgramIsNeverOfferedAndIsOnceItDies) 
     child.kill();
     std::vector<AbandonedCopy> copies = abandonedCopies(base);
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(stateDifference(copies[0].read(), firstCrashWork(), kFirstSettings), QString());
+    EXPECT_EQ(stateDifference(copies[0].read(), firstCrashWork()), QString());
 }
 
 TEST_F(RecoveryTest, AClaimedCopyIsOfferedToOneProgramOnly) {
     {
         RecoveryCopy copy(base);
-        copy.record(testing::sampleDocument(), kFirstSettings);
+        copy.record(sampleWork(kFirstOutline));
     }
     Child child(QStringLiteral("claim"), base);
     EXPECT_EQ(child.lineStarting("claimed"), QStringLiteral("claimed 1"));
@@ -470,29 +511,28 @@ TEST_F(RecoveryTest, AClaimedCopyIsOfferedToOneProgramOnly) {
 
 TEST_F(RecoveryTest, ThisRunsOwnCopyIsNeverOfferedAndAnEndedOneIs) {
     RecoveryCopy live(base);
-    live.record(testing::sampleDocument(), kFirstSettings);
+    live.record(sampleWork(kFirstOutline));
     live.flush();
     EXPECT_TRUE(abandonedCopies(base).empty());
 
     QString ended;
     {
         RecoveryCopy copy(base);
-        copy.record(secondCrashWork(), kSecondSettings);
+        copy.record(secondCrashWork());
         ended = copy.folder();
     }
     std::vector<AbandonedCopy> copies = abandonedCopies(base);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].folder(), ended);
-    EXPECT_EQ(stateDifference(copies[0].read(), secondCrashWork(), kSecondSettings), QString());
+    EXPECT_EQ(stateDifference(copies[0].read(), secondCrashWork()), QString());
     copies.clear();  // released undecided: offered again
     copies = abandonedCopies(base);
     ASSERT_EQ(copies.size(), 1u);
     copies[0].remove();
     EXPECT_TRUE(abandonedCopies(base).empty());
     EXPECT_FALSE(QFileInfo::exists(ended));
-    EXPECT_EQ(
-        stateDifference(readRecoveryCopy(live.folder()), testing::sampleDocument(), kFirstSettings),
-        QString());
+    EXPECT_EQ(stateDifference(readRecoveryCopy(live.folder()), sampleWork(kFirstOutline)),
+              QString());
 }
 
 // A lock left by a process that has ended, with the number it ran under.
@@ -513,9 +553,9 @@ TEST_F(RecoveryTest, ADeadHoldersLockIsTakenOverAndCopiesWithNothingToRestoreGo)
     QString noState;
     {
         RecoveryCopy a(base);
-        a.record(testing::sampleDocument(), kFirstSettings);
+        a.record(sampleWork(kFirstOutline));
         RecoveryCopy b(base);
-        b.record(document::Document(), kSecondSettings);
+        b.record(testing::withOutline(document::Document(), kSecondOutline));
         RecoveryCopy c(base);
         withWork = a.folder();
         emptyWork = b.folder();
@@ -542,7 +582,8 @@ TEST_F(RecoveryTest, CopiesAreOfferedOldestFirst) {
         RecoveryCopy copy(base);
         document::Document doc;
         doc.replaceBackground(filled(2 + i, 2, qRgb(i, i, i)));
-        copy.record(doc, kFirstSettings);
+        doc.work.outline = kFirstOutline;
+        copy.record(doc.work);
         copy.flush();
         folders << copy.folder();
     }
@@ -565,7 +606,7 @@ TEST_F(RecoveryTest, AnUnusableBaseListsNothingAndRecordingReportsIt) {
     std::atomic<int> told = 0;
     RecoveryCopy copy(base, [&] { ++told; });
     EXPECT_EQ(copy.folder(), QString());
-    copy.record(testing::sampleDocument(), kFirstSettings);
+    copy.record(sampleWork(kFirstOutline));
     copy.flush();
     EXPECT_TRUE(
         failureText(copy.lastFailure()).startsWith(QString::fromUtf8("Impossible de créer")))
@@ -578,8 +619,9 @@ TEST_F(RecoveryTest, AnUnusableBaseListsNothingAndRecordingReportsIt) {
 TEST_F(RecoveryTest, AFullDiskIsToldOnceAndTheLastWholeStateStays) {
     std::atomic<int> told = 0;
     RecoveryCopy copy(base, [&] { ++told; });
-    const document::Document first = testing::sampleDocument();
-    copy.record(first, kFirstSettings);
+    document::Document first = testing::sampleDocument();
+    first.work.outline = kFirstOutline;
+    copy.record(first.work);
     copy.flush();
     ASSERT_FALSE(copy.lastFailure());
     const QStringList before = treeBelow(copy.folder());
@@ -589,7 +631,7 @@ TEST_F(RecoveryTest, AFullDiskIsToldOnceAndTheLastWholeStateStays) {
     {
         const testing::FileSizeLimit limit(50000);
         for (int attempt = 0; attempt < 2; ++attempt) {
-            copy.record(bigger, kFirstSettings);
+            copy.record(bigger.work);
             copy.flush();
         }
     }
@@ -602,16 +644,17 @@ TEST_F(RecoveryTest, AFullDiskIsToldOnceAndTheLastWholeStateStays) {
         << "the first failure of the row";
     EXPECT_FALSE(copy.takeFailureToReport());
     EXPECT_EQ(treeBelow(copy.folder()), before) << "nothing of the failed writes is left";
-    EXPECT_EQ(stateDifference(readRecoveryCopy(copy.folder()), first, kFirstSettings), QString());
+    EXPECT_EQ(stateDifference(readRecoveryCopy(copy.folder()), first.work), QString());
 
-    copy.record(bigger, kSecondSettings);
+    bigger.work.outline = kSecondOutline;
+    copy.record(bigger.work);
     copy.flush();
     EXPECT_FALSE(copy.lastFailure()) << "a write that succeeds clears it";
-    EXPECT_EQ(stateDifference(readRecoveryCopy(copy.folder()), bigger, kSecondSettings), QString());
+    EXPECT_EQ(stateDifference(readRecoveryCopy(copy.folder()), bigger.work), QString());
     {
         const testing::FileSizeLimit limit(50000);
         bigger.replaceBackground(positionCoded(210, 200));
-        copy.record(bigger, kSecondSettings);
+        copy.record(bigger.work);
         copy.flush();
     }
     EXPECT_EQ(told, 2) << "a new failure after a success is told again";
@@ -622,17 +665,17 @@ TEST_F(RecoveryTest, AReadOnlyFolderIsToldAndTheLastWholeStateStays) {
         GTEST_SKIP() << "permissions do not bind the superuser";
     }
     RecoveryCopy copy(base);
-    const document::Document first = testing::sampleDocument();
-    copy.record(first, kFirstSettings);
+    const document::Work first = sampleWork(kFirstOutline);
+    copy.record(first);
     copy.flush();
     const QByteArray folder = QFile::encodeName(copy.folder());
     ASSERT_EQ(::chmod(folder.constData(), 0500), 0);
-    copy.record(secondCrashWork(), kSecondSettings);
+    copy.record(secondCrashWork());
     copy.flush();
     const QString text = failureText(copy.lastFailure());
     ::chmod(folder.constData(), 0700);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Impossible"))) << text.toStdString();
-    EXPECT_EQ(stateDifference(readRecoveryCopy(copy.folder()), first, kFirstSettings), QString());
+    EXPECT_EQ(stateDifference(readRecoveryCopy(copy.folder()), first), QString());
 }
 
 // ---- What others may put in the folder -----------------------------------------------------
@@ -753,7 +796,7 @@ TEST_P(RecoveryHostile, IsRefusedInFrenchWithoutReadingOrWritingOutside) {
     QString folder;
     {
         RecoveryCopy copy(base);
-        copy.record(testing::sampleDocument(), kFirstSettings);
+        copy.record(sampleWork(kFirstOutline));
         folder = copy.folder();
     }
     const QString generation = currentName(folder);
@@ -761,7 +804,7 @@ TEST_P(RecoveryHostile, IsRefusedInFrenchWithoutReadingOrWritingOutside) {
     const QString outside = path(QStringLiteral("outside"));
     {
         RecoveryCopy other(path(QStringLiteral("other")));
-        other.record(secondCrashWork(), kSecondSettings);
+        other.record(secondCrashWork());
         other.flush();
         QDir().rename(other.folder() + QLatin1Char('/') + currentName(other.folder()), outside);
     }
@@ -780,16 +823,16 @@ INSTANTIATE_TEST_SUITE_P(Changes, RecoveryHostile, ::testing::ValuesIn(kHostile)
 // A picture that is a link is not read: the pair comes back without a picture of its own.
 TEST_F(RecoveryTest, APairPictureThatIsALinkIsNotRead) {
     RecoveryCopy copy(base);
-    document::Document doc = testing::sampleDocument();
-    copy.record(doc, kFirstSettings);
+    document::Work work = sampleWork(kFirstOutline);
+    copy.record(work);
     copy.flush();
     const QString pictures =
         copy.folder() + QLatin1Char('/') + currentName(copy.folder()) + QStringLiteral("/images/");
     writeBytes(path(QStringLiteral("outside.bmp")), testing::bmpBytes(filled(3, 3, qRgb(7, 7, 7))));
     makeLink(path(QStringLiteral("outside.bmp")), pictures + QStringLiteral("0.bmp"));
     makeLink(path(QStringLiteral("outside.bmp")), pictures + QStringLiteral("1.bmp"));
-    *doc.cercles[0].image = QImage();
-    EXPECT_EQ(stateDifference(readRecoveryCopy(copy.folder()), doc, kFirstSettings), QString());
+    work.callouts[0].picture = QImage();
+    EXPECT_EQ(stateDifference(readRecoveryCopy(copy.folder()), work), QString());
 }
 
 }  // namespace

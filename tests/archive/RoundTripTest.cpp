@@ -7,6 +7,7 @@
 #include "platform/ErrorTexts.h"
 
 #include "support/Pixels.h"
+#include "support/Works.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lupora::archive {
 namespace {
@@ -56,6 +58,34 @@ std::map<QString, Stored> contentsOf(const QString& path) {
     return contents;
 }
 
+// One picture per pair: changing a pair's picture in a copy of the work, in place or by giving
+// it a new one, leaves that pair in the original and every other pair's picture as they were.
+void expectPicturesOfTheirOwn(const document::Document& doc) {
+    const std::vector<document::Callout>& callouts = doc.work.callouts;
+    for (std::size_t i = 0; i < callouts.size(); ++i) {
+        SCOPED_TRACE("pair " + std::to_string(i) + " changed");
+        const QImage pixelsBefore = callouts[i].picture.copy();
+        document::Work changed = doc.work;
+        document::Picture& picture = changed.callouts[i].picture;
+        if (picture.isNull()) {
+            picture = testing::filled(2, 2, qRgb(9, 8, 7));
+        } else {
+            picture.fill(qRgb(9, 8, 7));
+        }
+        EXPECT_FALSE(picture == callouts[i].picture);
+        EXPECT_EQ(testing::firstDifference(callouts[i].picture, pixelsBefore), QString());
+        for (std::size_t j = 0; j < callouts.size(); ++j) {
+            if (j != i) {
+                SCOPED_TRACE("pair " + std::to_string(j));
+                EXPECT_TRUE(changed.callouts[j].picture == callouts[j].picture);
+                EXPECT_EQ(
+                    testing::firstDifference(changed.callouts[j].picture, callouts[j].picture),
+                    QString());
+            }
+        }
+    }
+}
+
 class ArchiveCommands : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -66,22 +96,22 @@ class ArchiveCommands : public ::testing::Test {
     QString path(const QString& name) const { return temp.filePath(name); }
 
     // Both halves of an export: the first copy, then its copy to `target`.
-    void exportTo(const document::Document& doc, int pen, platform::TColor colour,
+    void exportTo(const document::Document& doc, int pen, platform::Colour colour,
                   const QString& target) {
-        exportEditable(doc, OutlineSettings{pen, colour}, place);
+        exportEditable(testing::withOutline(doc, {pen, colour}), place);
         platform::copyFileAtomically(place.firstCopy, target);
     }
 
     // Imports `archive` into `doc`; the settings the window would take, if any. `messages` are
     // then the boxes the window shows.
-    std::optional<OutlineSettings> importFrom(document::Document& doc, const QString& archive) {
+    std::optional<document::Outline> importFrom(document::Document& doc, const QString& archive) {
         testing::ImportWithMessages import = testing::importWithMessages(archive, place);
         messages = import.messages;
         if (import.result.failure) {
             return std::nullopt;
         }
-        const OutlineSettings settings = import.result.state.settings;
-        adoptImport(doc, std::move(import.result.state));
+        const document::Outline settings = import.result.work.outline;
+        doc.replaceWork(std::move(import.result.work));
         return settings;
     }
 
@@ -97,24 +127,22 @@ TEST_F(ArchiveCommands, ExportThenImportGivesEverythingBack) {
 
     document::Document doc;
     doc.replaceBackground(testing::filled(5, 5, qRgb(1, 2, 3)));
-    doc.cercles.resize(3);
-    doc.petitcercle = {7, {8, 9}};
-    doc.grandcercle = {0, {11, 12}};
-    const std::optional<OutlineSettings> settings = importFrom(doc, path("travail.lup"));
+    doc.work.callouts.resize(3);
+    doc.entry.detail = {7, {8, 9}};
+    doc.entry.lens = {0, {11, 12}};
+    const std::optional<document::Outline> settings = importFrom(doc, path("travail.lup"));
 
     ASSERT_TRUE(settings.has_value()) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(settings->penWidth, 7);
     EXPECT_EQ(settings->colour, platform::rgbToColour(0, 0, 255));
     EXPECT_EQ(messages, QStringList{QString::fromUtf8("Importé !")});
     document::Document expected = sampleDocument();
-    expected.entryReset();
+    expected.entry.restart();
     EXPECT_EQ(documentDifference(doc, expected), QString());
-    EXPECT_EQ(doc.etape, 1);
-    EXPECT_EQ(doc.petitcercle.rayon, 0);
-    EXPECT_EQ(doc.petitcercle.centre, (document::TPoint{8, 9})) << "centres are kept";
-    for (std::size_t i = 0; i + 1 < doc.cercles.size(); ++i) {
-        EXPECT_NE(doc.cercles[i].image, doc.cercles[i + 1].image) << "one picture per pair";
-    }
+    EXPECT_EQ(doc.entry.step, 1);
+    EXPECT_EQ(doc.entry.detail.radius, 0);
+    EXPECT_EQ(doc.entry.detail.centre, (document::Point{8, 9})) << "centres are kept";
+    expectPicturesOfTheirOwn(doc);
 }
 
 TEST_F(ArchiveCommands, ExportedArchiveHoldsTheStandardEntries) {
@@ -151,34 +179,34 @@ TEST_F(ArchiveCommands, EmptyDocumentMakesThreeEntriesAndComesBackEmpty) {
     EXPECT_EQ(contents.at("params.txt").data, QByteArray("1\r\nclRed\r\n"));
 
     document::Document doc = sampleDocument();
-    const std::optional<OutlineSettings> settings = importFrom(doc, path("vide.lup"));
+    const std::optional<document::Outline> settings = importFrom(doc, path("vide.lup"));
     ASSERT_TRUE(settings.has_value());
-    EXPECT_TRUE(doc.bb.isNull());
-    EXPECT_EQ(doc.width_, 0);
-    EXPECT_TRUE(doc.cercles.empty());
-    EXPECT_EQ(doc.etape, 1);
+    EXPECT_TRUE(doc.work.background.isNull());
+    EXPECT_EQ(doc.work.background.width(), 0);
+    EXPECT_TRUE(doc.work.callouts.empty());
+    EXPECT_EQ(doc.entry.step, 1);
     EXPECT_EQ(settings->penWidth, 1);
     EXPECT_EQ(settings->colour, platform::clRed);
 }
 
 class ColourKept : public ArchiveCommands,
-                   public ::testing::WithParamInterface<platform::TColor> {};
+                   public ::testing::WithParamInterface<platform::Colour> {};
 
 TEST_P(ColourKept, ColourComesBackExactly) {
     exportTo(document::Document{}, 4, GetParam(), path("c.lup"));
     EXPECT_EQ(contentsOf(path("c.lup")).at("params.txt").data,
               "4\r\n" + platform::ColorToString(GetParam()).toLatin1() + "\r\n");
     document::Document doc;
-    const std::optional<OutlineSettings> settings = importFrom(doc, path("c.lup"));
+    const std::optional<document::Outline> settings = importFrom(doc, path("c.lup"));
     ASSERT_TRUE(settings.has_value());
     EXPECT_EQ(settings->colour, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, ColourKept,
-                         ::testing::Values(platform::TColor{0x00123456}, platform::clNone,
+                         ::testing::Values(platform::Colour{0x00123456}, platform::clNone,
                                            platform::clDefault, platform::clBtnFace,
-                                           platform::TColor{0xFF000019},
-                                           platform::TColor{0xFFFFFFFF}),
+                                           platform::Colour{0xFF000019},
+                                           platform::Colour{0xFFFFFFFF}),
                          [](const auto& info) {
                              // "$00123456" as x00123456, names as they are (clNone).
                              return platform::ColorToString(info.param)
@@ -189,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, ColourKept,
 TEST_F(ArchiveCommands, ExportEmptiesTheScratchFolderFirst) {
     QDir().mkpath(place.folder);
     writeBytes(place.folder + "/old.txt", "old");
-    exportEditable(sampleDocument(), OutlineSettings{2, platform::clRed}, place);
+    exportEditable(testing::withOutline(sampleDocument(), {2, platform::clRed}), place);
     EXPECT_FALSE(QFileInfo::exists(place.folder + "/old.txt"));
     EXPECT_TRUE(QFileInfo::exists(place.folder + "/images/10.bmp"));
     EXPECT_EQ(contentsOf(place.firstCopy).size(), 15u);
@@ -218,8 +246,9 @@ TEST_F(ArchiveCommands, FailedCopyFailsAndLeavesWhatIsThere) {
 TEST_F(ArchiveCommands, ScratchThatCannotBeWrittenIsAnExportFailure) {
     // A file where the scratch folder's pictures should go.
     platform::ScratchPlace blocked{path("blocked/export"), path("blocked/export.lup")};
-    EXPECT_THROW(exportEditable(sampleDocument(), OutlineSettings{2, platform::clRed}, blocked),
-                 platform::Failure);
+    EXPECT_THROW(
+        exportEditable(testing::withOutline(sampleDocument(), {2, platform::clRed}), blocked),
+        platform::Failure);
 }
 
 TEST_F(ArchiveCommands, AFailedImportLeavesTheScratchFolderEmptiedAndGivesNoState) {
@@ -229,15 +258,15 @@ TEST_F(ArchiveCommands, AFailedImportLeavesTheScratchFolderEmptiedAndGivesNoStat
     const ImportResult result = importEditable(path("broken.lup"), place);
     EXPECT_TRUE(result.failure);
     EXPECT_FALSE(QFileInfo::exists(place.folder + "/old.txt"));
-    EXPECT_TRUE(result.state.pairs.empty());
+    EXPECT_TRUE(result.work.callouts.empty());
 }
 
 // ---- Archives written by hand ----
 
 class HandMadeArchive : public ArchiveCommands {
   protected:
-    std::optional<OutlineSettings> importEntries(document::Document& doc,
-                                                 std::vector<testing::ZipEntry> entries) {
+    std::optional<document::Outline> importEntries(document::Document& doc,
+                                                   std::vector<testing::ZipEntry> entries) {
         testing::writeZip(path("hand.lup"), entries);
         return importFrom(doc, path("hand.lup"));
     }
@@ -253,7 +282,7 @@ struct ParamsRow {
     const char* name;
     QByteArray params;
     int penWidth;
-    platform::TColor colour;
+    platform::Colour colour;
 };
 
 void PrintTo(const ParamsRow& row, std::ostream* os) {
@@ -264,7 +293,7 @@ class ParamsLines : public HandMadeArchive, public ::testing::WithParamInterface
 
 TEST_P(ParamsLines, GiveThePenWidthInRangeAndTheColour) {
     document::Document doc;
-    const std::optional<OutlineSettings> settings =
+    const std::optional<document::Outline> settings =
         importEntries(doc, withParams(GetParam().params));
     ASSERT_TRUE(settings.has_value()) << messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(settings->penWidth, GetParam().penWidth);
@@ -291,12 +320,12 @@ TEST_F(HandMadeArchive, PairsWithoutAPictureFileGetAnEmptyPictureOfTheirOwn) {
                             {"cercles.txt", "1/1/1|2/2/2\r\n3/3/3|4/4/4\r\n5/5/5|6/6/6\r\n"},
                             {"images/1.bmp", testing::bmpBytes(testing::positionCoded(6, 6))},
                             {"params.txt", "1\r\nclRed\r\n"}}));
-    ASSERT_EQ(doc.cercles.size(), 3u);
-    EXPECT_TRUE(doc.cercles[0].image->isNull());
-    EXPECT_EQ(testing::firstDifference(*doc.cercles[1].image, testing::positionCoded(6, 6)),
+    ASSERT_EQ(doc.work.callouts.size(), 3u);
+    EXPECT_TRUE(doc.work.callouts[0].picture.isNull());
+    EXPECT_EQ(testing::firstDifference(doc.work.callouts[1].picture, testing::positionCoded(6, 6)),
               QString());
-    EXPECT_TRUE(doc.cercles[2].image->isNull());
-    EXPECT_NE(doc.cercles[0].image, doc.cercles[2].image);
+    EXPECT_TRUE(doc.work.callouts[2].picture.isNull());
+    expectPicturesOfTheirOwn(doc);
 }
 
 TEST_F(HandMadeArchive, BadPairLinesAreReportedOneByOneAndStillAddAPair) {
@@ -310,12 +339,12 @@ TEST_F(HandMadeArchive, BadPairLinesAreReportedOneByOneAndStillAddAPair) {
                                      prefix + platform::texts::listIndexOutOfBounds(2),
                                      prefix + platform::texts::listIndexOutOfBounds(0),
                                      QString::fromUtf8("Importé !")}));
-    ASSERT_EQ(doc.cercles.size(), 4u);
-    const document::cercle first{2, {3, 4}};
-    EXPECT_EQ(doc.cercles[1].petitcercle, first) << "a rejected line repeats the line before";
-    EXPECT_EQ(doc.cercles[2].petitcercle, (document::cercle{7, {8, 9}}));
-    EXPECT_EQ(doc.cercles[2].grandcercle, (document::cercle{7, {8, 9}}));
-    EXPECT_EQ(doc.cercles[3].grandcercle, (document::cercle{7, {8, 9}}));
+    ASSERT_EQ(doc.work.callouts.size(), 4u);
+    const document::Circle first{2, {3, 4}};
+    EXPECT_EQ(doc.work.callouts[1].detail, first) << "a rejected line repeats the line before";
+    EXPECT_EQ(doc.work.callouts[2].detail, (document::Circle{7, {8, 9}}));
+    EXPECT_EQ(doc.work.callouts[2].lens, (document::Circle{7, {8, 9}}));
+    EXPECT_EQ(doc.work.callouts[3].lens, (document::Circle{7, {8, 9}}));
 }
 
 TEST_F(HandMadeArchive, ImportStartsFromAnEmptyScratchFolder) {
@@ -326,8 +355,8 @@ TEST_F(HandMadeArchive, ImportStartsFromAnEmptyScratchFolder) {
     std::vector<testing::ZipEntry> entries = testing::exportedEntries();
     entries[1].data = QByteArray("1/1/1|2/2/2\r\n").repeated(6);
     ASSERT_TRUE(importEntries(doc, entries));
-    ASSERT_EQ(doc.cercles.size(), 6u);
-    EXPECT_TRUE(doc.cercles[5].image->isNull());
+    ASSERT_EQ(doc.work.callouts.size(), 6u);
+    EXPECT_TRUE(doc.work.callouts[5].picture.isNull());
 }
 
 }  // namespace

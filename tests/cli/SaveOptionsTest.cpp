@@ -6,6 +6,7 @@
 #include "pictures/PictureCommands.h"
 
 #include "support/Pixels.h"
+#include "support/Works.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,11 +30,11 @@ const QString kPair = QStringLiteral("4/10/10|12/40/25");
 QImage coreComposition(const QString& photo, const render::RenderOptions& options = {}) {
     document::Document doc;
     pictures::openPicture(doc, photo);
-    document::lupora pair;
-    pair.petitcercle = {4, {10, 10}};
-    pair.grandcercle = {12, {40, 25}};
-    doc.cercles.push_back(pair);
-    return pictures::composeFinalPicture(doc, render::FixedOutline(platform::clRed, 1), options);
+    document::Callout pair;
+    pair.detail = {4, {10, 10}};
+    pair.lens = {12, {40, 25}};
+    doc.work.callouts.push_back(pair);
+    return pictures::composeFinalPicture(withOutline(doc, {1, platform::clRed}), options);
 }
 
 double meanGap(const QImage& a, const QImage& b) {

@@ -1,11 +1,22 @@
 #include "WindowSession.h"
 
+#include "app/ColourList.h"
+#include "app/FileCommands.h"
+#include "app/RadioGroup.h"
+#include "app/SpinEdit.h"
+#include "app/ViewInput.h"
+#include "editing/ClickEditing.h"
+#include "editing/PictureDialog.h"
 #include "pictures/FinalPicture.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QPushButton>
 #include <QSlider>
 
+#include <cstddef>
 #include <stdexcept>
+#include <string>
 
 namespace lupora::testing {
 
@@ -13,10 +24,9 @@ WindowSession::WindowSession(const QString& scratchRoot) {
     // A folder that does not exist would send the scratch folder to the per-user data folder,
     // which every test running at the same time shares.
     QDir().mkpath(scratchRoot);
-    form_.scratchFolderBase = scratchRoot;
-    form_.Form2 = &form2_;
-    form_.TrackBar1->setValue(100);
-    form_.RadioGroup1->setItemIndex(0);
+    form_.commands().scratchFolderBase = scratchRoot;
+    form_.ui.zoomSlider->setValue(100);
+    form_.ui.actionGroup->setIndex(editing::kAddCircles);
 }
 
 void WindowSession::expectLastMessage(const QString& text) {
@@ -28,51 +38,78 @@ void WindowSession::expectLastMessage(const QString& text) {
 
 void WindowSession::open(const QString& photo) {
     dialogs.queueFile(photo);
-    form_.Button1Click();
+    form_.commands().openPicture();
 }
 
 void WindowSession::import(const QString& lup) {
     dialogs.queueFile(lup);
-    form_.Button4Click();
+    form_.commands().importWork();
     expectLastMessage(QString::fromUtf8("Importé !"));
 }
 
 void WindowSession::exportTo(const QString& lup) {
     dialogs.queueFile(lup);
-    form_.Button3Click();
+    form_.commands().exportWork();
     expectLastMessage(QString::fromUtf8("Exporté !"));
 }
 
 void WindowSession::save(const QString& jpeg) {
     dialogs.queueFile(jpeg);
-    form_.Button2Click();
+    form_.commands().saveFinalPicture();
     expectLastMessage(QString::fromUtf8("Enregistré !"));
 }
 
 void WindowSession::pressPair(int r, int x, int y, int R, int X, int Y) {
     for (const auto& [px, py] : {std::pair{x, y}, {x + r, y}, {X, Y}, {X + R, Y}}) {
-        form_.PaintBox1MouseDown(Qt::LeftButton, Qt::NoModifier, px, py);
+        form_.input().press(Qt::LeftButton, Qt::NoModifier, px, py);
     }
 }
 
 void WindowSession::givePicture(int index, const QString& file) {
-    doc.cc = index;
-    form2_.FormShow();
-    dialogs.queueFile(file);
-    form2_.Button3Click();
-    form2_.Button1Click();
+    if (index < 0 || static_cast<std::size_t>(index) >= doc.work.callouts.size()) {
+        throw std::runtime_error("no pair " + std::to_string(index));
+    }
+    // At zoom 100 a view pixel is a picture pixel, and a circle's centre lies inside it.
+    const document::Callout& callout = doc.work.callouts[static_cast<std::size_t>(index)];
+    const document::Circle& aim = callout.lens.radius > 0 ? callout.lens : callout.detail;
+    if (aim.radius <= 0) {
+        throw std::runtime_error("no press reaches pair " + std::to_string(index));
+    }
+    const qsizetype errorsBefore = dialogs.errors.size();
+    int answered = 0;
+    dialogs.answerEveryPicture = [&](editing::PictureDialog& dialog) {
+        if (dialog.calloutIndex() != index) {
+            dialog.cancelButton->click();
+            return;
+        }
+        ++answered;
+        dialogs.queueFile(file);
+        dialog.browseButton->click();
+        dialog.ownPictureBox->setChecked(true);
+        dialog.okButton->click();
+    };
+    form_.ui.actionGroup->setIndex(editing::kPairPicture);
+    form_.input().press(Qt::LeftButton, Qt::NoModifier, aim.centre.x, aim.centre.y);
+    form_.ui.actionGroup->setIndex(editing::kAddCircles);
+    dialogs.answerEveryPicture = nullptr;
+    if (answered != 1 || dialogs.errors.size() != errorsBefore ||
+        !doc.work.callouts[static_cast<std::size_t>(index)].hasOwnPicture()) {
+        throw std::runtime_error(
+            "the picture dialog did not give pair " + std::to_string(index) +
+            " its picture: " + dialogs.errors.join(QLatin1Char('|')).toStdString());
+    }
 }
 
 void WindowSession::setPen(int width) {
-    form_.SpinEdit1->setValue(width);
+    form_.ui.penWidthField->setValue(width);
 }
 
-void WindowSession::setColour(platform::TColor colour) {
-    form_.ColorBox1->setSelected(colour);
+void WindowSession::setColour(platform::Colour colour) {
+    form_.ui.colourList->setColour(colour);
 }
 
 QImage WindowSession::finalPicture() const {
-    return pictures::composeFinalPicture(doc, form_.outline());
+    return pictures::composeFinalPicture(doc.work);
 }
 
 }  // namespace lupora::testing

@@ -9,18 +9,18 @@
 namespace lupora::editing {
 namespace {
 
-using document::cercle;
+using document::Callout;
+using document::Circle;
 using document::Document;
-using document::lupora;
-using document::TPoint;
+using document::Point;
 
-Document onePair(cercle small, cercle big) {
+Document onePair(Circle small, Circle big) {
     Document doc;
     doc.replaceBackground(testing::positionCoded(200, 100));
-    lupora pair;
-    pair.petitcercle = small;
-    pair.grandcercle = big;
-    doc.cercles = {pair};
+    Callout pair;
+    pair.detail = small;
+    pair.lens = big;
+    doc.work.callouts = {pair};
     return doc;
 }
 
@@ -45,34 +45,34 @@ TEST(Grips, WhereTheCirclesOfAPairOverlapTheBigOneIsTaken) {
 TEST(Drags, ARadiusStaysAtLeastOneAndACentreStaysOnThePicture) {
     const Document doc = onePair({10, {50, 50}}, {30, {150, 50}});
     const Hold resize = *holdAt(doc, {60, 50}, 2, false);
-    EXPECT_EQ(dragTo(doc, resize, {50, 50}).petitcercle, (cercle{1, {50, 50}}));
+    EXPECT_EQ(dragTo(doc, resize, {50, 50}).detail, (Circle{1, {50, 50}}));
     const Hold move = *holdAt(doc, {150, 50}, 2, false);
-    EXPECT_EQ(dragTo(doc, move, {400, -70}).grandcercle, (cercle{30, {199, 0}}));
+    EXPECT_EQ(dragTo(doc, move, {400, -70}).lens, (Circle{30, {199, 0}}));
     const Hold pair = *holdAt(doc, {50, 50}, 2, true);
-    const lupora moved = dragTo(doc, pair, {150, 90});
-    EXPECT_EQ(moved.petitcercle.centre, (TPoint{99, 90})) << "as far as the big centre allows";
-    EXPECT_EQ(moved.grandcercle.centre, (TPoint{199, 90}));
+    const Callout moved = dragTo(doc, pair, {150, 90});
+    EXPECT_EQ(moved.detail.centre, (Point{99, 90})) << "as far as the big centre allows";
+    EXPECT_EQ(moved.lens.centre, (Point{199, 90}));
 }
 
 TEST(Drags, ACentreOffThePictureFromAnArchiveMayStayWhereItIs) {
     constexpr std::int32_t kFar = std::numeric_limits<std::int32_t>::max();
     const Document doc = onePair({10, {kFar - 5, 50}}, {30, {150, 50}});
-    Hold hold{0, Grip::MoveSmall, {kFar - 5, 50}, doc.cercles[0]};
-    EXPECT_EQ(dragTo(doc, hold, {kFar, 60}).petitcercle.centre, (TPoint{kFar - 5, 60}));
-    EXPECT_EQ(dragTo(doc, hold, {kFar - 10, 50}).petitcercle.centre, (TPoint{kFar - 10, 50}));
+    Hold hold{0, Grip::MoveSmall, {kFar - 5, 50}, doc.work.callouts[0]};
+    EXPECT_EQ(dragTo(doc, hold, {kFar, 60}).detail.centre, (Point{kFar - 5, 60}));
+    EXPECT_EQ(dragTo(doc, hold, {kFar - 10, 50}).detail.centre, (Point{kFar - 10, 50}));
 }
 
 TEST(Magnification, IsTheRatioOfTheRadiiWrittenTheFrenchWay) {
-    lupora pair;
-    pair.petitcercle = {20, {0, 0}};
-    pair.grandcercle = {50, {0, 0}};
+    Callout pair;
+    pair.detail = {20, {0, 0}};
+    pair.lens = {50, {0, 0}};
     EXPECT_EQ(magnificationText(*magnification(pair)), QStringLiteral("× 2,5"));
-    pair.grandcercle.rayon = 200;
+    pair.lens.radius = 200;
     EXPECT_EQ(magnificationText(*magnification(pair)), QStringLiteral("× 10,0"));
-    *pair.image = testing::positionCoded(4, 4);
+    pair.picture = testing::positionCoded(4, 4);
     EXPECT_FALSE(magnification(pair)) << "a picture of its own is no magnification";
-    pair.image = std::make_shared<document::Bitmap>();
-    pair.petitcercle.rayon = 0;
+    pair.picture = document::Picture();
+    pair.detail.radius = 0;
     EXPECT_FALSE(magnification(pair));
 }
 

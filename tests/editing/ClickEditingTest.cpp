@@ -12,10 +12,10 @@
 namespace lupora::editing {
 namespace {
 
-using document::cercle;
+using document::Callout;
+using document::Circle;
 using document::Document;
-using document::lupora;
-using document::TPoint;
+using document::Point;
 using ::lupora::testing::positionCoded;
 
 constexpr int kMax = std::numeric_limits<std::int32_t>::max();
@@ -23,8 +23,8 @@ constexpr int kMin = std::numeric_limits<std::int32_t>::min();
 
 struct ViewCase {
     const char* name;
-    int X, Y, zoom;
-    TPoint expected;
+    int x, y, zoom;
+    Point expected;
 };
 
 void PrintTo(const ViewCase& row, std::ostream* os) {
@@ -35,7 +35,7 @@ class ViewToPicture : public ::testing::TestWithParam<ViewCase> {};
 
 TEST_P(ViewToPicture, DividesByTheRatioAndRoundsHalvesToEven) {
     const ViewCase& c = GetParam();
-    EXPECT_EQ(viewToPicture(c.X, c.Y, c.zoom), c.expected);
+    EXPECT_EQ(viewToPicture(c.x, c.y, c.zoom), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewToPicture,
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ViewToPicture,
 
 struct DistanceCase {
     const char* name;
-    TPoint a, b;
+    Point a, b;
     std::int32_t expected;
 };
 
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HitTest, InsideIsStrictlyNearerThanTheRadius) {
-    const cercle c{10, {100, 100}};
+    const Circle c{10, {100, 100}};
     EXPECT_FALSE(insideCircle(c, {110, 100}));
     EXPECT_TRUE(insideCircle(c, {109, 100}));
     EXPECT_TRUE(insideCircle(c, {100, 100}));
@@ -90,9 +90,9 @@ TEST(HitTest, InsideIsStrictlyNearerThanTheRadius) {
     EXPECT_FALSE(insideCircle({kMax, {kMin, kMin}}, {kMax, kMax}));
     EXPECT_TRUE(insideCircle({kMax, {kMin, 0}}, {-2, 0}));
 
-    lupora pair;
-    pair.petitcercle = {5, {10, 10}};
-    pair.grandcercle = {20, {100, 10}};
+    Callout pair;
+    pair.detail = {5, {10, 10}};
+    pair.lens = {20, {100, 10}};
     EXPECT_TRUE(hitsPair(pair, {12, 10}));
     EXPECT_TRUE(hitsPair(pair, {110, 20}));
     EXPECT_FALSE(hitsPair(pair, {50, 10}));
@@ -107,56 +107,58 @@ Document withPicture() {
 TEST(StepMachine, FourPressesMakeAPairAndStartAgain) {
     Document doc = withPicture();
     stepEntry(doc, {100, 200});
-    EXPECT_EQ(doc.etape, 2);
-    EXPECT_EQ(doc.petitcercle.centre, (TPoint{100, 200}));
+    EXPECT_EQ(doc.entry.step, 2);
+    EXPECT_EQ(doc.entry.detail.centre, (Point{100, 200}));
     stepEntry(doc, {103, 204});
-    EXPECT_EQ(doc.etape, 3);
-    EXPECT_EQ(doc.petitcercle.rayon, 5);
+    EXPECT_EQ(doc.entry.step, 3);
+    EXPECT_EQ(doc.entry.detail.radius, 5);
     stepEntry(doc, {300, 100});
-    EXPECT_EQ(doc.etape, 4);
-    EXPECT_EQ(doc.grandcercle.centre, (TPoint{300, 100}));
-    EXPECT_TRUE(doc.cercles.empty());
+    EXPECT_EQ(doc.entry.step, 4);
+    EXPECT_EQ(doc.entry.lens.centre, (Point{300, 100}));
+    EXPECT_TRUE(doc.work.callouts.empty());
     stepEntry(doc, {300, 130});
-    ASSERT_EQ(doc.cercles.size(), 1u);
-    const lupora& made = doc.cercles.back();
-    EXPECT_EQ(made.petitcercle, (cercle{5, {100, 200}}));
-    EXPECT_EQ(made.grandcercle, (cercle{30, {300, 100}}));
-    EXPECT_EQ(made.image->width(), 0);
-    EXPECT_EQ(doc.lu.image, made.image);
-    EXPECT_EQ(doc.etape, 1);
-    EXPECT_EQ(doc.petitcercle, (cercle{0, {100, 200}})) << "the centre is kept";
-    EXPECT_EQ(doc.grandcercle, (cercle{0, {300, 100}}));
+    ASSERT_EQ(doc.work.callouts.size(), 1u);
+    const Callout& made = doc.work.callouts.back();
+    EXPECT_EQ(made.detail, (Circle{5, {100, 200}}));
+    EXPECT_EQ(made.lens, (Circle{30, {300, 100}}));
+    EXPECT_EQ(made.picture.width(), 0);
+    EXPECT_FALSE(made.hasOwnPicture());
+    EXPECT_EQ(doc.entry.step, 1);
+    EXPECT_EQ(doc.entry.detail, (Circle{0, {100, 200}})) << "the centre is kept";
+    EXPECT_EQ(doc.entry.lens, (Circle{0, {300, 100}}));
 
-    for (const TPoint p : {TPoint{1, 1}, TPoint{1, 1}, TPoint{2, 2}, TPoint{2, 2}}) {
+    for (const Point p : {Point{1, 1}, Point{1, 1}, Point{2, 2}, Point{2, 2}}) {
         stepEntry(doc, p);
     }
-    ASSERT_EQ(doc.cercles.size(), 2u);
-    EXPECT_EQ(doc.cercles[1].petitcercle.rayon, 0) << "a radius of 0 is accepted";
-    EXPECT_NE(doc.cercles[1].image, doc.cercles[0].image) << "each pair has its own picture";
+    ASSERT_EQ(doc.work.callouts.size(), 2u);
+    EXPECT_EQ(doc.work.callouts[1].detail.radius, 0) << "a radius of 0 is accepted";
+    EXPECT_EQ(doc.work.callouts[1].picture.width(), 0);
+    doc.work.callouts[0].picture = positionCoded(3, 3);
+    EXPECT_EQ(doc.work.callouts[1].picture.width(), 0) << "each pair has its own picture";
 }
 
 TEST(StepMachine, NoPictureYetMeansPressesChangeNothingAndAskNothing) {
     Document doc;
     for (int action : {kAddCircles, kDeleteCircles, kPairPicture}) {
-        const PressRequest asked = PaintBox1MouseDown(doc, 10, 10, 35, action);
+        const PressRequest asked = press(doc, 10, 10, 35, action);
         EXPECT_FALSE(asked.deletion);
         EXPECT_TRUE(asked.pictures.empty());
     }
-    EXPECT_EQ(doc.etape, 0);
-    EXPECT_TRUE(doc.cercles.empty());
+    EXPECT_EQ(doc.entry.step, 0);
+    EXPECT_TRUE(doc.work.callouts.empty());
 }
 
 TEST(StepMachine, OtherActionsLeaveTheEntryWhereItWas) {
     Document doc = withPicture();
-    PaintBox1MouseDown(doc, 35, 35, 35, kAddCircles);
-    PaintBox1MouseDown(doc, 40, 35, 35, kAddCircles);
-    ASSERT_EQ(doc.etape, 3);
-    PaintBox1MouseDown(doc, 10, 10, 35, kDeleteCircles);
-    PaintBox1MouseDown(doc, 10, 10, 35, kPairPicture);
-    EXPECT_EQ(doc.etape, 3);
-    PaintBox1MouseDown(doc, 70, 70, 35, kAddCircles);
-    EXPECT_EQ(doc.grandcercle.centre, (TPoint{200, 200}));
-    EXPECT_EQ(doc.etape, 4);
+    press(doc, 35, 35, 35, kAddCircles);
+    press(doc, 40, 35, 35, kAddCircles);
+    ASSERT_EQ(doc.entry.step, 3);
+    press(doc, 10, 10, 35, kDeleteCircles);
+    press(doc, 10, 10, 35, kPairPicture);
+    EXPECT_EQ(doc.entry.step, 3);
+    press(doc, 70, 70, 35, kAddCircles);
+    EXPECT_EQ(doc.entry.lens.centre, (Point{200, 200}));
+    EXPECT_EQ(doc.entry.step, 4);
 }
 
 struct BackRow {
@@ -164,7 +166,7 @@ struct BackRow {
     int presses;      // made before the key, at (100, 100), (120, 100), (300, 300)
     bool abandon;     // Escape rather than Backspace
     bool changed;     // what the key returns
-    int etape;        // after the key
+    int step;         // after the key
     int smallRadius;  // after the key
 };
 
@@ -177,16 +179,16 @@ class EntryKeys : public ::testing::TestWithParam<BackRow> {};
 TEST_P(EntryKeys, TakeBackTheEntryAndKeepTheFinishedPairs) {
     const BackRow& row = GetParam();
     Document doc = withPicture();
-    doc.cercles.push_back(lupora{{3, {4, 5}}, {6, {7, 8}}});
-    const TPoint presses[] = {{100, 100}, {120, 100}, {300, 300}};
+    doc.work.callouts.push_back(Callout{{3, {4, 5}}, {6, {7, 8}}, {}});
+    const Point presses[] = {{100, 100}, {120, 100}, {300, 300}};
     for (int i = 0; i < row.presses; ++i) {
         stepEntry(doc, presses[i]);
     }
     EXPECT_EQ(row.abandon ? abandonEntry(doc) : stepBack(doc), row.changed);
-    EXPECT_EQ(doc.etape, row.etape);
-    EXPECT_EQ(doc.petitcercle.rayon, row.smallRadius);
-    EXPECT_EQ(doc.grandcercle.rayon, 0);
-    EXPECT_EQ(doc.cercles.size(), 1u);
+    EXPECT_EQ(doc.entry.step, row.step);
+    EXPECT_EQ(doc.entry.detail.radius, row.smallRadius);
+    EXPECT_EQ(doc.entry.lens.radius, 0);
+    EXPECT_EQ(doc.work.callouts.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -206,74 +208,77 @@ TEST(EntryPreview, ShowsWhatTheNextPressWouldMakeAtEachStep) {
     stepEntry(doc, {100, 100});
     const auto small = entryPreview(doc, {103, 104});
     ASSERT_TRUE(small);
-    EXPECT_EQ(small->petitcercle, (cercle{5, {100, 100}}));
-    EXPECT_EQ(small->grandcercle, small->petitcercle) << "shown as that circle alone";
+    EXPECT_EQ(small->detail, (Circle{5, {100, 100}}));
+    EXPECT_EQ(small->lens, small->detail) << "shown as that circle alone";
     stepEntry(doc, {103, 104});
     const auto place = entryPreview(doc, {300, 200});
     ASSERT_TRUE(place);
-    EXPECT_EQ(place->grandcercle, (cercle{5, {300, 200}}));
+    EXPECT_EQ(place->lens, (Circle{5, {300, 200}}));
     stepEntry(doc, {300, 200});
     const auto big = entryPreview(doc, {300, 240});
     ASSERT_TRUE(big);
-    EXPECT_EQ(big->petitcercle, (cercle{5, {100, 100}}));
-    EXPECT_EQ(big->grandcercle, (cercle{40, {300, 200}}));
-    EXPECT_TRUE(doc.cercles.empty()) << "a preview makes nothing";
+    EXPECT_EQ(big->detail, (Circle{5, {100, 100}}));
+    EXPECT_EQ(big->lens, (Circle{40, {300, 200}}));
+    EXPECT_TRUE(doc.work.callouts.empty()) << "a preview makes nothing";
 }
 
 TEST(EntryKeys, DoNothingBeforeAPicture) {
     Document doc;
     EXPECT_FALSE(abandonEntry(doc));
     EXPECT_FALSE(stepBack(doc));
-    EXPECT_EQ(doc.etape, 0);
+    EXPECT_EQ(doc.entry.step, 0);
 }
 
 // Two pairs both containing (50, 50); the second one has a picture of its own.
 Document twoOverlappingPairs() {
     Document doc = withPicture();
-    lupora first;
-    first.petitcercle = {10, {50, 50}};
-    first.grandcercle = {30, {200, 50}};
-    lupora second;
-    second.petitcercle = {5, {300, 250}};
-    second.grandcercle = {40, {60, 60}};
-    *second.image = positionCoded(8, 8);
-    doc.cercles = {first, second};
+    Callout first;
+    first.detail = {10, {50, 50}};
+    first.lens = {30, {200, 50}};
+    Callout second;
+    second.detail = {5, {300, 250}};
+    second.lens = {40, {60, 60}};
+    second.picture = positionCoded(8, 8);
+    doc.work.callouts = {first, second};
     return doc;
 }
 
 TEST(Deletion, APressOffersOnlyTheFirstPairHitAndChangesNothingByItself) {
     Document doc = twoOverlappingPairs();
-    const PressRequest asked = PaintBox1MouseDown(doc, 50, 50, 100, kDeleteCircles);
+    const PressRequest asked = press(doc, 50, 50, 100, kDeleteCircles);
     EXPECT_EQ(asked.deletion, std::optional<std::size_t>(0));
     EXPECT_TRUE(asked.pictures.empty());
-    EXPECT_EQ(doc.cercles.size(), 2u) << "the window removes it once the user says OK";
+    EXPECT_EQ(doc.work.callouts.size(), 2u) << "the window removes it once the user says OK";
 }
 
 TEST(Deletion, RemovingAPairReleasesItsPictureAndKeepsTheOthers) {
     Document doc = twoOverlappingPairs();
-    const auto secondPicture = doc.cercles[1].image;
-    std::weak_ptr<document::Bitmap> firstPicture = doc.cercles[0].image;
+    doc.work.callouts[0].picture = positionCoded(3, 3);
+    const auto secondPicture = doc.work.callouts[1].picture;
+    // Once the work lets go of the first picture, this copy alone holds its pixels.
+    const QImage firstPicture = doc.work.callouts[0].picture;
+    ASSERT_FALSE(firstPicture.isDetached());
     removePair(doc, 0);
-    ASSERT_EQ(doc.cercles.size(), 1u);
-    EXPECT_EQ(doc.cercles[0].image, secondPicture);
-    EXPECT_EQ(doc.cercles[0].image->width(), 8);
-    EXPECT_TRUE(firstPicture.expired()) << "the removed pair's picture is released";
+    ASSERT_EQ(doc.work.callouts.size(), 1u);
+    EXPECT_EQ(doc.work.callouts[0].picture, secondPicture);
+    EXPECT_EQ(doc.work.callouts[0].picture.width(), 8);
+    EXPECT_TRUE(firstPicture.isDetached()) << "the removed pair's picture is released";
 }
 
 TEST(Deletion, APressOutsideEveryPairOffersNothing) {
     Document doc = twoOverlappingPairs();
-    EXPECT_FALSE(PaintBox1MouseDown(doc, 100, 100, 35, kDeleteCircles).deletion);
-    EXPECT_EQ(doc.cercles.size(), 2u);
+    EXPECT_FALSE(press(doc, 100, 100, 35, kDeleteCircles).deletion);
+    EXPECT_EQ(doc.work.callouts.size(), 2u);
 }
 
 TEST(PictureDialog, IsAskedForEachPairHitInListOrder) {
     Document doc = twoOverlappingPairs();
     for (const int action : {int{kPairPicture}, 7}) {
-        const PressRequest asked = PaintBox1MouseDown(doc, 50, 50, 100, action);
+        const PressRequest asked = press(doc, 50, 50, 100, action);
         EXPECT_EQ(asked.pictures, (std::vector<std::size_t>{0, 1})) << "action " << action;
         EXPECT_FALSE(asked.deletion);
     }
-    EXPECT_TRUE(PaintBox1MouseDown(doc, 390, 10, 100, kPairPicture).pictures.empty());
+    EXPECT_TRUE(press(doc, 390, 10, 100, kPairPicture).pictures.empty());
 }
 
 }  // namespace

@@ -40,10 +40,10 @@ class PictureFile : public ::testing::Test {
     QString path(const QString& name) const { return dir_.filePath(name); }
 
     QImage opened(const QString& file) {
-        QImage jj;
-        exifJPEGRotate(file, jj);
-        EXPECT_EQ(jj.format(), QImage::Format_RGB32);
-        return jj;
+        QImage upright;
+        exifJPEGRotate(file, upright);
+        EXPECT_EQ(upright.format(), QImage::Format_RGB32);
+        return upright;
     }
 
     // A JPEG of `picture` with the orientation tag set to `tag`.
@@ -308,16 +308,16 @@ TEST_F(PictureFile, PictureWhosePixelsCannotBeAllocatedIsRefused) {
     writeJpeg(path(QStringLiteral("small.jpg")), sixBlocks(), JpegStorage::Grey);
     writeAll(path(QStringLiteral("big.jpg")),
              withFrameSize(readAll(path(QStringLiteral("small.jpg"))), 12000, 8400));
-    QImage jj = positionCoded(3, 2);
+    QImage upright = positionCoded(3, 2);
     QString error;
     {
         const AddressSpaceLimit limit(64u << 20);
-        error = errorOf([&] { exifJPEGRotate(path(QStringLiteral("big.jpg")), jj); });
+        error = errorOf([&] { exifJPEGRotate(path(QStringLiteral("big.jpg")), upright); });
     }
     EXPECT_TRUE(error.startsWith(
         QStringLiteral("Mémoire insuffisante pour une image de 12000 × 8400 pixels")))
         << error.toStdString();
-    EXPECT_EQ(firstDifference(jj, positionCoded(3, 2)), QString());
+    EXPECT_EQ(firstDifference(upright, positionCoded(3, 2)), QString());
 }
 
 struct Refusal {
@@ -378,10 +378,10 @@ class RefusedFile : public PictureFile, public ::testing::WithParamInterface<Ref
 
 TEST_P(RefusedFile, GivesAFrenchMessageAndLeavesThePictureAlone) {
     const QString file = GetParam().makeFile(dir_);
-    QImage jj = positionCoded(3, 2);
-    const QString error = errorOf([&] { exifJPEGRotate(file, jj); });
+    QImage upright = positionCoded(3, 2);
+    const QString error = errorOf([&] { exifJPEGRotate(file, upright); });
     EXPECT_TRUE(error.startsWith(GetParam().message)) << error.toStdString();
-    EXPECT_EQ(firstDifference(jj, positionCoded(3, 2)), QString());
+    EXPECT_EQ(firstDifference(upright, positionCoded(3, 2)), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedFile, ::testing::ValuesIn(kRefusals), RowName());

@@ -27,10 +27,10 @@ TEST(HostilePicture, ProgressiveFileWithThousandsOfScansIsRefused) {
     const QString path = dir.filePath(QStringLiteral("scans.jpg"));
     writeJpeg(path, positionCoded(16, 16), JpegStorage::Progressive);
     writeAll(path, withLastScanRepeated(readAll(path), 1000));
-    QImage jj = positionCoded(3, 2);
-    EXPECT_EQ(errorOf([&] { exifJPEGRotate(path, jj); }),
+    QImage upright = positionCoded(3, 2);
+    EXPECT_EQ(errorOf([&] { exifJPEGRotate(path, upright); }),
               QString::fromUtf8("Fichier JPEG refusé : plus de 1000 passes de décodage."));
-    EXPECT_EQ(firstDifference(jj, positionCoded(3, 2)), QString());
+    EXPECT_EQ(firstDifference(upright, positionCoded(3, 2)), QString());
 }
 
 TEST(HostilePicture, ProgressiveFileWithAFewRepeatedScansStillOpens) {
@@ -38,9 +38,9 @@ TEST(HostilePicture, ProgressiveFileWithAFewRepeatedScansStillOpens) {
     const QString path = dir.filePath(QStringLiteral("scans.jpg"));
     writeJpeg(path, positionCoded(16, 16), JpegStorage::Progressive);
     writeAll(path, withLastScanRepeated(readAll(path), 20));
-    QImage jj;
-    EXPECT_EQ(errorOf([&] { exifJPEGRotate(path, jj); }), QStringLiteral("no error"));
-    EXPECT_EQ(jj.size(), QSize(16, 16));
+    QImage upright;
+    EXPECT_EQ(errorOf([&] { exifJPEGRotate(path, upright); }), QStringLiteral("no error"));
+    EXPECT_EQ(upright.size(), QSize(16, 16));
 }
 
 }  // namespace

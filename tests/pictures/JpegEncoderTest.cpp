@@ -4,6 +4,7 @@
 
 #include "JpegFixtures.h"
 #include "support/Pixels.h"
+#include "support/Works.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -102,20 +103,20 @@ TEST(BandedEncoding, GivesTheBytesOfTheWholePicture) {
         doc.replaceBackground(positionCoded(width, height));
         for (int i = 0; i < 5; ++i) {
             const auto at = [&] {
-                return document::TPoint{static_cast<int>(random() % width),
-                                        static_cast<int>(random() % height)};
+                return document::Point{static_cast<int>(random() % width),
+                                       static_cast<int>(random() % height)};
             };
-            doc.cercles.push_back({{1 + static_cast<int>(random() % 20), at()},
-                                   {5 + static_cast<int>(random() % 60), at()},
-                                   std::make_shared<document::Bitmap>()});
+            doc.work.callouts.push_back({{1 + static_cast<int>(random() % 20), at()},
+                                         {5 + static_cast<int>(random() % 60), at()},
+                                         document::Picture()});
         }
-        const render::FixedOutline outline(platform::clRed, 3);
+        const document::Work work = withOutline(doc, document::Outline{3, platform::clRed});
         const QString path = folder.filePath(QStringLiteral("final%1.jpg").arg(seed));
-        writeFinalPicture(doc, outline, path, {});
+        writeFinalPicture(work, path, {});
 
         QBuffer whole;
         ASSERT_TRUE(whole.open(QIODevice::WriteOnly));
-        encodeJpeg(composeFinalPicture(doc, outline), whole);
+        encodeJpeg(composeFinalPicture(work), whole);
         QFile saved(path);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_TRUE(saved.readAll() == whole.data()) << width << "x" << height;

@@ -69,10 +69,10 @@ class Metadata : public ::testing::Test {
         photo_ = dir_.filePath(QStringLiteral("photo.jpg"));
         writeCameraPhoto(photo_);
         openPicture(doc_, photo_);
-        document::lupora pair;
-        pair.petitcercle = {3, {10, 10}};
-        pair.grandcercle = {8, {20, 30}};
-        doc_.cercles.push_back(pair);
+        document::Callout pair;
+        pair.detail = {3, {10, 10}};
+        pair.lens = {8, {20, 30}};
+        doc_.work.callouts.push_back(pair);
     }
 
     QString saved(const QString& name, MetadataChoice choice,
@@ -80,8 +80,14 @@ class Metadata : public ::testing::Test {
         SaveOptions options;
         options.metadata = choice;
         options.format = format;
+        return saved(doc_.work, name, options);
+    }
+
+    QString saved(const document::Work& work, const QString& name, const SaveOptions& options) {
         const QString path = dir_.filePath(name);
-        writeFinalPicture(doc_, render::FixedOutline(platform::clRed, 1), path, options);
+        document::Work drawn = work;
+        drawn.outline = document::Outline{1, platform::clRed};
+        writeFinalPicture(drawn, path, options);
         return path;
     }
 
@@ -96,7 +102,9 @@ TEST_F(Metadata, TheTestPhotoCarriesWhatTheSaveMustKeep) {
     EXPECT_TRUE(source.thumbnail);
     EXPECT_TRUE(source.hasExifGroup("GPSInfo"));
     EXPECT_EQ(source.icc, smallIccProfile());
-    EXPECT_EQ(doc_.bb.size(), QSize(32, 48)) << "opened upright";
+    EXPECT_EQ(doc_.work.background.size(), QSize(32, 48)) << "opened upright";
+    ASSERT_NE(doc_.work.metadata, nullptr) << "the work carries the photo's metadata";
+    EXPECT_EQ(doc_.work.metadata->icc, smallIccProfile());
 }
 
 struct ChoiceRow {
@@ -174,17 +182,26 @@ TEST_F(Metadata, TheSavedJpegHasTheSamePixelsWithOrWithoutMetadata) {
 }
 
 TEST_F(Metadata, APictureMadeAnewHasNone) {
-    doc_.replaceBackground(doc_.bb.copy());
+    doc_.replaceBackground(doc_.work.background.copy());
+    EXPECT_EQ(doc_.work.metadata, nullptr);
     const Found f = found(saved(QStringLiteral("new.jpg"), MetadataChoice::Keep));
     EXPECT_TRUE(f.exif.empty());
     EXPECT_TRUE(f.xmp.empty());
     EXPECT_TRUE(f.icc.isEmpty());
 }
 
-TEST_F(Metadata, FollowsTheBackgroundIntoCopiesOfTheDocument) {
-    const document::Document copy = doc_;
-    EXPECT_NE(sourceMetadataOf(copy.bb), nullptr);
-    EXPECT_EQ(sourceMetadataOf(copy.bb), sourceMetadataOf(doc_.bb));
+TEST_F(Metadata, FollowsTheWorkIntoItsCopies) {
+    const document::Work copy = doc_.work;
+    EXPECT_NE(copy.metadata, nullptr);
+    EXPECT_EQ(copy.metadata, doc_.work.metadata);
+    // The copy alone carries them into a save: the document goes on to a picture without any.
+    doc_.replaceBackground(doc_.work.background.copy());
+    SaveOptions options;
+    options.metadata = MetadataChoice::Keep;
+    const Found f = found(saved(copy, QStringLiteral("copy.jpg"), options));
+    EXPECT_EQ(f.exifText("Exif.Image.Make"), "Lumix");
+    EXPECT_EQ(f.xmpText("Xmp.dc.title"), "lang=\"x-default\" Le pont");
+    EXPECT_EQ(f.icc, smallIccProfile());
 }
 
 TEST(SourceMetadataReading, OfADamagedOrForeignFileIsNone) {

@@ -5,6 +5,7 @@
 #include "JpegFixtures.h"
 #include "support/Pixels.h"
 #include "support/ResourceLimits.h"
+#include "support/Works.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -16,25 +17,25 @@
 namespace lupora::pictures {
 namespace {
 
-using document::cercle;
+using document::Circle;
 using document::Document;
 using namespace lupora::testing;
 
-document::lupora pairOf(cercle small, cercle big) {
-    document::lupora pair;
-    pair.petitcercle = small;
-    pair.grandcercle = big;
+document::Callout pairOf(Circle small, Circle big) {
+    document::Callout pair;
+    pair.detail = small;
+    pair.lens = big;
     return pair;
 }
 
 // A document in the middle of work: a picture, two pairs, and a pair being entered at step 3.
 void startWork(Document& doc) {
     doc.replaceBackground(positionCoded(120, 80));
-    doc.cercles.push_back(pairOf({6, {20, 20}}, {15, {60, 40}}));
-    doc.cercles.push_back(pairOf({4, {100, 10}}, {10, {90, 60}}));
-    doc.etape = 3;
-    doc.petitcercle = {5, {10, 70}};
-    doc.grandcercle = {7, {40, 30}};
+    doc.work.callouts.push_back(pairOf({6, {20, 20}}, {15, {60, 40}}));
+    doc.work.callouts.push_back(pairOf({4, {100, 10}}, {10, {90, 60}}));
+    doc.entry.step = 3;
+    doc.entry.detail = {5, {10, 70}};
+    doc.entry.lens = {7, {40, 30}};
 }
 
 int colourDistance(QRgb a, QRgb b) {
@@ -43,18 +44,19 @@ int colourDistance(QRgb a, QRgb b) {
 }
 
 void expectSameDocument(const Document& a, const Document& b) {
-    EXPECT_EQ(firstDifference(a.bb, b.bb), QString());
-    EXPECT_EQ(a.width_, b.width_);
-    EXPECT_EQ(a.height_, b.height_);
-    ASSERT_EQ(a.cercles.size(), b.cercles.size());
-    for (std::size_t i = 0; i < a.cercles.size(); ++i) {
-        EXPECT_EQ(a.cercles[i].petitcercle, b.cercles[i].petitcercle);
-        EXPECT_EQ(a.cercles[i].grandcercle, b.cercles[i].grandcercle);
-        EXPECT_EQ(a.cercles[i].image, b.cercles[i].image);
+    EXPECT_EQ(firstDifference(a.work.background, b.work.background), QString());
+    EXPECT_EQ(a.work.background.width(), b.work.background.width());
+    EXPECT_EQ(a.work.background.height(), b.work.background.height());
+    ASSERT_EQ(a.work.callouts.size(), b.work.callouts.size());
+    for (std::size_t i = 0; i < a.work.callouts.size(); ++i) {
+        EXPECT_EQ(a.work.callouts[i].detail, b.work.callouts[i].detail);
+        EXPECT_EQ(a.work.callouts[i].lens, b.work.callouts[i].lens);
+        EXPECT_EQ(a.work.callouts[i].picture, b.work.callouts[i].picture);
     }
-    EXPECT_EQ(a.etape, b.etape);
-    EXPECT_EQ(a.petitcercle, b.petitcercle);
-    EXPECT_EQ(a.grandcercle, b.grandcercle);
+    EXPECT_EQ(a.entry.step, b.entry.step);
+    EXPECT_EQ(a.entry.detail, b.entry.detail);
+    EXPECT_EQ(a.entry.lens, b.entry.lens);
+    EXPECT_EQ(a.work.metadata, b.work.metadata);
 }
 
 class PictureCommands : public ::testing::Test {
@@ -64,10 +66,10 @@ class PictureCommands : public ::testing::Test {
         return QDir(dir_.path())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
-    void save(const QString& name) { writeFinalPicture(doc_, style_, path(name)); }
+    void save(const QString& name) { writeFinalPicture(withOutline(doc_, outline_), path(name)); }
 
     QTemporaryDir dir_;
-    render::FixedOutline style_{platform::clRed, 3};
+    document::Outline outline_{3, platform::clRed};
     Document doc_;
 };
 
@@ -78,13 +80,13 @@ TEST_F(PictureCommands, OpenStartsANewDocumentOnTheUprightPicture) {
 
     openPicture(doc_, path(QStringLiteral("photo.jpg")));
 
-    EXPECT_TRUE(doc_.cercles.empty());
-    EXPECT_EQ(doc_.bb.size(), QSize(30, 40));
-    EXPECT_EQ(doc_.width_, 30);
-    EXPECT_EQ(doc_.height_, 40);
-    EXPECT_EQ(doc_.etape, 1);
-    EXPECT_EQ(doc_.petitcercle, (cercle{0, {10, 70}}));
-    EXPECT_EQ(doc_.grandcercle, (cercle{0, {40, 30}}));
+    EXPECT_TRUE(doc_.work.callouts.empty());
+    EXPECT_EQ(doc_.work.background.size(), QSize(30, 40));
+    EXPECT_EQ(doc_.work.background.width(), 30);
+    EXPECT_EQ(doc_.work.background.height(), 40);
+    EXPECT_EQ(doc_.entry.step, 1);
+    EXPECT_EQ(doc_.entry.detail, (Circle{0, {10, 70}}));
+    EXPECT_EQ(doc_.entry.lens, (Circle{0, {40, 30}}));
 }
 
 TEST(PictureFilters, OpenTakesBothJpegExtensionsAndSaveOffersEachFormatInOrder) {
@@ -122,11 +124,11 @@ TEST_F(PictureCommands, FailedOpenKeepsTheWorkAsItWas) {
 // first whether there is anything to save.
 TEST(PictureToSave, IsThereOnlyOnceAPictureIsOpen) {
     Document doc;
-    EXPECT_FALSE(hasPicture(doc));
+    EXPECT_FALSE(doc.work.hasPicture());
     doc.replaceBackground(QImage(0, 0, QImage::Format_RGB32));
-    EXPECT_FALSE(hasPicture(doc)) << "an empty picture";
+    EXPECT_FALSE(doc.work.hasPicture()) << "an empty picture";
     doc.replaceBackground(positionCoded(1, 1));
-    EXPECT_TRUE(hasPicture(doc));
+    EXPECT_TRUE(doc.work.hasPicture());
 }
 
 TEST_F(PictureCommands, SaveWritesTheComposedPictureAtFullSize) {
@@ -136,7 +138,7 @@ TEST_F(PictureCommands, SaveWritesTheComposedPictureAtFullSize) {
     EXPECT_EQ(entries(), QStringList{QStringLiteral("final.jpg")});
     QImage saved;
     exifJPEGRotate(path(QStringLiteral("final.jpg")), saved);
-    const QImage composed = composeFinalPicture(doc_, style_);
+    const QImage composed = composeFinalPicture(withOutline(doc_, outline_));
     ASSERT_EQ(saved.size(), QSize(120, 80));
     // Close to the composition, thin outlines softened by the compression.
     EXPECT_LT(meanDifference(saved, composed), 8.0);
@@ -145,10 +147,10 @@ TEST_F(PictureCommands, SaveWritesTheComposedPictureAtFullSize) {
     int changed = 0, nearer = 0;
     for (int y = 0; y < 80; ++y) {
         for (int x = 0; x < 120; ++x) {
-            if (colourDistance(composed.pixel(x, y), doc_.bb.pixel(x, y)) > 90) {
+            if (colourDistance(composed.pixel(x, y), doc_.work.background.pixel(x, y)) > 90) {
                 ++changed;
                 nearer += colourDistance(saved.pixel(x, y), composed.pixel(x, y)) <
-                          colourDistance(saved.pixel(x, y), doc_.bb.pixel(x, y));
+                          colourDistance(saved.pixel(x, y), doc_.work.background.pixel(x, y));
             }
         }
     }
@@ -166,9 +168,9 @@ TEST_F(PictureCommands, SaveReplacesAnExistingFile) {
 
 struct EntryStep {
     const char* name;
-    int etape;
-    document::cercle small;
-    document::cercle big;
+    int step;
+    document::Circle small;
+    document::Circle big;
 };
 
 void PrintTo(const EntryStep& row, std::ostream* os) {
@@ -182,20 +184,20 @@ class PairBeingEntered : public PictureCommands, public ::testing::WithParamInte
 TEST_P(PairBeingEntered, ShowsInTheViewButNotInTheSavedPicture) {
     const QImage white = filled(40, 30, qRgb(255, 255, 255));
     doc_.replaceBackground(white);
-    doc_.etape = GetParam().etape;
-    doc_.petitcercle = GetParam().small;
-    doc_.grandcercle = GetParam().big;
-    const render::FixedOutline style(platform::clRed, 1);
+    doc_.entry.step = GetParam().step;
+    doc_.entry.detail = GetParam().small;
+    doc_.entry.lens = GetParam().big;
+    const document::Outline outline{1, platform::clRed};
 
     QImage view = filled(40, 30, qRgb(0, 0, 255));
     platform::Canvas canvas(view);
-    render::drawCircles(doc_, canvas, 1.0, style);
+    render::drawScene(doc_, canvas, 1.0, outline);
     EXPECT_NE(firstDifference(view, white), QString()) << "the view shows the markers";
 
-    EXPECT_EQ(firstDifference(composeFinalPicture(doc_, style), white), QString());
+    EXPECT_EQ(firstDifference(composeFinalPicture(withOutline(doc_, outline)), white), QString());
     SaveOptions lossless;
     lossless.format = SaveFormat::Png;
-    writeFinalPicture(doc_, style, path(QStringLiteral("final.png")), lossless);
+    writeFinalPicture(withOutline(doc_, outline), path(QStringLiteral("final.png")), lossless);
     QImage saved(path(QStringLiteral("final.png")));
     EXPECT_EQ(firstDifference(saved.convertToFormat(QImage::Format_RGB32), white), QString());
 }

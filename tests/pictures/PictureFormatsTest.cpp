@@ -16,6 +16,7 @@
 #include "JpegFixtures.h"
 #include "support/Pixels.h"
 #include "support/RowName.h"
+#include "support/Works.h"
 
 #include <QFile>
 #include <QImageWriter>
@@ -37,10 +38,10 @@ namespace {
 using namespace lupora::testing;
 
 QImage opened(const QString& file) {
-    QImage jj;
-    exifJPEGRotate(file, jj);
-    EXPECT_EQ(jj.format(), QImage::Format_RGB32);
-    return jj;
+    QImage upright;
+    exifJPEGRotate(file, upright);
+    EXPECT_EQ(upright.format(), QImage::Format_RGB32);
+    return upright;
 }
 
 void saveWithQt(const QImage& picture, const QString& path, const char* format, int quality = -1) {
@@ -298,9 +299,9 @@ TEST_P(MetadataOfOtherFormat, IsKeptWithOrientationOne) {
     setCameraTags(file, 6);
     document::Document doc;
     openPicture(doc, file);
-    ASSERT_EQ(doc.bb.size(), QSize(25, 40));
+    ASSERT_EQ(doc.work.background.size(), QSize(25, 40));
     const QString saved = path(QStringLiteral("saved.jpg"));
-    writeFinalPicture(doc, render::FixedOutline(platform::clRed, 1), saved);
+    writeFinalPicture(withOutline(doc, document::Outline{1, platform::clRed}), saved);
     EXPECT_EQ(exifText(saved, "Exif.Image.Make"), "Lumix");
     EXPECT_EQ(exifText(saved, "Exif.Image.Orientation"), "1");
     EXPECT_EQ(opened(saved).size(), QSize(25, 40)) << "not turned on reading it again";
@@ -517,16 +518,16 @@ TEST_P(RefusedFormat, GivesAFrenchMessageAndLeavesThePictureAlone) {
         GTEST_SKIP() << problem.mid(6).toStdString();
     }
     ASSERT_EQ(problem, QString());
-    QImage jj = positionCoded(3, 2);
+    QImage upright = positionCoded(3, 2);
     platform::capAvailableMemory(kStandInMemory);
-    const QString error = errorOf([&] { exifJPEGRotate(file, jj); });
+    const QString error = errorOf([&] { exifJPEGRotate(file, upright); });
     platform::capAvailableMemory(0);
     if (row.prefixOnly) {
         EXPECT_TRUE(error.startsWith(row.message)) << error.toStdString();
     } else {
         EXPECT_EQ(error, row.message);
     }
-    EXPECT_EQ(firstDifference(jj, positionCoded(3, 2)), QString());
+    EXPECT_EQ(firstDifference(upright, positionCoded(3, 2)), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedFormat, ::testing::ValuesIn(kRefusals), RowName());
@@ -546,8 +547,8 @@ TEST_F(OtherFormat, TiffStartWithAVideoAfterItIsRefusedAtOnce) {
         "8203840000002b6d64617412000a08180cbfb0408081a1321510c0000040b7139b829dc29b70c3009c284dbf"
         "a660");
     writeAll(path(QStringLiteral("video.jpg")), bytes);
-    QImage jj;
-    EXPECT_EQ(errorOf([&] { exifJPEGRotate(path(QStringLiteral("video.jpg")), jj); }),
+    QImage upright;
+    EXPECT_EQ(errorOf([&] { exifJPEGRotate(path(QStringLiteral("video.jpg")), upright); }),
               platform::texts::damagedPicture(QStringLiteral("TIFF")));
     EXPECT_EQ(readSourceMetadata(path(QStringLiteral("video.jpg"))), nullptr);
 }

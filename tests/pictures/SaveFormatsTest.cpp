@@ -4,6 +4,7 @@
 #include "JpegFixtures.h"
 #include "support/Pixels.h"
 #include "support/RowName.h"
+#include "support/Works.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,14 +23,14 @@ using namespace lupora::testing;
 document::Document scene() {
     document::Document doc;
     doc.replaceBackground(positionCoded(90, 61));
-    document::lupora pair;
-    pair.petitcercle = {6, {20, 20}};
-    pair.grandcercle = {18, {60, 35}};
-    doc.cercles.push_back(pair);
+    document::Callout pair;
+    pair.detail = {6, {20, 20}};
+    pair.lens = {18, {60, 35}};
+    doc.work.callouts.push_back(pair);
     return doc;
 }
 
-const render::FixedOutline kStyle(platform::clRed, 2);
+const document::Outline kOutline{2, platform::clRed};
 
 struct FormatRow {
     const char* name;
@@ -52,14 +53,14 @@ TEST_P(SaveFormats, WriteWhatTheirOwnReaderDecodes) {
     const QString path = dir.filePath(row.file);
     SaveOptions options;
     options.format = row.format;
-    writeFinalPicture(doc, kStyle, path, options);
+    writeFinalPicture(withOutline(doc, kOutline), path, options);
 
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     EXPECT_EQ(reader.format(), QByteArray(row.readAs));
     const QImage decoded = reader.read().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(decoded.size(), QSize(90, 61));
-    const QImage composed = composeFinalPicture(doc, kStyle);
+    const QImage composed = composeFinalPicture(withOutline(doc, kOutline));
     if (row.lossless) {
         EXPECT_EQ(firstDifference(decoded, composed), QString());
     } else {
@@ -109,7 +110,7 @@ TEST(JpegQuality, IsTheOneAskedForAndNinetyByDefault) {
         SaveOptions options;
         options.quality = quality;
         const QString path = dir.filePath(QStringLiteral("q%1.jpg").arg(quality));
-        writeFinalPicture(doc, kStyle, path, options);
+        writeFinalPicture(withOutline(doc, kOutline), path, options);
         std::vector<std::uint16_t> luma, chroma;
         tablesForQuality(quality, luma, chroma);
         const JpegHeader header = readJpegHeader(path);
@@ -118,7 +119,7 @@ TEST(JpegQuality, IsTheOneAskedForAndNinetyByDefault) {
         EXPECT_FALSE(header.progressive);
         EXPECT_EQ(header.sampling, (QList<int>{0x22, 0x11, 0x11}));
     }
-    writeFinalPicture(doc, kStyle, dir.filePath(QStringLiteral("default.jpg")));
+    writeFinalPicture(withOutline(doc, kOutline), dir.filePath(QStringLiteral("default.jpg")));
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("default.jpg"))),
               readAll(dir.filePath(QStringLiteral("q90.jpg"))));
 }
@@ -131,7 +132,7 @@ TEST(WebpQuality, LowerQualityGivesASmallerFile) {
         SaveOptions options;
         options.quality = i == 0 ? 20 : 95;
         const QString path = dir.filePath(QStringLiteral("q%1.webp").arg(i));
-        writeFinalPicture(doc, kStyle, path, options);
+        writeFinalPicture(withOutline(doc, kOutline), path, options);
         sizes[i] = QFileInfo(path).size();
     }
     EXPECT_LT(sizes[0], sizes[1]);
@@ -160,7 +161,8 @@ TEST_P(RefusedSaves, SayWhyAndLeaveTheOldFile) {
     writeAll(path, "ancienne image");
     SaveOptions options;
     options.quality = row.quality;
-    EXPECT_EQ(errorOf([&] { writeFinalPicture(doc, kStyle, path, options); }), row.message);
+    EXPECT_EQ(errorOf([&] { writeFinalPicture(withOutline(doc, kOutline), path, options); }),
+              row.message);
     EXPECT_EQ(readAll(path), QByteArray("ancienne image"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{row.file});
 }

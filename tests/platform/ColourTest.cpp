@@ -25,7 +25,7 @@ TEST(ColourTable, HoldsFiftyTwoNamesOfWhichTheListOffersFiftyInOrder) {
     for (const auto& [index, name] : places) {
         EXPECT_STREQ(list[index].name, name) << index;
     }
-    std::set<TColor> values;
+    std::set<Colour> values;
     std::set<QString> names;
     for (const NamedColour& c : namedColours()) {
         values.insert(c.value);
@@ -37,7 +37,7 @@ TEST(ColourTable, HoldsFiftyTwoNamesOfWhichTheListOffersFiftyInOrder) {
 
 struct NameValue {
     const char* name;
-    TColor value;
+    Colour value;
 };
 
 void PrintTo(const NameValue& row, std::ostream* os) {

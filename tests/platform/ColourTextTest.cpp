@@ -15,7 +15,7 @@ using ::lupora::testing::RowName;
 
 struct ColourRow {
     const char* name;
-    TColor colour;
+    Colour colour;
     const char* text;
 };
 
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ReadRow {
     const char* name;
     const char* text;
-    TColor colour;
+    Colour colour;
 };
 
 void PrintTo(const ReadRow& row, std::ostream* os) {

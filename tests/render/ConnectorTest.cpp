@@ -15,8 +15,8 @@
 namespace lupora::render {
 namespace {
 
+using document::Callout;
 using document::Document;
-using document::lupora;
 using ::lupora::testing::filled;
 using ::lupora::testing::firstDifference;
 using ::lupora::testing::RowName;
@@ -24,41 +24,41 @@ using platform::Canvas;
 
 const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kRed = qRgb(255, 0, 0);
-const FixedOutline kRedPen1(platform::clRed, 1);
+const document::Outline kRedPen1{1, platform::clRed};
 const RenderOptions kTangents{false, Connector::Tangents};
 
-lupora pair(int r, int px, int py, int R, int gx, int gy) {
-    lupora p;
-    p.petitcercle = {r, {px, py}};
-    p.grandcercle = {R, {gx, gy}};
-    *p.image = filled(4, 4, qRgb(0, 160, 0));  // the disc in one colour, apart from the ink
+Callout pair(int r, int px, int py, int R, int gx, int gy) {
+    Callout p;
+    p.detail = {r, {px, py}};
+    p.lens = {R, {gx, gy}};
+    p.picture = filled(4, 4, qRgb(0, 160, 0));  // the disc in one colour, apart from the ink
     return p;
 }
 
 // The pair alone on a white picture, with the given connector.
-QImage composed(const lupora& p, const RenderOptions& options) {
+QImage composed(const Callout& p, const RenderOptions& options) {
     Document doc;
     doc.replaceBackground(filled(300, 260, kWhite));
-    doc.cercles.push_back(p);
+    doc.work.callouts.push_back(p);
     QImage image = filled(300, 260, kWhite);
     Canvas canvas(image);
-    drawWork(doc, canvas, 1.0, kRedPen1, options);
+    drawWork(doc.work, canvas, 1.0, kRedPen1, options);
     return image;
 }
 
 // The pair without any connector: outlines and disc only.
-QImage withoutConnector(const lupora& p) {
+QImage withoutConnector(const Callout& p) {
     QImage image = filled(300, 260, kWhite);
     Canvas canvas(image);
-    drawCircle(p.petitcercle, canvas, 1.0, kRedPen1);
+    drawCircle(p.detail, canvas, 1.0, kRedPen1);
     drawDisc(p, QImage(), canvas, 1.0);
-    drawCircle(p.grandcercle, canvas, 1.0, kRedPen1);
+    drawCircle(p.lens, canvas, 1.0, kRedPen1);
     return image;
 }
 
 struct TangentRow {
     const char* name;
-    lupora pair;
+    Callout pair;
     // Both tangents, each from the small circle to the big one, in either order; none when
     // one circle lies inside the other.
     std::optional<std::array<Segment, 2>> expected;
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OuterTangents, AtAnotherRatioAreTheTangentsScaledThenRounded) {
     // Tangents (88, 166)-(152, 214) and (88, 134)-(152, 86) at ratio 1.
-    const lupora p = pair(20, 100, 150, 80, 200, 150);
+    const Callout p = pair(20, 100, 150, 80, 200, 150);
     const auto half = outerTangents(p, 0.5);
     ASSERT_TRUE(half.has_value());
     std::vector<std::int64_t> ends;
@@ -155,7 +155,7 @@ TEST(OuterTangents, AtAnotherRatioAreTheTangentsScaledThenRounded) {
 }
 
 TEST(Connector, TheLineIsTheDefaultAndTangentsReplaceIt) {
-    const lupora apart = pair(10, 40, 130, 40, 200, 130);
+    const Callout apart = pair(10, 40, 130, 40, 200, 130);
     EXPECT_EQ(composed(apart, {}).pixel(100, 130), kRed) << "the centre line";
     EXPECT_EQ(composed(apart, kTangents).pixel(100, 130), kWhite) << "no centre line";
 }

@@ -30,20 +30,20 @@ std::int64_t underCentre(std::int64_t i, std::int64_t size, std::int64_t sourceS
 
 // The disc of `pair` painted on `picture`, whose pixel (0, 0) is canvas pixel (originX,
 // originY).
-void referenceDisc(const document::lupora& pair, const QImage& bb, QImage& picture, int originX,
-                   int originY, double ratio) {
-    const int R = pair.grandcercle.rayon;
-    const int r = pair.petitcercle.rayon;
-    const int px = pair.petitcercle.centre.X;
-    const int py = pair.petitcercle.centre.Y;
+void referenceDisc(const document::Callout& pair, const QImage& background, QImage& picture,
+                   int originX, int originY, double ratio) {
+    const int R = pair.lens.radius;
+    const int r = pair.detail.radius;
+    const int px = pair.detail.centre.x;
+    const int py = pair.detail.centre.y;
     const auto n = rnd(ratio * (2 * R));
     if (n <= 0) {
         return;
     }
     // The pair's own picture stretched over the square, or the small circle's bounding square
     // of the background, black beyond its edges.
-    const bool own = pair.image->width() != 0;
-    const QImage& source = own ? *pair.image : bb;
+    const bool own = pair.hasOwnPicture();
+    const QImage& source = own ? pair.picture : background;
     const int sourceLeft = own ? 0 : px - r;
     const int sourceTop = own ? 0 : py - r;
     const int sourceWidth = own ? source.width() : 2 * r;
@@ -69,8 +69,8 @@ void referenceDisc(const document::lupora& pair, const QImage& bb, QImage& pictu
             }
         }
     }
-    const auto left = rnd(ratio * (pair.grandcercle.centre.X - R)) - originX;
-    const auto top = rnd(ratio * (pair.grandcercle.centre.Y - R)) - originY;
+    const auto left = rnd(ratio * (pair.lens.centre.x - R)) - originX;
+    const auto top = rnd(ratio * (pair.lens.centre.y - R)) - originY;
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
             const QRgb p = b.pixel(x, y);
@@ -89,27 +89,28 @@ TEST(DiscReference, OnePassDiscEqualsTheStepByStepDisc) {
     auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     const double ratios[] = {1.0, 0.35, 0.5, 0.15, 0.99, 0.27, 0.41};
     for (int round = 0; round < 400; ++round) {
-        QImage bb = positionCoded(in(1, 160), in(1, 120));
+        QImage background = positionCoded(in(1, 160), in(1, 120));
         // Sprinkle pure yellow into the source, which must let the canvas show.
         for (int i = 0; i < 40; ++i) {
-            bb.setPixel(in(0, bb.width() - 1), in(0, bb.height() - 1), qRgb(255, 255, 0));
+            background.setPixel(in(0, background.width() - 1), in(0, background.height() - 1),
+                                qRgb(255, 255, 0));
         }
-        document::lupora pair;
-        pair.petitcercle = {in(-2, 40), {in(-30, 190), in(-30, 150)}};
-        pair.grandcercle = {in(-2, 90), {in(-30, 190), in(-30, 150)}};
+        document::Callout pair;
+        pair.detail = {in(-2, 40), {in(-30, 190), in(-30, 150)}};
+        pair.lens = {in(-2, 90), {in(-30, 190), in(-30, 150)}};
         if (in(0, 2) == 0) {
-            *pair.image = positionCoded(in(1, 50), in(1, 50));
-            pair.image->setPixel(0, 0, qRgb(255, 255, 0));
+            pair.picture = positionCoded(in(1, 50), in(1, 50));
+            pair.picture.setPixel(0, 0, qRgb(255, 255, 0));
         }
         const double ratio = ratios[round % 7];
         const int ox = in(-20, 60), oy = in(-20, 40);
         QImage expected = positionCoded(in(1, 140), in(1, 110)).mirrored();
         QImage actual = expected.copy();
         Canvas actualCanvas(actual, ox, oy);
-        referenceDisc(pair, bb, expected, ox, oy, ratio);
-        drawDisc(pair, bb, actualCanvas, ratio);
+        referenceDisc(pair, background, expected, ox, oy, ratio);
+        drawDisc(pair, background, actualCanvas, ratio);
         ASSERT_EQ(firstDifference(actual, expected), QString())
-            << "round " << round << " ratio " << ratio << " R " << pair.grandcercle.rayon;
+            << "round " << round << " ratio " << ratio << " R " << pair.lens.radius;
     }
 }
 

@@ -16,8 +16,8 @@
 namespace lupora::render {
 namespace {
 
+using document::Callout;
 using document::Document;
-using document::lupora;
 using ::lupora::testing::filled;
 using ::lupora::testing::firstDifference;
 using ::lupora::testing::positionCoded;
@@ -29,10 +29,10 @@ const QRgb kInk = qRgb(200, 0, 0);
 const QRgb kDiscColour = qRgb(0, 150, 60);
 const QRgb kYellow = qRgb(255, 255, 0);
 
-lupora pair(int r, int px, int py, int R, int gx, int gy) {
-    lupora p;
-    p.petitcercle = {r, {px, py}};
-    p.grandcercle = {R, {gx, gy}};
+Callout pair(int r, int px, int py, int R, int gx, int gy) {
+    Callout p;
+    p.detail = {r, {px, py}};
+    p.lens = {R, {gx, gy}};
     return p;
 }
 
@@ -46,19 +46,19 @@ double distanceToSegment(double x, double y, const std::array<double, 4>& s) {
 }
 
 // The joining line's ends, unrounded, in picture coordinates: the facing points of the circles.
-std::array<double, 4> centreLine(const lupora& p) {
-    const double x0 = p.petitcercle.centre.X, y0 = p.petitcercle.centre.Y;
-    const double x1 = p.grandcercle.centre.X, y1 = p.grandcercle.centre.Y;
+std::array<double, 4> centreLine(const Callout& p) {
+    const double x0 = p.detail.centre.x, y0 = p.detail.centre.y;
+    const double x1 = p.lens.centre.x, y1 = p.lens.centre.y;
     const double d = std::hypot(x1 - x0, y1 - y0);
     const double ux = (x1 - x0) / d, uy = (y1 - y0) / d;
-    return {x0 + p.petitcercle.rayon * ux, y0 + p.petitcercle.rayon * uy,
-            x1 - p.grandcercle.rayon * ux, y1 - p.grandcercle.rayon * uy};
+    return {x0 + p.detail.radius * ux, y0 + p.detail.radius * uy, x1 - p.lens.radius * ux,
+            y1 - p.lens.radius * uy};
 }
 
 // The exact geometry rendered at 8 x 8 samples per pixel and reduced by area: white picture,
 // then for each pair the ring of the small circle, its connector (segments with round ends),
 // the disc in one colour and the ring of the big circle.
-QImage reference(const std::vector<lupora>& pairs, QSize size, double ratio, double pen,
+QImage reference(const std::vector<Callout>& pairs, QSize size, double ratio, double pen,
                  Connector connector) {
     constexpr int kSamples = 8;
     QImage out(size, QImage::Format_RGB32);
@@ -70,13 +70,13 @@ QImage reference(const std::vector<lupora>& pairs, QSize size, double ratio, dou
                     const double sx = x - 0.5 + (i + 0.5) / kSamples;
                     const double sy = y - 0.5 + (j + 0.5) / kSamples;
                     QRgb c = kWhite;
-                    for (const lupora& p : pairs) {
-                        const auto ring = [&](const document::cercle& k) {
+                    for (const Callout& p : pairs) {
+                        const auto ring = [&](const document::Circle& k) {
                             const double d =
-                                std::hypot(sx - ratio * k.centre.X, sy - ratio * k.centre.Y);
-                            return std::fabs(d - ratio * k.rayon) <= pen / 2;
+                                std::hypot(sx - ratio * k.centre.x, sy - ratio * k.centre.y);
+                            return std::fabs(d - ratio * k.radius) <= pen / 2;
                         };
-                        if (ring(p.petitcercle)) {
+                        if (ring(p.detail)) {
                             c = kInk;
                         }
                         std::vector<std::array<double, 4>> segments;
@@ -93,12 +93,11 @@ QImage reference(const std::vector<lupora>& pairs, QSize size, double ratio, dou
                                 c = kInk;
                             }
                         }
-                        if (std::hypot(sx - ratio * p.grandcercle.centre.X,
-                                       sy - ratio * p.grandcercle.centre.Y) <
-                            ratio * p.grandcercle.rayon) {
+                        if (std::hypot(sx - ratio * p.lens.centre.x, sy - ratio * p.lens.centre.y) <
+                            ratio * p.lens.radius) {
                             c = kDiscColour;
                         }
-                        if (ring(p.grandcercle)) {
+                        if (ring(p.lens)) {
                             c = kInk;
                         }
                     }
@@ -172,17 +171,17 @@ TEST_P(SmoothGeometry, MatchesTheExactGeometrySampledEightTimesAndReducedByArea)
     const QSize size(static_cast<int>(240 * r), static_cast<int>(160 * r));
     Document doc;
     doc.replaceBackground(filled(240, 160, kWhite));
-    std::vector<lupora> pairs{pair(12, 40, 50, 36, 150, 70), pair(9, 60, 125, 22, 200, 128)};
-    for (lupora p : pairs) {
-        *p.image = filled(5, 5, kDiscColour);
-        doc.cercles.push_back(p);
+    std::vector<Callout> pairs{pair(12, 40, 50, 36, 150, 70), pair(9, 60, 125, 22, 200, 128)};
+    for (Callout p : pairs) {
+        p.picture = filled(5, 5, kDiscColour);
+        doc.work.callouts.push_back(p);
     }
-    const FixedOutline style(platform::rgbToColour(200, 0, 0), row.pen);
+    const document::Outline outline{row.pen, platform::rgbToColour(200, 0, 0)};
     const QImage expected = reference(pairs, size, r, row.pen, row.connector);
 
     QImage smooth = filled(size.width(), size.height(), kWhite);
     Canvas smoothCanvas(smooth);
-    drawWork(doc, smoothCanvas, r, style, {true, row.connector});
+    drawWork(doc.work, smoothCanvas, r, outline, {true, row.connector});
     const Gap smoothGap = gap(smooth, expected);
     EXPECT_LE(smoothGap.mean, 0.5);
     EXPECT_LE(smoothGap.percentile99, 12);
@@ -190,7 +189,7 @@ TEST_P(SmoothGeometry, MatchesTheExactGeometrySampledEightTimesAndReducedByArea)
 
     QImage exact = filled(size.width(), size.height(), kWhite);
     Canvas exactCanvas(exact);
-    drawWork(doc, exactCanvas, r, style, {false, row.connector});
+    drawWork(doc.work, exactCanvas, r, outline, {false, row.connector});
     EXPECT_GT(gap(exact, expected).percentile99, 40) << "the test tells aliased edges apart";
 }
 
@@ -213,7 +212,7 @@ TEST(SmoothDisc, EnlargesWithABicubicFilter) {
         }
     }
     // r = 10 around (50, 50) shown in R = 40 around (60, 50) at ratio 1: four times larger.
-    const lupora p = pair(10, 50, 50, 40, 60, 50);
+    const Callout p = pair(10, 50, 50, 40, 60, 50);
     const auto worst = [&](bool smooth) {
         QImage image = filled(120, 100, kWhite);
         Canvas canvas(image);
@@ -247,8 +246,8 @@ TEST(SmoothDisc, ReducesByAveragingOverEachPixelsFootprint) {
             board.setPixel(x, y, (x + y) % 2 ? kWhite : qRgb(0, 0, 0));
         }
     }
-    lupora p = pair(3, 10, 10, 20, 50, 50);
-    *p.image = board;
+    Callout p = pair(3, 10, 10, 20, 50, 50);
+    p.picture = board;
     for (const bool smooth : {true, false}) {
         QImage image = filled(100, 100, qRgb(0, 0, 255));
         Canvas canvas(image);
@@ -279,21 +278,22 @@ TEST(SmoothDisc, PureYellowSourcePixelsLetTheCanvasShow) {
             own.setPixel(x, y, x < 20 ? kYellow : kDiscColour);
         }
     }
-    lupora p = pair(3, 10, 10, 30, 50, 50);
-    *p.image = own;
+    Callout p = pair(3, 10, 10, 30, 50, 50);
+    p.picture = own;
     Document doc;
     doc.replaceBackground(positionCoded(100, 100));
-    doc.cercles.push_back(p);
+    doc.work.callouts.push_back(p);
     QImage image = filled(100, 100, kWhite);
     Canvas canvas(image);
-    drawWork(doc, canvas, 1.0, FixedOutline(platform::clRed, 1), {true, Connector::Line});
+    drawWork(doc.work, canvas, 1.0, document::Outline{1, platform::clRed}, {true, Connector::Line});
     for (int y = 30; y <= 70; ++y) {
-        EXPECT_EQ(image.pixel(35, y), doc.bb.pixel(35, y)) << "the background shows, row " << y;
+        EXPECT_EQ(image.pixel(35, y), doc.work.background.pixel(35, y))
+            << "the background shows, row " << y;
         EXPECT_EQ(image.pixel(65, y), kDiscColour) << "row " << y;
     }
     // Across the border the background and the green mix.
     const QRgb middle = image.pixel(50, 50);
-    EXPECT_NE(middle, doc.bb.pixel(50, 50));
+    EXPECT_NE(middle, doc.work.background.pixel(50, 50));
     EXPECT_NE(middle, kDiscColour);
 
     // The same through the magnified background: a yellow block around the small circle.
@@ -301,16 +301,16 @@ TEST(SmoothDisc, PureYellowSourcePixelsLetTheCanvasShow) {
     magnified.replaceBackground(positionCoded(200, 100));
     for (int y = 0; y < 40; ++y) {
         for (int x = 0; x < 40; ++x) {
-            magnified.bb.setPixel(x, y, kYellow);
+            magnified.work.background.setPixel(x, y, kYellow);
         }
     }
-    magnified.cercles.push_back(pair(10, 20, 20, 30, 140, 50));
+    magnified.work.callouts.push_back(pair(10, 20, 20, 30, 140, 50));
     QImage second = filled(200, 100, kWhite);
     Canvas secondCanvas(second);
-    drawWork(magnified, secondCanvas, 1.0, FixedOutline(platform::clRed, 1),
+    drawWork(magnified.work, secondCanvas, 1.0, document::Outline{1, platform::clRed},
              {true, Connector::Line});
-    EXPECT_EQ(second.pixel(140, 50), magnified.bb.pixel(140, 50));
-    EXPECT_EQ(second.pixel(125, 40), magnified.bb.pixel(125, 40));
+    EXPECT_EQ(second.pixel(140, 50), magnified.work.background.pixel(140, 50));
+    EXPECT_EQ(second.pixel(125, 40), magnified.work.background.pixel(125, 40));
 }
 
 // Random scenes, as the exact rendering's region checks use: any picture size, entries in
@@ -319,33 +319,34 @@ Document randomScene(std::mt19937& random) {
     auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     Document doc;
     doc.replaceBackground(positionCoded(in(1, 300), in(1, 200)));
-    doc.etape = in(1, 4);
-    doc.petitcercle = {in(0, 30), {in(-20, 320), in(-20, 220)}};
-    doc.grandcercle = {0, {in(-20, 320), in(-20, 220)}};
+    doc.entry.step = in(1, 4);
+    doc.entry.detail = {in(0, 30), {in(-20, 320), in(-20, 220)}};
+    doc.entry.lens = {0, {in(-20, 320), in(-20, 220)}};
     if (in(0, 2) == 0) {
         for (int i = in(0, 200); i > 0; --i) {
-            doc.bb.setPixel(in(0, doc.bb.width() - 1), in(0, doc.bb.height() - 1), kYellow);
+            doc.work.background.setPixel(in(0, doc.work.background.width() - 1),
+                                         in(0, doc.work.background.height() - 1), kYellow);
         }
     }
     const int count = in(0, 8);
     for (int i = 0; i < count; ++i) {
-        lupora p =
+        Callout p =
             pair(in(-3, 40), in(-50, 350), in(-50, 250), in(-3, 120), in(-50, 350), in(-50, 250));
         if (in(0, 3) == 0) {
-            *p.image = positionCoded(in(1, 200), in(1, 200));
+            p.picture = positionCoded(in(1, 200), in(1, 200));
             if (in(0, 1) == 0) {
-                p.image->setPixel(0, 0, kYellow);
+                p.picture.setPixel(0, 0, kYellow);
             }
         }
         if (in(0, 9) == 0) {
             constexpr int kMax = std::numeric_limits<std::int32_t>::max();
             constexpr int kMin = std::numeric_limits<std::int32_t>::min();
             const int extremes[] = {kMax, kMin, kMax - 1, kMin + 1, 1 << 30};
-            p.grandcercle.rayon = extremes[in(0, 4)];
-            p.grandcercle.centre.X = extremes[in(0, 4)];
-            p.petitcercle.centre.Y = extremes[in(0, 4)];
+            p.lens.radius = extremes[in(0, 4)];
+            p.lens.centre.x = extremes[in(0, 4)];
+            p.detail.centre.y = extremes[in(0, 4)];
         }
-        doc.cercles.push_back(p);
+        doc.work.callouts.push_back(p);
     }
     return doc;
 }
@@ -361,15 +362,15 @@ TEST(SmoothRegions, ComposingARegionGivesThePixelsOfTheWholeComposition) {
         const Document doc = randomScene(random);
         const double ratio = ratios[round % 6];
         const RenderOptions options{true, round % 2 ? Connector::Tangents : Connector::Line};
-        const FixedOutline style(platform::rgbToColour(round, 255, 40), 1 + round % 4);
+        const document::Outline outline{1 + round % 4, platform::rgbToColour(round, 255, 40)};
         QImage whole = filled(320, 220, qRgb(0, 0, 255));
         Canvas wholeCanvas(whole);
-        drawCircles(doc, wholeCanvas, ratio, style, options);
+        drawScene(doc, wholeCanvas, ratio, outline, options);
 
         const int left = in(0, 300), top = in(0, 200), w = in(1, 80), h = in(1, 80);
         QImage part = filled(w, h, qRgb(0, 0, 255));
         Canvas partCanvas(part, left, top);
-        drawCircles(doc, partCanvas, ratio, style, options);
+        drawScene(doc, partCanvas, ratio, outline, options);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 if (left + x < 320 && top + y < 220) {
@@ -388,24 +389,24 @@ TEST(SmoothRegions, LeavingTheBackgroundOutUnderDiscsGivesThePixelsOfThePlainOrd
         const Document doc = randomScene(random);
         const double ratio = ratios[round % 6];
         const RenderOptions options{true, round % 3 ? Connector::Line : Connector::Tangents};
-        const FixedOutline style(platform::rgbToColour(0, 255, round), 1 + round % 3);
-        const int w = static_cast<int>(platform::rnd(ratio * doc.width_));
-        const int h = static_cast<int>(platform::rnd(ratio * doc.height_));
+        const document::Outline outline{1 + round % 3, platform::rgbToColour(0, 255, round)};
+        const int w = static_cast<int>(platform::rnd(ratio * doc.work.background.width()));
+        const int h = static_cast<int>(platform::rnd(ratio * doc.work.background.height()));
         if (w == 0 || h == 0) {
             continue;
         }
         // The plainest order: the whole background, then each pair.
         QImage expected = filled(w, h, qRgb(0, 0, 255));
         Canvas expectedCanvas(expected);
-        expectedCanvas.StretchDraw({0, 0, w, h}, doc.bb);
-        for (const lupora& p : doc.cercles) {
-            drawPair(p, doc.bb, expectedCanvas, ratio, style, options);
+        expectedCanvas.StretchDraw({0, 0, w, h}, doc.work.background);
+        for (const Callout& p : doc.work.callouts) {
+            drawCallout(p, doc.work.background, expectedCanvas, ratio, outline, options);
         }
         // Over two different contents: nothing of what the canvas held may show.
         for (const QRgb before : {qRgb(0, 0, 255), qRgb(255, 0, 255)}) {
             QImage actual = filled(w, h, before);
             Canvas actualCanvas(actual);
-            drawWork(doc, actualCanvas, ratio, style, options);
+            drawWork(doc.work, actualCanvas, ratio, outline, options);
             ASSERT_EQ(firstDifference(actual, expected), QString()) << "round " << round;
         }
     }
@@ -416,18 +417,18 @@ TEST(SmoothExtremeValues, CirclesAnywhereInThe32BitRangeDrawWithoutHarm) {
     constexpr int kMin = std::numeric_limits<std::int32_t>::min();
     Document doc;
     doc.replaceBackground(positionCoded(300, 200));
-    doc.cercles.push_back(pair(kMax, kMax, kMin, kMax, kMin, kMax));
-    doc.cercles.push_back(pair(kMin, 10, 10, kMin, 100, 100));
-    doc.cercles.push_back(pair(50, 100, 100, kMax, 100, 100));
-    doc.cercles.push_back(pair(5, 20, 20, 2000000000, -2000000000 + 150, 100));
-    lupora own = pair(kMax, 0, 0, 3, 150, 100);
-    *own.image = positionCoded(300, 300);
-    doc.cercles.push_back(own);
+    doc.work.callouts.push_back(pair(kMax, kMax, kMin, kMax, kMin, kMax));
+    doc.work.callouts.push_back(pair(kMin, 10, 10, kMin, 100, 100));
+    doc.work.callouts.push_back(pair(50, 100, 100, kMax, 100, 100));
+    doc.work.callouts.push_back(pair(5, 20, 20, 2000000000, -2000000000 + 150, 100));
+    Callout own = pair(kMax, 0, 0, 3, 150, 100);
+    own.picture = positionCoded(300, 300);
+    doc.work.callouts.push_back(own);
     for (const double ratio : {1.0, 0.35, 0.15, 0.01}) {
         for (const Connector connector : {Connector::Line, Connector::Tangents}) {
             QImage image = filled(300, 200, kWhite);
             Canvas canvas(image);
-            drawCircles(doc, canvas, ratio, FixedOutline(platform::clRed, 3), {true, connector});
+            drawScene(doc, canvas, ratio, document::Outline{3, platform::clRed}, {true, connector});
             EXPECT_FALSE(image.isNull());
         }
     }

@@ -13,7 +13,9 @@ namespace lupora::testing {
 
 // Dialogs whose answers a test queues in advance and whose texts it reads back afterwards.
 // A file dialog with no queued answer is cancelled; a confirmation with none is refused.
-class ScriptedDialogs final : public platform::Dialogs {
+// `Interface` is platform::Dialogs or an interface that extends it.
+template <typename Interface>
+class BasicScriptedDialogs : public Interface {
   public:
     // Next file dialogs: a path to choose, or std::nullopt to cancel.
     void queueFile(std::optional<QString> path) { files_.push_back(std::move(path)); }
@@ -81,5 +83,7 @@ class ScriptedDialogs final : public platform::Dialogs {
     std::deque<bool> confirms_;
     std::deque<int> choices_;
 };
+
+using ScriptedDialogs = BasicScriptedDialogs<platform::Dialogs>;
 
 }  // namespace lupora::testing

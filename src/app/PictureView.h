@@ -18,51 +18,51 @@ namespace lupora::app {
 // screen's scale, so that at zoom 100 one picture pixel is one screen pixel. Its canvas keeps
 // its pen and brush from one paint to the next, and a paint covers only the region the window
 // asks for.
-class TPaintBox final : public QWidget {
+class PictureView final : public QWidget {
   public:
-    explicit TPaintBox(QWidget* parent = nullptr);
+    explicit PictureView(QWidget* parent = nullptr);
 
     // Size in device pixels. Until it is first set the view keeps its designed 105 x 105
     // layout pixels, scaled with the screen like the rest of the design.
-    int Width() const;
-    int Height() const;
-    void setWidth(int width);
-    void setHeight(int height);
+    int deviceWidth() const;
+    int deviceHeight() const;
+    void setDeviceWidth(int width);
+    void setDeviceHeight(int height);
 
     // Paints the view now; the paint has happened when this returns.
-    void Repaint();
+    void paintNow();
 
-    // The canvas of the paint in progress, in view device pixels; only valid inside OnPaint.
-    platform::Canvas& Canvas();
+    // The canvas of the paint in progress, in view device pixels; only valid inside onPaint.
+    platform::Canvas& canvas();
 
-    // Called at every paint on the window's thread, with Canvas() set to the whole region to
-    // paint: draws on it, or gets ready what OnCompose will draw. What it throws ends the paint
-    // (what was drawn until then is shown) and goes to OnPaintFailure once the paint is complete.
-    std::function<void()> OnPaint;
+    // Called at every paint on the window's thread, with canvas() set to the whole region to
+    // paint: draws on it, or gets ready what onCompose will draw. What it throws ends the paint
+    // (what was drawn until then is shown) and goes to onPaintFailure once the paint is complete.
+    std::function<void()> onPaint;
     // Then, when set, the scene: called for bands of the region at once on every core, each
     // with a canvas of its own clipped to its band, so it may read but not change anything
-    // shared. A band's failure ends the paint as OnPaint's does.
-    std::function<void(platform::Canvas&)> OnCompose;
-    std::function<void(std::exception_ptr)> OnPaintFailure;
-    // When set, the part of the view, in device pixels, that OnCompose covers in full with
+    // shared. A band's failure ends the paint as onPaint's does.
+    std::function<void(platform::Canvas&)> onCompose;
+    std::function<void(std::exception_ptr)> onPaintFailure;
+    // When set, the part of the view, in device pixels, that onCompose covers in full with
     // opaque pixels: the view's surroundings are laid only around it, not under it.
-    std::function<QRect()> OnOpaqueArea;
+    std::function<QRect()> onOpaqueArea;
     // After a paint that nothing failed.
-    std::function<void()> OnPainted;
+    std::function<void()> onPainted;
 
     // A press in the view: the button, the modifier keys and the device pixel pressed,
     // counted from the view's top-left corner.
-    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)> OnMouseDown;
+    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)> onPress;
 
     // The pointer moving over the view, with the modifier keys held then, at a device pixel of
     // it, and leaving it.
-    std::function<void(Qt::KeyboardModifiers, int X, int Y)> OnMouseMove;
-    std::function<void()> OnMouseLeave;
+    std::function<void(Qt::KeyboardModifiers, int X, int Y)> onPointerMove;
+    std::function<void()> onPointerLeave;
 
     // After a left press in the view, until its release: the pointer's moves and the release,
     // at device pixels counted from the view's corner, which may lie outside the view.
-    std::function<void(int X, int Y)> OnMouseDrag;
-    std::function<void(int X, int Y)> OnMouseUp;
+    std::function<void(int X, int Y)> onDrag;
+    std::function<void(int X, int Y)> onRelease;
 
     // How the view's device pixels lie in its window right now.
     DeviceGrid grid() const;

@@ -1,4 +1,4 @@
-#include "app/PaintBox.h"
+#include "app/PictureView.h"
 
 #include "platform/Rounding.h"
 
@@ -15,56 +15,56 @@
 
 namespace lupora::app {
 
-TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
+PictureView::PictureView(QWidget* parent) : QWidget(parent) {
     // Every pixel of a paint's region is drawn here, background included.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     resize(kDesignedSize, kDesignedSize);
 }
 
-int TPaintBox::Width() const {
+int PictureView::deviceWidth() const {
     return deviceSize().width();
 }
-int TPaintBox::Height() const {
+int PictureView::deviceHeight() const {
     return deviceSize().height();
 }
 
-void TPaintBox::setWidth(int width) {
+void PictureView::setDeviceWidth(int width) {
     width_ = std::max(width, 0);
     fitLogicalSize();
 }
 
-void TPaintBox::setHeight(int height) {
+void PictureView::setDeviceHeight(int height) {
     height_ = std::max(height, 0);
     fitLogicalSize();
 }
 
-void TPaintBox::Repaint() {
+void PictureView::paintNow() {
     repaint();
 }
 
-platform::Canvas& TPaintBox::Canvas() {
+platform::Canvas& PictureView::canvas() {
     if (canvas_ == nullptr) {
         throw std::logic_error("La vue ne se dessine que pendant sa peinture");
     }
     return *canvas_;
 }
 
-DeviceGrid TPaintBox::grid() const {
+DeviceGrid PictureView::grid() const {
     DeviceGrid grid;
     grid.ratio = devicePixelRatio();
     grid.origin = QPointF(mapTo(window(), QPoint(0, 0))) * grid.ratio;
     return grid;
 }
 
-QSize TPaintBox::deviceSize() const {
+QSize PictureView::deviceSize() const {
     const auto designed = [this] {
         return static_cast<int>(platform::rnd(kDesignedSize * devicePixelRatio()));
     };
     return {width_ ? *width_ : designed(), height_ ? *height_ : designed()};
 }
 
-void TPaintBox::fitLogicalSize() {
+void PictureView::fitLogicalSize() {
     const DeviceGrid g = grid();
     const auto logical = [&g](const std::optional<int>& device) {
         return device ? std::min(g.logicalExtent(*device), QWIDGETSIZE_MAX) : kDesignedSize;
@@ -72,7 +72,7 @@ void TPaintBox::fitLogicalSize() {
     resize(logical(width_), logical(height_));
 }
 
-bool TPaintBox::event(QEvent* event) {
+bool PictureView::event(QEvent* event) {
     // Another screen can mean another ratio: the device size stays, the logical one follows.
     if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show) {
         fitLogicalSize();
@@ -80,7 +80,7 @@ bool TPaintBox::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void TPaintBox::paintEvent(QPaintEvent* event) {
+void PictureView::paintEvent(QPaintEvent* event) {
     const DeviceGrid g = grid();
     const QRect region = g.deviceRect(event->rect());
     if (region.isEmpty()) {
@@ -104,8 +104,8 @@ void TPaintBox::paintEvent(QPaintEvent* event) {
     const QRect drawable = region.intersected(QRect(QPoint(0, 0), deviceSize()));
     // What the scene leaves undrawn shows the view's surroundings, as for a control that has
     // no background of its own; what it covers in full needs none.
-    const QRect covered = OnCompose && OnOpaqueArea
-                              ? OnOpaqueArea().intersected(drawable).translated(-region.topLeft())
+    const QRect covered = onCompose && onOpaqueArea
+                              ? onOpaqueArea().intersected(drawable).translated(-region.topLeft())
                               : QRect();
     const QRgb background = palette().color(backgroundRole()).rgb();
     for (int y = 0; y < region.height(); ++y) {
@@ -125,10 +125,10 @@ void TPaintBox::paintEvent(QPaintEvent* event) {
         painter.drawImage(region.topLeft(), buffer_, QRect(QPoint(0, 0), region.size()));
     }
     painter.end();
-    if (failure && OnPaintFailure) {
-        OnPaintFailure(failure);
-    } else if (!failure && OnPainted) {
-        OnPainted();
+    if (failure && onPaintFailure) {
+        onPaintFailure(failure);
+    } else if (!failure && onPainted) {
+        onPainted();
     }
 }
 
@@ -137,8 +137,8 @@ void TPaintBox::paintEvent(QPaintEvent* event) {
 // 32-bit picture, device pixels that are whole logical ones scaled by a whole ratio, and a
 // paint of one rectangle (else something covers part of the view); otherwise a null picture,
 // and the paint goes through the view's own buffer.
-QImage TPaintBox::windowPixels(QPainter& painter, const QPaintEvent& event,
-                               const QRect& region) const {
+QImage PictureView::windowPixels(QPainter& painter, const QPaintEvent& event,
+                                 const QRect& region) const {
     const QPaintEngine* engine = painter.paintEngine();
     QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
     if (device == nullptr || device->devType() != QInternal::Image ||
@@ -170,8 +170,8 @@ QImage TPaintBox::windowPixels(QPainter& painter, const QPaintEvent& event,
                   QImage::Format_RGB32);
 }
 
-std::exception_ptr TPaintBox::compose(QImage& target, const QRect& region, const QRect& drawable,
-                                      const QRect& covered, QRgb background) {
+std::exception_ptr PictureView::compose(QImage& target, const QRect& region, const QRect& drawable,
+                                        const QRect& covered, QRgb background) {
     platform::Canvas canvas(target, region.left(), region.top());
     canvas.setClip(drawable.isEmpty()
                        ? platform::Rect{}
@@ -182,8 +182,8 @@ std::exception_ptr TPaintBox::compose(QImage& target, const QRect& region, const
     canvas_ = &canvas;
     std::exception_ptr failure;
     try {
-        if (OnPaint) {
-            OnPaint();
+        if (onPaint) {
+            onPaint();
         }
     } catch (...) {
         failure = std::current_exception();
@@ -197,7 +197,7 @@ std::exception_ptr TPaintBox::compose(QImage& target, const QRect& region, const
             auto* row = reinterpret_cast<QRgb*>(target.scanLine(y));
             std::fill(row + covered.left(), row + covered.right() + 1, background);
         }
-    } else if (OnCompose && !drawable.isEmpty()) {
+    } else if (onCompose && !drawable.isEmpty()) {
         failure = composeInBands(target, region, drawable);
     }
     return failure;
@@ -205,8 +205,8 @@ std::exception_ptr TPaintBox::compose(QImage& target, const QRect& region, const
 
 // The drawable part cut across into bands of whole rows, one per core; each band is drawn on
 // a picture of its own over the buffer's rows, so that no two threads touch one QImage.
-std::exception_ptr TPaintBox::composeInBands(QImage& target, const QRect& region,
-                                             const QRect& drawable) {
+std::exception_ptr PictureView::composeInBands(QImage& target, const QRect& region,
+                                               const QRect& drawable) {
     // Below this many pixels a band is not worth a thread.
     constexpr qint64 kLeastBandPixels = 64 * 1024;
     const qint64 pixels = qint64{drawable.width()} * drawable.height();
@@ -230,7 +230,7 @@ std::exception_ptr TPaintBox::composeInBands(QImage& target, const QRect& region
         canvas.Pen = pen_;
         canvas.Brush = brush_;
         try {
-            OnCompose(canvas);
+            onCompose(canvas);
         } catch (...) {
             band.failure = std::current_exception();
         }
@@ -266,49 +266,49 @@ std::exception_ptr TPaintBox::composeInBands(QImage& target, const QRect& region
     return nullptr;
 }
 
-void TPaintBox::mousePressEvent(QMouseEvent* event) {
+void PictureView::mousePressEvent(QMouseEvent* event) {
     const QPoint pixel = grid().devicePixelAt(event->scenePosition());
     // The logical area can reach a fraction of a pixel beyond the device size: not the view.
-    if (!QRect(QPoint(0, 0), deviceSize()).contains(pixel) || !OnMouseDown) {
+    if (!QRect(QPoint(0, 0), deviceSize()).contains(pixel) || !onPress) {
         return;
     }
     dragging_ = event->button() == Qt::LeftButton;
-    OnMouseDown(event->button(), event->modifiers(), pixel.x(), pixel.y());
+    onPress(event->button(), event->modifiers(), pixel.x(), pixel.y());
 }
 
-void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
+void PictureView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !dragging_) {
         return;
     }
     dragging_ = false;
-    if (OnMouseUp) {
+    if (onRelease) {
         const QPoint pixel = grid().devicePixelAt(event->scenePosition());
-        OnMouseUp(pixel.x(), pixel.y());
+        onRelease(pixel.x(), pixel.y());
     }
 }
 
-void TPaintBox::mouseMoveEvent(QMouseEvent* event) {
+void PictureView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pixel = grid().devicePixelAt(event->scenePosition());
     if (dragging_ && event->buttons().testFlag(Qt::LeftButton)) {
-        if (OnMouseDrag) {
-            OnMouseDrag(pixel.x(), pixel.y());
+        if (onDrag) {
+            onDrag(pixel.x(), pixel.y());
         }
         return;
     }
     if (!QRect(QPoint(0, 0), deviceSize()).contains(pixel)) {
-        if (OnMouseLeave) {
-            OnMouseLeave();
+        if (onPointerLeave) {
+            onPointerLeave();
         }
         return;
     }
-    if (OnMouseMove) {
-        OnMouseMove(event->modifiers(), pixel.x(), pixel.y());
+    if (onPointerMove) {
+        onPointerMove(event->modifiers(), pixel.x(), pixel.y());
     }
 }
 
-void TPaintBox::leaveEvent(QEvent* event) {
-    if (OnMouseLeave) {
-        OnMouseLeave();
+void PictureView::leaveEvent(QEvent* event) {
+    if (onPointerLeave) {
+        onPointerLeave();
     }
     QWidget::leaveEvent(event);
 }

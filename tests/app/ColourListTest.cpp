@@ -1,4 +1,4 @@
-#include "app/ColorBox.h"
+#include "app/ColourList.h"
 #include "platform/Colour.h"
 
 #include <QAbstractItemView>
@@ -60,7 +60,7 @@ TEST(ColourList, OffersTheFiftyNamedColoursInOrderWithSwatches) {
                                   "clWindow",
                                   "clWindowFrame",
                                   "clWindowText"};
-    TColorBox box;
+    ColourList box;
     ASSERT_EQ(box.count(), 50);
     for (int i = 0; i < box.count(); ++i) {
         EXPECT_EQ(box.itemText(i), expected[i]);
@@ -74,31 +74,31 @@ TEST(ColourList, OffersTheFiftyNamedColoursInOrderWithSwatches) {
 }
 
 TEST(ColourList, SelectedFollowsTheChosenEntry) {
-    TColorBox box;
+    ColourList box;
     box.setCurrentIndex(12);
-    EXPECT_EQ(box.Selected(), platform::rgbToColour(0, 0, 255));
-    box.setSelected(0xFF000005u);
+    EXPECT_EQ(box.colour(), platform::rgbToColour(0, 0, 255));
+    box.setColour(0xFF000005u);
     EXPECT_EQ(box.currentText(), QStringLiteral("clWindow"));
     EXPECT_EQ(box.count(), 50);
 }
 
 TEST(ColourList, ColourWithoutEntryIsKeptAsOneExtraEntry) {
-    TColorBox box;
-    box.setSelected(0x00123456u);
-    EXPECT_EQ(box.Selected(), 0x00123456u);
+    ColourList box;
+    box.setColour(0x00123456u);
+    EXPECT_EQ(box.colour(), 0x00123456u);
     EXPECT_EQ(box.currentText(), QStringLiteral("$00123456"));
-    box.setSelected(platform::clNone);
-    EXPECT_EQ(box.Selected(), platform::clNone);
+    box.setColour(platform::clNone);
+    EXPECT_EQ(box.colour(), platform::clNone);
     EXPECT_EQ(box.currentText(), QStringLiteral("clNone"));
     EXPECT_EQ(box.count(), 51);
-    box.setSelected(platform::clRed);
+    box.setColour(platform::clRed);
     EXPECT_EQ(box.currentText(), QStringLiteral("clRed"));
 }
 
 // At its designed width the box cuts the longest system colour names: the open list shows
 // every name whole, and the closed box's tooltip says a name it cuts.
 TEST(ColourList, TheOpenListShowsEveryNameWholeAndACutNameIsTheTooltip) {
-    TColorBox box;
+    ColourList box;
     box.resize(145, 22);
     box.show();
     box.showPopup();
@@ -106,7 +106,7 @@ TEST(ColourList, TheOpenListShowsEveryNameWholeAndACutNameIsTheTooltip) {
     EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0));
     box.hidePopup();
 
-    box.setSelected(platform::clRed);
+    box.setColour(platform::clRed);
     EXPECT_TRUE(box.showsWhole(box.currentIndex()));
     EXPECT_EQ(box.toolTip(), QString());
     const int longest = box.findText(QStringLiteral("clGradientInactiveCaption"));

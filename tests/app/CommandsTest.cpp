@@ -2,9 +2,9 @@
 // and the buttons of the band, with scripted answers to every dialog.
 
 #include "FormFixture.h"
-#include "ViewInput.h"
+#include "ViewEvents.h"
 #include "archive/ArchiveFixtures.h"
-#include "editing/TForm2.h"
+#include "editing/PictureDialog.h"
 #include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
 #include "platform/ErrorTexts.h"
@@ -31,32 +31,32 @@
 namespace lupora::testing {
 namespace {
 
-using document::cercle;
-using document::lupora;
-using document::TPoint;
+using document::Callout;
+using document::Circle;
+using document::Point;
 
 QString caption(const ShownForm& shown) {
-    return shown.form->Label4->text();
+    return shown.form->ui.stepLabel->text();
 }
 
 TEST(Presses, FourPressesAtZoom35MakeAPairAndTheCaptionFollowsEach) {
     ShownForm shown;
     shown.openPicture(positionCoded(400, 300), 35);
     pressView(*shown.form, 35, 35);
-    EXPECT_EQ(shown.doc.petitcercle.centre, (TPoint{100, 100}));
+    EXPECT_EQ(shown.doc.entry.detail.centre, (Point{100, 100}));
     EXPECT_EQ(caption(shown), QString::fromUtf8("Etape 2 : définition du rayon du petit cercle"));
     pressView(*shown.form, 42, 35);
-    EXPECT_EQ(shown.doc.petitcercle.rayon, 20);
+    EXPECT_EQ(shown.doc.entry.detail.radius, 20);
     EXPECT_EQ(caption(shown), QString::fromUtf8("Etape 3 : définition du centre du grand cercle"));
     pressView(*shown.form, 70, 70);
     EXPECT_EQ(caption(shown), QString::fromUtf8("Etape 4 : définition du rayon du grand cercle"));
     pressView(*shown.form, 70, 84);
     EXPECT_EQ(caption(shown), QString::fromUtf8("Etape 1 : définition du centre du petit cercle"));
-    ASSERT_EQ(shown.doc.cercles.size(), 1u);
-    EXPECT_EQ(shown.doc.cercles[0].petitcercle, (cercle{20, {100, 100}}));
-    EXPECT_EQ(shown.doc.cercles[0].grandcercle, (cercle{40, {200, 200}}));
+    ASSERT_EQ(shown.doc.work.callouts.size(), 1u);
+    EXPECT_EQ(shown.doc.work.callouts[0].detail, (Circle{20, {100, 100}}));
+    EXPECT_EQ(shown.doc.work.callouts[0].lens, (Circle{40, {200, 200}}));
     // The view shows the new callout: the big outline's top at view (70, 56).
-    const QImage view = shown.form->PaintBox1->grab().toImage();
+    const QImage view = shown.form->ui.view->grab().toImage();
     EXPECT_EQ(view.pixel(70, 56), qRgb(255, 0, 0));
 }
 
@@ -64,15 +64,15 @@ TEST(Presses, AtZoom40HalvesRoundToEven) {
     ShownForm shown;
     shown.openPicture(positionCoded(400, 300), 40);
     pressView(*shown.form, 1, 0);
-    EXPECT_EQ(shown.doc.petitcercle.centre, (TPoint{2, 0}));
+    EXPECT_EQ(shown.doc.entry.detail.centre, (Point{2, 0}));
     pressView(*shown.form, 3, 0);
-    EXPECT_EQ(shown.doc.petitcercle.rayon, 6) << "view X 3 is picture X 8";
+    EXPECT_EQ(shown.doc.entry.detail.radius, 6) << "view X 3 is picture X 8";
 }
 
 TEST(Presses, BackspaceTakesBackOneStepAndEscapeAbandonsThePair) {
     ShownForm shown;
     shown.openPicture(positionCoded(400, 300), 35);
-    const QImage untouched = pictures::composeFinalPicture(shown.doc, shown.form->outline());
+    const QImage untouched = pictures::composeFinalPicture(shown.doc.work);
     pressView(*shown.form, 35, 35);
     pressView(*shown.form, 42, 35);
     pressView(*shown.form, 70, 70);
@@ -80,33 +80,31 @@ TEST(Presses, BackspaceTakesBackOneStepAndEscapeAbandonsThePair) {
     EXPECT_EQ(caption(shown), QString::fromUtf8("Etape 3 : définition du centre du grand cercle"));
     QTest::keyClick(shown.form.get(), Qt::Key_Backspace);
     EXPECT_EQ(caption(shown), QString::fromUtf8("Etape 2 : définition du rayon du petit cercle"));
-    EXPECT_EQ(shown.doc.petitcercle.rayon, 0);
+    EXPECT_EQ(shown.doc.entry.detail.radius, 0);
     pressView(*shown.form, 49, 35);
-    EXPECT_EQ(shown.doc.petitcercle.rayon, 40) << "the radius is defined again";
+    EXPECT_EQ(shown.doc.entry.detail.radius, 40) << "the radius is defined again";
     QTest::keyClick(shown.form.get(), Qt::Key_Escape);
     EXPECT_EQ(caption(shown), QString::fromUtf8("Etape 1 : définition du centre du petit cercle"));
-    EXPECT_EQ(
-        firstDifference(pictures::composeFinalPicture(shown.doc, shown.form->outline()), untouched),
-        QString())
+    EXPECT_EQ(firstDifference(pictures::composeFinalPicture(shown.doc.work), untouched), QString())
         << "nothing of the abandoned pair is left";
     for (const auto& [x, y] : {std::pair{35, 35}, {42, 35}, {70, 70}, {70, 84}}) {
         pressView(*shown.form, x, y);
     }
-    ASSERT_EQ(shown.doc.cercles.size(), 1u);
-    EXPECT_EQ(shown.doc.cercles[0].petitcercle, (cercle{20, {100, 100}}));
-    EXPECT_EQ(shown.doc.cercles[0].grandcercle, (cercle{40, {200, 200}}));
+    ASSERT_EQ(shown.doc.work.callouts.size(), 1u);
+    EXPECT_EQ(shown.doc.work.callouts[0].detail, (Circle{20, {100, 100}}));
+    EXPECT_EQ(shown.doc.work.callouts[0].lens, (Circle{40, {200, 200}}));
 }
 
 TEST(Presses, BackspaceInThePenWidthFieldEditsTheFieldNotTheEntry) {
     ShownForm shown;
     shown.openPicture(positionCoded(400, 300), 35);
     pressView(*shown.form, 35, 35);
-    shown.form->SpinEdit1->setValue(12);
-    shown.form->SpinEdit1->setFocus();
-    QTest::keyClick(shown.form->SpinEdit1, Qt::Key_End);
-    QTest::keyClick(shown.form->SpinEdit1, Qt::Key_Backspace);
-    EXPECT_EQ(shown.form->SpinEdit1->text(), "1");
-    EXPECT_EQ(shown.doc.etape, 2);
+    shown.form->ui.penWidthField->setValue(12);
+    shown.form->ui.penWidthField->setFocus();
+    QTest::keyClick(shown.form->ui.penWidthField, Qt::Key_End);
+    QTest::keyClick(shown.form->ui.penWidthField, Qt::Key_Backspace);
+    EXPECT_EQ(shown.form->ui.penWidthField->text(), "1");
+    EXPECT_EQ(shown.doc.entry.step, 2);
 }
 
 // The circle being defined used to appear only once pressed: it now follows the pointer, in the
@@ -115,76 +113,75 @@ TEST(Presses, TheCircleBeingDefinedFollowsThePointerInTheViewOnly) {
     ShownForm shown;
     shown.openPicture(filled(400, 300, qRgb(255, 255, 255)), 100);
     pressView(*shown.form, 100, 100);
-    const QImage final = pictures::composeFinalPicture(shown.doc, shown.form->outline());
-    const QImage before = shown.form->PaintBox1->grab().toImage();
+    const QImage final = pictures::composeFinalPicture(shown.doc.work);
+    const QImage before = shown.form->ui.view->grab().toImage();
 
     moveOverView(*shown.form, 130, 100);  // a small radius of 30
-    const QImage small = shown.form->PaintBox1->grab().toImage();
+    const QImage small = shown.form->ui.view->grab().toImage();
     EXPECT_EQ(small.pixel(130, 100), qRgb(255, 0, 0)) << "on the circle through the pointer";
     EXPECT_EQ(small.pixel(100, 70), qRgb(255, 0, 0));
     EXPECT_EQ(small.pixel(100, 75), before.pixel(100, 75)) << "inside the circle";
-    EXPECT_EQ(
-        firstDifference(pictures::composeFinalPicture(shown.doc, shown.form->outline()), final),
-        QString())
+    EXPECT_EQ(firstDifference(pictures::composeFinalPicture(shown.doc.work), final), QString())
         << "nothing of it in the saved picture";
 
     pressView(*shown.form, 130, 100);
     pressView(*shown.form, 250, 100);
     moveOverView(*shown.form, 250, 160);  // a big radius of 60
-    const QImage big = shown.form->PaintBox1->grab().toImage();
+    const QImage big = shown.form->ui.view->grab().toImage();
     EXPECT_EQ(big.pixel(250, 160), qRgb(255, 0, 0)) << "on the big circle through the pointer";
     EXPECT_EQ(big.pixel(190, 100), qRgb(255, 0, 0));
 
     QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(shown.form->PaintBox1, &leave);
+    QApplication::sendEvent(shown.form->ui.view, &leave);
     QApplication::processEvents();
-    const QImage gone = shown.form->PaintBox1->grab().toImage();
+    const QImage gone = shown.form->ui.view->grab().toImage();
     EXPECT_EQ(gone.pixel(250, 160), qRgb(255, 255, 255)) << "gone with the pointer";
-    EXPECT_EQ(shown.doc.cercles.size(), 0u);
+    EXPECT_EQ(shown.doc.work.callouts.size(), 0u);
 }
 
 TEST(Presses, NoPictureYetLeavesTheCaptionAlone) {
     ShownForm shown;
     pressView(*shown.form, 10, 10);
-    EXPECT_EQ(shown.doc.etape, 0);
+    EXPECT_EQ(shown.doc.entry.step, 0);
     EXPECT_EQ(caption(shown), "Etape :");
 }
 
 // Two pairs that both contain picture (50, 50); the second has its own picture.
 void twoOverlappingPairs(ShownForm& shown) {
     shown.openPicture(positionCoded(400, 300), 100);
-    lupora first;
-    first.petitcercle = {10, {50, 50}};
-    first.grandcercle = {30, {200, 50}};
-    lupora second;
-    second.petitcercle = {5, {300, 250}};
-    second.grandcercle = {40, {60, 60}};
-    *second.image = positionCoded(8, 8);
-    shown.doc.cercles = {first, second};
+    Callout first;
+    first.detail = {10, {50, 50}};
+    first.lens = {30, {200, 50}};
+    Callout second;
+    second.detail = {5, {300, 250}};
+    second.lens = {40, {60, 60}};
+    second.picture = positionCoded(8, 8);
+    shown.doc.work.callouts = {first, second};
 }
 
 TEST(Presses, DeletionRemovesTheFirstPairHitOnOkAndNothingOnAnnuler) {
     ShownForm shown;
     twoOverlappingPairs(shown);
-    shown.form->RadioGroup1->setItemIndex(1);
+    shown.form->ui.actionGroup->setIndex(1);
     shown.dialogs.queueConfirm(false);
     pressView(*shown.form, 50, 50);
-    EXPECT_EQ(shown.doc.cercles.size(), 2u);
+    EXPECT_EQ(shown.doc.work.callouts.size(), 2u);
     EXPECT_EQ(shown.dialogs.questions, QStringList{"Supprimer ces cercles ?"});
     shown.dialogs.queueConfirm(true);
     pressView(*shown.form, 50, 50);
-    ASSERT_EQ(shown.doc.cercles.size(), 1u);
-    EXPECT_EQ(shown.doc.cercles[0].image->width(), 8) << "the second pair stays, picture and all";
+    ASSERT_EQ(shown.doc.work.callouts.size(), 1u);
+    EXPECT_EQ(shown.doc.work.callouts[0].picture.width(), 8)
+        << "the second pair stays, picture and all";
     EXPECT_EQ(shown.dialogs.questions.size(), 2);
 }
 
 TEST(Presses, ThePairOfferedForDeletionHasAHaloWhileTheQuestionIsUp) {
     ShownForm shown;
     twoOverlappingPairs(shown);
-    shown.form->RadioGroup1->setItemIndex(1);
-    const QImage before = shown.form->PaintBox1->grab().toImage();
+    shown.form->ui.actionGroup->setIndex(1);
+    const QImage before = shown.form->ui.view->grab().toImage();
     QImage asked;
-    shown.dialogs.whileAsked = [&] { asked = shown.form->PaintBox1->grab().toImage(); };
+    shown.dialogs.whileAsked = [&] { asked = shown.form->ui.view->grab().toImage(); };
     shown.dialogs.queueConfirm(false);
     pressView(*shown.form, 50, 50);
 
@@ -194,51 +191,26 @@ TEST(Presses, ThePairOfferedForDeletionHasAHaloWhileTheQuestionIsUp) {
     EXPECT_NE(asked.pixel(62, 50), before.pixel(62, 50));
     EXPECT_NE(asked.pixel(130, 52), before.pixel(130, 52));
     EXPECT_EQ(asked.copy(290, 240, 20, 20), before.copy(290, 240, 20, 20));
-    EXPECT_EQ(firstDifference(shown.form->PaintBox1->grab().toImage(), before), QString())
+    EXPECT_EQ(firstDifference(shown.form->ui.view->grab().toImage(), before), QString())
         << "the halo goes with the question";
-    EXPECT_EQ(shown.doc.cercles.size(), 2u);
+    EXPECT_EQ(shown.doc.work.callouts.size(), 2u);
 }
-
-// Runs `step` each time the picture dialog is up, from inside its modal loop.
-class DialogScript {
-  public:
-    DialogScript(editing::TForm2& dialog, std::function<void(editing::TForm2&)> step)
-        : dialog_(dialog), step_(std::move(step)) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (dialog_.isVisible() && !busy_) {
-                busy_ = true;
-                step_(dialog_);
-                busy_ = false;
-            }
-        });
-        timer_.start();
-    }
-
-  private:
-    editing::TForm2& dialog_;
-    std::function<void(editing::TForm2&)> step_;
-    QTimer timer_;
-    bool busy_ = false;
-};
 
 TEST(Presses, APictureDialogForEachPairHitInListOrder) {
     ShownForm shown;
     twoOverlappingPairs(shown);
-    editing::TForm2 dialog(shown.doc, shown.dialogs, shown.form.get());
-    shown.form->Form2 = &dialog;
-    shown.form->RadioGroup1->setItemIndex(2);
+    shown.form->ui.actionGroup->setIndex(2);
     std::vector<int> shownFor;
     std::vector<bool> ticked;
-    DialogScript script(dialog, [&](editing::TForm2& d) {
-        shownFor.push_back(shown.doc.cc);
-        ticked.push_back(d.CheckBox1->isChecked());
-        d.Button2->click();
-    });
+    shown.dialogs.answerEveryPicture = [&](editing::PictureDialog& d) {
+        shownFor.push_back(d.calloutIndex());
+        ticked.push_back(d.ownPictureBox->isChecked());
+        d.cancelButton->click();
+    };
     pressView(*shown.form, 50, 50);
     EXPECT_EQ(shownFor, (std::vector<int>{0, 1}));
     EXPECT_EQ(ticked, (std::vector<bool>{false, true}));
-    EXPECT_EQ(shown.doc.cercles[1].image->width(), 8) << "Annuler changes nothing";
+    EXPECT_EQ(shown.doc.work.callouts[1].picture.width(), 8) << "Annuler changes nothing";
 }
 
 struct CutCase {
@@ -264,23 +236,21 @@ TEST_P(PictureThroughTheWindow, BrowseAndOkDecideByTheCheckBox) {
 
     ShownForm shown;
     twoOverlappingPairs(shown);
-    editing::TForm2 dialog(shown.doc, shown.dialogs, shown.form.get());
-    shown.form->Form2 = &dialog;
-    shown.form->RadioGroup1->setItemIndex(2);
+    shown.form->ui.actionGroup->setIndex(2);
     shown.dialogs.queueFile(path);
-    DialogScript script(dialog, [&](editing::TForm2& d) {
-        if (shown.doc.cc != 1) {
-            d.Button2->click();
+    shown.dialogs.answerEveryPicture = [&](editing::PictureDialog& d) {
+        if (d.calloutIndex() != 1) {
+            d.cancelButton->click();
             return;
         }
-        d.Button3->click();
-        d.CheckBox1->setChecked(c.keepTicked);
-        d.Button1->click();
-    });
+        d.browseButton->click();
+        d.ownPictureBox->setChecked(c.keepTicked);
+        d.okButton->click();
+    };
     pressView(*shown.form, 50, 50);
     EXPECT_TRUE(shown.dialogs.errors.isEmpty()) << shown.dialogs.errors.join('|').toStdString();
-    EXPECT_EQ(shown.doc.cercles[1].image->size(), QSize(c.expectedSide, c.expectedSide));
-    EXPECT_EQ(shown.doc.cercles[0].image->width(), 0);
+    EXPECT_EQ(shown.doc.work.callouts[1].picture.size(), QSize(c.expectedSide, c.expectedSide));
+    EXPECT_EQ(shown.doc.work.callouts[0].picture.width(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -294,8 +264,8 @@ class Commands : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        shown.form->scratchFolderBase = folder.filePath("program");
-        QDir().mkpath(shown.form->scratchFolderBase);
+        shown.form->commands().scratchFolderBase = folder.filePath("program");
+        QDir().mkpath(shown.form->commands().scratchFolderBase);
     }
 
     QString photo(const char* name, int width, int height) {
@@ -307,10 +277,10 @@ class Commands : public ::testing::Test {
     // A photo opened and a pair begun: its small circle placed, its big centre asked for.
     void beginAPairOnAPhoto() {
         shown.dialogs.queueFile(photo("photo.jpg", 200, 100));
-        shown.form->Button1->click();
+        shown.form->ui.openButton->click();
         pressView(*shown.form, 50, 30);
         pressView(*shown.form, 60, 30);
-        ASSERT_EQ(shown.form->Label4->text(),
+        ASSERT_EQ(shown.form->ui.stepLabel->text(),
                   QString::fromUtf8("Etape 3 : définition du centre du grand cercle"));
     }
 
@@ -320,45 +290,45 @@ class Commands : public ::testing::Test {
 
 TEST_F(Commands, OpeningAPictureSizesTheViewAndAFailedOpenKeepsTheWork) {
     shown.dialogs.queueFile(photo("photo.jpg", 200, 100));
-    shown.form->Button1->click();
-    EXPECT_EQ(shown.doc.width_, 200);
-    EXPECT_EQ(shown.doc.etape, 1);
-    EXPECT_EQ(shown.form->PaintBox1->Width(), 70) << "zoom 35";
-    shown.doc.cercles.resize(2);
+    shown.form->ui.openButton->click();
+    EXPECT_EQ(shown.doc.work.background.width(), 200);
+    EXPECT_EQ(shown.doc.entry.step, 1);
+    EXPECT_EQ(shown.form->ui.view->deviceWidth(), 70) << "zoom 35";
+    shown.doc.work.callouts.resize(2);
 
     QFile text(folder.filePath("notes.jpg"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a picture");
     text.close();
     shown.dialogs.queueFile(text.fileName());
-    shown.form->Button1->click();
+    shown.form->ui.openButton->click();
     EXPECT_EQ(shown.dialogs.errors, QStringList{platform::texts::unknownPictureFormat()});
-    EXPECT_EQ(shown.doc.cercles.size(), 2u);
-    EXPECT_EQ(shown.doc.width_, 200);
+    EXPECT_EQ(shown.doc.work.callouts.size(), 2u);
+    EXPECT_EQ(shown.doc.work.background.width(), 200);
 }
 
 TEST_F(Commands, ACancelledOpenKeepsTheWork) {
     shown.dialogs.queueFile(photo("photo.jpg", 200, 100));
-    shown.form->Button1->click();
-    shown.doc.cercles.resize(2);
+    shown.form->ui.openButton->click();
+    shown.doc.work.callouts.resize(2);
     shown.dialogs.queueFile(std::nullopt);
-    shown.form->Button1->click();
-    EXPECT_EQ(shown.doc.cercles.size(), 2u);
+    shown.form->ui.openButton->click();
+    EXPECT_EQ(shown.doc.work.callouts.size(), 2u);
     EXPECT_EQ(shown.dialogs.openDialogs, QStringList(2, pictures::openPictureFilter()));
     EXPECT_TRUE(shown.dialogs.messages.isEmpty());
     EXPECT_TRUE(shown.dialogs.errors.isEmpty());
 }
 
 TEST_F(Commands, SavingWritesTheComposedPictureAndSaysSo) {
-    shown.form->Button2->click();
+    shown.form->ui.saveButton->click();
     EXPECT_EQ(shown.dialogs.messages,
               QStringList{QString::fromUtf8("Erreur ! Pas d'image à enregistrer !")});
     EXPECT_TRUE(shown.dialogs.saveDialogs.isEmpty()) << "no name is asked for nothing";
     shown.dialogs.queueFile(photo("photo.jpg", 120, 80));
-    shown.form->Button1->click();
+    shown.form->ui.openButton->click();
     const QString out = folder.filePath("resultat.jpg");
     shown.dialogs.queueFile(out);
-    shown.form->Button2->click();
+    shown.form->ui.saveButton->click();
     EXPECT_EQ(shown.dialogs.messages.last(), QString::fromUtf8("Enregistré !"));
     EXPECT_EQ(QImage(out).size(), QSize(120, 80));
     EXPECT_EQ(shown.dialogs.proposed.last(), folder.filePath("photo-loupes.jpg"));
@@ -372,19 +342,19 @@ TEST_F(Commands, SavingWritesTheComposedPictureAndSaysSo) {
 // could take the photo itself); Annuler keeps it.
 TEST_F(Commands, ASecondSaveProposesTheLastNameAsksBeforeReplacingAndACancelSaysNothing) {
     shown.dialogs.queueFile(photo("photo.jpg", 120, 80));
-    shown.form->Button1->click();
+    shown.form->ui.openButton->click();
     const QString out = folder.filePath("un.jpg");
     writeBytes(out, "ancien contenu");
     shown.dialogs.queueFile(out);
     shown.dialogs.queueConfirm(false);
-    shown.form->Button2->click();
+    shown.form->ui.saveButton->click();
     EXPECT_EQ(readBytes(out), "ancien contenu");
     EXPECT_TRUE(shown.dialogs.messages.isEmpty());
     shown.dialogs.queueFile(out);
     shown.dialogs.queueConfirm(true);
-    shown.form->Button2->click();
+    shown.form->ui.saveButton->click();
     shown.dialogs.queueFile(std::nullopt);
-    shown.form->Button2->click();
+    shown.form->ui.saveButton->click();
     EXPECT_EQ(shown.dialogs.proposed.mid(1),
               (QStringList{folder.filePath("photo-loupes.jpg"), out, out}))
         << "after the open dialog's";
@@ -399,17 +369,17 @@ TEST_F(Commands, ASecondSaveProposesTheLastNameAsksBeforeReplacingAndACancelSays
 // beside the photo until a final picture has been saved, then where the last one was.
 TEST_F(Commands, TheSaveProposesThePhotosNameWithLoupesAdded) {
     shown.dialogs.queueFile(photo("IMG_0042.JPG", 60, 40));
-    shown.form->Button1->click();
+    shown.form->ui.openButton->click();
     shown.dialogs.queueFile(std::nullopt);
-    shown.form->Button2->click();
+    shown.form->ui.saveButton->click();
     QDir().mkpath(folder.filePath("finales"));
     const QString png = folder.filePath("finales/choisi.png");
     shown.dialogs.queueFile(png);
-    shown.form->Button2->click();
+    shown.form->ui.saveButton->click();
     shown.dialogs.queueFile(photo("vue.du.port.jpeg", 60, 40));
-    shown.form->Button1->click();
+    shown.form->ui.openButton->click();
     shown.dialogs.queueFile(std::nullopt);
-    shown.form->Button2->click();
+    shown.form->ui.saveButton->click();
     const QStringList& proposed = shown.dialogs.proposed;  // open, save, save, open, save
     ASSERT_EQ(proposed.size(), 5);
     EXPECT_EQ(
@@ -425,20 +395,20 @@ TEST_F(Commands, EachKindOfFileDialogStartsWhereItsKindWasLastChosen) {
     const QString picture = folder.filePath("photos/vue.jpg");
     ASSERT_TRUE(positionCoded(30, 20).save(picture, "JPEG", 95));
     shown.dialogs.queueFile(picture);
-    shown.form->Button1->click();
+    shown.form->ui.openButton->click();
     shown.dialogs.queueFile(folder.filePath("travaux/a.lup"));
-    shown.form->Button3->click();
+    shown.form->ui.exportButton->click();
 
     // Another window, as in the next run: the proposed names are in the folders last used.
     ShownForm next;
-    next.form->scratchFolderBase = shown.form->scratchFolderBase;
+    next.form->commands().scratchFolderBase = shown.form->commands().scratchFolderBase;
     next.doc.replaceBackground(positionCoded(20, 10));
     next.dialogs.queueFile(std::nullopt);
-    next.form->Button3->click();
+    next.form->ui.exportButton->click();
     next.dialogs.queueFile(std::nullopt);
-    next.form->Button4->click();
+    next.form->ui.importButton->click();
     next.dialogs.queueFile(std::nullopt);
-    next.form->Button2->click();
+    next.form->ui.saveButton->click();
     EXPECT_EQ(next.dialogs.proposed,
               (QStringList{QDir(folder.filePath("travaux")).filePath("export"),
                            QDir(folder.filePath("travaux")).filePath("export.lup"),
@@ -447,10 +417,10 @@ TEST_F(Commands, EachKindOfFileDialogStartsWhereItsKindWasLastChosen) {
 
 TEST_F(Commands, AFailedSaveIsReportedAndSaysNothingElse) {
     shown.dialogs.queueFile(photo("photo.jpg", 120, 80));
-    shown.form->Button1->click();
+    shown.form->ui.openButton->click();
     QDir(folder.path()).mkdir(QStringLiteral("dossier.jpg"));
     shown.dialogs.queueFile(folder.filePath("dossier.jpg"));
-    shown.form->Button2->click();
+    shown.form->ui.saveButton->click();
     ASSERT_EQ(shown.dialogs.errors.size(), 1);
     EXPECT_TRUE(
         shown.dialogs.errors[0].startsWith(QString::fromUtf8("Impossible de créer le fichier")))
@@ -461,11 +431,11 @@ TEST_F(Commands, AFailedSaveIsReportedAndSaysNothingElse) {
 TEST_F(Commands, ACancelledExportSaysNothingButKeepsItsFirstCopy) {
     shown.doc.replaceBackground(positionCoded(20, 10));
     shown.dialogs.queueFile(std::nullopt);
-    shown.form->Button3->click();
+    shown.form->ui.exportButton->click();
     EXPECT_EQ(shown.dialogs.proposed, QStringList{QStringLiteral("export")});
     EXPECT_TRUE(shown.dialogs.messages.isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(shown.form->scratchFolderBase + "/export.lup"));
-    EXPECT_TRUE(shown.form->Button3->isEnabled());
+    EXPECT_TRUE(QFileInfo::exists(shown.form->commands().scratchFolderBase + "/export.lup"));
+    EXPECT_TRUE(shown.form->ui.exportButton->isEnabled());
 }
 
 TEST_F(Commands, AFailedExportSaysWhyOnOneBoxAndLeavesWhatIsThere) {
@@ -473,7 +443,7 @@ TEST_F(Commands, AFailedExportSaysWhyOnOneBoxAndLeavesWhatIsThere) {
     QDir().mkpath(folder.filePath("dossier"));
     writeBytes(folder.filePath("dossier/keep.txt"), "keep");
     shown.dialogs.queueFile(folder.filePath("dossier"));
-    shown.form->Button3->click();
+    shown.form->ui.exportButton->click();
     ASSERT_EQ(shown.dialogs.messages.size(), 1);
     EXPECT_TRUE(
         shown.dialogs.messages[0].startsWith(QString::fromUtf8("Erreur à l'export !\r") +
@@ -487,20 +457,20 @@ TEST_F(Commands, AFailedExportSaysWhyOnOneBoxAndLeavesWhatIsThere) {
 // of no pixel, which is never painted; the step caption still had to follow the import.
 TEST_F(Commands, ImportingAWorkWithoutAPictureSetsTheStepCaptionAsTheViewCannotPaint) {
     ShownForm empty;
-    empty.form->scratchFolderBase = folder.filePath("empty");
-    QDir().mkpath(empty.form->scratchFolderBase);
+    empty.form->commands().scratchFolderBase = folder.filePath("empty");
+    QDir().mkpath(empty.form->commands().scratchFolderBase);
     const QString archive = folder.filePath("sans-image.lup");
     empty.dialogs.queueFile(archive);
-    empty.form->Button3->click();
+    empty.form->ui.exportButton->click();
     ASSERT_EQ(empty.dialogs.messages, QStringList{QString::fromUtf8("Exporté !")});
 
     ASSERT_NO_FATAL_FAILURE(beginAPairOnAPhoto());
     shown.dialogs.queueFile(archive);
-    shown.form->Button4->click();
-    EXPECT_EQ(shown.doc.width_, 0);
-    EXPECT_EQ(shown.form->Label4->text(),
+    shown.form->ui.importButton->click();
+    EXPECT_EQ(shown.doc.work.background.width(), 0);
+    EXPECT_EQ(shown.form->ui.stepLabel->text(),
               QString::fromUtf8("Etape 1 : définition du centre du petit cercle"))
-        << "step " << shown.doc.etape;
+        << "step " << shown.doc.entry.step;
 }
 
 // Undoing the open of the only photo leaves no picture: the caption is the one of a window
@@ -508,21 +478,21 @@ TEST_F(Commands, ImportingAWorkWithoutAPictureSetsTheStepCaptionAsTheViewCannotP
 TEST_F(Commands, UndoingTheOpenOfTheOnlyPhotoGivesBackTheCaptionOfNoPicture) {
     ASSERT_NO_FATAL_FAILURE(beginAPairOnAPhoto());
     shown.form->undo();
-    EXPECT_TRUE(shown.doc.bb.isNull());
-    EXPECT_EQ(shown.form->Label4->text(), QStringLiteral("Etape :"));
+    EXPECT_TRUE(shown.doc.work.background.isNull());
+    EXPECT_EQ(shown.form->ui.stepLabel->text(), QStringLiteral("Etape :"));
     shown.form->redo();
     QApplication::processEvents();
-    EXPECT_EQ(shown.form->Label4->text(),
+    EXPECT_EQ(shown.form->ui.stepLabel->text(),
               QString::fromUtf8("Etape 1 : définition du centre du petit cercle"));
 }
 
 TEST_F(Commands, ACancelledImportChangesNothingNotEvenTheScratchFolder) {
-    const QString scratch = shown.form->scratchFolderBase + "/export";
+    const QString scratch = shown.form->commands().scratchFolderBase + "/export";
     QDir().mkpath(scratch);
     writeBytes(scratch + "/old.txt", "old");
     shown.doc = sampleDocument();
     shown.dialogs.queueFile(std::nullopt);
-    shown.form->Button4->click();
+    shown.form->ui.importButton->click();
     EXPECT_TRUE(shown.dialogs.messages.isEmpty());
     EXPECT_EQ(documentDifference(shown.doc, sampleDocument()), QString());
     EXPECT_EQ(readBytes(scratch + "/old.txt"), "old");
@@ -533,15 +503,15 @@ TEST_F(Commands, AFailedImportSaysWhyAndKeepsTheWork) {
     entries.push_back({"../evil.txt", "evil"});
     writeZip(folder.filePath("hostile.lup"), entries);
     shown.doc = sampleDocument();
-    shown.form->SpinEdit1->setValue(4);
+    shown.form->ui.penWidthField->setValue(4);
     shown.dialogs.queueFile(folder.filePath("hostile.lup"));
-    shown.form->Button4->click();
+    shown.form->ui.importButton->click();
     EXPECT_EQ(shown.dialogs.messages,
               QStringList{QString::fromUtf8("Erreur à l'import !\r") +
                           platform::texts::entryNameRefused("../evil.txt")});
     EXPECT_EQ(documentDifference(shown.doc, sampleDocument()), QString());
-    EXPECT_EQ(shown.form->SpinEdit1->Value(), 4);
-    EXPECT_TRUE(shown.form->Button4->isEnabled());
+    EXPECT_EQ(shown.form->ui.penWidthField->value(), 4);
+    EXPECT_TRUE(shown.form->ui.importButton->isEnabled());
 }
 
 TEST_F(Commands, BadPairLinesAreToldOneByOneBeforeTheImportIsDone) {
@@ -549,72 +519,72 @@ TEST_F(Commands, BadPairLinesAreToldOneByOneBeforeTheImportIsDone) {
     entries[1].data = "2/3/4|5/15/6\r\nabc\r\n";
     writeZip(folder.filePath("lines.lup"), entries);
     shown.dialogs.queueFile(folder.filePath("lines.lup"));
-    shown.form->Button4->click();
+    shown.form->ui.importButton->click();
     const QString prefix = QString::fromUtf8("Erreur à l'import :\r");
     EXPECT_EQ(shown.dialogs.messages,
               QStringList({prefix + platform::texts::notAnInteger("abc"),
                            prefix + platform::texts::listIndexOutOfBounds(1),
                            QString::fromUtf8("Importé !")}));
-    EXPECT_EQ(shown.doc.cercles.size(), 2u) << "a bad line still adds a pair";
+    EXPECT_EQ(shown.doc.work.callouts.size(), 2u) << "a bad line still adds a pair";
 }
 
 TEST_F(Commands, ExportThenImportBringsBackPairsPenWidthAndAnUnlistedColour) {
     shown.dialogs.queueFile(photo("photo.jpg", 120, 80));
-    shown.form->Button1->click();
-    lupora pair;
-    pair.petitcercle = {5, {20, 20}};
-    pair.grandcercle = {15, {80, 50}};
-    *pair.image = positionCoded(6, 6);
-    shown.doc.cercles = {pair};
-    shown.form->SpinEdit1->setValue(7);
-    shown.form->ColorBox1->setSelected(0x00123456);
+    shown.form->ui.openButton->click();
+    Callout pair;
+    pair.detail = {5, {20, 20}};
+    pair.lens = {15, {80, 50}};
+    pair.picture = positionCoded(6, 6);
+    shown.doc.work.callouts = {pair};
+    shown.form->ui.penWidthField->setValue(7);
+    shown.form->ui.colourList->setColour(0x00123456);
     const QString archivePath = folder.filePath("work.lup");
     shown.dialogs.queueFile(archivePath);
-    shown.form->Button3->click();
+    shown.form->ui.exportButton->click();
     ASSERT_EQ(shown.dialogs.messages.last(), QString::fromUtf8("Exporté !"))
         << shown.dialogs.messages.join('|').toStdString();
-    EXPECT_TRUE(shown.form->Button3->isEnabled());
+    EXPECT_TRUE(shown.form->ui.exportButton->isEnabled());
 
     shown.dialogs.queueFile(photo("other.jpg", 50, 40));
-    shown.form->Button1->click();
-    shown.form->SpinEdit1->setValue(1);
-    shown.form->ColorBox1->setSelected(platform::clRed);
+    shown.form->ui.openButton->click();
+    shown.form->ui.penWidthField->setValue(1);
+    shown.form->ui.colourList->setColour(platform::clRed);
     shown.dialogs.queueFile(archivePath);
-    shown.form->Button4->click();
+    shown.form->ui.importButton->click();
     ASSERT_EQ(shown.dialogs.messages.last(), QString::fromUtf8("Importé !"))
         << shown.dialogs.messages.join('|').toStdString();
-    EXPECT_TRUE(shown.form->Button4->isEnabled());
-    EXPECT_EQ(shown.doc.width_, 120);
-    ASSERT_EQ(shown.doc.cercles.size(), 1u);
-    EXPECT_EQ(shown.doc.cercles[0].grandcercle, (cercle{15, {80, 50}}));
-    EXPECT_EQ(shown.doc.cercles[0].image->size(), QSize(6, 6));
-    EXPECT_EQ(shown.form->SpinEdit1->Value(), 7);
-    EXPECT_EQ(shown.form->ColorBox1->Selected(), 0x00123456u);
-    EXPECT_EQ(shown.form->ColorBox1->currentText(), "$00123456");
-    EXPECT_EQ(shown.form->PaintBox1->Width(), 42) << "the view sized to the imported picture";
+    EXPECT_TRUE(shown.form->ui.importButton->isEnabled());
+    EXPECT_EQ(shown.doc.work.background.width(), 120);
+    ASSERT_EQ(shown.doc.work.callouts.size(), 1u);
+    EXPECT_EQ(shown.doc.work.callouts[0].lens, (Circle{15, {80, 50}}));
+    EXPECT_EQ(shown.doc.work.callouts[0].picture.size(), QSize(6, 6));
+    EXPECT_EQ(shown.form->ui.penWidthField->value(), 7);
+    EXPECT_EQ(shown.form->ui.colourList->colour(), 0x00123456u);
+    EXPECT_EQ(shown.form->ui.colourList->currentText(), "$00123456");
+    EXPECT_EQ(shown.form->ui.view->deviceWidth(), 42) << "the view sized to the imported picture";
 }
 
-// "lupora FILE" and a file dropped on the window used to be ignored.
+// "Callout FILE" and a file dropped on the window used to be ignored.
 TEST_F(Commands, AFileHandedOverOpensAPictureOrImportsAnArchive) {
     shown.form->openGiven(photo("photo.jpg", 120, 80));
-    EXPECT_EQ(shown.doc.width_, 120);
-    EXPECT_EQ(shown.form->PaintBox1->Width(), 42) << "the view sized at zoom 35";
+    EXPECT_EQ(shown.doc.work.background.width(), 120);
+    EXPECT_EQ(shown.form->ui.view->deviceWidth(), 42) << "the view sized at zoom 35";
 
-    shown.doc.cercles.resize(1);
+    shown.doc.work.callouts.resize(1);
     shown.dialogs.queueFile(folder.filePath("travail.LUP"));
-    shown.form->Button3->click();
+    shown.form->ui.exportButton->click();
     shown.form->openGiven(photo("other.jpg", 50, 40));
-    ASSERT_EQ(shown.doc.width_, 50);
+    ASSERT_EQ(shown.doc.work.background.width(), 50);
     shown.form->openGiven(folder.filePath("travail.LUP"));
     EXPECT_EQ(shown.dialogs.messages.last(), QString::fromUtf8("Importé !"));
-    EXPECT_EQ(shown.doc.width_, 120);
-    EXPECT_EQ(shown.doc.cercles.size(), 1u);
-    EXPECT_TRUE(shown.form->Button4->isEnabled());
+    EXPECT_EQ(shown.doc.work.background.width(), 120);
+    EXPECT_EQ(shown.doc.work.callouts.size(), 1u);
+    EXPECT_TRUE(shown.form->ui.importButton->isEnabled());
 
     writeBytes(folder.filePath("notes.jpg"), "not a picture");
     shown.form->openGiven(folder.filePath("notes.jpg"));
     EXPECT_EQ(shown.dialogs.errors, QStringList{platform::texts::unknownPictureFormat()});
-    EXPECT_EQ(shown.doc.width_, 120) << "the work kept";
+    EXPECT_EQ(shown.doc.work.background.width(), 120) << "the work kept";
     EXPECT_TRUE(shown.dialogs.openDialogs.isEmpty()) << "no dialog asked";
 }
 
@@ -624,11 +594,11 @@ TEST_F(Commands, AFileHandedOverInAnotherPictureFormatOpens) {
     const QString png = folder.filePath("photo.PNG");
     ASSERT_TRUE(positionCoded(64, 40).save(png, "PNG"));
     shown.form->openGiven(png);
-    EXPECT_EQ(shown.doc.width_, 64);
+    EXPECT_EQ(shown.doc.work.background.width(), 64);
     const QString webp = folder.filePath("photo.webp");
     ASSERT_TRUE(positionCoded(30, 20).save(webp, "WEBP", 100));
     shown.form->openGiven(webp);
-    EXPECT_EQ(shown.doc.width_, 30);
+    EXPECT_EQ(shown.doc.work.background.width(), 30);
     EXPECT_TRUE(shown.dialogs.errors.isEmpty()) << shown.dialogs.errors.join('|').toStdString();
 }
 
@@ -640,7 +610,7 @@ TEST_F(Commands, AFileDroppedOnTheWindowIsOpened) {
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(shown.form.get(), &drop);
-    EXPECT_EQ(shown.doc.width_, 120);
+    EXPECT_EQ(shown.doc.work.background.width(), 120);
 
     QMimeData two;
     two.setUrls(
@@ -659,17 +629,17 @@ class Closing : public Commands {
   protected:
     void makeAPair() {
         shown.dialogs.queueFile(photo("photo.jpg", 120, 80));
-        shown.form->Button1->click();
+        shown.form->ui.openButton->click();
         for (const auto& [x, y] : {std::pair{7, 7}, {9, 7}, {28, 17}, {31, 17}}) {
             pressView(*shown.form, x, y);
         }
-        ASSERT_EQ(shown.doc.cercles.size(), 1u);
+        ASSERT_EQ(shown.doc.work.callouts.size(), 1u);
     }
 };
 
 TEST_F(Closing, WithNothingToLoseClosesWithoutAsking) {
     shown.dialogs.queueFile(photo("photo.jpg", 120, 80));
-    shown.form->Button1->click();
+    shown.form->ui.openButton->click();
     EXPECT_TRUE(shown.form->close()) << "a photo without callouts is on disk already";
     EXPECT_TRUE(shown.dialogs.questions.isEmpty());
 }
@@ -683,14 +653,14 @@ TEST_F(Closing, AnnulerOrClosingTheBoxKeepsTheWindowOpen) {
     EXPECT_TRUE(shown.form->isVisible());
     shown.dialogs.queueChoice(2);
     EXPECT_FALSE(shown.form->close());
-    EXPECT_EQ(shown.doc.cercles.size(), 1u);
+    EXPECT_EQ(shown.doc.work.callouts.size(), 1u);
 }
 
 TEST_F(Closing, QuitterSansExporterCloses) {
     makeAPair();
     shown.dialogs.queueChoice(1);
     EXPECT_TRUE(shown.form->close());
-    EXPECT_FALSE(QFileInfo::exists(shown.form->scratchFolderBase + "/export.lup"));
+    EXPECT_FALSE(QFileInfo::exists(shown.form->commands().scratchFolderBase + "/export.lup"));
 }
 
 TEST_F(Closing, ExporterExportsThenClosesAndACancelledExportKeepsTheWindowOpen) {
@@ -710,8 +680,8 @@ TEST_F(Closing, ExporterExportsThenClosesAndACancelledExportKeepsTheWindowOpen) 
 // An export that fails on the way out must not lose the work it was meant to keep.
 TEST_F(Closing, AFailedExportKeepsTheWindowOpenSaysWhyAndLeavesTheWork) {
     makeAPair();
-    const document::lupora pair = shown.doc.cercles[0];
-    const QImage before = pictures::composeFinalPicture(shown.doc, shown.form->outline());
+    const document::Callout pair = shown.doc.work.callouts[0];
+    const QImage before = pictures::composeFinalPicture(shown.doc.work);
     const int steps = shown.form->history().stack().count();
     QDir().mkpath(folder.filePath("dossier.lup"));  // a folder where the archive would go
     shown.dialogs.queueChoice(0);
@@ -724,12 +694,10 @@ TEST_F(Closing, AFailedExportKeepsTheWindowOpenSaysWhyAndLeavesTheWork) {
                                              QString::fromUtf8("Impossible de créer le fichier")))
         << shown.dialogs.messages[0].toStdString();
     EXPECT_TRUE(shown.dialogs.errors.isEmpty()) << "said once";
-    ASSERT_EQ(shown.doc.cercles.size(), 1u);
-    EXPECT_EQ(shown.doc.cercles[0].petitcercle, pair.petitcercle);
-    EXPECT_EQ(shown.doc.cercles[0].grandcercle, pair.grandcercle);
-    EXPECT_EQ(
-        firstDifference(pictures::composeFinalPicture(shown.doc, shown.form->outline()), before),
-        QString());
+    ASSERT_EQ(shown.doc.work.callouts.size(), 1u);
+    EXPECT_EQ(shown.doc.work.callouts[0].detail, pair.detail);
+    EXPECT_EQ(shown.doc.work.callouts[0].lens, pair.lens);
+    EXPECT_EQ(firstDifference(pictures::composeFinalPicture(shown.doc.work), before), QString());
     EXPECT_EQ(shown.form->history().stack().count(), steps);
     EXPECT_TRUE(shown.form->workUnsaved()) << "still not exported";
     EXPECT_TRUE(QFileInfo(folder.filePath("dossier.lup")).isDir());
@@ -743,24 +711,24 @@ TEST_F(Closing, AskingFollowsTheWorkSinceTheLastExportOrImport) {
     makeAPair();
     const QString archive = folder.filePath("travail.lup");
     shown.dialogs.queueFile(archive);
-    shown.form->Button3->click();
+    shown.form->ui.exportButton->click();
     EXPECT_FALSE(shown.form->workUnsaved()) << "just exported";
 
-    shown.form->SpinEdit1->setValue(5);
+    shown.form->ui.penWidthField->setValue(5);
     EXPECT_TRUE(shown.form->workUnsaved()) << "a new pen width";
-    shown.form->SpinEdit1->setValue(1);
+    shown.form->ui.penWidthField->setValue(1);
     EXPECT_FALSE(shown.form->workUnsaved()) << "back as exported";
 
-    *shown.doc.cercles[0].image = positionCoded(5, 5);
+    shown.doc.work.callouts[0].picture = positionCoded(5, 5);
     EXPECT_TRUE(shown.form->workUnsaved()) << "a pair's own picture";
 
     shown.dialogs.queueFile(archive);
-    shown.form->Button4->click();
+    shown.form->ui.importButton->click();
     EXPECT_FALSE(shown.form->workUnsaved()) << "just imported";
-    shown.form->RadioGroup1->setItemIndex(1);
+    shown.form->ui.actionGroup->setIndex(1);
     shown.dialogs.queueConfirm(true);
     pressView(*shown.form, 7, 7);
-    ASSERT_TRUE(shown.doc.cercles.empty());
+    ASSERT_TRUE(shown.doc.work.callouts.empty());
     EXPECT_TRUE(shown.form->workUnsaved()) << "every pair deleted since the import";
     EXPECT_TRUE(shown.dialogs.offered.isEmpty()) << "nothing asked on the way";
 }

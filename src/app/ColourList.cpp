@@ -1,4 +1,4 @@
-#include "app/ColorBox.h"
+#include "app/ColourList.h"
 
 #include "platform/ColourText.h"
 
@@ -12,7 +12,7 @@
 namespace lupora::app {
 namespace {
 
-QIcon swatch(platform::TColor colour, const QSize& size) {
+QIcon swatch(platform::Colour colour, const QSize& size) {
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -24,7 +24,7 @@ QIcon swatch(platform::TColor colour, const QSize& size) {
 
 }  // namespace
 
-TColorBox::TColorBox(QWidget* parent) : QComboBox(parent) {
+ColourList::ColourList(QWidget* parent) : QComboBox(parent) {
     setIconSize(QSize(16, 12));
     for (const platform::NamedColour& entry : platform::colourListEntries()) {
         addColour(entry.value);
@@ -33,14 +33,14 @@ TColorBox::TColorBox(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::currentIndexChanged, this, [this] { tellCutName(); });
 }
 
-void TColorBox::showPopup() {
+void ColourList::showPopup() {
     QAbstractItemView* const list = view();
     list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
                           list->verticalScrollBar()->sizeHint().width());
     QComboBox::showPopup();
 }
 
-bool TColorBox::showsWhole(int index) const {
+bool ColourList::showsWhole(int index) const {
     QStyleOptionComboBox option;
     initStyleOption(&option);
     const QRect field =
@@ -50,32 +50,32 @@ bool TColorBox::showsWhole(int index) const {
            field.width();
 }
 
-void TColorBox::tellCutName() {
+void ColourList::tellCutName() {
     setToolTip(currentIndex() < 0 || showsWhole(currentIndex()) ? QString() : currentText());
 }
 
-void TColorBox::resizeEvent(QResizeEvent* event) {
+void ColourList::resizeEvent(QResizeEvent* event) {
     QComboBox::resizeEvent(event);
     tellCutName();
 }
 
-void TColorBox::changeEvent(QEvent* event) {
+void ColourList::changeEvent(QEvent* event) {
     QComboBox::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         tellCutName();
     }
 }
 
-void TColorBox::addColour(platform::TColor colour) {
+void ColourList::addColour(platform::Colour colour) {
     addItem(swatch(colour, iconSize()), platform::ColorToString(colour),
             QVariant::fromValue<uint>(colour));
 }
 
-platform::TColor TColorBox::Selected() const {
+platform::Colour ColourList::colour() const {
     return currentIndex() < 0 ? platform::clBlack : currentData().value<uint>();
 }
 
-void TColorBox::setSelected(platform::TColor colour) {
+void ColourList::setColour(platform::Colour colour) {
     const int index = findData(QVariant::fromValue<uint>(colour));
     if (index >= 0 && index < namedCount_) {
         setCurrentIndex(index);

@@ -39,13 +39,12 @@ class ZoomTest : public ::testing::TestWithParam<ZoomCase> {};
 TEST_P(ZoomTest, ViewTakesThePictureSizeTimesTheZoomRoundedHalvesToEven) {
     ShownForm shown;
     const ZoomCase& c = GetParam();
-    shown.doc.width_ = c.pictureWidth;
-    shown.doc.height_ = c.pictureHeight;
-    shown.form->TrackBar1->setValue(c.zoom);
-    shown.form->TrackBar1Change();
-    EXPECT_EQ(shown.form->PaintBox1->Width(), c.viewWidth);
-    EXPECT_EQ(shown.form->PaintBox1->Height(), c.viewHeight);
-    EXPECT_EQ(shown.form->PaintBox1->size(), QSize(c.viewWidth, c.viewHeight));
+    shown.doc.work.background = QImage(c.pictureWidth, c.pictureHeight, QImage::Format_RGB32);
+    shown.form->ui.zoomSlider->setValue(c.zoom);
+    shown.form->resizeView();
+    EXPECT_EQ(shown.form->ui.view->deviceWidth(), c.viewWidth);
+    EXPECT_EQ(shown.form->ui.view->deviceHeight(), c.viewHeight);
+    EXPECT_EQ(shown.form->ui.view->size(), QSize(c.viewWidth, c.viewHeight));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,39 +57,38 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoomCase{"no_picture_yet", 0, 0, 60, 0, 0}),
     RowName());
 
-TEST(Form1View, KeepsItsDesignedSizeAndCaptionUntilTheFirstSizing) {
+TEST(View, KeepsItsDesignedSizeAndCaptionUntilTheFirstSizing) {
     ShownForm shown;
-    EXPECT_EQ(shown.form->PaintBox1->Width(), 105);
-    EXPECT_EQ(shown.form->PaintBox1->Height(), 105);
-    shown.form->PaintBox1->Repaint();
-    EXPECT_EQ(shown.form->Label4->text(), QStringLiteral("Etape :"));
-    EXPECT_EQ(shown.doc.etape, 0);
+    EXPECT_EQ(shown.form->ui.view->deviceWidth(), 105);
+    EXPECT_EQ(shown.form->ui.view->deviceHeight(), 105);
+    shown.form->ui.view->paintNow();
+    EXPECT_EQ(shown.form->ui.stepLabel->text(), QStringLiteral("Etape :"));
+    EXPECT_EQ(shown.doc.entry.step, 0);
 }
 
-TEST(Form1View, MovingTheSliderSizesAndRepaintsTheView) {
+TEST(View, MovingTheSliderSizesAndRepaintsTheView) {
     ShownForm shown;
     shown.doc.replaceBackground(filled(200, 100, kWhite));
     const int* paints = shown.countPaints();
-    shown.form->TrackBar1->setValue(50);
-    EXPECT_EQ(shown.form->PaintBox1->Width(), 100);
-    EXPECT_EQ(shown.form->PaintBox1->Height(), 50);
+    shown.form->ui.zoomSlider->setValue(50);
+    EXPECT_EQ(shown.form->ui.view->deviceWidth(), 100);
+    EXPECT_EQ(shown.form->ui.view->deviceHeight(), 50);
     EXPECT_GE(*paints, 1);
 }
 
-TEST(Form1View, ScrollBarsAppearWhenTheViewOutgrowsTheWindow) {
+TEST(View, ScrollBarsAppearWhenTheViewOutgrowsTheWindow) {
     ShownForm shown;
-    shown.doc.width_ = 4000;
-    shown.doc.height_ = 3000;
-    shown.form->TrackBar1->setValue(100);
+    shown.doc.work.background = QImage(4000, 3000, QImage::Format_RGB32);
+    shown.form->ui.zoomSlider->setValue(100);
     QApplication::processEvents();
-    const QScrollArea& box = *shown.form->ScrollBox1;
+    const QScrollArea& box = *shown.form->ui.scrollArea;
     EXPECT_EQ(box.horizontalScrollBar()->maximum(), 4000 - box.viewport()->width());
     EXPECT_EQ(box.verticalScrollBar()->maximum(), 3000 - box.viewport()->height());
 }
 
 struct StepRow {
     const char* name;
-    int etape;
+    int step;
 };
 
 void PrintTo(const StepRow& row, std::ostream* os) {
@@ -102,11 +100,11 @@ class StepCaptionTest : public ::testing::TestWithParam<StepRow> {};
 TEST_P(StepCaptionTest, PaintWritesWhatTheNextPressDefines) {
     ShownForm shown;
     shown.openPicture(filled(40, 30, kWhite), 100);
-    const QLabel& label = *shown.form->Label4;
+    const QLabel& label = *shown.form->ui.stepLabel;
     const QString before = label.text();
-    shown.doc.etape = GetParam().etape;
-    shown.form->PaintBox1->Repaint();
-    EXPECT_EQ(label.text(), app::stepCaption(GetParam().etape).value_or(before));
+    shown.doc.entry.step = GetParam().step;
+    shown.form->ui.view->paintNow();
+    EXPECT_EQ(label.text(), app::stepCaption(GetParam().step).value_or(before));
     EXPECT_EQ(label.width(), label.fontMetrics().horizontalAdvance(label.text()));
 }
 
@@ -132,109 +130,110 @@ TEST(StepCaption, NamesEachStepOfTheEntry) {
 struct DotScene : ShownForm {
     DotScene() {
         openPicture(filled(200, 200, kWhite), 100);
-        document::lupora pair;
-        pair.petitcercle = {5, {30, 150}};
-        pair.grandcercle = {10, {170, 150}};
-        doc.cercles.push_back(pair);
-        doc.etape = 2;
-        doc.petitcercle.centre = {100, 50};
-        form->PaintBox1->Repaint();
+        document::Callout pair;
+        pair.detail = {5, {30, 150}};
+        pair.lens = {10, {170, 150}};
+        doc.work.callouts.push_back(pair);
+        doc.entry.step = 2;
+        doc.entry.detail.centre = {100, 50};
+        form->ui.view->paintNow();
     }
-    QString dotRow() const { return runsInRow(onScreen(*form->PaintBox1), 50, kRed); }
+    QString dotRow() const { return runsInRow(onScreen(*form->ui.view), 50, kRed); }
 };
 
-TEST(Form1View, StepTwoDotUsesThePenWidthThePreviousPaintLeft) {
+TEST(View, StepTwoDotUsesThePenWidthThePreviousPaintLeft) {
     DotScene scene;
     EXPECT_EQ(scene.dotRow(), QStringLiteral("97..102"));
 
     // This paint still finds the 1-pixel pen on the view; the pair's outlines leave 5 on it.
-    scene.form->SpinEdit1->setValue(5);
+    scene.form->ui.penWidthField->setValue(5);
     EXPECT_EQ(scene.dotRow(), QStringLiteral("97..102"));
-    scene.form->PaintBox1->Repaint();
+    scene.form->ui.view->paintNow();
     const QString wide = scene.dotRow();
     EXPECT_NE(wide, QStringLiteral("97..102"));
 
     // With no outline drawn any more, nothing sets the pen back to 1.
-    scene.doc.cercles.clear();
-    scene.form->SpinEdit1->setValue(1);
-    scene.form->PaintBox1->Repaint();
+    scene.doc.work.callouts.clear();
+    scene.form->ui.penWidthField->setValue(1);
+    scene.form->ui.view->paintNow();
     EXPECT_EQ(scene.dotRow(), wide);
 }
 
-TEST(Form1View, ColourAndPenWidthRepaintAtOnce) {
+TEST(View, ColourAndPenWidthRepaintAtOnce) {
     DotScene scene;
-    scene.form->ColorBox1->setSelected(platform::rgbToColour(0, 0, 255));
-    EXPECT_EQ(runsInRow(onScreen(*scene.form->PaintBox1), 50, 0xFF0000FFu),
+    scene.form->ui.colourList->setColour(platform::rgbToColour(0, 0, 255));
+    EXPECT_EQ(runsInRow(onScreen(*scene.form->ui.view), 50, 0xFF0000FFu),
               QStringLiteral("97..102"));
 
-    const QString before = runsInRow(onScreen(*scene.form->PaintBox1), 150, 0xFF0000FFu);
-    scene.form->SpinEdit1->setValue(3);
-    EXPECT_NE(runsInRow(onScreen(*scene.form->PaintBox1), 150, 0xFF0000FFu), before);
+    const QString before = runsInRow(onScreen(*scene.form->ui.view), 150, 0xFF0000FFu);
+    scene.form->ui.penWidthField->setValue(3);
+    EXPECT_NE(runsInRow(onScreen(*scene.form->ui.view), 150, 0xFF0000FFu), before);
 }
 
-TEST(Form1View, ColourAndPenWidthRepaintAnEmptyViewWithoutError) {
+TEST(View, ColourAndPenWidthRepaintAnEmptyViewWithoutError) {
     ShownForm shown;
     const int* paints = shown.countPaints();
-    shown.form->ColorBox1->setCurrentIndex(0);
-    shown.form->SpinEdit1->setValue(7);
+    shown.form->ui.colourList->setCurrentIndex(0);
+    shown.form->ui.penWidthField->setValue(7);
     EXPECT_EQ(*paints, 2);
     EXPECT_TRUE(shown.dialogs.errors.isEmpty());
 }
 
-TEST(Form1View, PaintsOnlyTheRegionTheWindowAsksFor) {
+TEST(View, PaintsOnlyTheRegionTheWindowAsksFor) {
     ShownForm shown;
     shown.openPicture(positionCoded(120, 80), 100);
     std::optional<platform::Rect> clip;
-    const std::function<void()> paint = shown.form->PaintBox1->OnPaint;
-    shown.form->PaintBox1->OnPaint = [&] {
-        clip = shown.form->PaintBox1->Canvas().clip();
+    const std::function<void()> paint = shown.form->ui.view->onPaint;
+    shown.form->ui.view->onPaint = [&] {
+        clip = shown.form->ui.view->canvas().clip();
         paint();
     };
-    shown.form->PaintBox1->repaint(QRect(10, 20, 30, 5));
+    shown.form->ui.view->repaint(QRect(10, 20, 30, 5));
     ASSERT_TRUE(clip.has_value());
     EXPECT_EQ(*clip, (platform::Rect{10, 20, 40, 25}));
-    EXPECT_EQ(firstDifference(onScreen(*shown.form->PaintBox1), positionCoded(120, 80)), QString());
+    EXPECT_EQ(firstDifference(onScreen(*shown.form->ui.view), positionCoded(120, 80)), QString());
 }
 
-TEST(Form1View, FailingPaintIsReportedOnceAfterThePaintUntilAPaintSucceeds) {
+TEST(View, FailingPaintIsReportedOnceAfterThePaintUntilAPaintSucceeds) {
     ShownForm shown;
     bool fail = true;
-    const std::function<void()> paint = shown.form->PaintBox1->OnPaint;
-    shown.form->PaintBox1->OnPaint = [&] {
+    const std::function<void()> paint = shown.form->ui.view->onPaint;
+    shown.form->ui.view->onPaint = [&] {
         if (fail) {
             throw std::runtime_error("Échec du dessin");
         }
         paint();
     };
-    shown.form->PaintBox1->Repaint();
-    shown.form->PaintBox1->Repaint();
+    shown.form->ui.view->paintNow();
+    shown.form->ui.view->paintNow();
     EXPECT_TRUE(shown.dialogs.errors.isEmpty());
     QApplication::processEvents();
     EXPECT_EQ(shown.dialogs.errors, QStringList{QStringLiteral("Échec du dessin")});
 
     fail = false;
-    shown.form->PaintBox1->Repaint();
+    shown.form->ui.view->paintNow();
     fail = true;
-    shown.form->PaintBox1->Repaint();
+    shown.form->ui.view->paintNow();
     QApplication::processEvents();
     EXPECT_EQ(shown.dialogs.errors.size(), 2);
 }
 
-TEST(Form1View, ClosingTheWindowReleasesEveryPairPictureOnce) {
+TEST(View, ClosingTheWindowReleasesEveryPairPictureOnce) {
     auto shown = std::make_unique<ShownForm>();
-    std::vector<std::weak_ptr<document::Bitmap>> pictures;
+    // The test keeps a copy of each picture: once nothing else holds its pixels, the copy is
+    // their only owner.
+    std::vector<QImage> pictures;
     for (int i = 0; i < 3; ++i) {
-        document::lupora pair;
-        *pair.image = filled(4, 4, kWhite);
-        pictures.push_back(pair.image);
-        shown->doc.cercles.push_back(pair);
+        document::Callout pair;
+        pair.picture = filled(4, 4, kWhite);
+        pictures.push_back(pair.picture);
+        shown->doc.work.callouts.push_back(pair);
     }
-    shown->doc.lu = shown->doc.cercles.back();
     shown->form.reset();
-    for (const auto& picture : pictures) {
-        EXPECT_TRUE(picture.expired());
+    for (QImage& picture : pictures) {
+        EXPECT_TRUE(picture.isDetached());
     }
-    EXPECT_TRUE(shown->doc.cercles.empty());
+    EXPECT_TRUE(shown->doc.work.callouts.empty());
 }
 
 }  // namespace

@@ -12,12 +12,12 @@ namespace lupora::app {
 // never silently changed.
 // The box keeps its designed width, which a few long system colour names pass: the open list
 // is as wide as its longest entry, and a name the closed box cuts is its tooltip.
-class TColorBox final : public QComboBox {
+class ColourList final : public QComboBox {
   public:
-    explicit TColorBox(QWidget* parent = nullptr);
+    explicit ColourList(QWidget* parent = nullptr);
 
-    platform::TColor Selected() const;
-    void setSelected(platform::TColor colour);
+    platform::Colour colour() const;
+    void setColour(platform::Colour colour);
 
     void showPopup() override;
     // Whether the closed box shows the whole of the entry's name beside its swatch.
@@ -29,7 +29,7 @@ class TColorBox final : public QComboBox {
 
   private:
     void tellCutName();
-    void addColour(platform::TColor colour);
+    void addColour(platform::Colour colour);
 
     int namedCount_ = 0;
 };

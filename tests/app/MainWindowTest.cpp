@@ -1,5 +1,5 @@
 #include "FormFixture.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "pictures/PictureCommands.h"
 #include "support/RowName.h"
 
@@ -21,7 +21,7 @@
 namespace lupora::testing {
 namespace {
 
-// One control of the band as designed: where it sits in Panel1 and what it says.
+// One control of the band as designed: where it sits in band and what it says.
 struct ControlCase {
     const char* name;
     QRect place;  // a label's width is that of its text
@@ -55,17 +55,17 @@ TEST_P(BandControlTest, SitsInTheBandWhereDesigned) {
     const ControlCase& c = GetParam();
     const auto* control = shown.form->findChild<QWidget*>(QLatin1String(c.name));
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->parentWidget(), shown.form->Panel1);
+    EXPECT_EQ(control->parentWidget(), shown.form->ui.band);
     EXPECT_EQ(captionOf(control), QString::fromUtf8(c.caption));
     if (qobject_cast<const QLabel*>(control) != nullptr) {
         EXPECT_EQ(control->pos(), c.place.topLeft());
         EXPECT_EQ(control->height(), c.place.height());
         EXPECT_EQ(control->width(), control->fontMetrics().horizontalAdvance(captionOf(control)));
-    } else if (control == shown.form->ColorBox1 || control == shown.form->SpinEdit1) {
+    } else if (control == shown.form->ui.colourList || control == shown.form->ui.penWidthField) {
         // The fields named by a label on their left: where designed, or just clear of a label
         // that a wider font made longer.
-        const QLabel* name =
-            control == shown.form->ColorBox1 ? shown.form->Label2 : shown.form->Label3;
+        const QLabel* name = control == shown.form->ui.colourList ? shown.form->ui.colourLabel
+                                                                  : shown.form->ui.penWidthLabel;
         EXPECT_EQ(control->x(), std::max(c.place.x(), name->geometry().right() + 5));
         EXPECT_EQ(control->y(), c.place.y());
         EXPECT_EQ(control->size(), c.place.size());
@@ -76,25 +76,25 @@ TEST_P(BandControlTest, SitsInTheBandWhereDesigned) {
 
 INSTANTIATE_TEST_SUITE_P(
     Design, BandControlTest,
-    ::testing::Values(ControlCase{"Button1", {40, 27, 137, 41}, "Ouvrir une image"},
-                      ControlCase{"Label1", {8, 104, 0, 13}, "Zoom : "},
-                      ControlCase{"TrackBar1", {50, 104, 1007, 45}, ""},
-                      ControlCase{"ColorBox1", {785, 16, 145, 22}, ""},
-                      ControlCase{"Label2", {621, 19, 0, 13}, "Couleur des contours des cercles"},
-                      ControlCase{"SpinEdit1", {790, 44, 121, 22}, ""},
-                      ControlCase{
-                          "Label3", {621, 44, 0, 13}, "Epaisseur des cercles et des traits"},
-                      ControlCase{"Label4", {464, 73, 0, 13}, "Etape :"},
-                      // Four actions: the group grows below and to the right of its designed place.
-                      ControlCase{"RadioGroup1", {248, 15, 190, 89}, "Action"},
-                      ControlCase{"UndoButton", {700, 76, 212, 23}, "Annuler"},
-                      ControlCase{"RedoButton", {917, 76, 212, 23}, "Rétablir"},
-                      ControlCase{"Button2", {439, 35, 170, 25}, "Enregistrer l'image finale"},
-                      ControlCase{"Button3", {952, 14, 177, 25}, "Exporter un fichier modifiable"},
-                      ControlCase{"Button4", {952, 45, 177, 25}, "Importer un fichier modifiable"}),
+    ::testing::Values(
+        ControlCase{"openButton", {40, 27, 137, 41}, "Ouvrir une image"},
+        ControlCase{"zoomLabel", {8, 104, 0, 13}, "Zoom : "},
+        ControlCase{"zoomSlider", {50, 104, 1007, 45}, ""},
+        ControlCase{"colourList", {785, 16, 145, 22}, ""},
+        ControlCase{"colourLabel", {621, 19, 0, 13}, "Couleur des contours des cercles"},
+        ControlCase{"penWidthField", {790, 44, 121, 22}, ""},
+        ControlCase{"penWidthLabel", {621, 44, 0, 13}, "Epaisseur des cercles et des traits"},
+        ControlCase{"stepLabel", {464, 73, 0, 13}, "Etape :"},
+        // Four actions: the group grows below and to the right of its designed place.
+        ControlCase{"actionGroup", {248, 15, 190, 89}, "Action"},
+        ControlCase{"undoButton", {700, 76, 212, 23}, "Annuler"},
+        ControlCase{"redoButton", {917, 76, 212, 23}, "Rétablir"},
+        ControlCase{"saveButton", {439, 35, 170, 25}, "Enregistrer l'image finale"},
+        ControlCase{"exportButton", {952, 14, 177, 25}, "Exporter un fichier modifiable"},
+        ControlCase{"importButton", {952, 45, 177, 25}, "Importer un fichier modifiable"}),
     RowName());
 
-TEST(Form1Design, WindowIsTheMaximizedLuporaWindowInTheDesignedFont) {
+TEST(MainWindowAsDesigned, WindowIsTheMaximizedLuporaWindowInTheDesignedFont) {
     ShownForm shown;
     EXPECT_TRUE(shown.form->windowTitle().startsWith(QStringLiteral("Lupora")));
     EXPECT_TRUE(shown.form->windowState().testFlag(Qt::WindowMaximized));
@@ -102,33 +102,34 @@ TEST(Form1Design, WindowIsTheMaximizedLuporaWindowInTheDesignedFont) {
     EXPECT_EQ(shown.form->font().pixelSize(), 11);
 }
 
-TEST(Form1Design, BandOnTopAndScrollingViewFillTheRestWhenRestored) {
+TEST(MainWindowAsDesigned, BandOnTopAndScrollingViewFillTheRestWhenRestored) {
     ShownForm shown;
     shown.form->showNormal();
     shown.form->resize(1173, 723);
     QApplication::processEvents();
-    EXPECT_EQ(shown.form->Panel1->geometry(), QRect(0, 0, 1173, 129));
-    EXPECT_EQ(shown.form->ScrollBox1->geometry(), QRect(0, 129, 1173, 594));
-    EXPECT_EQ(shown.form->ScrollBox1->widget(), shown.form->PaintBox1);
-    EXPECT_EQ(shown.form->PaintBox1->pos(), QPoint(0, 0));
+    EXPECT_EQ(shown.form->ui.band->geometry(), QRect(0, 0, 1173, 129));
+    EXPECT_EQ(shown.form->ui.scrollArea->geometry(), QRect(0, 129, 1173, 594));
+    EXPECT_EQ(shown.form->ui.scrollArea->widget(), shown.form->ui.view);
+    EXPECT_EQ(shown.form->ui.view->pos(), QPoint(0, 0));
     // The trackbar's lower 20 pixels lie below the band's edge.
-    EXPECT_EQ(shown.form->TrackBar1->geometry().bottom() + 1 - shown.form->Panel1->height(), 20);
+    EXPECT_EQ(shown.form->ui.zoomSlider->geometry().bottom() + 1 - shown.form->ui.band->height(),
+              20);
 }
 
-TEST(Form1Design, ControlsStartWithTheirDesignedValues) {
+TEST(MainWindowAsDesigned, ControlsStartWithTheirDesignedValues) {
     ShownForm shown;
-    app::TForm1& form = *shown.form;
-    EXPECT_EQ(form.TrackBar1->minimum(), 15);
-    EXPECT_EQ(form.TrackBar1->maximum(), 100);
-    EXPECT_EQ(form.TrackBar1->value(), 35);
-    EXPECT_EQ(form.ColorBox1->Selected(), platform::clRed);
-    EXPECT_EQ(form.SpinEdit1->MinValue(), 1);
-    EXPECT_EQ(form.SpinEdit1->MaxValue(), 100);
-    EXPECT_EQ(form.SpinEdit1->Value(), 1);
-    EXPECT_EQ(form.SpinEdit1->text(), QStringLiteral("1"));
-    EXPECT_EQ(form.RadioGroup1->ItemIndex(), 0);
+    app::MainWindow& form = *shown.form;
+    EXPECT_EQ(form.ui.zoomSlider->minimum(), 15);
+    EXPECT_EQ(form.ui.zoomSlider->maximum(), 100);
+    EXPECT_EQ(form.ui.zoomSlider->value(), 35);
+    EXPECT_EQ(form.ui.colourList->colour(), platform::clRed);
+    EXPECT_EQ(form.ui.penWidthField->minValue(), 1);
+    EXPECT_EQ(form.ui.penWidthField->maxValue(), 100);
+    EXPECT_EQ(form.ui.penWidthField->value(), 1);
+    EXPECT_EQ(form.ui.penWidthField->text(), QStringLiteral("1"));
+    EXPECT_EQ(form.ui.actionGroup->index(), 0);
     QStringList items;
-    for (const QRadioButton* item : form.RadioGroup1->buttons()) {
+    for (const QRadioButton* item : form.ui.actionGroup->buttons()) {
         items << item->text();
     }
     EXPECT_EQ(items, (QStringList{QStringLiteral("Ajouter des cercles"),
@@ -136,7 +137,7 @@ TEST(Form1Design, ControlsStartWithTheirDesignedValues) {
                                   QStringLiteral("Préciser l'image du grand cercle"),
                                   QStringLiteral("Déplacer ou agrandir les cercles")}));
     // Every option's text shows whole beside its indicator.
-    for (const QRadioButton* item : form.RadioGroup1->buttons()) {
+    for (const QRadioButton* item : form.ui.actionGroup->buttons()) {
         QStyleOptionButton option;
         option.initFrom(item);
         option.text = item->text();
@@ -147,26 +148,26 @@ TEST(Form1Design, ControlsStartWithTheirDesignedValues) {
     }
 }
 
-TEST(Form1Design, FileDialogsCarryTheirDesignedSettings) {
+TEST(MainWindowAsDesigned, FileDialogsCarryTheirDesignedSettings) {
     ShownForm shown;
-    const app::TForm1& form = *shown.form;
+    const app::MainWindow& form = *shown.form;
     // The two designed JPEG types first, then the other pictures the program reads.
-    EXPECT_TRUE(form.OpenPictureDialog1.filter.startsWith(
+    EXPECT_TRUE(form.commands().openPictureDialog.filter.startsWith(
         QStringLiteral("Image JPEG|*.jpg|Image JPEG|*.jpeg|Toutes les images|")))
-        << form.OpenPictureDialog1.filter.toStdString();
-    EXPECT_EQ(form.OpenPictureDialog1.filter, pictures::openPictureFilter());
+        << form.commands().openPictureDialog.filter.toStdString();
+    EXPECT_EQ(form.commands().openPictureDialog.filter, pictures::openPictureFilter());
     // JPEG first, as designed, then the other formats the final picture can be saved as.
-    EXPECT_EQ(form.SavePictureDialog1.filter,
+    EXPECT_EQ(form.commands().savePictureDialog.filter,
               QString::fromUtf8("Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|Image WebP "
                                 "sans perte|*.webp|Image TIFF|*.tif"));
-    EXPECT_EQ(form.SavePictureDialog1.defaultExt, QStringLiteral(".jpg"));
-    EXPECT_EQ(form.SavePictureDialog1.fileName, QStringLiteral("resultat.jpg"));
-    EXPECT_EQ(form.SaveDialog1.filter, QString());
-    EXPECT_EQ(form.SaveDialog1.defaultExt, QStringLiteral("lup"));
-    EXPECT_EQ(form.SaveDialog1.fileName, QStringLiteral("export.lup"));
-    EXPECT_EQ(form.OpenDialog1.filter, QString());
-    EXPECT_EQ(form.OpenDialog1.defaultExt, QStringLiteral(".lup"));
-    EXPECT_EQ(form.OpenDialog1.fileName, QStringLiteral("export.lup"));
+    EXPECT_EQ(form.commands().savePictureDialog.defaultExt, QStringLiteral(".jpg"));
+    EXPECT_EQ(form.commands().savePictureDialog.fileName, QStringLiteral("resultat.jpg"));
+    EXPECT_EQ(form.commands().exportDialog.filter, QString());
+    EXPECT_EQ(form.commands().exportDialog.defaultExt, QStringLiteral("lup"));
+    EXPECT_EQ(form.commands().exportDialog.fileName, QStringLiteral("export.lup"));
+    EXPECT_EQ(form.commands().importDialog.filter, QString());
+    EXPECT_EQ(form.commands().importDialog.defaultExt, QStringLiteral(".lup"));
+    EXPECT_EQ(form.commands().importDialog.fileName, QStringLiteral("export.lup"));
 }
 
 // The control that holds the keyboard, named as in the design (a chosen option stands for its
@@ -180,33 +181,34 @@ QString focusedControl() {
     return {};
 }
 
-TEST(Form1Design, TabVisitsTheControlsInDesignedOrderAndComesBack) {
+TEST(MainWindowAsDesigned, TabVisitsTheControlsInDesignedOrderAndComesBack) {
     ShownForm shown;
-    shown.form->Button1->setFocus();
+    shown.form->ui.openButton->setFocus();
     QStringList visited{focusedControl()};
     for (int i = 0; i < 9; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << focusedControl();
     }
     // The options button, added beside the design, comes after the design's controls.
-    EXPECT_EQ(visited, (QStringList{"Button1", "TrackBar1", "ColorBox1", "SpinEdit1", "RadioGroup1",
-                                    "Button2", "Button3", "Button4", "OptionsButton", "Button1"}));
+    EXPECT_EQ(visited, (QStringList{"openButton", "zoomSlider", "colourList", "penWidthField",
+                                    "actionGroup", "saveButton", "exportButton", "importButton",
+                                    "optionsButton", "openButton"}));
 }
 
 // Disabled at the start, the undo and redo buttons come after the design's controls once each
 // has something to do.
-TEST(Form1Design, TheUndoAndRedoButtonsFollowOnceTheyCanBeUsed) {
+TEST(MainWindowAsDesigned, TheUndoAndRedoButtonsFollowOnceTheyCanBeUsed) {
     ShownForm shown;
-    shown.form->ColorBox1->setSelected(platform::clBlack);
-    shown.form->SpinEdit1->setValue(3);
+    shown.form->ui.colourList->setColour(platform::clBlack);
+    shown.form->ui.penWidthField->setValue(3);
     shown.form->undo();
-    shown.form->Button4->setFocus();
+    shown.form->ui.importButton->setFocus();
     QStringList visited{focusedControl()};
     for (int i = 0; i < 3; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << focusedControl();
     }
-    EXPECT_EQ(visited, (QStringList{"Button4", "UndoButton", "RedoButton", "OptionsButton"}));
+    EXPECT_EQ(visited, (QStringList{"importButton", "undoButton", "redoButton", "optionsButton"}));
 }
 
 }  // namespace

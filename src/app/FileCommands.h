@@ -1,0 +1,93 @@
+#pragma once
+
+#include "document/Document.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+
+#include <QSettings>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace lupora::archive {
+struct ImportResult;
+}
+
+namespace lupora::app {
+
+class History;
+class WindowDialogs;
+struct MainWindowControls;
+struct PictureOptions;
+
+// The band's file commands: open a photo, save the final picture, export and import the
+// editable archive, and a file handed to the window. Their file work runs away from the
+// window's thread with its progress box, the commands that could change the work or start other
+// file work disabled meanwhile.
+class FileCommands {
+  public:
+    FileCommands(document::Document& doc, WindowDialogs& dialogs, MainWindowControls& ui,
+                 History& history, const PictureOptions& options, QWidget* window,
+                 std::function<void()> workReplaced);
+    ~FileCommands();
+
+    // "Ouvrir une image", "Enregistrer l'image finale", "Exporter un fichier modifiable",
+    // "Importer un fichier modifiable".
+    void openPicture();
+    void saveFinalPicture();
+    void exportWork();
+    void importWork();
+    // A file handed to the program (its command line, a drop on the window): a ".lup" is
+    // imported, anything else opened as a picture, with the same messages as the commands.
+    void openGiven(const QString& path);
+
+    // Tells the bad pair lines of an import or a recovery copy, then puts its work in place as
+    // one step named `what`; the text of what failed, if anything did, the work then left as
+    // it was.
+    std::optional<QString> adoptImported(archive::ImportResult& result, const QString& what);
+
+    // Whether file work is under way: presses, drops, shortcuts and closing wait for it.
+    bool busy() const { return busy_; }
+
+    // The program's settings, kept from run to run in the user's configuration folder.
+    static QSettings settings();
+
+    // The file dialogs of the commands. Each keeps the file chosen last, proposed the next
+    // time; the final picture is proposed under the photo's name.
+    platform::FileDialog openPictureDialog;
+    platform::FileDialog savePictureDialog;
+    platform::FileDialog exportDialog;
+    platform::FileDialog importDialog;
+
+    // Where the scratch folder of export and import lives: beside the executable unless a
+    // test points it elsewhere. The place is claimed at the first export or import, and kept
+    // for the window's life (a second copy of the program gets a folder of its own).
+    QString scratchFolderBase;
+
+  private:
+    std::exception_ptr runLong(const QString& label, bool cancellable,
+                               const std::function<void()>& work);
+    bool chooseFile(platform::FileDialog& dialog, bool save, const QString& kind);
+    void openPictureFile(const QString& path);
+    void proposeSaveName(const QString& photoPath);
+    void importArchive(const QString& path);
+    platform::ScratchPlace scratch();
+
+    document::Document& doc_;
+    WindowDialogs& dialogs_;
+    MainWindowControls& ui_;
+    History& history_;
+    const PictureOptions& options_;
+    QWidget* window_;
+    std::function<void()> workReplaced_;
+    std::unique_ptr<platform::ScratchClaim> scratchClaim_;
+    QString claimedBase_;
+    bool busy_ = false;
+};
+
+}  // namespace lupora::app

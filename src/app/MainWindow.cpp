@@ -1,0 +1,466 @@
+#include "app/MainWindow.h"
+
+#include "app/ColourList.h"
+#include "app/FileCommands.h"
+#include "app/HandlerGuard.h"
+#include "app/History.h"
+#include "app/PictureView.h"
+#include "app/SpinEdit.h"
+#include "app/StepCaption.h"
+#include "app/ViewInput.h"
+#include "app/ViewPainter.h"
+#include "app/ViewZoom.h"
+#include "app/WindowDialogs.h"
+#include "app/WindowRecovery.h"
+#include "messages/Messages.h"
+#include "pictures/PictureCommands.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QUndoStack>
+#include <QWheelEvent>
+
+#include <utility>
+
+namespace lupora::app {
+namespace {
+
+const char* const kCaption = QT_TRANSLATE_NOOP("MainWindow", "Lupora — par l'équipe Lupora");
+
+// The window is designed in pixels at 96 per inch; Qt's logical pixels are exactly those, and
+// it scales them with the screen.
+constexpr QSize kDesignedClient(1173, 723);
+
+// Steps that merge with the one before them when they follow it.
+constexpr int kPenKind = 1;
+constexpr int kColourKind = 2;
+
+QFont designedFont() {
+    // Tahoma where it exists; elsewhere a face of close width, so that the captions keep to the
+    // places they were designed for.
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
+                      QStringLiteral("Liberation Sans Narrow")});
+    font.setPixelSize(11);
+    return font;
+}
+
+// The file of a drop: one local file at a time, as the open commands take one.
+QString droppedFile(const QMimeData* data) {
+    if (data == nullptr || data->urls().size() != 1 || !data->urls().front().isLocalFile()) {
+        return {};
+    }
+    return data->urls().front().toLocalFile();
+}
+
+// The step caption of the work: its entry's step, or "Etape :" as at the start while there is
+// no picture to enter a callout on.
+QString captionOfStep(int step) {
+    return stepCaption(step).value_or(QCoreApplication::translate("MainWindow", "Etape :"));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(document::Document& doc, WindowDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), doc_(doc), dialogs_(dialogs) {
+    setWindowTitle(QCoreApplication::translate("MainWindow", kCaption));
+    setFont(designedFont());
+    QPalette face = palette();
+    face.setColor(QPalette::Window, QColor::fromRgb(platform::resolveColour(platform::clBtnFace)));
+    setPalette(face);
+    ui = MainWindowControls::make(this);
+    {
+        QSettings stored = settings();
+        pictureOptions_ = PictureOptions::load(stored);
+    }
+    history_ = std::make_unique<History>(doc_, [this] { showWork(); });
+    zoom_ = std::make_unique<ViewZoom>(doc_, ui);
+    input_ = std::make_unique<ViewInput>(doc_, dialogs_, ui, *history_, *zoom_, this);
+    painter_ =
+        std::make_unique<ViewPainter>(doc_, ui, dialogs_, *zoom_, *input_, pictureOptions_, this);
+    commands_ = std::make_unique<FileCommands>(doc_, dialogs_, ui, *history_, pictureOptions_, this,
+                                               [this] { showWork(); });
+    recovery_ = std::make_unique<WindowRecovery>(doc_, dialogs_, *commands_, this);
+    connectCommands();
+    connectSettings();
+    connectHistory();
+    connectView();
+
+    // Centred on the screen when restored, and never larger than it; it opens maximized.
+    const QRect available = screen()->availableGeometry();
+    QRect restored(QPoint(0, 0), kDesignedClient.boundedTo(available.size()));
+    restored.moveCenter(available.center());
+    setGeometry(restored);
+    setWindowState(Qt::WindowMaximized);
+    setAcceptDrops(true);
+    showHistory();
+}
+
+MainWindow::~MainWindow() {
+    // The history's stack says it is emptied as it goes: nothing of the window hears it then.
+    QObject::disconnect(&history_->stack(), nullptr, this, nullptr);
+    recovery_.reset();
+    // The callouts' pictures go with the window; the document outlives it.
+    doc_.work.callouts.clear();
+}
+
+QSettings MainWindow::settings() {
+    return FileCommands::settings();
+}
+
+// While file work runs, the commands wait: their buttons are disabled, and their keys, presses
+// and drops do nothing.
+void MainWindow::connectCommands() {
+    const auto command = [this](auto action) {
+        return [this, action] {
+            if (!commands_->busy()) {
+                guarded(dialogs_, [&] { action(); });
+            }
+        };
+    };
+    const std::pair<QPushButton*, std::function<void()>> buttons[] = {
+        {ui.openButton, [this] { commands_->openPicture(); }},
+        {ui.saveButton, [this] { commands_->saveFinalPicture(); }},
+        {ui.exportButton, [this] { commands_->exportWork(); }},
+        {ui.importButton, [this] { commands_->importWork(); }},
+        {ui.optionsButton, [this] { chooseOptions(); }},
+        {ui.undoButton, [this] { undo(); }},
+        {ui.redoButton, [this] { redo(); }}};
+    for (const auto& [button, action] : buttons) {
+        connect(button, &QPushButton::clicked, this, command(action));
+    }
+    // The commands' shortcuts, named in their buttons' tooltips.
+    const std::pair<QPushButton*, QKeySequence> keys[] = {
+        {ui.openButton, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {ui.saveButton, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {ui.exportButton, QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {ui.importButton, QKeySequence(Qt::CTRL | Qt::Key_I)}};
+    for (const auto& [button, sequence] : keys) {
+        connect(new QShortcut(sequence, this), &QShortcut::activated, this, [button = button] {
+            if (button->isEnabled()) {
+                button->click();
+            }
+        });
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(
+            button->text(), sequence.toString(QKeySequence::NativeText)));
+    }
+    // Window shortcuts: a field that uses these keys itself (the pen width's text) keeps them.
+    const std::pair<QKeySequence, std::function<void()>> shortcuts[] = {
+        {QKeySequence(Qt::Key_Escape), [this] { abandonEntry(); }},
+        {QKeySequence(Qt::Key_Backspace), [this] { entryStepBack(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undo(); }},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { redo(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redo(); }}};
+    for (const auto& [sequence, action] : shortcuts) {
+        connect(new QShortcut(sequence, this), &QShortcut::activated, this, command(action));
+    }
+}
+
+// The colour list and the pen width field change the work's outline; the zoom only the view.
+void MainWindow::connectSettings() {
+    connect(ui.colourList, &QComboBox::currentIndexChanged, this, [this] {
+        if (!commands_->busy()) {
+            guarded(dialogs_, [this] { colourChosen(); });
+        }
+    });
+    connect(ui.penWidthField, &SpinEdit::changed, this, [this] {
+        if (!commands_->busy()) {
+            guarded(dialogs_, [this] { penWidthChosen(); });
+        }
+    });
+    connect(ui.zoomSlider, &QSlider::valueChanged, this, [this](int zoom) {
+        ui.showZoom(zoom);
+        guarded(dialogs_, [this] { resizeView(); });
+    });
+    const auto zoomKeys = [this](int steps) {
+        return [this, steps] {
+            const QPoint centre = ui.scrollArea->viewport()->rect().center();
+            if (steps == 0) {
+                zoom_->zoomTo(100, centre);
+            } else {
+                zoom_->zoomBy(steps, centre);
+            }
+        };
+    };
+    for (const auto& [keys, steps] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Plus), 1},
+                                      std::pair{QKeySequence(Qt::CTRL | Qt::Key_Equal), 1},
+                                      std::pair{QKeySequence(Qt::CTRL | Qt::Key_Minus), -1},
+                                      std::pair{QKeySequence(Qt::CTRL | Qt::Key_0), 0}}) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, zoomKeys(steps));
+    }
+}
+
+void MainWindow::connectHistory() {
+    QUndoStack& stack = history_->stack();
+    // Every change of the work is a step, done, undone or redone: each goes to the recovery
+    // copy.
+    connect(&stack, &QUndoStack::indexChanged, this, [this] { recovery_->record(); });
+    for (const auto signal : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged}) {
+        connect(&stack, signal, this, [this] { showHistory(); });
+    }
+    for (const auto signal : {&QUndoStack::undoTextChanged, &QUndoStack::redoTextChanged}) {
+        connect(&stack, signal, this, [this] { showHistory(); });
+    }
+}
+
+void MainWindow::connectView() {
+    PictureView& view = *ui.view;
+    view.onPaint = [this] { painter_->prepare(); };
+    view.onCompose = [this](platform::Canvas& canvas) { painter_->compose(canvas); };
+    view.onOpaqueArea = [this] { return painter_->opaqueArea(); };
+    view.onPainted = [this] { painter_->painted(); };
+    view.onPaintFailure = [this](std::exception_ptr error) { painter_->failed(error); };
+    view.onPointerMove = [this](Qt::KeyboardModifiers keys, int x, int y) {
+        guarded(dialogs_, [&] { input_->pointerAt(keys, x, y); });
+    };
+    view.onPointerLeave = [this] { guarded(dialogs_, [&] { input_->pointerGone(); }); };
+    view.onPress = [this](Qt::MouseButton button, Qt::KeyboardModifiers keys, int x, int y) {
+        if (!commands_->busy()) {
+            guarded(dialogs_, [&] { input_->press(button, keys, x, y); });
+        }
+    };
+    view.onDrag = [this](int x, int y) {
+        if (!commands_->busy()) {
+            guarded(dialogs_, [&] { input_->dragMove(x, y); });
+        }
+    };
+    view.onRelease = [this](int x, int y) {
+        if (!commands_->busy()) {
+            guarded(dialogs_, [&] { input_->dragEnd(x, y); });
+        }
+    };
+    ui.scrollArea->viewport()->installEventFilter(this);
+    // Maj for the pointer's shape, whichever control of this window it goes to.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void MainWindow::showWork() {
+    {
+        // The controls follow the work: what they show is no change of it.
+        const QSignalBlocker colour(ui.colourList);
+        const QSignalBlocker pen(ui.penWidthField);
+        ui.colourList->setColour(doc_.work.outline.colour);
+        if (ui.penWidthField->value() != doc_.work.outline.penWidth) {
+            ui.penWidthField->showValue(doc_.work.outline.penWidth);
+        }
+    }
+    resizeView();
+}
+
+void MainWindow::resizeView() {
+    zoom_->fitView();
+    showStep();
+}
+
+// The step caption is the paint's to say (ViewPainter::prepare), as the design has it; a view
+// without a pixel is never painted, and then the caption is said here.
+void MainWindow::showStep() {
+    if (ui.view->deviceWidth() == 0 || ui.view->deviceHeight() == 0) {
+        ui.showStep(captionOfStep(doc_.entry.step));
+    } else {
+        ui.view->paintNow();
+    }
+}
+
+void MainWindow::showHistory() {
+    const QUndoStack& stack = history_->stack();
+    ui.undoButton->setText(messages::undoCaption(stack.canUndo() ? stack.undoText() : QString()));
+    ui.redoButton->setText(messages::redoCaption(stack.canRedo() ? stack.redoText() : QString()));
+    ui.undoButton->setToolTip(
+        QCoreApplication::translate("MainWindow", "%1 (Ctrl+Z)").arg(ui.undoButton->text()));
+    ui.redoButton->setToolTip(
+        QCoreApplication::translate("MainWindow", "%1 (Ctrl+Maj+Z)").arg(ui.redoButton->text()));
+    ui.undoButton->setEnabled(stack.canUndo() && !commands_->busy());
+    ui.redoButton->setEnabled(stack.canRedo() && !commands_->busy());
+}
+
+void MainWindow::undo() {
+    if (input_->dragging()) {
+        input_->abandon();
+        return;
+    }
+    history_->stack().undo();
+}
+
+void MainWindow::redo() {
+    if (input_->dragging()) {
+        input_->abandon();
+        return;
+    }
+    history_->stack().redo();
+}
+
+void MainWindow::abandonEntry() {
+    input_->abandon();
+}
+
+void MainWindow::entryStepBack() {
+    input_->stepBack();
+}
+
+// The view is repainted once the change is in the work.
+void MainWindow::colourChosen() {
+    history_->change(
+        messages::colourStep(), [this] { doc_.work.outline.colour = ui.colourList->colour(); },
+        kColourKind);
+    ui.view->paintNow();
+}
+
+void MainWindow::penWidthChosen() {
+    history_->change(
+        messages::penWidthStep(),
+        [this] { doc_.work.outline.penWidth = ui.penWidthField->value(); }, kPenKind);
+    ui.view->paintNow();
+}
+
+void MainWindow::chooseOptions() {
+    const auto choice = dialogs_.chooseOptions(this, pictureOptions_, spokenLanguage());
+    if (!choice) {
+        return;
+    }
+    pictureOptions_ = choice->options;
+    QSettings stored = settings();
+    pictureOptions_.save(stored);
+    // A new language is spoken at once: every window says its texts again.
+    if (choice->language != spokenLanguage()) {
+        if (speak(choice->language)) {
+            storeLanguage(stored, choice->language);
+        }
+    }
+    ui.view->paintNow();
+}
+
+bool MainWindow::workUnsaved() const {
+    return history_->unsaved();
+}
+
+void MainWindow::keepRecoveryCopy(const QString& base) {
+    recovery_->keep(base);
+}
+
+void MainWindow::offerRecovery(const QString& base) {
+    recovery_->offer(base);
+}
+
+archive::RecoveryCopy* MainWindow::recoveryCopy() {
+    return recovery_->copy();
+}
+
+void MainWindow::openGiven(const QString& path) {
+    guarded(dialogs_, [&] { commands_->openGiven(path); });
+}
+
+// Every text the window set when it was made, in the language spoken now: told by
+// QEvent::LanguageChange. The step and history captions follow the work as it stands.
+void MainWindow::retranslate() {
+    setWindowTitle(QCoreApplication::translate("MainWindow", kCaption));
+    ui.retranslate();
+    showStep();
+    showHistory();
+    commands_->openPictureDialog.filter = pictures::openPictureFilter();
+    commands_->savePictureDialog.filter = pictures::savePictureFilter();
+    ui.fitBand(width());
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QWidget::changeEvent(event);
+}
+
+// A new width can change the rows the band needs: its height follows at once.
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    ui.fitBand(event->size().width());
+    QWidget::resizeEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Shift) {
+        // The key goes to whichever control has the focus, and some keep it (the pen width's
+        // field takes its release), so the window looks at it on the way. The event's
+        // modifiers are the keys held once it happened.
+        if (const auto* widget = qobject_cast<QWidget*>(watched);
+            widget != nullptr && widget->window() == this) {
+            guarded(dialogs_,
+                    [&] { input_->keysChanged(static_cast<QKeyEvent*>(event)->modifiers()); });
+        }
+        return false;
+    }
+    if (watched == ui.scrollArea->viewport() && event->type() == QEvent::Wheel) {
+        bool zoomed = false;
+        guarded(dialogs_, [&] { zoomed = zoom_->wheel(*static_cast<QWheelEvent*>(event)); });
+        if (zoomed) {
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!commands_->busy() && !droppedFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
+    if (commands_->busy() || path.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    openGiven(path);
+}
+
+// Closing with work that no archive holds asks first; a failed or cancelled export keeps the
+// window open, and so does any failure while asking.
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // File work under way ends first, or is cancelled from its box.
+    if (commands_->busy()) {
+        event->ignore();
+        return;
+    }
+    bool close = true;
+    const auto failure = messages::failureOf([&] {
+        if (!workUnsaved()) {
+            return;
+        }
+        switch (dialogs_.choose(messages::exportBeforeQuitting(),
+                                {messages::exportChoice(), messages::quitWithoutExporting(),
+                                 messages::cancelChoice()})) {
+            case 0:
+                commands_->exportWork();
+                close = !workUnsaved();
+                break;
+            case 1:
+                break;
+            default:
+                close = false;
+                break;
+        }
+    });
+    if (failure) {
+        close = false;
+        dialogs_.showError(*failure);
+    }
+    if (close) {
+        recovery_->discard();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+}  // namespace lupora::app

@@ -1,0 +1,241 @@
+#include "app/MainWindowControls.h"
+
+#include "app/BandLayout.h"
+#include "app/ColourList.h"
+#include "app/PictureView.h"
+#include "app/RadioGroup.h"
+#include "app/SpinEdit.h"
+#include "document/Document.h"
+#include "messages/Messages.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <iterator>
+#include <utility>
+
+namespace lupora::app {
+namespace {
+
+// The band is designed in pixels at 96 per inch; Qt's logical pixels are exactly those, and it
+// scales them with the screen.
+constexpr int kBandHeight = 129;
+
+QString translated(const char* text) {
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+template <typename Control>
+Control* placed(Control* control, int left, int top, int width, int height) {
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+// Labels take the width of their text, as the designed ones did in their font.
+void fitToText(QLabel* label) {
+    label->resize(label->fontMetrics().horizontalAdvance(label->text()), label->height());
+}
+
+QLabel* label(const QString& caption, QWidget* parent, int left, int top) {
+    auto* control = placed(new QLabel(caption, parent), left, top, 0, 13);
+    fitToText(control);
+    return control;
+}
+
+QPushButton* button(const QString& caption, QWidget* parent, int left, int top, int width,
+                    int height) {
+    return placed(new QPushButton(caption, parent), left, top, width, height);
+}
+
+// A zoom as its value reads beside the slider, with the French space before the sign.
+QString zoomText(int zoom) {
+    return QStringLiteral("%1\u00a0%").arg(zoom);
+}
+
+const char* const kActions[] = {
+    QT_TRANSLATE_NOOP("MainWindow", "Ajouter des cercles"),
+    QT_TRANSLATE_NOOP("MainWindow", "Supprimer des cercles"),
+    QT_TRANSLATE_NOOP("MainWindow", "Préciser l'image du grand cercle"),
+    QT_TRANSLATE_NOOP("MainWindow", "Déplacer ou agrandir les cercles")};
+
+}  // namespace
+
+MainWindowControls MainWindowControls::make(QWidget* window) {
+    MainWindowControls ui{};
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ui.band = new QFrame(window);
+    ui.band->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    ui.band->setFixedHeight(kBandHeight);  // until the band's layout decides
+    layout->addWidget(ui.band);
+    ui.scrollArea = new QScrollArea(window);
+    ui.scrollArea->setFocusPolicy(Qt::NoFocus);
+    ui.scrollArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(ui.scrollArea, 1);
+    ui.view = new PictureView;
+    ui.scrollArea->setWidget(ui.view);
+
+    QFrame* const band = ui.band;
+    ui.openButton = button(translated("Ouvrir une image"), band, 40, 27, 137, 41);
+    ui.zoomLabel = label(translated("Zoom : "), band, 8, 104);
+    // Its lower part reaches below the band, which hides it.
+    ui.zoomSlider = placed(new QSlider(Qt::Horizontal, band), 50, 104, 1007, 45);
+    ui.zoomSlider->setRange(15, 100);
+    ui.zoomSlider->setPageStep(2);
+    ui.zoomSlider->setTickPosition(QSlider::TicksBelow);
+    ui.zoomSlider->setTickInterval(1);
+    ui.zoomSlider->setValue(35);
+    ui.colourList = placed(new ColourList(band), 785, 16, 145, 22);
+    ui.colourList->setColour(platform::clRed);
+    ui.colourLabel = label(translated("Couleur des contours des cercles"), band, 621, 19);
+    ui.penWidthField = placed(new SpinEdit(document::kMinPenWidth, document::kMaxPenWidth, band),
+                              790, 44, 121, 22);
+    ui.penWidthField->setValue(document::kMinPenWidth);
+    ui.penWidthLabel = label(translated("Epaisseur des cercles et des traits"), band, 621, 44);
+    ui.stepLabel = label(translated("Etape :"), band, 464, 73);
+    // The design's three actions keep their places; the fourth, added below them, makes the
+    // group taller, and its longer text a little wider, up to the next button.
+    QStringList actions;
+    for (const char* action : kActions) {
+        actions << translated(action);
+    }
+    ui.actionGroup = placed(new RadioGroup(translated("Action"), actions, band), 248, 15, 190, 89);
+    ui.actionGroup->setIndex(0);
+    ui.saveButton = button(translated("Enregistrer l'image finale"), band, 439, 35, 170, 25);
+    ui.exportButton = button(translated("Exporter un fichier modifiable"), band, 952, 14, 177, 25);
+    ui.importButton = button(translated("Importer un fichier modifiable"), band, 952, 45, 177, 25);
+    // Below the settings, clear of the longest step caption on their left.
+    ui.undoButton = button(messages::undoCaption({}), band, 700, 76, 212, 23);
+    ui.redoButton = button(messages::redoCaption({}), band, 917, 76, 212, 23);
+    ui.zoomValueLabel = label(zoomText(ui.zoomSlider->value()), band, 1062, 104);
+    // Under the open button, in the band's one free place.
+    ui.optionsButton = button(translated("Options de l'image..."), band, 40, 74, 137, 23);
+
+    // The band's controls stay where the design puts them, in groups that flow onto more rows
+    // when the window is too narrow for them or a wider font would make them overlap.
+    ui.layout = new BandLayout(band, kBandHeight);
+    const std::pair<QWidget*, int> groups[] = {
+        {ui.openButton, 0},    {ui.optionsButton, 0}, {ui.actionGroup, 1},  {ui.saveButton, 2},
+        {ui.stepLabel, 2},     {ui.colourLabel, 3},   {ui.colourList, 3},   {ui.penWidthLabel, 3},
+        {ui.penWidthField, 3}, {ui.exportButton, 4},  {ui.importButton, 4}, {ui.undoButton, 5},
+        {ui.redoButton, 6},    {ui.zoomLabel, 7},     {ui.zoomSlider, 7},   {ui.zoomValueLabel, 7}};
+    for (const auto& [control, group] : groups) {
+        ui.layout->addControl(control, control->geometry(), group);
+    }
+    ui.layout->setFullRow(7, ui.zoomSlider);
+
+    ui.magnificationLabel = new QLabel(ui.scrollArea->viewport());
+    ui.magnificationLabel->setAutoFillBackground(true);
+    ui.magnificationLabel->setMargin(2);
+    ui.magnificationLabel->hide();
+
+    QWidget* const order[] = {ui.openButton,  ui.zoomSlider, ui.colourList,   ui.penWidthField,
+                              ui.actionGroup, ui.saveButton, ui.exportButton, ui.importButton,
+                              ui.undoButton,  ui.redoButton, ui.optionsButton};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    }
+
+    // For tests and for anyone inspecting the running window.
+    const std::pair<QWidget*, const char*> names[] = {{ui.band, "band"},
+                                                      {ui.scrollArea, "scrollArea"},
+                                                      {ui.view, "view"},
+                                                      {ui.openButton, "openButton"},
+                                                      {ui.zoomLabel, "zoomLabel"},
+                                                      {ui.zoomSlider, "zoomSlider"},
+                                                      {ui.colourList, "colourList"},
+                                                      {ui.colourLabel, "colourLabel"},
+                                                      {ui.penWidthField, "penWidthField"},
+                                                      {ui.penWidthLabel, "penWidthLabel"},
+                                                      {ui.stepLabel, "stepLabel"},
+                                                      {ui.actionGroup, "actionGroup"},
+                                                      {ui.saveButton, "saveButton"},
+                                                      {ui.exportButton, "exportButton"},
+                                                      {ui.importButton, "importButton"},
+                                                      {ui.undoButton, "undoButton"},
+                                                      {ui.redoButton, "redoButton"},
+                                                      {ui.magnificationLabel, "magnificationLabel"},
+                                                      {ui.zoomValueLabel, "zoomValueLabel"},
+                                                      {ui.optionsButton, "optionsButton"}};
+    for (const auto& [control, name] : names) {
+        control->setObjectName(QLatin1String(name));
+    }
+    ui.describe();
+    return ui;
+}
+
+// What a screen reader announces for each control, in the language spoken.
+void MainWindowControls::describe() {
+    const std::pair<QWidget*, const char*> names[] = {
+        {openButton, QT_TRANSLATE_NOOP("MainWindow", "Ouvrir une image")},
+        {zoomSlider, QT_TRANSLATE_NOOP("MainWindow", "Zoom")},
+        {colourList, QT_TRANSLATE_NOOP("MainWindow", "Couleur des contours des cercles")},
+        {penWidthField, QT_TRANSLATE_NOOP("MainWindow", "Epaisseur des cercles et des traits")},
+        {actionGroup, QT_TRANSLATE_NOOP("MainWindow", "Action")},
+        {saveButton, QT_TRANSLATE_NOOP("MainWindow", "Enregistrer l'image finale")},
+        {exportButton, QT_TRANSLATE_NOOP("MainWindow", "Exporter un fichier modifiable")},
+        {importButton, QT_TRANSLATE_NOOP("MainWindow", "Importer un fichier modifiable")},
+        {undoButton, QT_TRANSLATE_NOOP("MainWindow", "Annuler")},
+        {optionsButton, QT_TRANSLATE_NOOP("MainWindow", "Options de l'image")},
+        {redoButton, QT_TRANSLATE_NOOP("MainWindow", "Rétablir")},
+        {view, QT_TRANSLATE_NOOP("MainWindow", "Image et cercles")}};
+    for (const auto& [control, name] : names) {
+        control->setAccessibleName(translated(name));
+    }
+}
+
+void MainWindowControls::retranslate() {
+    const std::pair<QPushButton*, const char*> buttons[] = {
+        {openButton, QT_TRANSLATE_NOOP("MainWindow", "Ouvrir une image")},
+        {saveButton, QT_TRANSLATE_NOOP("MainWindow", "Enregistrer l'image finale")},
+        {exportButton, QT_TRANSLATE_NOOP("MainWindow", "Exporter un fichier modifiable")},
+        {importButton, QT_TRANSLATE_NOOP("MainWindow", "Importer un fichier modifiable")},
+        {optionsButton, QT_TRANSLATE_NOOP("MainWindow", "Options de l'image...")}};
+    for (const auto& [command, text] : buttons) {
+        // The tooltip ends with the command's shortcut, which stays.
+        const QString tip = command->toolTip();
+        const qsizetype keys = tip.lastIndexOf(QLatin1String(" ("));
+        command->setText(translated(text));
+        if (keys >= 0) {
+            command->setToolTip(command->text() + tip.mid(keys));
+        }
+    }
+    const std::pair<QLabel*, const char*> labels[] = {
+        {zoomLabel, QT_TRANSLATE_NOOP("MainWindow", "Zoom : ")},
+        {colourLabel, QT_TRANSLATE_NOOP("MainWindow", "Couleur des contours des cercles")},
+        {penWidthLabel, QT_TRANSLATE_NOOP("MainWindow", "Epaisseur des cercles et des traits")}};
+    for (const auto& [caption, text] : labels) {
+        caption->setText(translated(text));
+        fitToText(caption);
+    }
+    actionGroup->setTitle(translated("Action"));
+    for (qsizetype i = 0; i < actionGroup->buttons().size() && i < qsizetype(std::size(kActions));
+         ++i) {
+        actionGroup->buttons()[i]->setText(translated(kActions[i]));
+    }
+    describe();
+    layout->invalidate();
+}
+
+void MainWindowControls::showStep(const QString& caption) {
+    stepLabel->setText(caption);
+    fitToText(stepLabel);
+}
+
+void MainWindowControls::showZoom(int zoom) {
+    zoomValueLabel->setText(zoomText(zoom));
+    fitToText(zoomValueLabel);
+}
+
+void MainWindowControls::fitBand(int windowWidth) {
+    band->setFixedHeight(layout->heightForWidth(windowWidth));
+}
+
+}  // namespace lupora::app

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/Language.h"
+#include "app/PictureOptions.h"
+#include "document/Document.h"
+#include "platform/Dialogs.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace lupora::app {
+
+// What "Options de l'image" gives back when it is confirmed.
+struct OptionsChoice {
+    PictureOptions options;
+    Language language = Language::French;
+};
+
+// Everything modal the main window asks of the user: the file dialogs and boxes of
+// platform::Dialogs, and the window's own dialogs. The window calls this interface only: the
+// program's implementation shows the real dialogs (QtDialogs), and tests answer them headless.
+class WindowDialogs : public platform::Dialogs {
+  public:
+    // "Précision de l'image du grand cercle" over `parent`, for the callout at `index` of
+    // `work`: OK gives the callout the picture chosen, or gives it back its magnified detail;
+    // Annuler changes nothing.
+    virtual void editCalloutPicture(QWidget* parent, document::Work& work, std::size_t index) = 0;
+
+    // "Options de l'image" over `parent`, showing `current` and `language`; the choices made,
+    // or nothing when the dialog is cancelled.
+    virtual std::optional<OptionsChoice> chooseOptions(QWidget* parent,
+                                                       const PictureOptions& current,
+                                                       Language language) = 0;
+
+    // File work away from the window's thread, with its progress box over `parent` once it
+    // takes a while (see LongWork.h); what the work ended with, null when it succeeded.
+    virtual std::exception_ptr runLong(QWidget* parent, const QString& label, bool cancellable,
+                                       const std::function<void()>& work) = 0;
+};
+
+}  // namespace lupora::app
