@@ -15,7 +15,7 @@ using namespace lupora;
 
 void checkSplit(QChar delimiter, const QString& line) {
     QStringList fields;
-    archive::Split(delimiter, line, fields);
+    archive::splitFields(delimiter, line, fields);
     if (line.contains(u'"')) {
         return;  // quoted fields lose their quotes: no simple relation to check
     }

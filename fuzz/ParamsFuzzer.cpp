@@ -33,14 +33,14 @@ QString scratch() {
 }
 
 void checkLine(const QString& line) {
-    if (const std::optional<std::int32_t> value = platform::TryStrToInt(line)) {
-        if (platform::TryStrToInt(platform::IntToStr(*value)) != value) {
+    if (const std::optional<std::int32_t> value = platform::tryParseInteger(line)) {
+        if (platform::tryParseInteger(platform::decimalText(*value)) != value) {
             fuzz::broken("an accepted integer does not read back the same");
         }
     }
     try {
-        const platform::Colour colour = platform::StringToColor(line);
-        if (platform::StringToColor(platform::ColorToString(colour)) != colour) {
+        const platform::Colour colour = platform::parseColour(line);
+        if (platform::parseColour(platform::colourText(colour)) != colour) {
             fuzz::broken("an accepted colour does not read back the same");
         }
     } catch (const platform::Failure&) {

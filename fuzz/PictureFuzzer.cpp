@@ -1,4 +1,4 @@
-// Opening a picture: the input is the file the user picks, read by exifJPEGRotate (format by
+// Opening a picture: the input is the file the user picks, read by readUpright (format by
 // content, orientation, decoding by our JPEG decoder, Qt's readers or libheif, turning, laying on
 // white). Every picture opened is opaque and 32-bit; a JPEG turned while it is decoded must match
 // the same file decoded as stored and turned afterwards.
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     QImage picture;
     try {
-        pictures::exifJPEGRotate(path, picture);
+        pictures::readUpright(path, picture);
     } catch (const pictures::PictureError&) {
         return 0;
     }

@@ -51,12 +51,12 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString input = fuzz::writeInput(QStringLiteral("input.zip"), data, size);
     const QString folder = fuzz::workFolder() + QStringLiteral("/copy-fuzzfuzz");
-    if (!platform::DelDir(folder)) {
+    if (!platform::removeTree(folder)) {
         fuzz::broken("cannot empty the copy's folder");
     }
     platform::createFolder(folder);
     try {
-        archive::unZipFolder(folder, input, kLimits);
+        archive::unzipFolder(folder, input, kLimits);
     } catch (const platform::Failure&) {
         // Not a folder any program could have left: what was extracted is read all the same.
     }

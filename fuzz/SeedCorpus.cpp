@@ -275,7 +275,7 @@ void recoverySeeds(const Corpus& corpus, const QString& work) {
         copy.record(
             testing::withOutline(doc, {3, *platform::colourFromName(QStringLiteral("clBlue"))}));
         copy.flush();
-        archive::ZipFolder(copy.folder(), corpus.path(target, name));
+        archive::zipFolder(copy.folder(), corpus.path(target, name));
         copy.discard();
     };
     seed(testing::sampleDocument(), QStringLiteral("copy.zip"));

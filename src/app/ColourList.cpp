@@ -67,7 +67,7 @@ void ColourList::changeEvent(QEvent* event) {
 }
 
 void ColourList::addColour(platform::Colour colour) {
-    addItem(swatch(colour, iconSize()), platform::ColorToString(colour),
+    addItem(swatch(colour, iconSize()), platform::colourText(colour),
             QVariant::fromValue<uint>(colour));
 }
 

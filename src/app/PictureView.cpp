@@ -177,8 +177,8 @@ std::exception_ptr PictureView::compose(QImage& target, const QRect& region, con
                        ? platform::Rect{}
                        : platform::Rect{drawable.left(), drawable.top(), drawable.right() + 1,
                                         drawable.bottom() + 1});
-    canvas.Pen = pen_;
-    canvas.Brush = brush_;
+    canvas.pen = pen_;
+    canvas.brush = brush_;
     canvas_ = &canvas;
     std::exception_ptr failure;
     try {
@@ -189,8 +189,8 @@ std::exception_ptr PictureView::compose(QImage& target, const QRect& region, con
         failure = std::current_exception();
     }
     canvas_ = nullptr;
-    pen_ = canvas.Pen;
-    brush_ = canvas.Brush;
+    pen_ = canvas.pen;
+    brush_ = canvas.brush;
     if (failure) {
         // The scene will not be drawn: what it would have covered shows the surroundings too.
         for (int y = covered.top(); y <= covered.bottom(); ++y) {
@@ -227,15 +227,15 @@ std::exception_ptr PictureView::composeInBands(QImage& target, const QRect& regi
         Band& band = work[static_cast<std::size_t>(index)];
         platform::Canvas canvas(band.rows, region.left(), band.top);
         canvas.setClip({drawable.left(), band.top, drawable.right() + 1, band.bottom});
-        canvas.Pen = pen_;
-        canvas.Brush = brush_;
+        canvas.pen = pen_;
+        canvas.brush = brush_;
         try {
             onCompose(canvas);
         } catch (...) {
             band.failure = std::current_exception();
         }
-        band.pen = canvas.Pen;
-        band.brush = canvas.Brush;
+        band.pen = canvas.pen;
+        band.brush = canvas.brush;
     };
     uchar* const bits = target.bits();
     for (int index = 0; index < bands; ++index) {

@@ -52,17 +52,17 @@ class PictureView final : public QWidget {
 
     // A press in the view: the button, the modifier keys and the device pixel pressed,
     // counted from the view's top-left corner.
-    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)> onPress;
+    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> onPress;
 
     // The pointer moving over the view, with the modifier keys held then, at a device pixel of
     // it, and leaving it.
-    std::function<void(Qt::KeyboardModifiers, int X, int Y)> onPointerMove;
+    std::function<void(Qt::KeyboardModifiers, int x, int y)> onPointerMove;
     std::function<void()> onPointerLeave;
 
     // After a left press in the view, until its release: the pointer's moves and the release,
     // at device pixels counted from the view's corner, which may lie outside the view.
-    std::function<void(int X, int Y)> onDrag;
-    std::function<void(int X, int Y)> onRelease;
+    std::function<void(int x, int y)> onDrag;
+    std::function<void(int x, int y)> onRelease;
 
     // How the view's device pixels lie in its window right now.
     DeviceGrid grid() const;

@@ -15,7 +15,7 @@ SpinEdit::SpinEdit(int minValue, int maxValue, QWidget* parent)
 }
 
 int SpinEdit::value() const {
-    return platform::TryStrToInt(lineEdit()->text()).value_or(min_);
+    return platform::tryParseInteger(lineEdit()->text()).value_or(min_);
 }
 
 int SpinEdit::clamped(long long value) const {

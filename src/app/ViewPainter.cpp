@@ -79,8 +79,8 @@ void ViewPainter::compose(platform::Canvas& canvas) const {
     render::drawScene(doc_, canvas, scene.ratio, scene.outline, scene.rendering);
     // What the view shows beyond the scene: the view's canvas keeps its pen and brush for the
     // next paint, so they are left as the scene left them.
-    const platform::PenState pen = canvas.Pen;
-    const platform::BrushState brush = canvas.Brush;
+    const platform::PenState pen = canvas.pen;
+    const platform::BrushState brush = canvas.brush;
     if (scene.preview) {
         render::drawCallout(*scene.preview, doc_.work.background, canvas, scene.ratio,
                             scene.outline, scene.rendering);
@@ -93,8 +93,8 @@ void ViewPainter::compose(platform::Canvas& canvas) const {
                                  scene.rendering);
         render::drawCalloutLines(callout, canvas, scene.ratio, scene.outline, scene.rendering);
     }
-    canvas.Pen = pen;
-    canvas.Brush = brush;
+    canvas.pen = pen;
+    canvas.brush = brush;
 }
 
 // A box opened inside a paint would be painted over by the paints it causes, so it waits for

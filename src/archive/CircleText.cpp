@@ -28,31 +28,31 @@ QString quotedField(const QString& text, qsizetype& i) {
 
 }  // namespace
 
-void Split(QChar Delimiter, const QString& Str, QStringList& ListOfStrings) {
-    ListOfStrings.clear();
+void splitFields(QChar delimiter, const QString& text, QStringList& fields) {
+    fields.clear();
     qsizetype i = 0;
-    while (i < Str.size()) {
-        if (Str[i] == kQuote) {
-            ListOfStrings.append(quotedField(Str, i));
+    while (i < text.size()) {
+        if (text[i] == kQuote) {
+            fields.append(quotedField(text, i));
         } else {
             const qsizetype start = i;
-            while (i < Str.size() && Str[i] != Delimiter) {
+            while (i < text.size() && text[i] != delimiter) {
                 ++i;
             }
-            ListOfStrings.append(Str.mid(start, i - start));
+            fields.append(text.mid(start, i - start));
         }
-        if (i < Str.size() && Str[i] == Delimiter) {
+        if (i < text.size() && text[i] == delimiter) {
             ++i;
-            if (i == Str.size()) {
-                ListOfStrings.append(QString());
+            if (i == text.size()) {
+                fields.append(QString());
             }
         }
     }
 }
 
 QString circleText(const document::Circle& c) {
-    return platform::IntToStr(c.radius) + QLatin1Char('/') + platform::IntToStr(c.centre.x) +
-           QLatin1Char('/') + platform::IntToStr(c.centre.y);
+    return platform::decimalText(c.radius) + QLatin1Char('/') + platform::decimalText(c.centre.x) +
+           QLatin1Char('/') + platform::decimalText(c.centre.y);
 }
 
 QString calloutText(const document::Callout& pair) {
@@ -62,10 +62,10 @@ QString calloutText(const document::Callout& pair) {
 bool readCircleText(const QString& text, document::Circle& c, QStringList& faults) {
     try {
         QStringList fields;
-        Split(u'/', text, fields);
-        const std::int32_t radius = platform::StrToInt(platform::stringAt(fields, 0));
-        const std::int32_t x = platform::StrToInt(platform::stringAt(fields, 1));
-        const std::int32_t y = platform::StrToInt(platform::stringAt(fields, 2));
+        splitFields(u'/', text, fields);
+        const std::int32_t radius = platform::parseInteger(platform::stringAt(fields, 0));
+        const std::int32_t x = platform::parseInteger(platform::stringAt(fields, 1));
+        const std::int32_t y = platform::parseInteger(platform::stringAt(fields, 2));
         c = document::Circle{radius, {x, y}};
         return true;
     } catch (const platform::Failure& failure) {
@@ -77,7 +77,7 @@ bool readCircleText(const QString& text, document::Circle& c, QStringList& fault
 bool readCalloutText(const QString& text, document::Callout& pair, QStringList& faults) {
     try {
         QStringList fields;
-        Split(u'|', text, fields);
+        splitFields(u'|', text, fields);
         document::Circle working;
         readCircleText(platform::stringAt(fields, 0), working, faults);
         const document::Circle small = working;

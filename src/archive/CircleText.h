@@ -8,12 +8,12 @@
 
 namespace lupora::archive {
 
-// Cuts `Str` at every `Delimiter` into `ListOfStrings` (emptied first). Fields keep all their
+// Cuts `text` at every `delimiter` into `fields` (emptied first). Fields keep all their
 // characters, spaces included; empty fields stay, a delimiter at the very end adds an empty
-// last field, and an empty `Str` gives no field. A field that begins with a double quote runs to
+// last field, and an empty `text` gives no field. A field that begins with a double quote runs to
 // the closing quote, quotes removed and a doubled quote read as one; what follows the closing
 // quote up to the next delimiter makes a field of its own.
-void Split(QChar Delimiter, const QString& Str, QStringList& ListOfStrings);
+void splitFields(QChar delimiter, const QString& text, QStringList& fields);
 
 // "radius/x/y" in plain decimal ("12/340/256", "0/-3/7").
 QString circleText(const document::Circle& c);

@@ -20,7 +20,7 @@ namespace {
 // Entries an archive may hold besides one picture per pair line.
 constexpr qint64 kOtherEntries = 64;
 
-// All in lower case: unZipFolder extracts "FOND.BMP" or "Images/0.BMP" under these very names,
+// All in lower case: unzipFolder extracts "FOND.BMP" or "Images/0.BMP" under these very names,
 // which is how archives made where case is ignored still find their files here.
 const QString kBackground = QStringLiteral("fond.bmp");
 const QString kPairLines = QStringLiteral("cercles.txt");
@@ -28,13 +28,13 @@ const QString kParameters = QStringLiteral("params.txt");
 const QString kPictures = QStringLiteral("images");
 
 QString pictureEntry(qsizetype index) {
-    return kPictures + QLatin1Char('/') + platform::IntToStr(index) + QLatin1String(".bmp");
+    return kPictures + QLatin1Char('/') + platform::decimalText(index) + QLatin1String(".bmp");
 }
 
 // Starts the scratch folder afresh. One that cannot be emptied is an error: its old files would
 // otherwise be taken for the new ones.
 void emptyScratch(const QString& folder) {
-    if (!platform::DelDir(folder)) {
+    if (!platform::removeTree(folder)) {
         throw platform::Failure(
             platform::texts::cannotDeleteFolder(QDir::toNativeSeparators(folder)));
     }
@@ -51,9 +51,9 @@ QImage readPicture(const QString& path, std::uint64_t& budget) {
 document::Outline readOutline(const QString& path) {
     const QStringList lines = readTextLines(path);
     document::Outline settings;
-    settings.penWidth = std::clamp(platform::StrToInt(platform::stringAt(lines, 0)),
+    settings.penWidth = std::clamp(platform::parseInteger(platform::stringAt(lines, 0)),
                                    document::kMinPenWidth, document::kMaxPenWidth);
-    settings.colour = platform::StringToColor(platform::stringAt(lines, 1));
+    settings.colour = platform::parseColour(platform::stringAt(lines, 1));
     return settings;
 }
 
@@ -79,8 +79,8 @@ void writeWorkTexts(const document::Work& work, const QString& folder) {
         lines.append(calloutText(callout));
     }
     writeTextLines(dir.filePath(kPairLines), lines);
-    writeTextLines(dir.filePath(kParameters), {platform::IntToStr(work.outline.penWidth),
-                                               platform::ColorToString(work.outline.colour)});
+    writeTextLines(dir.filePath(kParameters), {platform::decimalText(work.outline.penWidth),
+                                               platform::colourText(work.outline.colour)});
 }
 
 document::Work readScratch(const QString& folder, const QSet<QString>& files,
@@ -122,14 +122,14 @@ void exportEditable(const document::Work& work, const platform::ScratchPlace& pl
     emptyScratch(place.folder);
     writeScratch(work, place.folder);
     platform::throwIfCancelled();
-    ZipFolder(place.folder, place.firstCopy);
+    zipFolder(place.folder, place.firstCopy);
 }
 
 ImportResult importEditable(const QString& path, const platform::ScratchPlace& place) {
     ImportResult result;
     try {
         emptyScratch(place.folder);
-        const QSet<QString> files = unZipFolder(
+        const QSet<QString> files = unzipFolder(
             place.folder, path, defaultExtractLimits(place.folder, kMaxPairLines + kOtherEntries));
         result.work = readScratch(place.folder, files, result.faults);
     } catch (...) {

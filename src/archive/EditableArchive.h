@@ -32,7 +32,7 @@ void writeScratch(const document::Work& work, const QString& folder);
 void writeWorkTexts(const document::Work& work, const QString& folder);
 
 // Reads the scratch folder back. `files` holds the relative paths that are there, in lower case
-// as unZipFolder extracts them: the names below are found whatever case the archive gave them.
+// as unzipFolder extracts them: the names below are found whatever case the archive gave them.
 // Malformed pair lines are added to `faults` as they are met and still add a pair, so `faults`
 // holds the lines read before a failure too; any other fault throws.
 document::Work readScratch(const QString& folder, const QSet<QString>& files,

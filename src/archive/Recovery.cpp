@@ -652,7 +652,7 @@ class RecoveryCopy::Writer {
 
             const QString name = QLatin1Char('g') + QString::number(++generation_);
             const QDir generation(folder.filePath(name));
-            platform::DelDir(generation.path());
+            platform::removeTree(generation.path());
             platform::createFolder(generation.path());
             platform::createFolder(generation.filePath(kPictures));
             if (background.isEmpty()) {
@@ -664,7 +664,7 @@ class RecoveryCopy::Writer {
                 if (!pictures[i].isEmpty()) {
                     linkOrCopy(pictures[i],
                                generation.filePath(kPictures + QLatin1Char('/') +
-                                                   platform::IntToStr(static_cast<qint64>(i)) +
+                                                   platform::decimalText(static_cast<qint64>(i)) +
                                                    QLatin1String(".bmp")));
                 }
             }
@@ -710,7 +710,7 @@ class RecoveryCopy::Writer {
             folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString& name : names) {
             if (name != kPointer && name != kBlobs && name != current_) {
-                platform::DelDir(folder.filePath(name));
+                platform::removeTree(folder.filePath(name));
             }
         }
         QSet<QString> keep;
@@ -721,7 +721,7 @@ class RecoveryCopy::Writer {
         for (const QString& name : blobs.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                                    QDir::NoDotAndDotDot)) {
             if (!keep.contains(name)) {
-                platform::DelDir(blobs.filePath(name));
+                platform::removeTree(blobs.filePath(name));
             }
         }
         blobs_ = currentBlobs_;
@@ -869,7 +869,7 @@ ImportResult readRecoveryCopy(const QString& folder) {
 
 bool removeRecoveryCopy(const QString& folder) {
     ::unlink(encoded(QDir(folder).filePath(kPointer)).constData());
-    return platform::DelDir(folder);
+    return platform::removeTree(folder);
 }
 
 }  // namespace lupora::archive

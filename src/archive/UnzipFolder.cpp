@@ -268,7 +268,7 @@ ExtractLimits defaultExtractLimits(const QString& destFolder, qint64 entries) {
                          entries};
 }
 
-QSet<QString> unZipFolder(const QString& destFolder, const QString& zipFile,
+QSet<QString> unzipFolder(const QString& destFolder, const QString& zipFile,
                           const ExtractLimits& limits) {
     const ZipPtr za = openForReading(zipFile);
     const std::vector<Entry> entries = checkedEntries(za.get(), zipFile, limits);

@@ -16,7 +16,7 @@ inline constexpr int kDeflateLevel = 1;
 // Writes `zipFile` from every file below `sourceFolder` (sub-folders included, links left out):
 // one Deflate entry per file, named by its path below the folder with "/" between parts. An
 // existing `zipFile` is replaced.
-void ZipFolder(const QString& sourceFolder, const QString& zipFile);
+void zipFolder(const QString& sourceFolder, const QString& zipFile);
 
 // How much an extraction may write. Sizes written in an archive are never trusted: the bytes
 // received are counted against these.
@@ -36,7 +36,7 @@ ExtractLimits defaultExtractLimits(const QString& destFolder, qint64 entries);
 // folder entry was, an entry larger than it declares, past the limits, or whose data or CRC is
 // wrong. Folder entries may repeat. Nothing is ever written through a link. Returns the relative
 // paths of the files written, in lower case ("images/0.bmp").
-QSet<QString> unZipFolder(const QString& destFolder, const QString& zipFile,
+QSet<QString> unzipFolder(const QString& destFolder, const QString& zipFile,
                           const ExtractLimits& limits);
 
 }  // namespace lupora::archive

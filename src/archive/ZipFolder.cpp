@@ -295,7 +295,7 @@ void writeEmptyArchive(const QString& zipFile) {
 
 }  // namespace
 
-void ZipFolder(const QString& sourceFolder, const QString& zipFile) {
+void zipFolder(const QString& sourceFolder, const QString& zipFile) {
     const QStringList files = filesBelow(sourceFolder);
     QFile::remove(zipFile);
     if (files.isEmpty()) {

@@ -129,7 +129,7 @@ document::Callout pairFrom(const QString& line) {
 PairPicture pairPictureFrom(const QString& value) {
     const qsizetype equals = value.indexOf(QLatin1Char('='));
     const std::optional<std::int32_t> index =
-        equals > 0 ? platform::TryStrToInt(value.left(equals)) : std::nullopt;
+        equals > 0 ? platform::tryParseInteger(value.left(equals)) : std::nullopt;
     if (!index || *index < 0 || equals + 1 >= value.size()) {
         refuse(QString::fromUtf8("L'option --pair-image attend N=FICHIER, N à partir de 0 : "
                                  "« %1 ».")
@@ -139,7 +139,7 @@ PairPicture pairPictureFrom(const QString& value) {
 }
 
 int penFrom(const QString& value) {
-    const std::optional<std::int32_t> width = platform::TryStrToInt(value);
+    const std::optional<std::int32_t> width = platform::tryParseInteger(value);
     if (!width || *width < document::kMinPenWidth || *width > document::kMaxPenWidth) {
         refuse(QString::fromUtf8("La largeur du trait (--pen) va de %1 à %2 : « %3 ».")
                    .arg(document::kMinPenWidth)
@@ -151,7 +151,7 @@ int penFrom(const QString& value) {
 
 platform::Colour colourFrom(const QString& value) {
     try {
-        return platform::StringToColor(value);
+        return platform::parseColour(value);
     } catch (const platform::Failure& failure) {
         refuse(QString::fromUtf8("Couleur refusée (--color) : %1").arg(failure.text()));
     }
@@ -185,7 +185,7 @@ pictures::SaveFormat formatNamed(const QString& value) {
 }
 
 int qualityFrom(const QString& value) {
-    const std::optional<std::int32_t> quality = platform::TryStrToInt(value);
+    const std::optional<std::int32_t> quality = platform::tryParseInteger(value);
     if (!quality || *quality < 1 || *quality > 100) {
         refuse(QString::fromUtf8("La qualité (--quality) va de 1 à 100 : « %1 ».").arg(value));
     }

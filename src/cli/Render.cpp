@@ -75,7 +75,7 @@ void checkPairIndices(const RenderRequest& request, const document::Work& work) 
 void givePictures(const RenderRequest& request, document::Work& work) {
     for (const PairPicture& picture : request.pairPictures) {
         QImage upright;
-        pictures::exifJPEGRotate(picture.file, upright);
+        pictures::readUpright(picture.file, upright);
         work.callouts[static_cast<std::size_t>(picture.index)].picture =
             pictures::centredSquare(upright);
     }

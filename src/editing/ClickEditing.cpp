@@ -29,9 +29,9 @@ u128 squaredDistance(const Point& a, const Point& b) {
 
 }  // namespace
 
-Point viewToPicture(int X, int Y, int zoom) {
+Point viewToPicture(int x, int y, int zoom) {
     const double ratio = zoom / 100.0;
-    return {toInt32(platform::rnd(X / ratio)), toInt32(platform::rnd(Y / ratio))};
+    return {toInt32(platform::rnd(x / ratio)), toInt32(platform::rnd(y / ratio))};
 }
 
 std::int32_t roundedDistance(const Point& a, const Point& b) {
@@ -153,8 +153,8 @@ std::vector<std::size_t> pairsAt(const document::Document& doc, const Point& p) 
     return hit;
 }
 
-PressRequest press(document::Document& doc, int X, int Y, int zoom, int action) {
-    const Point p = viewToPicture(X, Y, zoom);
+PressRequest press(document::Document& doc, int x, int y, int zoom, int action) {
+    const Point p = viewToPicture(x, y, zoom);
     switch (action) {
         case kAddCircles:
             stepEntry(doc, p);

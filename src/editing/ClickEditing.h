@@ -11,9 +11,9 @@ namespace lupora::editing {
 // What a press in the view does, by the index of the chosen action.
 enum Action { kAddCircles = 0, kDeleteCircles = 1, kPairPicture = 2, kAdjustCircles = 3 };
 
-// The picture pixel under view position (X, Y) at a zoom in percent: each coordinate divided
+// The picture pixel under view position (x, y) at a zoom in percent: each coordinate divided
 // by zoom / 100 and rounded, an exact half going to the even integer.
-document::Point viewToPicture(int X, int Y, int zoom);
+document::Point viewToPicture(int x, int y, int zoom);
 
 // The integer nearest to the distance between two points; exact for any 32-bit coordinates.
 std::int32_t roundedDistance(const document::Point& a, const document::Point& b);
@@ -61,10 +61,10 @@ struct PressRequest {
     std::vector<std::size_t> pictures;
 };
 
-// A press in the view at device position (X, Y): the chosen action at the picture pixel under
+// A press in the view at device position (x, y): the chosen action at the picture pixel under
 // it. An entry step changes the document at once; the other actions return what to ask. The
 // caller repaints the view afterwards, whatever happened.
-PressRequest press(document::Document& doc, int X, int Y, int zoom, int action);
+PressRequest press(document::Document& doc, int x, int y, int zoom, int action);
 
 // Removes the pair at `index`, whose picture goes with it unless another copy holds it.
 void removePair(document::Document& doc, std::size_t index);

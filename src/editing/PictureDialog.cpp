@@ -180,7 +180,7 @@ void PictureDialog::browse() {
     }
     ownPictureBox->setChecked(true);
     QImage upright;
-    pictures::exifJPEGRotate(openDialog.fileName, upright);
+    pictures::readUpright(openDialog.fileName, upright);
     pending_ = pictures::centredSquare(upright);
 }
 

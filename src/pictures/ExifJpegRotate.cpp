@@ -92,7 +92,7 @@ QImage readUpright(const QString& path) {
 
 }  // namespace
 
-void exifJPEGRotate(const QString& image, QImage& upright) {
+void readUpright(const QString& image, QImage& upright) {
     upright = readUpright(image);
 }
 

@@ -14,6 +14,6 @@ namespace lupora::pictures {
 // read: anything else is no picture the program reads, and a JPEG that the decoder refuses is
 // said to be so too, followed by the decoder's own "Erreur JPEG #n". `upright` is then left as it
 // was.
-void exifJPEGRotate(const QString& image, QImage& upright);
+void readUpright(const QString& image, QImage& upright);
 
 }  // namespace lupora::pictures

@@ -25,7 +25,7 @@ QString savePictureFilter() {
 
 void openPicture(document::Document& doc, const QString& path) {
     QImage upright;
-    exifJPEGRotate(path, upright);
+    readUpright(path, upright);
     doc.replaceBackground(std::move(upright), readSourceMetadata(path));
 }
 

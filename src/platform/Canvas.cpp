@@ -223,7 +223,7 @@ void Canvas::fillRowSpan(i64 y, i64 left, i64 right, QRgb pixel) {
     std::fill(line + (left - originX_), line + (right - originX_) + 1, pixel);
 }
 
-void Canvas::Ellipse(i64 x1, i64 y1, i64 x2, i64 y2) {
+void Canvas::ellipse(i64 x1, i64 y1, i64 x2, i64 y2) {
     x1 = clampCoord(x1);
     y1 = clampCoord(y1);
     x2 = clampCoord(x2);
@@ -238,12 +238,12 @@ void Canvas::Ellipse(i64 x1, i64 y1, i64 x2, i64 y2) {
     if (shape.empty() || clip_.isEmpty()) {
         return;
     }
-    const i64 grow = effectivePenWidth(Pen.Width) - 1;
+    const i64 grow = effectivePenWidth(pen.width) - 1;
     const EllipseSet outer = shape.grown(grow);
     const EllipseSet inner = shape.grown(-grow);
 
-    if (Brush.Style == BrushStyle::bsSolid) {
-        const QRgb fill = opaque(resolveColour(Brush.Color));
+    if (brush.style == BrushStyle::Solid) {
+        const QRgb fill = opaque(resolveColour(brush.colour));
         const i64 first = std::max(shape.firstRow(), clip_.top);
         const i64 last = std::min(shape.lastRow(), clip_.bottom - 1);
         for (i64 y = first; y <= last; ++y) {
@@ -254,7 +254,7 @@ void Canvas::Ellipse(i64 x1, i64 y1, i64 x2, i64 y2) {
         }
     }
 
-    const QRgb ink = opaque(resolveColour(Pen.Color));
+    const QRgb ink = opaque(resolveColour(pen.colour));
     const i64 first = std::max(outer.firstRow(), clip_.top);
     const i64 last = std::min(outer.lastRow(), clip_.bottom - 1);
     InteriorRows interior(inner, first);
@@ -273,20 +273,20 @@ void Canvas::Ellipse(i64 x1, i64 y1, i64 x2, i64 y2) {
     }
 }
 
-void Canvas::MoveTo(i64 x, i64 y) {
+void Canvas::moveTo(i64 x, i64 y) {
     penX_ = clampCoord(x);
     penY_ = clampCoord(y);
 }
 
-void Canvas::LineTo(i64 x, i64 y) {
+void Canvas::lineTo(i64 x, i64 y) {
     x = clampCoord(x);
     y = clampCoord(y);
     const i64 x0 = penX_;
     const i64 y0 = penY_;
     penX_ = x;
     penY_ = y;
-    const QRgb ink = opaque(resolveColour(Pen.Color));
-    const int width = effectivePenWidth(Pen.Width);
+    const QRgb ink = opaque(resolveColour(pen.colour));
+    const int width = effectivePenWidth(pen.width);
     if (clip_.isEmpty()) {
         return;
     }
@@ -391,11 +391,11 @@ void Canvas::drawWideLine(i64 x0, i64 y0, i64 x1, i64 y1, int width, QRgb ink) {
     }
 }
 
-void Canvas::StretchDraw(const Rect& dest, const QImage& graphic) {
-    StretchDraw(dest, graphic, {});
+void Canvas::stretchDraw(const Rect& dest, const QImage& graphic) {
+    stretchDraw(dest, graphic, {});
 }
 
-void Canvas::StretchDraw(const Rect& destIn, const QImage& graphic,
+void Canvas::stretchDraw(const Rect& destIn, const QImage& graphic,
                          std::span<const RowRun> leaveOut) {
     if (graphic.isNull() || graphic.width() == 0 || graphic.height() == 0) {
         return;

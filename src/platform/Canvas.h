@@ -32,31 +32,31 @@ struct RowRun {
     std::int64_t right = 0;
 };
 
-enum class BrushStyle { bsSolid, bsClear };
+enum class BrushStyle { Solid, Clear };
 
 struct PenState {
-    Colour Color = clBlack;
-    int Width = 1;
+    Colour colour = clBlack;
+    int width = 1;
 };
 
 struct BrushState {
-    BrushStyle Style = BrushStyle::bsSolid;
-    Colour Color = clWhite;
+    BrushStyle style = BrushStyle::Solid;
+    Colour colour = clWhite;
 };
 
 // A drawing surface over a 32-bit QImage with a pen, a brush and a current position, and the
 // drawing operations the composition needs, each with exact pixel semantics:
 //
-// - Ellipse(X1, Y1, X2, Y2) covers the pixels whose centres lie in the closed ellipse inscribed
-//   in the pixels X1..X2-1, Y1..Y2-1 (the right and bottom edges are not part of the figure).
+// - ellipse(x1, y1, x2, y2) covers the pixels whose centres lie in the closed ellipse inscribed
+//   in the pixels x1..x2-1, y1..y2-1 (the right and bottom edges are not part of the figure).
 //   With a 1-pixel pen the outline is the border of that set (its pixels with a 4-neighbour
 //   outside it); a pen of width w is centred on it: the set for the box grown by (w-1)/2 on
 //   every side, less the inside of the set for the box shrunk by as much. A solid brush fills
 //   the set under the outline. A reversed rectangle is normalised; an empty one draws nothing.
-// - MoveTo/LineTo: a 1-pixel line is the classic digital line from the current position
-//   towards (X, Y), the end point itself not painted. A wider pen paints every pixel whose
+// - moveTo/lineTo: a 1-pixel line is the classic digital line from the current position
+//   towards (x, y), the end point itself not painted. A wider pen paints every pixel whose
 //   centre lies within w/2 of the segment (round ends).
-// - StretchDraw scales without smoothing: each destination pixel takes the source pixel under
+// - stretchDraw scales without smoothing: each destination pixel takes the source pixel under
 //   its centre (see NearestScaling).
 //
 // Canvas pixel (x, y) is pixel (x - originX, y - originY) of the target image, so a small image
@@ -67,20 +67,20 @@ class Canvas {
   public:
     explicit Canvas(QImage& target, std::int64_t originX = 0, std::int64_t originY = 0);
 
-    PenState Pen;
-    BrushState Brush;
+    PenState pen;
+    BrushState brush;
 
     // Restricts painting to a part of the canvas (in canvas coordinates).
     void setClip(const Rect& clip);
     const Rect& clip() const { return clip_; }
 
-    void Ellipse(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
-    void MoveTo(std::int64_t x, std::int64_t y);
-    void LineTo(std::int64_t x, std::int64_t y);
-    void StretchDraw(const Rect& dest, const QImage& graphic);
+    void ellipse(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+    void moveTo(std::int64_t x, std::int64_t y);
+    void lineTo(std::int64_t x, std::int64_t y);
+    void stretchDraw(const Rect& dest, const QImage& graphic);
     // The same, leaving out the given runs (sorted by row, then column, not overlapping): a
     // caller that will paint them over opaquely saves their cost.
-    void StretchDraw(const Rect& dest, const QImage& graphic, std::span<const RowRun> leaveOut);
+    void stretchDraw(const Rect& dest, const QImage& graphic, std::span<const RowRun> leaveOut);
 
     // Direct access for routines that write pixels themselves: where canvas (0, 0) lies in the
     // image. scanLine(y) is the image row of canvas row y; canvas pixel x of it is at index
@@ -167,7 +167,7 @@ void forEachNearestSourceIndex(std::int64_t first, std::int64_t count, std::int6
 // size mirrors. The source columns of the visible destination columns are stepped once, then
 // each row is copied through them.
 //
-// The canvas's StretchDraw and the composition's discs both scale this way and differ only in
+// The canvas's stretchDraw and the composition's discs both scale this way and differ only in
 // what becomes of each source pixel (a disc leaves out its transparent colour), so the caller
 // says that with `put`; being a template argument, it is inlined into the copy loop.
 class NearestScaling {

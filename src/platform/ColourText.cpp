@@ -4,18 +4,18 @@
 
 namespace lupora::platform {
 
-QString ColorToString(Colour colour) {
+QString colourText(Colour colour) {
     if (std::optional<QString> name = colourName(colour)) {
         return *name;
     }
     return QStringLiteral("$%1").arg(colour, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-Colour StringToColor(const QString& text) {
+Colour parseColour(const QString& text) {
     if (const std::optional<Colour> named = colourFromName(text)) {
         return *named;
     }
-    return static_cast<Colour>(StrToInt(text));
+    return static_cast<Colour>(parseInteger(text));
 }
 
 }  // namespace lupora::platform

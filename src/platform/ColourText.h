@@ -7,11 +7,11 @@
 namespace lupora::platform {
 
 // The colour's name ("clRed"), or for a value without one "$" and its 8 hexadecimal digits in
-// capitals ("$00123456"), which StringToColor reads back to the same value.
-QString ColorToString(Colour colour);
+// capitals ("$00123456"), which parseColour reads back to the same value.
+QString colourText(Colour colour);
 
-// A colour name in any case ("CLRED"), else the 32-bit pattern of an integer as StrToInt reads
+// A colour name in any case ("CLRED"), else the 32-bit pattern of an integer as parseInteger reads
 // it ("255", "$000000FF", "-1"). Anything else fails with the integer conversion's text.
-Colour StringToColor(const QString& text);
+Colour parseColour(const QString& text);
 
 }  // namespace lupora::platform

@@ -144,8 +144,8 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-bool DelDir(const QString& Dir) {
-    const QFileInfo info(QDir::cleanPath(Dir));
+bool removeTree(const QString& folder) {
+    const QFileInfo info(QDir::cleanPath(folder));
     const QByteArray parent = QFile::encodeName(info.absolutePath());
     const QByteArray name = QFile::encodeName(info.fileName());
     if (name.isEmpty() || name == "." || name == "..") {

@@ -32,11 +32,11 @@ class UniqueFd {
 // Writes all of `data` to `fd`, going on after interruptions; errno tells why when false.
 bool writeAll(int fd, const char* data, std::size_t size);
 
-// Deletes the folder `Dir` with everything inside it, for good and without asking. A link met
-// on the way is deleted itself, never followed, so nothing outside the folder can go; a `Dir`
-// that is itself a link loses the link only. True when nothing is left of `Dir` (also when it
+// Deletes the folder `folder` with everything inside it, for good and without asking. A link met
+// on the way is deleted itself, never followed, so nothing outside the folder can go; a `folder`
+// that is itself a link loses the link only. True when nothing is left of `folder` (also when it
 // did not exist).
-bool DelDir(const QString& Dir);
+bool removeTree(const QString& folder);
 
 // Creates one folder; an existing folder is fine. Fails with the system's reason otherwise.
 void createFolder(const QString& path);

@@ -32,7 +32,7 @@ qsizetype hexPrefix(const QString& text, qsizetype i) {
 
 }  // namespace
 
-std::optional<std::int32_t> TryStrToInt(const QString& text) {
+std::optional<std::int32_t> tryParseInteger(const QString& text) {
     qsizetype i = 0;
     while (i < text.size() && text[i] == u' ') {
         ++i;
@@ -65,8 +65,8 @@ std::optional<std::int32_t> TryStrToInt(const QString& text) {
     return static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
 }
 
-std::int32_t StrToInt(const QString& text) {
-    if (const std::optional<std::int32_t> value = TryStrToInt(text)) {
+std::int32_t parseInteger(const QString& text) {
+    if (const std::optional<std::int32_t> value = tryParseInteger(text)) {
         return *value;
     }
     throw Failure(texts::notAnInteger(text));
@@ -79,7 +79,7 @@ const QString& stringAt(const QStringList& list, qsizetype index) {
     return list[index];
 }
 
-QString IntToStr(std::int64_t value) {
+QString decimalText(std::int64_t value) {
     return QString::number(value);
 }
 

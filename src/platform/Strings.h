@@ -14,15 +14,15 @@ namespace lupora::platform {
 // - nothing after the digits, not even a space.
 // A decimal value must fit a signed 32-bit integer. A hexadecimal value is a 32-bit pattern:
 // up to FFFFFFFF, read as its signed value ("$FFFFFFFF" is -1), a "-" negating it.
-std::optional<std::int32_t> TryStrToInt(const QString& text);
+std::optional<std::int32_t> tryParseInteger(const QString& text);
 
-// TryStrToInt, failing with "'text' n'est pas une valeur entière correcte".
-std::int32_t StrToInt(const QString& text);
+// tryParseInteger, failing with "'text' n'est pas une valeur entière correcte".
+std::int32_t parseInteger(const QString& text);
 
 // The item at `index`, failing with "Index de liste hors limites (index)" when there is none.
 const QString& stringAt(const QStringList& list, qsizetype index);
 
 // Plain decimal: "-" for negative values, no leading zeros, no grouping.
-QString IntToStr(std::int64_t value);
+QString decimalText(std::int64_t value);
 
 }  // namespace lupora::platform

@@ -25,7 +25,7 @@ constexpr QRgb kTransparentKey = platform::plainColourPixel(kDiscTransparent) & 
 void drawCentreMarker(const document::Point& centre, Canvas& canvas_, double ratio) {
     const i64 mx = rnd(ratio * centre.x);
     const i64 my = rnd(ratio * centre.y);
-    canvas_.Ellipse(mx - 3, my - 3, mx + 3, my + 3);
+    canvas_.ellipse(mx - 3, my - 3, mx + 3, my + 3);
 }
 
 // Whether pixel (x, y) of a disc square lies outside the disc of radius m centred on (m, m).
@@ -269,12 +269,12 @@ void drawConnector(const document::Callout& pair, Canvas& canvas_, double ratio,
     for (std::size_t i = 0; i < count; ++i) {
         if (options.smooth) {
             smooth::segment(canvas_, ratio * ends[i][0], ratio * ends[i][1], ratio * ends[i][2],
-                            ratio * ends[i][3], std::max(canvas_.Pen.Width, 1),
-                            platform::resolveColour(canvas_.Pen.Color));
+                            ratio * ends[i][3], std::max(canvas_.pen.width, 1),
+                            platform::resolveColour(canvas_.pen.colour));
         } else {
             const Segment s = rounded(ends[i], ratio);
-            canvas_.MoveTo(s.x0, s.y0);
-            canvas_.LineTo(s.x1, s.y1);
+            canvas_.moveTo(s.x0, s.y0);
+            canvas_.lineTo(s.x1, s.y1);
         }
     }
 }
@@ -283,17 +283,17 @@ void drawConnector(const document::Callout& pair, Canvas& canvas_, double ratio,
 void compose(const document::Work& work, const document::Entry* entry, Canvas& canvas_,
              double ratio, const document::Outline& outline, const RenderOptions& options) {
     const QImage& background = work.background;
-    canvas_.StretchDraw(
+    canvas_.stretchDraw(
         Rect{0, 0, rnd(ratio * background.width()), rnd(ratio * background.height())}, background,
         hiddenByDiscs(work, canvas_, ratio, options.smooth));
 
-    canvas_.Pen.Color = outline.colour;
-    canvas_.Brush.Style = BrushStyle::bsSolid;
-    canvas_.Brush.Color = outline.colour;
+    canvas_.pen.colour = outline.colour;
+    canvas_.brush.style = BrushStyle::Solid;
+    canvas_.brush.colour = outline.colour;
     if (entry != nullptr && entry->step == document::kSmallRadius) {
         drawCentreMarker(entry->detail.centre, canvas_, ratio);
     }
-    canvas_.Brush.Style = BrushStyle::bsClear;
+    canvas_.brush.style = BrushStyle::Clear;
     if (entry != nullptr && entry->step > document::kSmallRadius && entry->detail.radius > 0) {
         drawCircle(entry->detail, canvas_, ratio, outline);
     }
@@ -310,18 +310,18 @@ void compose(const document::Work& work, const document::Entry* entry, Canvas& c
 
 void drawCircle(const document::Circle& c, Canvas& canvas_, double ratio,
                 const document::Outline& outline, const RenderOptions& options) {
-    canvas_.Pen.Color = outline.colour;
-    canvas_.Pen.Width = outline.penWidth;
-    canvas_.Brush.Style = BrushStyle::bsClear;
+    canvas_.pen.colour = outline.colour;
+    canvas_.pen.width = outline.penWidth;
+    canvas_.brush.style = BrushStyle::Clear;
     if (options.smooth) {
         smooth::ring(canvas_, ratio * c.centre.x, ratio * c.centre.y, ratio * c.radius,
-                     std::max(canvas_.Pen.Width, 1), platform::resolveColour(canvas_.Pen.Color));
+                     std::max(canvas_.pen.width, 1), platform::resolveColour(canvas_.pen.colour));
         return;
     }
     const i64 cx = rnd(ratio * c.centre.x);
     const i64 cy = rnd(ratio * c.centre.y);
     const i64 s = rnd(ratio * c.radius);
-    canvas_.Ellipse(cx - s, cy - s, cx + s + 1, cy + s + 1);
+    canvas_.ellipse(cx - s, cy - s, cx + s + 1, cy + s + 1);
 }
 
 bool joiningLine(const document::Callout& pair, double ratio, Segment& out) {

@@ -123,7 +123,7 @@ TEST(ViewBands, LayTheSurroundingsWhereTheSceneDoesNotCover) {
     QImage solid(1, 1, QImage::Format_RGB32);
     solid.fill(scene);
     view.onCompose = [&](platform::Canvas& canvas) {
-        canvas.StretchDraw(
+        canvas.stretchDraw(
             {covered.left(), covered.top(), covered.right() + 1, covered.bottom() + 1}, solid);
     };
     bool failing = false;

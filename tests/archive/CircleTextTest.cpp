@@ -37,7 +37,7 @@ class SplitRows : public ::testing::TestWithParam<SplitRow> {};
 
 TEST_P(SplitRows, CutsAtEveryDelimiter) {
     QStringList fields{QStringLiteral("left over from before")};
-    Split(QLatin1Char(GetParam().delimiter), QString::fromLatin1(GetParam().text), fields);
+    splitFields(QLatin1Char(GetParam().delimiter), QString::fromLatin1(GetParam().text), fields);
     EXPECT_EQ(fields, GetParam().fields);
 }
 

@@ -133,7 +133,7 @@ TEST_F(EntryCase, LettersBeyondAsciiKeepTheirCase) {
     QDir().mkpath(path("out"));
 
     const QSet<QString> written =
-        unZipFolder(path("out"), path("travail.lup"), ExtractLimits{1 << 20, 20});
+        unzipFolder(path("out"), path("travail.lup"), ExtractLimits{1 << 20, 20});
 
     const QStringList names = {"images/É.bmp", "images/é.bmp", "images/\u212A.bmp", "images/k.bmp",
                                "images/Ä.txt"};
@@ -164,7 +164,7 @@ TEST_F(EntryCase, ClashRefusedBeforeAnyFileIsWritten) {
     QDir().mkpath(path("out"));
 
     try {
-        unZipFolder(path("out"), path("travail.lup"), ExtractLimits{1 << 20, 20});
+        unzipFolder(path("out"), path("travail.lup"), ExtractLimits{1 << 20, 20});
         ADD_FAILURE() << "no failure";
     } catch (const platform::Failure& failure) {
         EXPECT_EQ(failure.text(), texts::entryTwice("PARAMS.TXT"));

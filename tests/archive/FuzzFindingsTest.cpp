@@ -84,7 +84,7 @@ void readBmp(const QString& file) {
 void openPicture(const QString& file) {
     QImage upright = testing::positionCoded(3, 2);
     try {
-        pictures::exifJPEGRotate(file, upright);
+        pictures::readUpright(file, upright);
         EXPECT_EQ(upright.format(), QImage::Format_RGB32);
     } catch (const pictures::PictureError& e) {
         EXPECT_FALSE(QString::fromUtf8(e.what()).isEmpty());

@@ -287,7 +287,7 @@ class ExtractionLimits : public ::testing::Test {
 
 TEST_F(ExtractionLimits, StopsPastTheTotalSize) {
     try {
-        unZipFolder(temp.filePath("out"), temp.filePath("a.zip"), ExtractLimits{1000, 10});
+        unzipFolder(temp.filePath("out"), temp.filePath("a.zip"), ExtractLimits{1000, 10});
         ADD_FAILURE() << "no failure";
     } catch (const platform::Failure& failure) {
         EXPECT_EQ(failure.text(), texts::archiveTooLarge(1000));
@@ -296,7 +296,7 @@ TEST_F(ExtractionLimits, StopsPastTheTotalSize) {
 
 TEST_F(ExtractionLimits, RefusesTooManyEntriesBeforeWritingAny) {
     try {
-        unZipFolder(temp.filePath("out"), temp.filePath("a.zip"), ExtractLimits{100000, 2});
+        unzipFolder(temp.filePath("out"), temp.filePath("a.zip"), ExtractLimits{100000, 2});
         ADD_FAILURE() << "no failure";
     } catch (const platform::Failure& failure) {
         EXPECT_EQ(failure.text(), texts::tooManyEntries(2));
@@ -306,7 +306,7 @@ TEST_F(ExtractionLimits, RefusesTooManyEntriesBeforeWritingAny) {
 
 TEST_F(ExtractionLimits, WithinTheLimitsWritesEveryFile) {
     const QSet<QString> written =
-        unZipFolder(temp.filePath("out"), temp.filePath("a.zip"), ExtractLimits{1201, 3});
+        unzipFolder(temp.filePath("out"), temp.filePath("a.zip"), ExtractLimits{1201, 3});
     EXPECT_EQ(written, (QSet<QString>{"a", "b", "c"}));
     EXPECT_EQ(testing::readBytes(temp.filePath("out/b")), QByteArray(600, 'b'));
 }

@@ -195,7 +195,7 @@ class ColourKept : public ArchiveCommands,
 TEST_P(ColourKept, ColourComesBackExactly) {
     exportTo(document::Document{}, 4, GetParam(), path("c.lup"));
     EXPECT_EQ(contentsOf(path("c.lup")).at("params.txt").data,
-              "4\r\n" + platform::ColorToString(GetParam()).toLatin1() + "\r\n");
+              "4\r\n" + platform::colourText(GetParam()).toLatin1() + "\r\n");
     document::Document doc;
     const std::optional<document::Outline> settings = importFrom(doc, path("c.lup"));
     ASSERT_TRUE(settings.has_value());
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, ColourKept,
                                            platform::Colour{0xFFFFFFFF}),
                          [](const auto& info) {
                              // "$00123456" as x00123456, names as they are (clNone).
-                             return platform::ColorToString(info.param)
+                             return platform::colourText(info.param)
                                  .replace(QLatin1Char('$'), QLatin1Char('x'))
                                  .toStdString();
                          });

@@ -56,7 +56,7 @@ void makeInputs(const RenderFolder& folder) {
     window.pressPair(4, 100, 10, 10, 90, 60);
     window.givePicture(1, folder.path("tall.jpg"));
     window.setPen(5);
-    window.setColour(platform::StringToColor("clGreen"));
+    window.setColour(platform::parseColour("clGreen"));
     window.exportTo(folder.path("work.lup"));
     QDir(folder.path(".temp")).removeRecursively();
     QDir().mkpath(folder.path(".temp"));
@@ -124,7 +124,7 @@ void doAsWindow(const SameAsWindowRow& row, const RenderFolder& folder, WindowSe
         window.setPen(QString::fromUtf8(row.pen).toInt());
     }
     if (*row.colour != '\0') {
-        window.setColour(platform::StringToColor(QString::fromUtf8(row.colour)));
+        window.setColour(platform::parseColour(QString::fromUtf8(row.colour)));
     }
 }
 
@@ -133,7 +133,7 @@ std::map<QString, QByteArray> entriesOf(const QString& archivePath, const QStrin
     QDir().mkpath(folder);
     std::map<QString, QByteArray> entries;
     for (const QString& name :
-         archive::unZipFolder(folder, archivePath, archive::defaultExtractLimits(folder, 100))) {
+         archive::unzipFolder(folder, archivePath, archive::defaultExtractLimits(folder, 100))) {
         entries[name] = fileBytes(folder + "/" + name);
     }
     return entries;

@@ -41,7 +41,7 @@ class PictureFile : public ::testing::Test {
 
     QImage opened(const QString& file) {
         QImage upright;
-        exifJPEGRotate(file, upright);
+        readUpright(file, upright);
         EXPECT_EQ(upright.format(), QImage::Format_RGB32);
         return upright;
     }
@@ -312,7 +312,7 @@ TEST_F(PictureFile, PictureWhosePixelsCannotBeAllocatedIsRefused) {
     QString error;
     {
         const AddressSpaceLimit limit(64u << 20);
-        error = errorOf([&] { exifJPEGRotate(path(QStringLiteral("big.jpg")), upright); });
+        error = errorOf([&] { readUpright(path(QStringLiteral("big.jpg")), upright); });
     }
     EXPECT_TRUE(error.startsWith(
         QStringLiteral("Mémoire insuffisante pour une image de 12000 × 8400 pixels")))
@@ -379,7 +379,7 @@ class RefusedFile : public PictureFile, public ::testing::WithParamInterface<Ref
 TEST_P(RefusedFile, GivesAFrenchMessageAndLeavesThePictureAlone) {
     const QString file = GetParam().makeFile(dir_);
     QImage upright = positionCoded(3, 2);
-    const QString error = errorOf([&] { exifJPEGRotate(file, upright); });
+    const QString error = errorOf([&] { readUpright(file, upright); });
     EXPECT_TRUE(error.startsWith(GetParam().message)) << error.toStdString();
     EXPECT_EQ(firstDifference(upright, positionCoded(3, 2)), QString());
 }

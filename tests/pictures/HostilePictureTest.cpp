@@ -28,7 +28,7 @@ TEST(HostilePicture, ProgressiveFileWithThousandsOfScansIsRefused) {
     writeJpeg(path, positionCoded(16, 16), JpegStorage::Progressive);
     writeAll(path, withLastScanRepeated(readAll(path), 1000));
     QImage upright = positionCoded(3, 2);
-    EXPECT_EQ(errorOf([&] { exifJPEGRotate(path, upright); }),
+    EXPECT_EQ(errorOf([&] { readUpright(path, upright); }),
               QString::fromUtf8("Fichier JPEG refusé : plus de 1000 passes de décodage."));
     EXPECT_EQ(firstDifference(upright, positionCoded(3, 2)), QString());
 }
@@ -39,7 +39,7 @@ TEST(HostilePicture, ProgressiveFileWithAFewRepeatedScansStillOpens) {
     writeJpeg(path, positionCoded(16, 16), JpegStorage::Progressive);
     writeAll(path, withLastScanRepeated(readAll(path), 20));
     QImage upright;
-    EXPECT_EQ(errorOf([&] { exifJPEGRotate(path, upright); }), QStringLiteral("no error"));
+    EXPECT_EQ(errorOf([&] { readUpright(path, upright); }), QStringLiteral("no error"));
     EXPECT_EQ(upright.size(), QSize(16, 16));
 }
 

@@ -74,7 +74,7 @@ TEST(JpegEncoder, DecodedPixelsAreCloseToThePicture) {
     QTemporaryDir dir;
     const QImage picture = photoLike(160, 96);
     QImage decoded;
-    exifJPEGRotate(encodedFile(dir, picture), decoded);
+    readUpright(encodedFile(dir, picture), decoded);
     EXPECT_LT(meanDifference(decoded, picture), 2.0);
 }
 

@@ -175,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Metadata, TheSavedJpegHasTheSamePixelsWithOrWithoutMetadata) {
     QImage kept, stripped;
-    exifJPEGRotate(saved(QStringLiteral("k.jpg"), MetadataChoice::Keep), kept);
-    exifJPEGRotate(saved(QStringLiteral("s.jpg"), MetadataChoice::StripAll), stripped);
+    readUpright(saved(QStringLiteral("k.jpg"), MetadataChoice::Keep), kept);
+    readUpright(saved(QStringLiteral("s.jpg"), MetadataChoice::StripAll), stripped);
     EXPECT_EQ(kept.size(), QSize(32, 48)) << "not turned again on reading";
     EXPECT_EQ(firstDifference(kept, stripped), QString());
 }

@@ -137,7 +137,7 @@ TEST_F(PictureCommands, SaveWritesTheComposedPictureAtFullSize) {
 
     EXPECT_EQ(entries(), QStringList{QStringLiteral("final.jpg")});
     QImage saved;
-    exifJPEGRotate(path(QStringLiteral("final.jpg")), saved);
+    readUpright(path(QStringLiteral("final.jpg")), saved);
     const QImage composed = composeFinalPicture(withOutline(doc_, outline_));
     ASSERT_EQ(saved.size(), QSize(120, 80));
     // Close to the composition, thin outlines softened by the compression.

@@ -39,7 +39,7 @@ using namespace lupora::testing;
 
 QImage opened(const QString& file) {
     QImage upright;
-    exifJPEGRotate(file, upright);
+    readUpright(file, upright);
     EXPECT_EQ(upright.format(), QImage::Format_RGB32);
     return upright;
 }
@@ -520,7 +520,7 @@ TEST_P(RefusedFormat, GivesAFrenchMessageAndLeavesThePictureAlone) {
     ASSERT_EQ(problem, QString());
     QImage upright = positionCoded(3, 2);
     platform::capAvailableMemory(kStandInMemory);
-    const QString error = errorOf([&] { exifJPEGRotate(file, upright); });
+    const QString error = errorOf([&] { readUpright(file, upright); });
     platform::capAvailableMemory(0);
     if (row.prefixOnly) {
         EXPECT_TRUE(error.startsWith(row.message)) << error.toStdString();
@@ -548,7 +548,7 @@ TEST_F(OtherFormat, TiffStartWithAVideoAfterItIsRefusedAtOnce) {
         "a660");
     writeAll(path(QStringLiteral("video.jpg")), bytes);
     QImage upright;
-    EXPECT_EQ(errorOf([&] { exifJPEGRotate(path(QStringLiteral("video.jpg")), upright); }),
+    EXPECT_EQ(errorOf([&] { readUpright(path(QStringLiteral("video.jpg")), upright); }),
               platform::texts::damagedPicture(QStringLiteral("TIFF")));
     EXPECT_EQ(readSourceMetadata(path(QStringLiteral("video.jpg"))), nullptr);
 }

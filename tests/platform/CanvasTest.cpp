@@ -45,9 +45,9 @@ TEST_P(EllipseOutline, CoversExactlyTheExpectedPixels) {
     const EllipseCase& c = GetParam();
     QImage image = blank();
     Canvas canvas(image);
-    canvas.Pen = {clRed, c.penWidth};
-    canvas.Brush.Style = BrushStyle::bsClear;
-    canvas.Ellipse(c.box.left, c.box.top, c.box.right, c.box.bottom);
+    canvas.pen = {clRed, c.penWidth};
+    canvas.brush.style = BrushStyle::Clear;
+    canvas.ellipse(c.box.left, c.box.top, c.box.right, c.box.bottom);
     EXPECT_EQ(runsInRow(image, c.row, kRed), QString::fromLatin1(c.rowRuns));
     EXPECT_EQ(runsInColumn(image, c.column, kRed), QString::fromLatin1(c.colRuns));
 }
@@ -93,9 +93,9 @@ TEST(Ellipse, CircleOutlinesAreSymmetricAndClosed) {
     for (int s = 0; s <= 40; ++s) {
         QImage image = blank(100, 100);
         Canvas canvas(image);
-        canvas.Pen = {clRed, 1};
-        canvas.Brush.Style = BrushStyle::bsClear;
-        canvas.Ellipse(50 - s, 50 - s, 50 + s + 1, 50 + s + 1);
+        canvas.pen = {clRed, 1};
+        canvas.brush.style = BrushStyle::Clear;
+        canvas.ellipse(50 - s, 50 - s, 50 + s + 1, 50 + s + 1);
         for (int y = 1; y < 100; ++y) {
             for (int x = 1; x < 100; ++x) {
                 const bool on = image.pixel(x, y) == kRed;
@@ -122,9 +122,9 @@ TEST(Ellipse, CircleOutlinesAreSymmetricAndClosed) {
 TEST(Ellipse, SolidBrushFillsUnderThePen) {
     QImage image = blank();
     Canvas canvas(image);
-    canvas.Pen = {clRed, 1};
-    canvas.Brush = {BrushStyle::bsSolid, rgbToColour(0, 0, 255)};
-    canvas.Ellipse(90, 40, 111, 61);
+    canvas.pen = {clRed, 1};
+    canvas.brush = {BrushStyle::Solid, rgbToColour(0, 0, 255)};
+    canvas.ellipse(90, 40, 111, 61);
     EXPECT_EQ(runsInRow(image, 50, kRed), "90 110");
     EXPECT_EQ(runsInRow(image, 50, kBlue), "91..109");
     EXPECT_EQ(image.pixel(89, 50), kWhite);
@@ -132,9 +132,9 @@ TEST(Ellipse, SolidBrushFillsUnderThePen) {
     // The 6 x 6 marker of a centre being entered, pen and brush of one colour.
     QImage dot = blank();
     Canvas dotCanvas(dot);
-    dotCanvas.Pen = {clRed, 1};
-    dotCanvas.Brush = {BrushStyle::bsSolid, clRed};
-    dotCanvas.Ellipse(47, 22, 53, 28);
+    dotCanvas.pen = {clRed, 1};
+    dotCanvas.brush = {BrushStyle::Solid, clRed};
+    dotCanvas.ellipse(47, 22, 53, 28);
     EXPECT_EQ(runsInRow(dot, 24, kRed), "47..52");
     EXPECT_EQ(runsInRow(dot, 22, kRed), "48..51");
     EXPECT_EQ(runsInColumn(dot, 49, kRed), "22..27");
@@ -158,14 +158,14 @@ TEST_P(LineTo, PaintsTheExpectedRun) {
     const LineCase& c = GetParam();
     QImage image = blank();
     Canvas canvas(image);
-    canvas.Pen = {clRed, c.penWidth};
-    canvas.MoveTo(c.from_to.left, c.from_to.top);
-    canvas.LineTo(c.from_to.right, c.from_to.bottom);
+    canvas.pen = {clRed, c.penWidth};
+    canvas.moveTo(c.from_to.left, c.from_to.top);
+    canvas.lineTo(c.from_to.right, c.from_to.bottom);
     EXPECT_EQ(runsInRow(image, c.row, kRed), QString::fromLatin1(c.rowRuns));
 
     // The pen is left at the end point: a one-pixel step on from there paints that point alone.
-    canvas.Pen = {rgbToColour(0, 0, 255), 1};
-    canvas.LineTo(c.from_to.right + 1, c.from_to.bottom);
+    canvas.pen = {rgbToColour(0, 0, 255), 1};
+    canvas.lineTo(c.from_to.right + 1, c.from_to.bottom);
     EXPECT_EQ(runsInRow(image, static_cast<int>(c.from_to.bottom), kBlue),
               QString::number(c.from_to.right));
     EXPECT_EQ(runsInColumn(image, static_cast<int>(c.from_to.right), kBlue),
@@ -190,13 +190,13 @@ TEST(Scaling, StretchDrawTakesThePixelUnderEachCentre) {
     const QImage source = positionCoded(4, 4);
     QImage image = blank(10, 10);
     Canvas canvas(image);
-    canvas.StretchDraw({0, 0, 2, 2}, source);
+    canvas.stretchDraw({0, 0, 2, 2}, source);
     EXPECT_EQ(image.pixel(0, 0), source.pixel(1, 1));
     EXPECT_EQ(image.pixel(1, 1), source.pixel(3, 3));
     EXPECT_EQ(image.pixel(2, 2), kWhite);
 
     const QImage three = positionCoded(3, 1);
-    canvas.StretchDraw({5, 5, 7, 6}, three);
+    canvas.stretchDraw({5, 5, 7, 6}, three);
     EXPECT_EQ(image.pixel(5, 5), three.pixel(0, 0));
     EXPECT_EQ(image.pixel(6, 5), three.pixel(2, 0));
 
@@ -204,7 +204,7 @@ TEST(Scaling, StretchDrawTakesThePixelUnderEachCentre) {
     const QImage two = positionCoded(2, 2);
     QImage big = blank(6, 6);
     Canvas bigCanvas(big);
-    bigCanvas.StretchDraw({0, 0, 6, 6}, two);
+    bigCanvas.stretchDraw({0, 0, 6, 6}, two);
     for (int y = 0; y < 6; ++y) {
         for (int x = 0; x < 6; ++x) {
             ASSERT_EQ(big.pixel(x, y), two.pixel(x / 3, y / 3)) << x << "," << y;
@@ -263,21 +263,21 @@ TEST(Regions, APartOfTheCanvasGetsThePixelsOfTheWhole) {
         auto paint = [&](QImage& target, std::int64_t ox, std::int64_t oy) {
             Canvas canvas(target, ox, oy);
             for (const Op& op : ops) {
-                canvas.Pen = {rgbToColour(op.kind * 60, op.width * 20, 7), op.width};
-                canvas.Brush = {op.solid ? BrushStyle::bsSolid : BrushStyle::bsClear, clRed};
+                canvas.pen = {rgbToColour(op.kind * 60, op.width * 20, 7), op.width};
+                canvas.brush = {op.solid ? BrushStyle::Solid : BrushStyle::Clear, clRed};
                 switch (op.kind) {
                     case 0:
-                        canvas.Ellipse(op.a, op.b, op.c, op.d);
+                        canvas.ellipse(op.a, op.b, op.c, op.d);
                         break;
                     case 1:
-                        canvas.MoveTo(op.a, op.b);
-                        canvas.LineTo(op.c, op.d);
+                        canvas.moveTo(op.a, op.b);
+                        canvas.lineTo(op.c, op.d);
                         break;
                     case 2:
-                        canvas.StretchDraw({op.a, op.b, op.c, op.d}, picture);
+                        canvas.stretchDraw({op.a, op.b, op.c, op.d}, picture);
                         break;
                     default:  // unscaled, copied row by row
-                        canvas.StretchDraw(
+                        canvas.stretchDraw(
                             {op.a, op.b, op.a + picture.width(), op.b + picture.height()}, picture);
                 }
             }
@@ -319,9 +319,9 @@ TEST(Regions, ThinLinesCutIntoBandsGiveTheWholeLine) {
         const auto draw = [&](QImage& target, const Rect& clip) {
             Canvas canvas(target);
             canvas.setClip(clip);
-            canvas.Pen = {clRed, 1};
-            canvas.MoveTo(x0, y0);
-            canvas.LineTo(x1, y1);
+            canvas.pen = {clRed, 1};
+            canvas.moveTo(x0, y0);
+            canvas.lineTo(x1, y1);
         };
         QImage whole = blank(120, 80);
         draw(whole, {0, 0, 120, 80});
@@ -342,11 +342,11 @@ TEST(Regions, AClipRectangleKeepsEverythingElseUntouched) {
     QImage image = blank(100, 100);
     Canvas canvas(image);
     canvas.setClip({20, 20, 40, 40});
-    canvas.Pen = {clRed, 3};
-    canvas.Brush = {BrushStyle::bsSolid, clRed};
-    canvas.Ellipse(0, 0, 100, 100);
-    canvas.MoveTo(0, 30);
-    canvas.LineTo(100, 30);
+    canvas.pen = {clRed, 3};
+    canvas.brush = {BrushStyle::Solid, clRed};
+    canvas.ellipse(0, 0, 100, 100);
+    canvas.moveTo(0, 30);
+    canvas.lineTo(100, 30);
     for (int y = 0; y < 100; ++y) {
         for (int x = 0; x < 100; ++x) {
             const bool inside = x >= 20 && x < 40 && y >= 20 && y < 40;
@@ -360,9 +360,9 @@ TEST(HugeFigures, ACircleFarBeyond32BitsStillLandsOnItsPixels) {
     const std::int64_t s = 3000000000;
     QImage image = blank(100, 100);
     Canvas canvas(image);
-    canvas.Pen = {clRed, 1};
-    canvas.Brush.Style = BrushStyle::bsClear;
-    canvas.Ellipse(50 - 2 * s, 50 - s, 50 + 1, 50 + s + 1);
+    canvas.pen = {clRed, 1};
+    canvas.brush.style = BrushStyle::Clear;
+    canvas.ellipse(50 - 2 * s, 50 - s, 50 + 1, 50 + s + 1);
     EXPECT_EQ(runsInRow(image, 50, kRed), "50");
     EXPECT_EQ(runsInColumn(image, 50, kRed), "0..99");
 }

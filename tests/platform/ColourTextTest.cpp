@@ -26,8 +26,8 @@ void PrintTo(const ColourRow& row, std::ostream* os) {
 class ColourTextRow : public ::testing::TestWithParam<ColourRow> {};
 
 TEST_P(ColourTextRow, WritesTheTextAndReadsItBack) {
-    EXPECT_EQ(ColorToString(GetParam().colour), QString::fromLatin1(GetParam().text));
-    EXPECT_EQ(StringToColor(QString::fromLatin1(GetParam().text)), GetParam().colour);
+    EXPECT_EQ(colourText(GetParam().colour), QString::fromLatin1(GetParam().text));
+    EXPECT_EQ(parseColour(QString::fromLatin1(GetParam().text)), GetParam().colour);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,7 +59,7 @@ void PrintTo(const ReadRow& row, std::ostream* os) {
 class ColourReading : public ::testing::TestWithParam<ReadRow> {};
 
 TEST_P(ColourReading, TakesNamesInAnyCaseAndIntegers) {
-    EXPECT_EQ(StringToColor(QString::fromLatin1(GetParam().text)), GetParam().colour);
+    EXPECT_EQ(parseColour(QString::fromLatin1(GetParam().text)), GetParam().colour);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ColourReading,
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ColourReading,
 TEST(ColourReading, RefusesAnythingElseWithTheIntegerText) {
     for (const char* text : {"", "red", "clRed ", " clRed", "$GG", "#FF0000"}) {
         try {
-            StringToColor(QString::fromLatin1(text));
+            parseColour(QString::fromLatin1(text));
             ADD_FAILURE() << "accepted " << text;
         } catch (const Failure& failure) {
             EXPECT_EQ(failure.text(), texts::notAnInteger(QString::fromLatin1(text)));
@@ -85,8 +85,8 @@ TEST(ColourReading, RefusesAnythingElseWithTheIntegerText) {
 
 TEST(ColourText, EveryNamedColourKeepsItsName) {
     for (const NamedColour& entry : namedColours()) {
-        EXPECT_EQ(ColorToString(entry.value), QString::fromLatin1(entry.name));
-        EXPECT_EQ(StringToColor(ColorToString(entry.value)), entry.value);
+        EXPECT_EQ(colourText(entry.value), QString::fromLatin1(entry.name));
+        EXPECT_EQ(parseColour(colourText(entry.value)), entry.value);
     }
 }
 

@@ -48,12 +48,12 @@ class FilesTest : public ::testing::Test {
     QString root;
 };
 
-TEST_F(FilesTest, DelDirOfAMissingFolderSucceedsWithoutDoingAnything) {
-    EXPECT_TRUE(DelDir(path(QStringLiteral("nothing"))));
-    EXPECT_TRUE(DelDir(path(QStringLiteral("nothing/below"))));
+TEST_F(FilesTest, RemoveTreeOfAMissingFolderSucceedsWithoutDoingAnything) {
+    EXPECT_TRUE(removeTree(path(QStringLiteral("nothing"))));
+    EXPECT_TRUE(removeTree(path(QStringLiteral("nothing/below"))));
 }
 
-TEST_F(FilesTest, DelDirRemovesTheTreeButNeverWhatLinksPointTo) {
+TEST_F(FilesTest, RemoveTreeRemovesTheTreeButNeverWhatLinksPointTo) {
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("export/images/deep")));
     writeFile(path(QStringLiteral("export/fond.bmp")), "BM");
     writeFile(path(QStringLiteral("export/images/deep/0.bmp")), "BM");
@@ -63,16 +63,16 @@ TEST_F(FilesTest, DelDirRemovesTheTreeButNeverWhatLinksPointTo) {
                             path(QStringLiteral("export/file-link"))));
     ASSERT_TRUE(QFile::link(path(QStringLiteral("gone")), path(QStringLiteral("export/dangling"))));
 
-    EXPECT_TRUE(DelDir(path(QStringLiteral("export/"))));
+    EXPECT_TRUE(removeTree(path(QStringLiteral("export/"))));
 
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("export"))));
     EXPECT_EQ(readFile(path(QStringLiteral("outside/keep/precious.txt"))), "precious");
     EXPECT_EQ(readFile(path(QStringLiteral("outside/file.txt"))), "file");
 }
 
-TEST_F(FilesTest, DelDirOfALinkRemovesOnlyTheLink) {
+TEST_F(FilesTest, RemoveTreeOfALinkRemovesOnlyTheLink) {
     ASSERT_TRUE(QFile::link(path(QStringLiteral("outside")), path(QStringLiteral("export"))));
-    EXPECT_TRUE(DelDir(path(QStringLiteral("export"))));
+    EXPECT_TRUE(removeTree(path(QStringLiteral("export"))));
     EXPECT_FALSE(QFileInfo(path(QStringLiteral("export"))).isSymLink());
     EXPECT_EQ(readFile(path(QStringLiteral("outside/keep/precious.txt"))), "precious");
 }

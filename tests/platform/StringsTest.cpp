@@ -32,12 +32,12 @@ class ProgramIntegerText : public ::testing::TestWithParam<IntegerRow> {};
 
 TEST_P(ProgramIntegerText, AcceptsExactlyWhatTheArchivesHold) {
     const QString text = QString::fromUtf8(GetParam().text);
-    EXPECT_EQ(TryStrToInt(text), GetParam().expected);
+    EXPECT_EQ(tryParseInteger(text), GetParam().expected);
     if (GetParam().expected) {
-        EXPECT_EQ(StrToInt(text), *GetParam().expected);
+        EXPECT_EQ(parseInteger(text), *GetParam().expected);
     } else {
         try {
-            StrToInt(text);
+            parseInteger(text);
             ADD_FAILURE() << "no failure for " << GetParam().text;
         } catch (const Failure& failure) {
             EXPECT_EQ(failure.text(),
@@ -84,16 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerRow{"quoted_in_message", "'a'", std::nullopt}),
     RowName());
 
-TEST(IntToStr, WritesPlainDecimalForExtremeValues) {
-    EXPECT_EQ(IntToStr(kMax), QStringLiteral("2147483647"));
-    EXPECT_EQ(IntToStr(kMin), QStringLiteral("-2147483648"));
-    EXPECT_EQ(IntToStr(0), QStringLiteral("0"));
-    EXPECT_EQ(IntToStr(1000000), QStringLiteral("1000000"));
+TEST(DecimalText, WritesPlainDecimalForExtremeValues) {
+    EXPECT_EQ(decimalText(kMax), QStringLiteral("2147483647"));
+    EXPECT_EQ(decimalText(kMin), QStringLiteral("-2147483648"));
+    EXPECT_EQ(decimalText(0), QStringLiteral("0"));
+    EXPECT_EQ(decimalText(1000000), QStringLiteral("1000000"));
 }
 
-TEST(IntToStr, ReadsBackThroughStrToInt) {
+TEST(DecimalText, ReadsBackThroughParseInteger) {
     for (const std::int32_t value : {kMin, kMin + 1, -1, 0, 1, 255, kMax - 1, kMax}) {
-        EXPECT_EQ(StrToInt(IntToStr(value)), value);
+        EXPECT_EQ(parseInteger(decimalText(value)), value);
     }
 }
 

@@ -157,16 +157,16 @@ TEST(Composition, TheDotTakesThePenWidthThePreviousPaintLeft) {
     QImage image = filled(200, 100, kBlue);
     Canvas canvas(image);
     drawScene(doc, canvas, 0.5, document::Outline{3, clRed});
-    EXPECT_EQ(canvas.Pen.Width, 3);
-    EXPECT_EQ(canvas.Brush.Style, BrushStyle::bsClear);
-    EXPECT_EQ(canvas.Brush.Color, clRed);
+    EXPECT_EQ(canvas.pen.width, 3);
+    EXPECT_EQ(canvas.brush.style, BrushStyle::Clear);
+    EXPECT_EQ(canvas.brush.colour, clRed);
 
     doc.work.callouts.clear();
     doc.entry.step = 2;
     doc.entry.detail = {0, {100, 50}};
     drawScene(doc, canvas, 0.5, document::Outline{9, clRed});
     EXPECT_EQ(runsInRow(image, 24, kRed), "46..53") << "the 3-pixel pen of the last paint";
-    EXPECT_EQ(canvas.Pen.Width, 3) << "no outline drawn, so the width stays";
+    EXPECT_EQ(canvas.pen.width, 3) << "no outline drawn, so the width stays";
 }
 
 struct MarkerCase {
@@ -409,19 +409,19 @@ namespace {
 void plainComposition(const Document& doc, Canvas& canvas, double ratio,
                       const document::Outline& outline) {
     using platform::rnd;
-    canvas.StretchDraw(
+    canvas.stretchDraw(
         {0, 0, rnd(ratio * doc.work.background.width()), rnd(ratio * doc.work.background.height())},
         doc.work.background);
-    canvas.Pen.Color = outline.colour;
-    canvas.Brush = {BrushStyle::bsSolid, outline.colour};
+    canvas.pen.colour = outline.colour;
+    canvas.brush = {BrushStyle::Solid, outline.colour};
     auto marker = [&](const document::Point& c) {
         const auto mx = rnd(ratio * c.x), my = rnd(ratio * c.y);
-        canvas.Ellipse(mx - 3, my - 3, mx + 3, my + 3);
+        canvas.ellipse(mx - 3, my - 3, mx + 3, my + 3);
     };
     if (doc.entry.step == 2) {
         marker(doc.entry.detail.centre);
     }
-    canvas.Brush.Style = BrushStyle::bsClear;
+    canvas.brush.style = BrushStyle::Clear;
     if (doc.entry.step > 2 && doc.entry.detail.radius > 0) {
         drawCircle(doc.entry.detail, canvas, ratio, outline);
     }
@@ -432,8 +432,8 @@ void plainComposition(const Document& doc, Canvas& canvas, double ratio,
         drawCircle(p.detail, canvas, ratio, outline);
         Segment s;
         if (joiningLine(p, ratio, s)) {
-            canvas.MoveTo(s.x0, s.y0);
-            canvas.LineTo(s.x1, s.y1);
+            canvas.moveTo(s.x0, s.y0);
+            canvas.lineTo(s.x1, s.y1);
         }
         drawDisc(p, doc.work.background, canvas, ratio);
         drawCircle(p.lens, canvas, ratio, outline);

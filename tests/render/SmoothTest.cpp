@@ -398,7 +398,7 @@ TEST(SmoothRegions, LeavingTheBackgroundOutUnderDiscsGivesThePixelsOfThePlainOrd
         // The plainest order: the whole background, then each pair.
         QImage expected = filled(w, h, qRgb(0, 0, 255));
         Canvas expectedCanvas(expected);
-        expectedCanvas.StretchDraw({0, 0, w, h}, doc.work.background);
+        expectedCanvas.stretchDraw({0, 0, w, h}, doc.work.background);
         for (const Callout& p : doc.work.callouts) {
             drawCallout(p, doc.work.background, expectedCanvas, ratio, outline, options);
         }
