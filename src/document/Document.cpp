@@ -1,5 +1,7 @@
 #include "document/Document.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace lupora::document {
@@ -14,6 +16,51 @@ Work Work::withoutPixels() const {
     Work stripped = *this;
     stripped.forEachPicture([](Picture& picture) { picture = picture.withoutPixels(); });
     return stripped;
+}
+
+HalfSize Callout::halfSize(const Circle& circle) const {
+    const double radius = circle.radius;
+    if (shape == Shape::Rectangle) {
+        return {radius, radius / std::clamp(aspect, kMinAspect, kMaxAspect)};
+    }
+    return {radius, radius};
+}
+
+double Callout::cornerRadius(const Circle& circle) const {
+    switch (shape) {
+        case Shape::Circle:
+            return circle.radius;
+        case Shape::Rounded:
+            // A quarter of the half side: clearly rounded, and still a square.
+            return circle.radius / 4.0;
+        case Shape::Square:
+        case Shape::Rectangle:
+            break;
+    }
+    return 0;
+}
+
+bool Callout::contains(const Circle& circle, const Point& point) const {
+    if (circle.radius <= 0) {
+        return false;
+    }
+    const double dx = std::abs(static_cast<double>(point.x) - circle.centre.x);
+    const double dy = std::abs(static_cast<double>(point.y) - circle.centre.y);
+    if (shape == Shape::Circle) {
+        // Exactly, in integers: the squares of 32-bit differences need more than 53 bits.
+        const auto ux = static_cast<unsigned __int128>(dx);
+        const auto uy = static_cast<unsigned __int128>(dy);
+        const auto r = static_cast<unsigned __int128>(circle.radius);
+        return ux * ux + uy * uy < r * r;
+    }
+    const HalfSize half = halfSize(circle);
+    if (dx >= half.width || dy >= half.height) {
+        return false;
+    }
+    const double corner = cornerRadius(circle);
+    const double cx = dx - (half.width - corner);
+    const double cy = dy - (half.height - corner);
+    return cx <= 0 || cy <= 0 || cx * cx + cy * cy < corner * corner;
 }
 
 void Entry::restart() {

@@ -70,15 +70,53 @@ struct Outline {
     bool operator==(const Outline&) const = default;
 };
 
+// The shape of a callout's detail and lens, both alike so that the lens shows exactly the
+// detail magnified. A circle's radius is, for a square and a rounded square, their half side,
+// and for a rectangle its half width.
+enum class Shape : std::uint8_t { Circle, Square, Rounded, Rectangle };
+
+// How a lens resamples what it shows: as the work's rendering does (exact or smooth, the
+// window's choice), always smoothly, or always to the nearest pixel (square pixels, for
+// screens and pixel art).
+enum class Sampling : std::uint8_t { Design, Smooth, Nearest };
+
+// The extent of a shape around its centre, in picture pixels.
+struct HalfSize {
+    double width = 0;
+    double height = 0;
+};
+
+// The widest and narrowest rectangles a callout takes: a ratio of width to height of 1/100 to
+// 100.
+inline constexpr double kMinAspect = 0.01;
+inline constexpr double kMaxAspect = 100;
+
 // One callout: the small circle around the detail, the big circle (the lens) where it is shown,
 // and the callout's own picture. A picture of width 0 means the lens shows the magnified
-// detail; otherwise it shows that picture instead.
+// detail; otherwise it shows that picture instead. Its magnification is the ratio of the two
+// radii.
 struct Callout {
     Circle detail;
     Circle lens;
     Picture picture{};
+    Shape shape = Shape::Circle;
+    // A rectangle's width over its height, within kMinAspect..kMaxAspect; 1 for other shapes.
+    double aspect = 1;
+    Sampling sampling = Sampling::Design;
 
     bool hasOwnPicture() const { return picture.width() != 0; }
+    // The half width and half height of `circle` (the detail or the lens) in this shape.
+    HalfSize halfSize(const Circle& circle) const;
+    // The radius of a rounded square's corners for `circle`, 0 for the other shapes but the
+    // circle, whose own radius it is.
+    double cornerRadius(const Circle& circle) const;
+    // Whether the point lies strictly inside `circle` drawn in this shape; a radius of 0 or less
+    // holds nothing.
+    bool contains(const Circle& circle, const Point& point) const;
+    // Whether every field but the circles and the picture is as a callout made by presses has it.
+    bool hasDefaultStyle() const {
+        return shape == Shape::Circle && aspect == 1 && sampling == Sampling::Design;
+    }
     bool operator==(const Callout&) const = default;
 };
 
