@@ -2,6 +2,128 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB" sourcelanguage="fr_FR">
 <context>
+    <name>CalloutFields</name>
+    <message>
+        <source>Ces cercles n&apos;existent plus.</source>
+        <translation>These circles no longer exist.</translation>
+    </message>
+    <message>
+        <source>Un centre est sur la photo : un nombre entier de 0 à %1.</source>
+        <translation>A centre lies on the photo: a whole number from 0 to %1.</translation>
+    </message>
+    <message>
+        <source>Un rayon est un nombre entier de 1 à %1 (le plus grand côté de la photo).</source>
+        <translation>A radius is a whole number from 1 to %1 (the photo&apos;s longer side).</translation>
+    </message>
+    <message>
+        <source>Avec ce rayon et le grossissement gardé, l&apos;autre cercle dépasserait %1 pixels.</source>
+        <translation>With this radius and the magnification kept, the other circle would exceed %1 pixels.</translation>
+    </message>
+    <message>
+        <source>Le grossissement est un nombre de 1 ou plus, comme 2,5.</source>
+        <translation>The magnification is a number of 1 or more, such as 2.5.</translation>
+    </message>
+    <message>
+        <source>Le petit cercle n&apos;a pas de rayon à grossir.</source>
+        <translation>The small circle has no radius to magnify.</translation>
+    </message>
+    <message>
+        <source>Avec ce grossissement, le rayon de la loupe dépasserait %1 pixels : au plus × %2.</source>
+        <translation>With this magnification the lens&apos;s radius would exceed %1 pixels: at most × %2.</translation>
+    </message>
+    <message>
+        <source>Le rapport largeur sur hauteur est un nombre de 0,01 à 100, comme 1,5.</source>
+        <translation>The ratio of width to height is a number from 0.01 to 100, such as 1.5.</translation>
+    </message>
+</context>
+<context>
+    <name>CalloutInspector</name>
+    <message>
+        <source>Cercle</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>Carré</source>
+        <translation>Square</translation>
+    </message>
+    <message>
+        <source>Carré arrondi</source>
+        <translation>Rounded square</translation>
+    </message>
+    <message>
+        <source>Rectangle</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>Comme le rendu de l&apos;image</source>
+        <translation>As the picture&apos;s rendering</translation>
+    </message>
+    <message>
+        <source>Lisse</source>
+        <translation>Smooth</translation>
+    </message>
+    <message>
+        <source>Pixels nets</source>
+        <translation>Crisp pixels</translation>
+    </message>
+    <message>
+        <source>Demi-côté</source>
+        <translation>Half side</translation>
+    </message>
+    <message>
+        <source>Demi-largeur</source>
+        <translation>Half width</translation>
+    </message>
+    <message>
+        <source>Rayon</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>Petit cercle (détail)</source>
+        <translation>Small circle (detail)</translation>
+    </message>
+    <message>
+        <source>Grand cercle (loupe)</source>
+        <translation>Big circle (lens)</translation>
+    </message>
+    <message>
+        <source>Centre, X</source>
+        <translation>Centre, X</translation>
+    </message>
+    <message>
+        <source>Centre, Y</source>
+        <translation>Centre, Y</translation>
+    </message>
+    <message>
+        <source>Grossissement ×</source>
+        <translation>Magnification ×</translation>
+    </message>
+    <message>
+        <source>Largeur / hauteur</source>
+        <translation>Width / height</translation>
+    </message>
+    <message>
+        <source>Forme</source>
+        <translation>Shape</translation>
+    </message>
+    <message>
+        <source>Échantillonnage</source>
+        <translation>Sampling</translation>
+    </message>
+    <message>
+        <source>Garder le grossissement</source>
+        <translation>Keep the magnification</translation>
+    </message>
+    <message>
+        <source>Agrandir l&apos;un des deux cercles agrandit l&apos;autre d&apos;autant.</source>
+        <translation>Resizing either circle resizes the other in proportion.</translation>
+    </message>
+    <message>
+        <source>Le détail dépasse le bord de la photo : la loupe y montre les pixels du bord.</source>
+        <translation>The detail reaches past the photo&apos;s edge: the lens shows the edge pixels there.</translation>
+    </message>
+</context>
+<context>
     <name>ErrorTexts</name>
     <message>
         <source>Index de liste hors limites (%1)</source>
@@ -429,6 +551,18 @@
     <message>
         <source>Arrêt en cours...</source>
         <translation>Stopping...</translation>
+    </message>
+    <message>
+        <source>saisie des cercles</source>
+        <translation>typing of circles</translation>
+    </message>
+    <message>
+        <source>changement de forme</source>
+        <translation>change of shape</translation>
+    </message>
+    <message>
+        <source>changement d&apos;échantillonnage</source>
+        <translation>change of sampling</translation>
     </message>
 </context>
 <context>

@@ -1,10 +1,12 @@
 #include "app/MainWindow.h"
 
+#include "app/CalloutInspector.h"
 #include "app/ColourList.h"
 #include "app/FileCommands.h"
 #include "app/HandlerGuard.h"
 #include "app/History.h"
 #include "app/PictureView.h"
+#include "app/RadioGroup.h"
 #include "app/SpinEdit.h"
 #include "app/StepCaption.h"
 #include "app/ViewInput.h"
@@ -12,6 +14,8 @@
 #include "app/ViewZoom.h"
 #include "app/WindowDialogs.h"
 #include "app/WindowRecovery.h"
+#include "editing/CalloutFields.h"
+#include "editing/ClickEditing.h"
 #include "messages/Messages.h"
 #include "pictures/PictureCommands.h"
 
@@ -20,8 +24,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -45,6 +51,9 @@ constexpr QSize kDesignedClient(1173, 723);
 // Steps that merge with the one before them when they follow it.
 constexpr int kPenKind = 1;
 constexpr int kColourKind = 2;
+
+// The "Garder le grossissement" lock, from run to run.
+const QString kKeepMagnificationKey = QStringLiteral("callouts/keepMagnification");
 
 QFont designedFont() {
     // Tahoma where it exists; elsewhere a face of close width, so that the captions keep to the
@@ -96,6 +105,7 @@ MainWindow::MainWindow(document::Document& doc, WindowDialogs& dialogs, QWidget*
     connectSettings();
     connectHistory();
     connectView();
+    connectInspector();
 
     // Centred on the screen when restored, and never larger than it; it opens maximized.
     const QRect available = screen()->availableGeometry();
@@ -205,7 +215,10 @@ void MainWindow::connectHistory() {
     QUndoStack& stack = history_->stack();
     // Every change of the work is a step, done, undone or redone: each goes to the recovery
     // copy.
-    connect(&stack, &QUndoStack::indexChanged, this, [this] { recovery_->record(); });
+    connect(&stack, &QUndoStack::indexChanged, this, [this] {
+        recovery_->record();
+        showSelection();
+    });
     for (const auto signal : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged}) {
         connect(&stack, signal, this, [this] { showHistory(); });
     }
@@ -245,6 +258,135 @@ void MainWindow::connectView() {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
+void MainWindow::connectInspector() {
+    CalloutInspector& inspector = *ui.inspector;
+    {
+        const QSettings stored = settings();
+        const bool keep = stored.value(kKeepMagnificationKey, false).toBool();
+        inspector.setKeepMagnification(keep);
+        input_->keepMagnification = keep;
+    }
+    inspector.onKeepMagnification = [this](bool keep) {
+        input_->keepMagnification = keep;
+        QSettings stored = settings();
+        stored.setValue(kKeepMagnificationKey, keep);
+    };
+    // What the inspector asks is a change of the selected callout, one step each.
+    const auto changeSelected = [this](const QString& what, auto change) {
+        const auto selection = input_->selection();
+        if (!selection || commands_->busy() || input_->dragging()) {
+            return;
+        }
+        guarded(dialogs_, [&] {
+            history_->change(what, [&] { change(doc_.work.callouts[selection->callout]); });
+            ui.view->paintNow();
+            showSelection();
+        });
+    };
+    inspector.onTyped = [this, changeSelected](editing::Field field, const QString& text) {
+        const auto selection = input_->selection();
+        if (!selection) {
+            return;
+        }
+        const editing::FieldChange typed = editing::typeField(doc_.work, selection->callout, field,
+                                                              text, input_->keepMagnification);
+        if (!typed.callout) {
+            ui.inspector->refuse(field, typed.refusal);
+            return;
+        }
+        changeSelected(messages::calloutNumbersStep(),
+                       [&](document::Callout& callout) { callout = *typed.callout; });
+    };
+    inspector.onShape = [changeSelected](document::Shape shape) {
+        changeSelected(messages::shapeStep(),
+                       [shape](document::Callout& callout) { callout.shape = shape; });
+    };
+    inspector.onSampling = [changeSelected](document::Sampling sampling) {
+        changeSelected(messages::samplingStep(),
+                       [sampling](document::Callout& callout) { callout.sampling = sampling; });
+    };
+    input_->onSelectionChanged = [this] {
+        showSelection();
+        ui.view->paintNow();
+    };
+    // Another action leaves the selection: the panel goes and the handles with it.
+    for (QRadioButton* action : ui.actionGroup->buttons()) {
+        connect(action, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) {
+                showSelection();
+                ui.view->update();
+            }
+        });
+    }
+}
+
+// The panel shows the selected callout, and its magnification is written by its lens.
+void MainWindow::showSelection() {
+    const auto selection = input_->selection();
+    if (!selection) {
+        ui.inspector->hide();
+        ui.selectionLabel->hide();
+        return;
+    }
+    const document::Callout& callout = doc_.work.callouts[selection->callout];
+    ui.inspector->showCallout(callout,
+                              editing::detailReachesPastEdge(callout, doc_.work.background.width(),
+                                                             doc_.work.background.height()));
+    ui.inspector->show();
+    const auto ratio = editing::magnification(callout);
+    if (!ratio) {
+        ui.selectionLabel->hide();
+        return;
+    }
+    ui.selectionLabel->setText(editing::magnificationText(*ratio));
+    ui.selectionLabel->adjustSize();
+    // Below the lens's lower right corner, in the view's layout pixels.
+    const document::HalfSize half = callout.halfSize(callout.lens);
+    const double scale = zoom_->ratio() / ui.view->devicePixelRatio();
+    const QPoint corner(static_cast<int>((callout.lens.centre.x + half.width) * scale),
+                        static_cast<int>((callout.lens.centre.y + half.height) * scale));
+    ui.selectionLabel->move(corner - QPoint(ui.selectionLabel->width(), 0) + QPoint(0, 4));
+    ui.selectionLabel->show();
+    ui.selectionLabel->raise();
+}
+
+// Tab and Maj+Tab select the next or the previous callout, the arrows move the selected part
+// by a pixel (ten with Maj), Suppr offers it for deletion: while the view has the keys in
+// "Déplacer ou agrandir les cercles".
+bool MainWindow::selectionKey(const QKeyEvent& key) {
+    if (commands_->busy() || ui.actionGroup->index() != editing::kAdjustCircles) {
+        return false;
+    }
+    const int step = key.modifiers().testFlag(Qt::ShiftModifier) ? 10 : 1;
+    // Moves in a row make one step, which the history's index does not tell: the panel is
+    // shown again here.
+    const auto move = [this](int dx, int dy) {
+        input_->moveSelection(dx, dy);
+        showSelection();
+        return true;
+    };
+    switch (key.key()) {
+        case Qt::Key_Tab:
+            return input_->selectNext(key.modifiers().testFlag(Qt::ShiftModifier));
+        case Qt::Key_Backtab:
+            return input_->selectNext(true);
+        case Qt::Key_Left:
+            return move(-step, 0);
+        case Qt::Key_Right:
+            return move(step, 0);
+        case Qt::Key_Up:
+            return move(0, -step);
+        case Qt::Key_Down:
+            return move(0, step);
+        case Qt::Key_Delete:
+            input_->offerSelectedDeletion();
+            return true;
+        default:
+            break;
+    }
+    return false;
+}
+
 void MainWindow::showWork() {
     {
         // The controls follow the work: what they show is no change of it.
@@ -261,6 +403,7 @@ void MainWindow::showWork() {
 void MainWindow::resizeView() {
     zoom_->fitView();
     showStep();
+    showSelection();
 }
 
 // The step caption is the paint's to say (ViewPainter::prepare), as the design has it; a view
@@ -387,6 +530,13 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui.view && event->type() == QEvent::KeyPress) {
+        bool taken = false;
+        guarded(dialogs_, [&] { taken = selectionKey(*static_cast<QKeyEvent*>(event)); });
+        if (taken) {
+            return true;
+        }
+    }
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Shift) {
         // The key goes to whichever control has the focus, and some keep it (the pen width's

@@ -15,6 +15,7 @@ class RecoveryCopy;
 }
 
 class QCloseEvent;
+class QKeyEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QResizeEvent;
@@ -85,6 +86,9 @@ class MainWindow final : public QWidget {
     void connectSettings();
     void connectHistory();
     void connectView();
+    void connectInspector();
+    void showSelection();
+    bool selectionKey(const QKeyEvent& key);
     void showHistory();
     void showStep();
     void retranslate();

@@ -1,6 +1,7 @@
 #include "app/MainWindowControls.h"
 
 #include "app/BandLayout.h"
+#include "app/CalloutInspector.h"
 #include "app/ColourList.h"
 #include "app/PictureView.h"
 #include "app/RadioGroup.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -75,10 +77,17 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
     ui.band->setFrameStyle(QFrame::Panel | QFrame::Raised);
     ui.band->setFixedHeight(kBandHeight);  // until the band's layout decides
     layout->addWidget(ui.band);
+    auto* below = new QHBoxLayout;
+    below->setContentsMargins(0, 0, 0, 0);
+    below->setSpacing(0);
+    layout->addLayout(below, 1);
     ui.scrollArea = new QScrollArea(window);
     ui.scrollArea->setFocusPolicy(Qt::NoFocus);
     ui.scrollArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(ui.scrollArea, 1);
+    below->addWidget(ui.scrollArea, 1);
+    ui.inspector = new CalloutInspector(window);
+    ui.inspector->hide();
+    below->addWidget(ui.inspector);
     ui.view = new PictureView;
     ui.scrollArea->setWidget(ui.view);
 
@@ -135,6 +144,10 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
     ui.magnificationLabel->setAutoFillBackground(true);
     ui.magnificationLabel->setMargin(2);
     ui.magnificationLabel->hide();
+    ui.selectionLabel = new QLabel(ui.view);
+    ui.selectionLabel->setAutoFillBackground(true);
+    ui.selectionLabel->setMargin(2);
+    ui.selectionLabel->hide();
 
     QWidget* const order[] = {ui.openButton,  ui.zoomSlider, ui.colourList,   ui.penWidthField,
                               ui.actionGroup, ui.saveButton, ui.exportButton, ui.importButton,
@@ -162,6 +175,7 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
                                                       {ui.undoButton, "undoButton"},
                                                       {ui.redoButton, "redoButton"},
                                                       {ui.magnificationLabel, "magnificationLabel"},
+                                                      {ui.selectionLabel, "selectionLabel"},
                                                       {ui.zoomValueLabel, "zoomValueLabel"},
                                                       {ui.optionsButton, "optionsButton"}};
     for (const auto& [control, name] : names) {
@@ -220,6 +234,7 @@ void MainWindowControls::retranslate() {
          ++i) {
         actionGroup->buttons()[i]->setText(translated(kActions[i]));
     }
+    inspector->retranslate();
     describe();
     layout->invalidate();
 }

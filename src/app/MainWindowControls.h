@@ -12,6 +12,7 @@ class QWidget;
 namespace lupora::app {
 
 class BandLayout;
+class CalloutInspector;
 class ColourList;
 class PictureView;
 class RadioGroup;
@@ -42,6 +43,10 @@ struct MainWindowControls {
     QPushButton* optionsButton;  // "Options de l'image..."
     // The ratio of the radii of the callout being adjusted, beside the pointer during a drag.
     QLabel* magnificationLabel;
+    // Beside the view while a callout is selected: its numbers, typed; and its magnification
+    // by its lens.
+    CalloutInspector* inspector;
+    QLabel* selectionLabel;
     BandLayout* layout;
 
     // Makes the controls in `window` at their designed places, named, described for screen

@@ -35,6 +35,36 @@ QString stepOfGrip(editing::Grip grip) {
     return messages::movePairStep();
 }
 
+editing::Part partOfGrip(editing::Grip grip) {
+    switch (grip) {
+        case editing::Grip::MoveSmall:
+        case editing::Grip::ResizeSmall:
+            return editing::Part::Detail;
+        case editing::Grip::MoveBig:
+        case editing::Grip::ResizeBig:
+            return editing::Part::Lens;
+        case editing::Grip::MovePair:
+            break;
+    }
+    return editing::Part::Both;
+}
+
+QString stepOfPart(editing::Part part) {
+    switch (part) {
+        case editing::Part::Detail:
+            return messages::moveSmallStep();
+        case editing::Part::Lens:
+            return messages::moveBigStep();
+        case editing::Part::Both:
+            break;
+    }
+    return messages::movePairStep();
+}
+
+// The moves of one part of one callout by the keyboard merge into one step; each has its own
+// kind, apart from the window's own (the colour and the pen width).
+constexpr int kKeyMoveKind = 100;
+
 }  // namespace
 
 ViewInput::ViewInput(document::Document& doc, WindowDialogs& dialogs, MainWindowControls& ui,
@@ -48,6 +78,8 @@ document::Point ViewInput::pictureAt(int x, int y) const {
 void ViewInput::press(Qt::MouseButton button, Qt::KeyboardModifiers keys, int x, int y) {
     if (ui_.actionGroup->index() == editing::kAdjustCircles) {
         if (button == Qt::LeftButton) {
+            // The keys go to the view then: Tab, the arrows and Suppr act on the selection.
+            ui_.view->setFocus(Qt::MouseFocusReason);
             dragStart(keys, x, y);
         }
         return;
@@ -58,15 +90,7 @@ void ViewInput::press(Qt::MouseButton button, Qt::KeyboardModifiers keys, int x,
         asked = editing::press(doc_, x, y, zoom_.zoom(), ui_.actionGroup->index());
     });
     if (asked.deletion) {
-        // The callout is shown while the question is up, and shown plainly again whatever the
-        // answer.
-        offeredForDeletion_ = asked.deletion;
-        const auto plain = qScopeGuard([this] { offeredForDeletion_.reset(); });
-        ui_.view->paintNow();
-        if (dialogs_.confirm(messages::deletePairQuestion())) {
-            history_.change(messages::deletePairStep(),
-                            [&] { editing::removePair(doc_, *asked.deletion); });
-        }
+        offerDeletion(*asked.deletion);
     }
     // Each callout's picture chosen or emptied is a step of its own.
     for (const std::size_t callout : asked.pictures) {
@@ -76,10 +100,26 @@ void ViewInput::press(Qt::MouseButton button, Qt::KeyboardModifiers keys, int x,
     ui_.view->paintNow();
 }
 
+// The callout is shown while the question is up, and shown plainly again whatever the answer.
+void ViewInput::offerDeletion(std::size_t callout) {
+    offeredForDeletion_ = callout;
+    const auto plain = qScopeGuard([this] { offeredForDeletion_.reset(); });
+    ui_.view->paintNow();
+    if (dialogs_.confirm(messages::deletePairQuestion())) {
+        history_.change(messages::deletePairStep(), [&] { editing::removePair(doc_, callout); });
+        if (selection_ && selection_->callout == callout) {
+            setSelection(std::nullopt);
+        }
+    }
+}
+
 void ViewInput::dragStart(Qt::KeyboardModifiers keys, int x, int y) {
     hold_ =
         editing::holdAt(doc_, pictureAt(x, y), gripTolerance(), keys.testFlag(Qt::ShiftModifier));
+    setSelection(hold_ ? std::optional(Selection{hold_->pair, partOfGrip(hold_->grip)})
+                       : std::nullopt);
     if (hold_) {
+        hold_->keepMagnification = keepMagnification;
         beforeDrag_ = doc_.work;
         ui_.view->setCursor(Qt::ClosedHandCursor);
         dragMove(x, y);
@@ -224,6 +264,65 @@ std::optional<document::Callout> ViewInput::preview() const {
         return std::nullopt;
     }
     return editing::entryPreview(doc_, *pointer_);
+}
+
+std::optional<ViewInput::Selection> ViewInput::selection() const {
+    if (!selection_ || selection_->callout >= doc_.work.callouts.size() ||
+        ui_.actionGroup->index() != editing::kAdjustCircles) {
+        return std::nullopt;
+    }
+    return selection_;
+}
+
+void ViewInput::select(std::optional<Selection> selection) {
+    setSelection(selection);
+}
+
+void ViewInput::setSelection(std::optional<Selection> selection) {
+    if (selection_ == selection) {
+        return;
+    }
+    selection_ = selection;
+    if (onSelectionChanged) {
+        onSelectionChanged();
+    }
+}
+
+bool ViewInput::selectNext(bool backwards) {
+    const std::size_t count = doc_.work.callouts.size();
+    if (count == 0 || ui_.actionGroup->index() != editing::kAdjustCircles) {
+        return false;
+    }
+    const auto now = selection();
+    std::size_t next = 0;
+    if (!now) {
+        next = backwards ? count - 1 : 0;
+    } else {
+        next = backwards ? (now->callout + count - 1) % count : (now->callout + 1) % count;
+    }
+    setSelection(Selection{next, editing::Part::Both});
+    return true;
+}
+
+void ViewInput::moveSelection(int dx, int dy) {
+    const auto now = selection();
+    if (!now || hold_) {
+        return;
+    }
+    history_.change(
+        stepOfPart(now->part),
+        [&] {
+            document::Callout& callout = doc_.work.callouts[now->callout];
+            callout = editing::movedBy(doc_.work, callout, now->part, dx, dy);
+        },
+        kKeyMoveKind + static_cast<int>(now->callout % 1000000) * 3 + static_cast<int>(now->part));
+    ui_.view->paintNow();
+}
+
+void ViewInput::offerSelectedDeletion() {
+    if (const auto now = selection(); now && !hold_) {
+        offerDeletion(now->callout);
+    }
 }
 
 std::optional<std::size_t> ViewInput::offeredForDeletion() const {

@@ -6,6 +6,7 @@
 #include <QPoint>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -23,6 +24,14 @@ struct MainWindowControls;
 // the view, counted from its top-left corner.
 class ViewInput {
   public:
+    // The callout selected in "Déplacer ou agrandir les cercles" and the part of it the
+    // keyboard moves: the circle pressed, or both with Maj.
+    struct Selection {
+        std::size_t callout = 0;
+        editing::Part part = editing::Part::Both;
+        bool operator==(const Selection&) const = default;
+    };
+
     ViewInput(document::Document& doc, WindowDialogs& dialogs, MainWindowControls& ui,
               History& history, const ViewZoom& zoom, QWidget* window);
 
@@ -53,11 +62,31 @@ class ViewInput {
     std::optional<document::Callout> preview() const;
     std::optional<std::size_t> offeredForDeletion() const;
 
+    // The selection, while "Déplacer ou agrandir les cercles" is chosen and its callout exists.
+    // A press there selects the callout it takes, a press beside every callout none.
+    std::optional<Selection> selection() const;
+    void select(std::optional<Selection> selection);
+    // Tab and Maj+Tab: the next or the previous callout in the list, whole, round the end.
+    // False when there is no callout to select.
+    bool selectNext(bool backwards);
+    // An arrow key: the selected part moved by (dx, dy) picture pixels. The moves of one part
+    // in a row make one step.
+    void moveSelection(int dx, int dy);
+    // Suppr: the selected callout offered for deletion, as a press in "Supprimer des cercles"
+    // offers it.
+    void offerSelectedDeletion();
+    // Told when the selection changes.
+    std::function<void()> onSelectionChanged;
+    // "Garder le grossissement": a drag that resizes one outline resizes the other too.
+    bool keepMagnification = false;
+
   private:
     document::Point pictureAt(int x, int y) const;
     void updatePointerShape(int x, int y, Qt::KeyboardModifiers keys);
     double gripTolerance() const;
     void showMagnification(int x, int y);
+    void offerDeletion(std::size_t callout);
+    void setSelection(std::optional<Selection> selection);
 
     document::Document& doc_;
     WindowDialogs& dialogs_;
@@ -72,6 +101,7 @@ class ViewInput {
     std::optional<document::Point> pointer_;
     std::optional<QPoint> pointerInView_;
     std::optional<std::size_t> offeredForDeletion_;
+    std::optional<Selection> selection_;
 };
 
 }  // namespace lupora::app

@@ -25,6 +25,41 @@ document::Outline haloOf(const document::Outline& outline) {
             platform::rgbToColour(255 - qRed(ink), 255 - qGreen(ink), 255 - qBlue(ink))};
 }
 
+// A handle: a square 7 device pixels across centred on (x, y), in `ink` with a rim of `rim`,
+// within the canvas's clip.
+void drawHandle(platform::Canvas& canvas, std::int64_t x, std::int64_t y, QRgb ink, QRgb rim) {
+    constexpr int kHalf = 3;
+    const platform::Rect& clip = canvas.clip();
+    for (std::int64_t row = std::max(y - kHalf, clip.top); row <= y + kHalf && row < clip.bottom;
+         ++row) {
+        QRgb* line = canvas.scanLine(row);
+        for (std::int64_t column = std::max(x - kHalf, clip.left);
+             column <= x + kHalf && column < clip.right; ++column) {
+            const bool edge =
+                row == y - kHalf || row == y + kHalf || column == x - kHalf || column == x + kHalf;
+            line[column - canvas.originX()] = edge ? rim : ink;
+        }
+    }
+}
+
+// The handles of a selected circle: at the ends of its two axes, on its outline, in its shape.
+void drawHandles(platform::Canvas& canvas, const document::Callout& callout,
+                 const document::Circle& circle, double ratio, const document::Outline& outline) {
+    const QRgb ink = platform::resolveColour(outline.colour);
+    const QRgb rim = qRgb(255 - qRed(ink), 255 - qGreen(ink), 255 - qBlue(ink));
+    const document::HalfSize half = callout.halfSize(circle);
+    const double cx = ratio * circle.centre.x;
+    const double cy = ratio * circle.centre.y;
+    const double points[][2] = {{cx - ratio * half.width, cy},
+                                {cx + ratio * half.width, cy},
+                                {cx, cy - ratio * half.height},
+                                {cx, cy + ratio * half.height}};
+    for (const auto& [x, y] : points) {
+        drawHandle(canvas, platform::rnd(x), platform::rnd(y), ink | 0xff000000u,
+                   rim | 0xff000000u);
+    }
+}
+
 }  // namespace
 
 ViewPainter::ViewPainter(const document::Document& doc, MainWindowControls& ui,
@@ -53,6 +88,11 @@ void ViewPainter::prepare() {
     scene.rendering = options_.render;
     scene.preview = input_.preview();
     scene.halo = input_.offeredForDeletion();
+    if (const auto selection = input_.selection()) {
+        scene.selected = selection->callout;
+        scene.detailHandles = selection->part != editing::Part::Lens;
+        scene.lensHandles = selection->part != editing::Part::Detail;
+    }
     scene_ = std::move(scene);
     if (const auto caption = stepCaption(doc_.entry.step)) {
         ui_.showStep(*caption);
@@ -92,6 +132,15 @@ void ViewPainter::compose(platform::Canvas& canvas) const {
         render::drawCalloutLines(callout, canvas, scene.ratio, haloOf(scene.outline),
                                  scene.rendering);
         render::drawCalloutLines(callout, canvas, scene.ratio, scene.outline, scene.rendering);
+    }
+    if (scene.selected) {
+        const document::Callout& callout = doc_.work.callouts[*scene.selected];
+        if (scene.detailHandles) {
+            drawHandles(canvas, callout, callout.detail, scene.ratio, scene.outline);
+        }
+        if (scene.lensHandles) {
+            drawHandles(canvas, callout, callout.lens, scene.ratio, scene.outline);
+        }
     }
     canvas.pen = pen;
     canvas.brush = brush;

@@ -50,6 +50,10 @@ class ViewPainter {
         render::RenderOptions rendering;
         std::optional<document::Callout> preview;
         std::optional<std::size_t> halo;
+        // The selected callout and which of its circles carry handles.
+        std::optional<std::size_t> selected;
+        bool detailHandles = false;
+        bool lensHandles = false;
     };
 
     const document::Document& doc_;

@@ -63,6 +63,37 @@ bool Callout::contains(const Circle& circle, const Point& point) const {
     return cx <= 0 || cy <= 0 || cx * cx + cy * cy < corner * corner;
 }
 
+double Callout::reach(const Circle& circle, const Point& point) const {
+    const double dx = std::abs(static_cast<double>(point.x) - circle.centre.x);
+    // A rectangle is a square stretched across: its height scaled up by the ratio.
+    const double dy = std::abs(static_cast<double>(point.y) - circle.centre.y) *
+                      (shape == Shape::Rectangle ? std::clamp(aspect, kMinAspect, kMaxAspect) : 1);
+    switch (shape) {
+        case Shape::Circle:
+            return std::hypot(dx, dy);
+        case Shape::Square:
+        case Shape::Rectangle:
+            return std::max(dx, dy);
+        case Shape::Rounded:
+            break;
+    }
+    // A rounded square of half side s has corners of radius s / 4 centred at 3s / 4 from its
+    // centre: on a side while the smaller offset is within 3/4 of the larger, and otherwise on
+    // a corner, where (dx - 3s/4)^2 + (dy - 3s/4)^2 = (s/4)^2: the smaller root, the one with
+    // the point on the corner's outer side.
+    const double large = std::max(dx, dy);
+    const double small = std::min(dx, dy);
+    if (small <= 0.75 * large) {
+        return large;
+    }
+    const double a = 0.75;
+    const double b = 0.25;
+    const double quadratic = 2 * a * a - b * b;
+    const double half = a * (dx + dy);
+    const double discriminant = half * half - quadratic * (dx * dx + dy * dy);
+    return (half - std::sqrt(std::max(discriminant, 0.0))) / quadratic;
+}
+
 void Entry::restart() {
     step = kSmallCentre;
     detail.radius = 0;

@@ -113,6 +113,9 @@ struct Callout {
     // Whether the point lies strictly inside `circle` drawn in this shape; a radius of 0 or less
     // holds nothing.
     bool contains(const Circle& circle, const Point& point) const;
+    // The radius at which `circle`, drawn in this shape around its centre, passes through the
+    // point: its distance from the centre for a circle, the larger of its offsets for a square.
+    double reach(const Circle& circle, const Point& point) const;
     // Whether every field but the circles and the picture is as a callout made by presses has it.
     bool hasDefaultStyle() const {
         return shape == Shape::Circle && aspect == 1 && sampling == Sampling::Design;

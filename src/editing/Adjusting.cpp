@@ -14,21 +14,18 @@ namespace {
 using document::Circle;
 using document::Point;
 
-double distance(const Point& a, const Point& b) {
-    return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
-}
-
-// The grip of one circle at `p`, if any: its outline near the edge, the circle itself inside.
-std::optional<Grip> gripOf(const Circle& c, const Point& p, double tolerance, Grip move,
-                           Grip resize) {
+// The grip of one circle at `p`, if any, in the pair's shape: its outline near the edge, the
+// circle itself inside.
+std::optional<Grip> gripOf(const document::Callout& pair, const Circle& c, const Point& p,
+                           double tolerance, Grip move, Grip resize) {
     if (c.radius <= 0) {
         return std::nullopt;
     }
-    const double d = distance(c.centre, p);
+    const double d = pair.reach(c, p);
     if (std::abs(d - c.radius) <= tolerance && d >= c.radius / 2.0) {
         return resize;
     }
-    if (d < c.radius) {
+    if (pair.contains(c, p)) {
         return move;
     }
     return std::nullopt;
@@ -42,10 +39,10 @@ Circle moved(const Circle& c, std::int64_t dx, std::int64_t dy) {
 
 // The move (dx, dy) limited so that every centre given stays on the picture. A centre already
 // off the picture (an imported archive can hold one) may stay where it is.
-void keepOnPicture(const document::Document& doc, std::initializer_list<Point> centres,
+void keepOnPicture(const document::Work& work, std::initializer_list<Point> centres,
                    std::int64_t& dx, std::int64_t& dy) {
-    const std::int64_t right = std::max(doc.work.background.width() - 1, 0);
-    const std::int64_t bottom = std::max(doc.work.background.height() - 1, 0);
+    const std::int64_t right = std::max(work.background.width() - 1, 0);
+    const std::int64_t bottom = std::max(work.background.height() - 1, 0);
     for (const Point& c : centres) {
         dx =
             std::clamp(dx, std::min<std::int64_t>(-c.x, 0), std::max<std::int64_t>(right - c.x, 0));
@@ -54,10 +51,14 @@ void keepOnPicture(const document::Document& doc, std::initializer_list<Point> c
     }
 }
 
-std::int32_t resized(const Circle& c, const Point& start, const Point& p) {
-    const double r = platform::rnd(c.radius + distance(c.centre, p) - distance(c.centre, start));
+std::int32_t clampedRadius(double r) {
     return static_cast<std::int32_t>(
         std::clamp(r, 1.0, static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+}
+
+std::int32_t resized(const document::Callout& pair, const Circle& c, const Point& start,
+                     const Point& p) {
+    return clampedRadius(platform::rnd(c.radius + pair.reach(c, p) - pair.reach(c, start)));
 }
 
 }  // namespace
@@ -66,9 +67,9 @@ std::optional<Hold> holdAt(const document::Document& doc, const Point& p, double
                            bool wholePair) {
     for (std::size_t i = doc.work.callouts.size(); i-- > 0;) {
         const document::Callout& pair = doc.work.callouts[i];
-        auto grip = gripOf(pair.lens, p, tolerance, Grip::MoveBig, Grip::ResizeBig);
+        auto grip = gripOf(pair, pair.lens, p, tolerance, Grip::MoveBig, Grip::ResizeBig);
         if (!grip) {
-            grip = gripOf(pair.detail, p, tolerance, Grip::MoveSmall, Grip::ResizeSmall);
+            grip = gripOf(pair, pair.detail, p, tolerance, Grip::MoveSmall, Grip::ResizeSmall);
         }
         if (grip) {
             return Hold{i, wholePair ? Grip::MovePair : *grip, p, pair};
@@ -85,26 +86,63 @@ document::Callout dragTo(const document::Document& doc, const Hold& hold, const 
     const Circle& big = hold.original.lens;
     switch (hold.grip) {
         case Grip::MoveSmall:
-            keepOnPicture(doc, {small.centre}, dx, dy);
+            keepOnPicture(doc.work, {small.centre}, dx, dy);
             pair.detail = moved(small, dx, dy);
             break;
         case Grip::MoveBig:
-            keepOnPicture(doc, {big.centre}, dx, dy);
+            keepOnPicture(doc.work, {big.centre}, dx, dy);
             pair.lens = moved(big, dx, dy);
             break;
         case Grip::MovePair:
-            keepOnPicture(doc, {small.centre, big.centre}, dx, dy);
+            keepOnPicture(doc.work, {small.centre, big.centre}, dx, dy);
             pair.detail = moved(small, dx, dy);
             pair.lens = moved(big, dx, dy);
             break;
         case Grip::ResizeSmall:
-            pair.detail.radius = resized(small, hold.start, p);
+            pair.detail.radius = resized(pair, small, hold.start, p);
+            if (hold.keepMagnification) {
+                pair.lens.radius = keptRadius(pair.detail.radius, big.radius, small.radius);
+            }
             break;
         case Grip::ResizeBig:
-            pair.lens.radius = resized(big, hold.start, p);
+            pair.lens.radius = resized(pair, big, hold.start, p);
+            if (hold.keepMagnification) {
+                pair.detail.radius = keptRadius(pair.lens.radius, small.radius, big.radius);
+            }
             break;
     }
     return pair;
+}
+
+document::Callout movedBy(const document::Work& work, const document::Callout& callout, Part part,
+                          std::int64_t dx, std::int64_t dy) {
+    document::Callout result = callout;
+    switch (part) {
+        case Part::Detail:
+            keepOnPicture(work, {callout.detail.centre}, dx, dy);
+            break;
+        case Part::Lens:
+            keepOnPicture(work, {callout.lens.centre}, dx, dy);
+            break;
+        case Part::Both:
+            keepOnPicture(work, {callout.detail.centre, callout.lens.centre}, dx, dy);
+            break;
+    }
+    if (part != Part::Lens) {
+        result.detail = moved(callout.detail, dx, dy);
+    }
+    if (part != Part::Detail) {
+        result.lens = moved(callout.lens, dx, dy);
+    }
+    return result;
+}
+
+std::int32_t keptRadius(std::int32_t changed, std::int32_t other, std::int32_t was) {
+    if (was <= 0 || other <= 0) {
+        return other;
+    }
+    return clampedRadius(
+        platform::rnd(static_cast<double>(changed) * static_cast<double>(other) / was));
 }
 
 std::optional<double> magnification(const document::Callout& pair) {

@@ -61,7 +61,7 @@ bool insideCircle(const document::Circle& c, const Point& p) {
 }
 
 bool hitsPair(const document::Callout& pair, const Point& p) {
-    return insideCircle(pair.detail, p) || insideCircle(pair.lens, p);
+    return pair.contains(pair.detail, p) || pair.contains(pair.lens, p);
 }
 
 void stepEntry(document::Document& doc, const Point& p) {

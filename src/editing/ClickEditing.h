@@ -21,7 +21,7 @@ std::int32_t roundedDistance(const document::Point& a, const document::Point& b)
 // Whether the point lies strictly inside the circle; a radius of 0 or less contains nothing.
 bool insideCircle(const document::Circle& c, const document::Point& p);
 
-// Whether the point lies inside the small or the big circle of the pair.
+// Whether the point lies inside the detail or the lens of the pair, in the pair's shape.
 bool hitsPair(const document::Callout& pair, const document::Point& p);
 
 // One step of the entry of a new pair (nothing at step 0). The fourth step appends the pair

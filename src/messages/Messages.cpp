@@ -181,6 +181,18 @@ QString movePairStep() {
     return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "déplacement des cercles"));
 }
 
+QString calloutNumbersStep() {
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "saisie des cercles"));
+}
+
+QString shapeStep() {
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "changement de forme"));
+}
+
+QString samplingStep() {
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "changement d'échantillonnage"));
+}
+
 QString resumeQuestion() {
     return QCoreApplication::translate("Messages", "Reprendre le travail interrompu ?");
 }

@@ -78,6 +78,10 @@ QString moveBigStep();
 QString resizeSmallStep();
 QString resizeBigStep();
 QString movePairStep();
+// The inspector's: a number typed, a shape or a sampling chosen.
+QString calloutNumbersStep();
+QString shapeStep();
+QString samplingStep();
 // Starting again after a run that did not end normally: the question, its answers, the step
 // the restored work makes, and the boxes of a failure.
 QString resumeQuestion();

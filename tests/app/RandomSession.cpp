@@ -1315,9 +1315,10 @@ class Session {
         if (view.size() != form_->ui.view->size() * form_->ui.view->devicePixelRatio()) {
             fail(QStringLiteral("the view's grab has another size"));
         }
-        // At 100 %, with no pair being entered, the view shows the final picture exactly.
+        // At 100 %, with no pair being entered and none selected (whose handles and
+        // magnification the view shows over it), the view shows the final picture exactly.
         if (form_->ui.zoomSlider->value() == 100 && doc_.entry.step == document::kSmallCentre &&
-            form_->ui.view->devicePixelRatio() == 1) {
+            !form_->input().selection() && form_->ui.view->devicePixelRatio() == 1) {
             const QString d =
                 firstDifference(view.convertToFormat(QImage::Format_RGB32),
                                 finalPicture(*form_).convertToFormat(QImage::Format_RGB32));

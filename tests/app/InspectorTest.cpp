@@ -1,0 +1,335 @@
+// The selected callout in the real window: the panel beside the view that types its numbers,
+// the "Garder le grossissement" lock on drags, and the keys that select, move and delete it.
+// Every change is one step that undo takes back exactly.
+
+#include "FormFixture.h"
+#include "ViewEvents.h"
+#include "app/CalloutInspector.h"
+#include "editing/ClickEditing.h"
+#include "support/Pixels.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace lupora::testing {
+namespace {
+
+using document::Callout;
+using document::Circle;
+using document::Shape;
+using editing::Field;
+
+// Callout A: detail (100, 100) r 20, lens (300, 150) r 40 (× 2). Callout B: detail (500, 330)
+// r 10, lens (420, 300) r 30. The photo is 600 x 400, shown at zoom 100.
+void twoCallouts(ShownForm& shown) {
+    shown.openPicture(positionCoded(600, 400), 100);
+    Callout a;
+    a.detail = {20, {100, 100}};
+    a.lens = {40, {300, 150}};
+    Callout b;
+    b.detail = {10, {500, 330}};
+    b.lens = {30, {420, 300}};
+    shown.doc.work.callouts = {a, b};
+    shown.form->ui.actionGroup->setIndex(editing::kAdjustCircles);
+    shown.form->resizeView();
+}
+
+app::CalloutInspector& inspector(ShownForm& shown) {
+    return *shown.form->ui.inspector;
+}
+
+void type(ShownForm& shown, Field field, const QString& text) {
+    QLineEdit* edit = inspector(shown).field(field);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+void key(ShownForm& shown, int key, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    QTest::keyClick(shown.form->ui.view, static_cast<Qt::Key>(key), keys);
+    QApplication::processEvents();
+}
+
+// Undo gives back the work exactly as it was, redo the work as the change left it.
+void expectOneStepUndoneExactly(ShownForm& shown, const document::Work& before, int steps) {
+    const document::Work after = shown.doc.work;
+    EXPECT_EQ(shown.form->history().stack().count(), steps + 1);
+    shown.form->undo();
+    EXPECT_EQ(shown.doc.work, before);
+    shown.form->redo();
+    EXPECT_EQ(shown.doc.work, after);
+}
+
+TEST(Inspector, ShowsOnlyWhileACalloutIsSelectedInTheAdjustingAction) {
+    ShownForm shown;
+    twoCallouts(shown);
+    EXPECT_FALSE(inspector(shown).isVisible()) << "the window as it opens has no panel";
+    pressView(*shown.form, 300, 150);
+    ASSERT_TRUE(inspector(shown).isVisible());
+    EXPECT_EQ(inspector(shown).field(Field::LensX)->text(), "300");
+    EXPECT_EQ(inspector(shown).field(Field::DetailRadius)->text(), "20");
+    EXPECT_EQ(inspector(shown).field(Field::Magnification)->text(), "2");
+    EXPECT_FALSE(inspector(shown).field(Field::Aspect)->isEnabled());
+    EXPECT_TRUE(shown.form->ui.selectionLabel->isVisible());
+    EXPECT_EQ(shown.form->ui.selectionLabel->text(), QString::fromUtf8("× 2,0"));
+
+    pressView(*shown.form, 580, 20);
+    EXPECT_FALSE(inspector(shown).isVisible()) << "a press beside every callout selects none";
+    pressView(*shown.form, 500, 330);
+    EXPECT_EQ(inspector(shown).field(Field::DetailX)->text(), "500");
+    shown.form->ui.actionGroup->setIndex(editing::kAddCircles);
+    QApplication::processEvents();
+    EXPECT_FALSE(inspector(shown).isVisible());
+    EXPECT_FALSE(shown.form->ui.selectionLabel->isVisible());
+}
+
+struct TypedCase {
+    const char* name;
+    Field field;
+    const char* text;
+    bool keep;  // "Garder le grossissement"
+    Circle detail, lens;
+};
+
+void PrintTo(const TypedCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class TypedFields : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedFields, ChangeTheSelectedCalloutAsOneStep) {
+    const TypedCase& c = GetParam();
+    ShownForm shown;
+    twoCallouts(shown);
+    pressView(*shown.form, 300, 150);
+    inspector(shown).lock()->setChecked(c.keep);
+    const document::Work before = shown.doc.work;
+    const int steps = shown.form->history().stack().count();
+    type(shown, c.field, QString::fromUtf8(c.text));
+    EXPECT_FALSE(inspector(shown).refusalLabel()->isVisible())
+        << inspector(shown).refusalLabel()->text().toStdString();
+    EXPECT_EQ(shown.doc.work.callouts[0].detail, c.detail);
+    EXPECT_EQ(shown.doc.work.callouts[0].lens, c.lens);
+    EXPECT_EQ(shown.doc.work.callouts[1], before.callouts[1]);
+    expectOneStepUndoneExactly(shown, before, steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inspector, TypedFields,
+    ::testing::Values(
+        TypedCase{"detail_x", Field::DetailX, "120", false, {20, {120, 100}}, {40, {300, 150}}},
+        TypedCase{"detail_y", Field::DetailY, " 90 ", false, {20, {100, 90}}, {40, {300, 150}}},
+        TypedCase{
+            "detail_radius", Field::DetailRadius, "25", false, {25, {100, 100}}, {40, {300, 150}}},
+        TypedCase{"detail_radius_kept_magnification",
+                  Field::DetailRadius,
+                  "25",
+                  true,
+                  {25, {100, 100}},
+                  {50, {300, 150}}},
+        TypedCase{"lens_x", Field::LensX, "310", false, {20, {100, 100}}, {40, {310, 150}}},
+        TypedCase{"lens_y", Field::LensY, "0", false, {20, {100, 100}}, {40, {300, 0}}},
+        TypedCase{
+            "lens_radius", Field::LensRadius, "70", false, {20, {100, 100}}, {70, {300, 150}}},
+        TypedCase{"lens_radius_kept_magnification",
+                  Field::LensRadius,
+                  "70",
+                  true,
+                  {35, {100, 100}},
+                  {70, {300, 150}}},
+        TypedCase{"magnification_with_a_comma",
+                  Field::Magnification,
+                  "3,5",
+                  false,
+                  {20, {100, 100}},
+                  {70, {300, 150}}},
+        TypedCase{"magnification_with_a_point",
+                  Field::Magnification,
+                  "1.25",
+                  false,
+                  {20, {100, 100}},
+                  {25, {300, 150}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedCase {
+    const char* name;
+    Field field;
+    const char* text;
+    const char* saying;  // a part of the reason shown
+};
+
+void PrintTo(const RefusedCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class RefusedFields : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedFields, LeaveTheWorkAsItIsAndSayWhy) {
+    const RefusedCase& c = GetParam();
+    ShownForm shown;
+    twoCallouts(shown);
+    pressView(*shown.form, 300, 150);
+    const document::Work before = shown.doc.work;
+    const int steps = shown.form->history().stack().count();
+    type(shown, c.field, QString::fromUtf8(c.text));
+    EXPECT_EQ(shown.doc.work, before);
+    EXPECT_EQ(shown.form->history().stack().count(), steps);
+    QLabel* reason = inspector(shown).refusalLabel();
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_TRUE(reason->text().contains(QString::fromUtf8(c.saying)))
+        << reason->text().toStdString();
+    EXPECT_EQ(inspector(shown).field(c.field)->toolTip(), reason->text());
+    EXPECT_EQ(inspector(shown).field(c.field)->text(), QString::fromUtf8(c.text))
+        << "the text refused stays to be mended";
+    // A good text then goes in, and the mark goes.
+    type(shown, Field::DetailX, "110");
+    EXPECT_FALSE(reason->isVisible());
+    EXPECT_EQ(shown.doc.work.callouts[0].detail.centre.x, 110);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inspector, RefusedFields,
+    ::testing::Values(
+        RefusedCase{"x_past_the_right_edge", Field::LensX, "600", "de 0 à 599"},
+        RefusedCase{"negative_y", Field::DetailY, "-1", "de 0 à 399"},
+        RefusedCase{"words", Field::DetailX, "cent", "nombre entier"},
+        RefusedCase{"radius_zero", Field::DetailRadius, "0", "de 1 à 600"},
+        RefusedCase{"radius_past_the_larger_side", Field::LensRadius, "601", "de 1 à 600"},
+        RefusedCase{"magnification_below_one", Field::Magnification, "0,5", "1 ou plus"},
+        RefusedCase{"magnification_off_the_picture", Field::Magnification, "40", "au plus × 30"},
+        RefusedCase{"magnification_not_a_number", Field::Magnification, "x2", "comme 2,5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Inspector, ShapeSamplingAndRatioAreStepsOfTheirOwn) {
+    ShownForm shown;
+    twoCallouts(shown);
+    pressView(*shown.form, 300, 150);
+    QComboBox* shapes = inspector(shown).shapeList();
+    document::Work before = shown.doc.work;
+    int steps = shown.form->history().stack().count();
+    shapes->setCurrentIndex(static_cast<int>(Shape::Rectangle));
+    emit shapes->activated(shapes->currentIndex());
+    EXPECT_EQ(shown.doc.work.callouts[0].shape, Shape::Rectangle);
+    EXPECT_TRUE(inspector(shown).field(Field::Aspect)->isEnabled());
+    expectOneStepUndoneExactly(shown, before, steps);
+
+    before = shown.doc.work;
+    steps = shown.form->history().stack().count();
+    type(shown, Field::Aspect, "1,5");
+    EXPECT_DOUBLE_EQ(shown.doc.work.callouts[0].aspect, 1.5);
+    expectOneStepUndoneExactly(shown, before, steps);
+
+    before = shown.doc.work;
+    steps = shown.form->history().stack().count();
+    QComboBox* samplings = inspector(shown).samplingList();
+    samplings->setCurrentIndex(static_cast<int>(document::Sampling::Nearest));
+    emit samplings->activated(samplings->currentIndex());
+    EXPECT_EQ(shown.doc.work.callouts[0].sampling, document::Sampling::Nearest);
+    expectOneStepUndoneExactly(shown, before, steps);
+    EXPECT_EQ(shown.form->history().stack().undoText(),
+              QString::fromUtf8("changement d'échantillonnage"));
+}
+
+TEST(Inspector, TheLockMakesADragOfEitherOutlineResizeTheOtherAndIsRemembered) {
+    {
+        ShownForm shown;
+        twoCallouts(shown);
+        pressView(*shown.form, 300, 150);
+        inspector(shown).lock()->setChecked(true);
+        const document::Work before = shown.doc.work;
+        const int steps = shown.form->history().stack().count();
+        // The lens's outline at its right, from radius 40 to 60: the detail goes from 20 to 30.
+        dragInView(*shown.form, {340, 150}, {360, 150});
+        EXPECT_EQ(shown.doc.work.callouts[0].lens, (Circle{60, {300, 150}}));
+        EXPECT_EQ(shown.doc.work.callouts[0].detail, (Circle{30, {100, 100}}));
+        expectOneStepUndoneExactly(shown, before, steps);
+        // And the detail's, from 30 to 25: the lens follows to 50.
+        dragInView(*shown.form, {130, 100}, {125, 100});
+        EXPECT_EQ(shown.doc.work.callouts[0].detail, (Circle{25, {100, 100}}));
+        EXPECT_EQ(shown.doc.work.callouts[0].lens, (Circle{50, {300, 150}}));
+    }
+    ShownForm again;
+    EXPECT_TRUE(again.form->ui.inspector->lock()->isChecked()) << "the lock is a kept choice";
+    again.form->ui.inspector->lock()->setChecked(false);
+    twoCallouts(again);
+    dragInView(*again.form, {340, 150}, {360, 150});
+    EXPECT_EQ(again.doc.work.callouts[0].detail, (Circle{20, {100, 100}})) << "lock off";
+}
+
+TEST(Inspector, ASquareIsTakenAtItsCornersAndResizedAlongItsSides) {
+    ShownForm shown;
+    twoCallouts(shown);
+    shown.doc.work.callouts[0].shape = Shape::Square;
+    // (335, 185) is inside the lens's square corner, outside its circle.
+    pressView(*shown.form, 335, 185);
+    ASSERT_TRUE(inspector(shown).isVisible());
+    EXPECT_EQ(inspector(shown).field(Field::LensX)->text(), "300");
+    // Its right side at x = 340 resized by a drag straight to the right, 12 rows below the
+    // centre.
+    dragInView(*shown.form, {340, 162}, {350, 162});
+    EXPECT_EQ(shown.doc.work.callouts[0].lens, (Circle{50, {300, 150}}));
+}
+
+TEST(Inspector, KeysSelectMoveAndDeleteTheSelectedCallout) {
+    ShownForm shown;
+    twoCallouts(shown);
+    pressView(*shown.form, 100, 100);  // the detail of A
+    ASSERT_EQ(shown.form->input().selection()->part, editing::Part::Detail);
+    const document::Work before = shown.doc.work;
+    const int steps = shown.form->history().stack().count();
+    key(shown, Qt::Key_Right);
+    key(shown, Qt::Key_Right);
+    key(shown, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(shown.doc.work.callouts[0].detail, (Circle{20, {102, 110}}));
+    EXPECT_EQ(shown.doc.work.callouts[0].lens, before.callouts[0].lens);
+    EXPECT_EQ(inspector(shown).field(Field::DetailY)->text(), "110") << "the panel follows";
+    EXPECT_EQ(shown.form->history().stack().count(), steps + 1) << "moves in a row, one step";
+    shown.form->undo();
+    EXPECT_EQ(shown.doc.work, before);
+
+    key(shown, Qt::Key_Tab);
+    ASSERT_EQ(shown.form->input().selection()->callout, 1u);
+    EXPECT_EQ(shown.form->input().selection()->part, editing::Part::Both);
+    key(shown, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(shown.doc.work.callouts[1].detail.centre, (document::Point{490, 330}));
+    EXPECT_EQ(shown.doc.work.callouts[1].lens.centre, (document::Point{410, 300}));
+    key(shown, Qt::Key_Tab);
+    EXPECT_EQ(shown.form->input().selection()->callout, 0u) << "round the end";
+    key(shown, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(shown.form->input().selection()->callout, 1u);
+
+    // Suppr asks as the design's press does; Annuler spares the callout, OK removes it.
+    key(shown, Qt::Key_Delete);
+    EXPECT_EQ(shown.dialogs.questions.back(), QString::fromUtf8("Supprimer ces cercles ?"));
+    EXPECT_EQ(shown.doc.work.callouts.size(), 2u);
+    shown.dialogs.queueConfirm(true);
+    const document::Work kept = shown.doc.work;
+    key(shown, Qt::Key_Delete);
+    ASSERT_EQ(shown.doc.work.callouts.size(), 1u);
+    EXPECT_FALSE(inspector(shown).isVisible());
+    shown.form->undo();
+    EXPECT_EQ(shown.doc.work, kept);
+}
+
+TEST(Inspector, SaysWhenTheDetailReachesPastThePhotosEdge) {
+    ShownForm shown;
+    twoCallouts(shown);
+    pressView(*shown.form, 100, 100);
+    EXPECT_FALSE(inspector(shown).edgeLabel()->isVisible());
+    type(shown, Field::DetailX, "10");
+    EXPECT_TRUE(inspector(shown).edgeLabel()->isVisible());
+    type(shown, Field::DetailX, "19");
+    EXPECT_FALSE(inspector(shown).edgeLabel()->isVisible()) << "pixels 0 to 38: on the photo";
+}
+
+}  // namespace
+}  // namespace lupora::testing
