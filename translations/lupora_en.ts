@@ -55,10 +55,6 @@
         <translation>Rectangle</translation>
     </message>
     <message>
-        <source>Comme le rendu de l&apos;image</source>
-        <translation>As the picture&apos;s rendering</translation>
-    </message>
-    <message>
         <source>Lisse</source>
         <translation>Smooth</translation>
     </message>
@@ -121,6 +117,10 @@
     <message>
         <source>Le détail dépasse le bord de la photo : la loupe y montre les pixels du bord.</source>
         <translation>The detail reaches past the photo&apos;s edge: the lens shows the edge pixels there.</translation>
+    </message>
+    <message>
+        <source>Selon les options</source>
+        <translation>As the options say</translation>
     </message>
 </context>
 <context>
