@@ -48,6 +48,14 @@ QStringList pairLineMessages(const std::vector<archive::PairLineFault>& faults) 
     QStringList shown;
     qsizetype untold = 0;
     for (const archive::PairLineFault& fault : faults) {
+        // An entry ignored whole is no bad line: it is always told, and never counted.
+        if (fault.line == archive::kWholeEntry) {
+            for (const QString& reason : fault.reasons) {
+                shown << headed(QCoreApplication::translate("Messages", "Erreur à l'import :"),
+                                reason);
+            }
+            continue;
+        }
         if (shown.size() >= kMaxPairLineMessages) {
             ++untold;
             continue;

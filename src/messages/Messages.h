@@ -41,7 +41,8 @@ std::optional<QString> failureOf(Work&& work) {
 
 // The messages of an import's bad pair lines, in order: each reason as "Erreur à l'import :"
 // + CR + reason, kMaxPairLineMessages of them at most, then one message counting the bad lines
-// none of whose reasons was told.
+// none of whose reasons was told. A fault of a whole entry (archive::kWholeEntry) is told in its
+// place whatever the count, and is no bad line.
 QStringList pairLineMessages(const std::vector<archive::PairLineFault>& faults);
 
 QString exported();
