@@ -46,13 +46,15 @@ QString errorText(std::exception_ptr failure) {
 
 QStringList pairLineMessages(const std::vector<archive::PairLineFault>& faults) {
     QStringList shown;
+    // An entry ignored whole is no bad line: it is always told, after the lines, and never
+    // counted among them.
+    QStringList entries;
     qsizetype untold = 0;
     for (const archive::PairLineFault& fault : faults) {
-        // An entry ignored whole is no bad line: it is always told, and never counted.
         if (fault.line == archive::kWholeEntry) {
             for (const QString& reason : fault.reasons) {
-                shown << headed(QCoreApplication::translate("Messages", "Erreur à l'import :"),
-                                reason);
+                entries << headed(QCoreApplication::translate("Messages", "Erreur à l'import :"),
+                                  reason);
             }
             continue;
         }
@@ -72,7 +74,7 @@ QStringList pairLineMessages(const std::vector<archive::PairLineFault>& faults) 
         shown << headed(QCoreApplication::translate("Messages", "Erreur à l'import :"),
                         otherBadLines(untold));
     }
-    return shown;
+    return shown + entries;
 }
 
 QString exported() {
