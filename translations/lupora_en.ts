@@ -24,10 +24,6 @@
         <translation>The shapes of the lenses (&quot;loupes.txt&quot;) were ignored, all are read as circles: %1</translation>
     </message>
     <message>
-        <source>ligne %1 : %2 champ(s) au lieu de %3 (forme|rapport|échantillonnage).</source>
-        <translation>line %1: %2 field(s) instead of %3 (shape|ratio|sampling).</translation>
-    </message>
-    <message>
         <source>carré</source>
         <translation>square</translation>
     </message>
@@ -70,6 +66,22 @@
     <message>
         <source>le fichier ne peut pas être ouvert.</source>
         <translation>the file cannot be opened.</translation>
+    </message>
+    <message>
+        <source>forme</source>
+        <translation>shape</translation>
+    </message>
+    <message>
+        <source>rapport</source>
+        <translation>ratio</translation>
+    </message>
+    <message>
+        <source>échantillonnage</source>
+        <translation>sampling</translation>
+    </message>
+    <message>
+        <source>ligne %1 : %2 champ(s) au lieu de %3 (%4).</source>
+        <translation>line %1: %2 field(s) instead of %3 (%4).</translation>
     </message>
 </context>
 <context>

@@ -89,17 +89,20 @@ QString unknownSampling(qsizetype line, const QString& field) {
         .arg(quoted(field));
 }
 
-// One field of a callout's line: how it is written, and how it is read into a callout whose
-// earlier fields are read already. A field added to the entry is one row of kFields; lines
-// with more fields than the rows are read by their first ones.
+// One field of a callout's line: its name in messages, how it is written, and how it is read
+// into a callout whose earlier fields are read already. A field added to the entry is one row
+// of kFields, after kRequiredFields: the lines of older entries, which lack it, leave the
+// callout's value as it is. Lines with more fields than the rows are read by their first ones.
 struct StyleField {
+    const char* name;
     QString (*write)(const Callout& callout);
     bool (*read)(const QString& text, Callout& callout);
     FieldFault fault;
 };
 
 const StyleField kFields[] = {
-    {[](const Callout& callout) { return shapeWord(callout.shape); },
+    {QT_TRANSLATE_NOOP("CalloutStyles", "forme"),
+     [](const Callout& callout) { return shapeWord(callout.shape); },
      [](const QString& text, Callout& callout) {
          const std::optional<Shape> shape = shapeOfWord(text);
          callout.shape = shape.value_or(Shape::Circle);
@@ -107,14 +110,16 @@ const StyleField kFields[] = {
      },
      unknownShape},
     // After the shape: only a rectangle has a ratio other than 1.
-    {[](const Callout& callout) { return aspectText(callout.aspect); },
+    {QT_TRANSLATE_NOOP("CalloutStyles", "rapport"),
+     [](const Callout& callout) { return aspectText(callout.aspect); },
      [](const QString& text, Callout& callout) {
          const std::optional<double> aspect = aspectOfText(text);
          callout.aspect = aspect.value_or(1);
          return aspect.has_value() && (callout.shape == Shape::Rectangle || callout.aspect == 1);
      },
      badAspect},
-    {[](const Callout& callout) { return samplingWord(callout.sampling); },
+    {QT_TRANSLATE_NOOP("CalloutStyles", "échantillonnage"),
+     [](const Callout& callout) { return samplingWord(callout.sampling); },
      [](const QString& text, Callout& callout) {
          const std::optional<Sampling> sampling = samplingOfWord(text);
          callout.sampling = sampling.value_or(Sampling::Design);
@@ -124,6 +129,8 @@ const StyleField kFields[] = {
 };
 
 constexpr qsizetype kFieldCount = static_cast<qsizetype>(std::size(kFields));
+// The fields of every line since the entry's first version.
+constexpr qsizetype kRequiredFields = 3;
 constexpr QChar kSeparator = u'|';
 
 QString tooLarge() {
@@ -155,15 +162,19 @@ std::optional<QString> decoded(QByteArrayView bytes) {
 // The reason a callout's line cannot be read, or nothing once `callout` holds its styles.
 std::optional<QString> readLine(const QString& text, qsizetype line, Callout& callout) {
     const QStringList fields = text.split(kSeparator);
-    if (fields.size() < kFieldCount) {
-        return QCoreApplication::translate(
-                   "CalloutStyles",
-                   "ligne %1 : %2 champ(s) au lieu de %3 (forme|rapport|échantillonnage).")
+    if (fields.size() < kRequiredFields) {
+        QStringList names;
+        for (qsizetype i = 0; i < kRequiredFields; ++i) {
+            names << QCoreApplication::translate("CalloutStyles", kFields[i].name);
+        }
+        return QCoreApplication::translate("CalloutStyles",
+                                           "ligne %1 : %2 champ(s) au lieu de %3 (%4).")
             .arg(line)
             .arg(fields.size())
-            .arg(kFieldCount);
+            .arg(kRequiredFields)
+            .arg(names.join(kSeparator));
     }
-    for (qsizetype i = 0; i < kFieldCount; ++i) {
+    for (qsizetype i = 0; i < std::min(kFieldCount, fields.size()); ++i) {
         if (!kFields[i].read(fields[i], callout)) {
             return kFields[i].fault(line, fields[i]);
         }
