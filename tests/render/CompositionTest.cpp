@@ -301,12 +301,12 @@ TEST(Composition, APairsOwnPictureFillsItsDisc) {
     EXPECT_EQ(image.pixel(70, 50), qRgb(9, 9, 9));
 }
 
-TEST(Disc, ASourceSquareBeyondThePictureShowsBlackThere) {
+TEST(Disc, ASourceSquareBeyondThePictureShowsTheNearestEdgePixelThere) {
     const Document doc = withPicture(100, 100);
     QImage image = filled(100, 100, kBlue);
     Canvas canvas(image);
     drawDisc(pair(5, 2, 50, 5, 70, 50), doc.work.background, canvas, 1.0);
-    EXPECT_EQ(image.pixel(66, 50), qRgb(0, 0, 0)) << "source column -2";
+    EXPECT_EQ(image.pixel(66, 50), doc.work.background.pixel(0, 50)) << "source column -2";
     EXPECT_EQ(image.pixel(68, 50), doc.work.background.pixel(0, 50));
 }
 
