@@ -18,6 +18,7 @@ using document::Document;
 using ::lupora::testing::filled;
 using ::lupora::testing::firstDifference;
 using ::lupora::testing::positionCoded;
+using ::lupora::testing::regionDifference;
 using ::lupora::testing::RowName;
 using ::lupora::testing::runsInColumn;
 using ::lupora::testing::runsInRow;
@@ -369,14 +370,7 @@ TEST(Regions, ComposingARegionGivesThePixelsOfTheWholeComposition) {
         QImage part = filled(w, h, kBlue);
         Canvas partCanvas(part, left, top);
         drawScene(doc, partCanvas, ratio, outline);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                if (left + x < 320 && top + y < 220) {
-                    ASSERT_EQ(part.pixel(x, y), whole.pixel(left + x, top + y))
-                        << "round " << round << " at " << left + x << "," << top + y;
-                }
-            }
-        }
+        ASSERT_EQ(regionDifference(part, whole, left, top), QString()) << "round " << round;
     }
 }
 
