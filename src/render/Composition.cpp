@@ -78,10 +78,16 @@ bool discRowRun(i64 y, double m, i64 lo, i64 hi, i64& left, i64& right) {
     return true;
 }
 
-// Whether a callout's lens is drawn by the smooth rendering's resampling, and whether it
-// shows nearest pixels.
+// Whether a callout's lens is drawn by the smooth rendering's resampling (with nearest pixels
+// for the nearest sampling), rather than the exact one.
 bool smoothLens(const document::Callout& callout, const RenderOptions& options) {
     return options.smooth || callout.sampling == document::Sampling::Smooth;
+}
+
+// A size at `ratio`; 0 for a ratio that is not a number (a rectangle's of an unreadable aspect).
+double scaled(double ratio, double size) {
+    const double value = ratio * size;
+    return std::isfinite(value) ? value : 0.0;
 }
 
 // The shape of a callout's detail or lens at `ratio` around its unrounded centre, in canvas
@@ -89,8 +95,8 @@ bool smoothLens(const document::Callout& callout, const RenderOptions& options) 
 smooth::RoundedBox boxAt(const document::Callout& callout, const document::Circle& circle,
                          double ratio) {
     const document::HalfSize half = callout.halfSize(circle);
-    return {ratio * circle.centre.x, ratio * circle.centre.y, ratio * half.width,
-            ratio * half.height, ratio * callout.cornerRadius(circle)};
+    return {ratio * circle.centre.x, ratio * circle.centre.y, scaled(ratio, half.width),
+            scaled(ratio, half.height), scaled(ratio, callout.cornerRadius(circle))};
 }
 
 // The inside of a lens of a shape other than the circle, in the coordinates of its square: the
@@ -104,9 +110,9 @@ struct LensBox {
     LensBox(const document::Callout& callout, double ratio) {
         const document::HalfSize half = callout.halfSize(callout.lens);
         m = ratio * static_cast<double>(callout.lens.radius);
-        halfWidth = ratio * half.width;
-        halfHeight = ratio * half.height;
-        corner = ratio * callout.cornerRadius(callout.lens);
+        halfWidth = scaled(ratio, half.width);
+        halfHeight = scaled(ratio, half.height);
+        corner = scaled(ratio, callout.cornerRadius(callout.lens));
     }
 
     // Strictly inside the shape.
@@ -203,7 +209,7 @@ smooth::DiscPicture smoothDiscPicture(const document::Callout& pair, const QImag
     picture.nearest = pair.sampling == document::Sampling::Nearest;
     if (pair.hasOwnPicture()) {
         // Over the lens's bounding box: a rectangle's height is its own.
-        const double mh = ratio * pair.halfSize(pair.lens).height;
+        const double mh = scaled(ratio, pair.halfSize(pair.lens).height);
         picture.du = source.width() / (2 * m);
         picture.dv = source.height() / (2 * mh);
         picture.u0 = (m - cx) * picture.du - 0.5;
@@ -268,7 +274,8 @@ std::vector<platform::RowRun> hiddenByDiscs(const document::Work& work, const Ca
             }
             // What the lens reads: the detail's box, a rectangle's rows carrying on at the
             // square's scale, with the nearest edge pixels beyond the picture.
-            const i64 height = static_cast<i64>(std::ceil(pair.halfSize(pair.detail).height)) + 1;
+            const i64 height =
+                static_cast<i64>(std::ceil(scaled(1, pair.halfSize(pair.detail).height))) + 1;
             const i64 reachY = std::max<i64>(r, height) + grow;
             const i64 left =
                 std::clamp<i64>(pair.detail.centre.x - r - grow, 0, background.width() - 1);
