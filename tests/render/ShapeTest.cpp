@@ -300,6 +300,77 @@ INSTANTIATE_TEST_SUITE_P(
                    "140..220"}),
     RowName());
 
+struct StrokeRow {
+    const char* name;
+    Shape shape;
+    double aspect;
+    double ratio;
+    int pen;
+};
+
+void PrintTo(const StrokeRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SmoothOutline : public ::testing::TestWithParam<StrokeRow> {};
+
+// The stroke against the shape's outline sampled 8 x 8 times per pixel: a point is inked within
+// pen / 2 of the outline, sharp corners staying sharp outside (the shape grown by pen / 2 as a
+// box), rounded ones growing round. On average within a quarter of a level, every pixel within
+// 20 (the coverage takes each boundary as straight across a pixel). Measured: means up to 0.1,
+// largest 13; the exact outline misses by up to 211 at fractional positions.
+TEST_P(SmoothOutline, InksWhatTheIdealStrokeCovers) {
+    const StrokeRow& row = GetParam();
+    const Callout c = callout(row.shape, row.aspect, 5, 20, 100, 40, 180, 100);
+    QImage image = filled(256, 200, qRgb(255, 255, 255));
+    Canvas canvas(image);
+    drawOutline(c, c.lens, canvas, row.ratio, {row.pen, platform::clRed}, {true, Connector::Line});
+    const double half = row.pen / 2.0;
+    const auto inked = [&](double x, double y) {
+        // In picture coordinates the stroke is pen / (2 ratio) wide on each side.
+        const double d = signedDistance(c, c.lens, x / row.ratio, y / row.ratio) * row.ratio;
+        if (c.shape == Shape::Rounded) {
+            return std::fabs(d) <= half;
+        }
+        // Sharp corners: outside, the box grown by pen / 2 along each axis.
+        const double dx = std::fabs(x / row.ratio - 180) * row.ratio - 40 * row.ratio;
+        const double height = c.shape == Shape::Rectangle ? 40 / row.aspect : 40;
+        const double dy = std::fabs(y / row.ratio - 100) * row.ratio - height * row.ratio;
+        return d >= -half && dx <= half && dy <= half;
+    };
+    double total = 0;
+    int worst = 0;
+    int count = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            int hits = 0;
+            for (int j = 0; j < 8; ++j) {
+                for (int i = 0; i < 8; ++i) {
+                    hits += inked(x - 0.5 + (i + 0.5) / 8, y - 0.5 + (j + 0.5) / 8) ? 1 : 0;
+                }
+            }
+            const int expected = static_cast<int>(std::lround(255 * (1 - hits / 64.0)));
+            const int gap = std::abs(qGreen(image.pixel(x, y)) - expected);
+            total += gap;
+            worst = std::max(worst, gap);
+            ++count;
+        }
+    }
+    EXPECT_LT(total / count, 0.25);
+    EXPECT_LE(worst, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmoothOutline,
+    ::testing::Values(StrokeRow{"square_pen_1", Shape::Square, 1, 1.0, 1},
+                      StrokeRow{"square_pen_3_fractional_ratio", Shape::Square, 1, 0.73, 3},
+                      StrokeRow{"rounded_pen_1", Shape::Rounded, 1, 1.0, 1},
+                      StrokeRow{"rounded_pen_4_fractional_ratio", Shape::Rounded, 1, 1.37, 4},
+                      StrokeRow{"wide_rectangle_pen_2", Shape::Rectangle, 1.6, 0.9, 2},
+                      StrokeRow{"tall_rectangle_pen_5_fractional_ratio", Shape::Rectangle, 0.5, 1.1,
+                                5}),
+    RowName());
+
 TEST(SmoothOutline, InksTheShapesBoundaryAtThePenWidth) {
     // A square R = 40 at (180, 100), pen 2: the stroke covers 179 to 181 from the centre's
     // column... on each side, fully where it lies whole over a pixel.
@@ -350,6 +421,44 @@ TEST(OwnPicture, ItsTransparentColourLetsTheCanvasShowInEveryShape) {
             EXPECT_EQ(image.pixel(160, 100), kBlue) << shape.name << " " << smooth;
             EXPECT_EQ(image.pixel(200, 100), qRgb(0, 200, 0)) << shape.name << " " << smooth;
         }
+    }
+}
+
+TEST(ExtremeValues, ShapesAnywhereInThe32BitRangeAndAnyRatioDrawWithoutHarm) {
+    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr int kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinite = std::numeric_limits<double>::infinity();
+    Document doc;
+    doc.replaceBackground(positionCoded(300, 200));
+    for (const Shape shape : {Shape::Square, Shape::Rounded, Shape::Rectangle}) {
+        for (const double aspect : {0.01, 100.0, kNotANumber, kInfinite, -1.0, 0.0}) {
+            for (const Sampling sampling :
+                 {Sampling::Design, Sampling::Smooth, Sampling::Nearest}) {
+                doc.work.callouts.push_back(
+                    callout(shape, aspect, kMax, kMax, kMin, kMax, kMin, kMax));
+                doc.work.callouts.push_back(callout(shape, aspect, kMin, 10, 10, kMin, 100, 100));
+                doc.work.callouts.push_back(callout(shape, aspect, 50, 100, 100, kMax, 100, 100));
+                doc.work.callouts.push_back(
+                    callout(shape, aspect, 5, 20, 20, 2000000000, -2000000000 + 150, 100));
+                doc.work.callouts.push_back(callout(shape, aspect, 30, 0, 0, 80, 150, 100));
+                for (auto it = doc.work.callouts.end() - 5; it != doc.work.callouts.end(); ++it) {
+                    it->sampling = sampling;
+                }
+            }
+        }
+    }
+    for (const double ratio : {1.0, 0.35, 0.01, 3.0}) {
+        for (const bool smooth : {false, true}) {
+            QImage image = filled(300, 200, kBlue);
+            Canvas canvas(image);
+            drawScene(doc, canvas, ratio, {3, platform::clRed}, {smooth, Connector::Tangents});
+            EXPECT_FALSE(image.isNull());
+        }
+    }
+    for (const Callout& c : doc.work.callouts) {
+        outerLinePoints(c);
+        detailReachesPastEdge(c, QSize(300, 200));
     }
 }
 
