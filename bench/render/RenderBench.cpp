@@ -23,6 +23,23 @@ const lupora::document::Document& scene() {
     return doc;
 }
 
+// The same callouts as squares, rounded squares and rectangles in turn.
+const lupora::document::Document& shapedScene() {
+    static const lupora::document::Document doc = [] {
+        lupora::document::Document shaped = scene();
+        const lupora::document::Shape shapes[] = {lupora::document::Shape::Square,
+                                                  lupora::document::Shape::Rounded,
+                                                  lupora::document::Shape::Rectangle};
+        for (std::size_t i = 0; i < shaped.work.callouts.size(); ++i) {
+            lupora::document::Callout& callout = shaped.work.callouts[i];
+            callout.shape = shapes[i % 3];
+            callout.aspect = callout.shape == lupora::document::Shape::Rectangle ? 1.5 : 1;
+        }
+        return shaped;
+    }();
+    return doc;
+}
+
 const lupora::document::Outline kOutline{3, lupora::platform::clRed};
 
 void paintRegion(benchmark::State& state, double ratio, int left, int top,
@@ -65,8 +82,8 @@ void BM_ComposeWholeRatio1(benchmark::State& state) {
 }
 
 // The save's composition: the whole picture in bands of 32 rows, as the JPEG encoder asks.
-void composeBands(benchmark::State& state, const lupora::render::RenderOptions& options) {
-    const auto& doc = scene();
+void composeBands(benchmark::State& state, const lupora::render::RenderOptions& options,
+                  const lupora::document::Document& doc = scene()) {
     QImage band(doc.work.background.width(), 32, QImage::Format_RGB32);
     band.fill(0);
     for (auto _ : state) {
@@ -83,6 +100,13 @@ void BM_ComposeBands(benchmark::State& state) {
 }
 void BM_ComposeBandsSmooth(benchmark::State& state) {
     composeBands(state, kSmooth);
+}
+// The same save with the callouts in the other shapes.
+void BM_ComposeBandsShapes(benchmark::State& state) {
+    composeBands(state, {}, shapedScene());
+}
+void BM_ComposeBandsShapesSmooth(benchmark::State& state) {
+    composeBands(state, kSmooth, shapedScene());
 }
 
 // Yardstick: copying a 1920 x 1080 window of the picture, row by row.
@@ -141,6 +165,8 @@ BENCHMARK(BM_PaintZoom35Smooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeWholeRatio1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBands)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsSmooth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsShapes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsShapesSmooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopyRegion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainScaleRegion35)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopyWhole)->Unit(benchmark::kMillisecond);
