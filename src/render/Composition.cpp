@@ -444,12 +444,12 @@ void exactBoxOutline(Canvas& canvas_, i64 ix, i64 iy, double a, double b, double
         if (outer < 0) {
             continue;
         }
-        i64 inside = -1;
-        for (i64 k = -1; k <= 1; ++k) {
-            const i64 h = halfSpan(a - grow, b - grow, innerCorner, y - iy + k);
-            inside = k == -1 ? h : std::min(inside, h);
-        }
-        inside = inside < 0 ? -1 : inside - 1;
+        // The inside: its left and right neighbours in the row, those above and below in theirs.
+        const i64 here = halfSpan(a - grow, b - grow, innerCorner, y - iy);
+        const i64 above = halfSpan(a - grow, b - grow, innerCorner, y - iy - 1);
+        const i64 below = halfSpan(a - grow, b - grow, innerCorner, y - iy + 1);
+        const i64 inside =
+            here < 0 || above < 0 || below < 0 ? -1 : std::min({here - 1, above, below});
         if (inside < 0) {
             canvas_.fillRowSpan(y, ix - outer, ix + outer, ink);
             continue;
