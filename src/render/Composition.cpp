@@ -526,13 +526,13 @@ void drawOutline(const document::Callout& callout, const document::Circle& circl
     const double corner = callout.cornerRadius(circle) > 0
                               ? std::min({ratio * callout.cornerRadius(circle) + 0.5, a, b})
                               : 0.0;
-    // Far beyond any canvas: clamped as the exact canvas clamps its figures.
-    constexpr double kLimit = 1099511627776.0;  // 2^40
-    exactBoxOutline(canvas_,
-                    std::clamp<i64>(rnd(ratio * circle.centre.x), -(i64{1} << 40), i64{1} << 40),
-                    std::clamp<i64>(rnd(ratio * circle.centre.y), -(i64{1} << 40), i64{1} << 40),
-                    std::min(a, kLimit), std::min(b, kLimit), std::min(corner, kLimit),
-                    (std::clamp(width, 1, 1 << 20) - 1) / 2.0, ink);
+    // Figures far beyond any canvas are clamped, as the exact canvas clamps its own.
+    static constexpr i64 kLimit = i64{1} << 40;
+    const auto position = [](double at) { return std::clamp<i64>(rnd(at), -kLimit, kLimit); };
+    const auto extent = [](double size) { return std::min(size, static_cast<double>(kLimit)); };
+    exactBoxOutline(canvas_, position(ratio * circle.centre.x), position(ratio * circle.centre.y),
+                    extent(a), extent(b), extent(corner), (std::clamp(width, 1, 1 << 20) - 1) / 2.0,
+                    ink);
 }
 
 bool joiningLine(const document::Callout& pair, double ratio, Segment& out) {
