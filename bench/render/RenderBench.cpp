@@ -101,6 +101,14 @@ void BM_ComposeBands(benchmark::State& state) {
 void BM_ComposeBandsSmooth(benchmark::State& state) {
     composeBands(state, kSmooth);
 }
+// The same save with the circles joined by their two outer tangents, as the other shapes are
+// always joined by two lines.
+void BM_ComposeBandsTangents(benchmark::State& state) {
+    composeBands(state, {false, lupora::render::Connector::Tangents});
+}
+void BM_ComposeBandsSmoothTangents(benchmark::State& state) {
+    composeBands(state, {true, lupora::render::Connector::Tangents});
+}
 // The same save with the callouts in the other shapes.
 void BM_ComposeBandsShapes(benchmark::State& state) {
     composeBands(state, {}, shapedScene());
@@ -165,6 +173,8 @@ BENCHMARK(BM_PaintZoom35Smooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeWholeRatio1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBands)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsSmooth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsTangents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsSmoothTangents)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsShapes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsShapesSmooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopyRegion)->Unit(benchmark::kMillisecond);

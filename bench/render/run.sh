@@ -24,10 +24,16 @@ line("PaintZoom100Smooth", med["PaintZoom100Smooth"], "PaintZoom100", 3, "the ex
 line("PaintZoom35Smooth", med["PaintZoom35Smooth"], "PaintZoom35", 3, "the exact paint at zoom 35")
 # The save's composition, in bands of 32 rows: what the smooth rendering adds to a save (the save
 # itself is timed against the exact one by bench/pictures).
-# 20 callouts on 24 MP as squares, rounded squares and rectangles against the same as circles.
-line("ComposeBandsShapes", med["ComposeBandsShapes"], "ComposeBands", 1.1, "the same callouts as circles")
+# 20 callouts on 24 MP as squares, rounded squares and rectangles against the same as circles,
+# joined by their line, then by their two tangents as the other shapes are by their two lines.
+# Squares and rounded squares show more than the circles of the same radius (4 / pi as much).
+line("ComposeBandsShapes", med["ComposeBandsShapes"], "ComposeBands", 1.1, "the same as circles")
 line("ComposeBandsShapesSmooth", med["ComposeBandsShapesSmooth"], "ComposeBandsSmooth", 1.1,
-     "the same callouts as circles, smooth")
+     "the same as circles, smooth")
+line("ComposeBandsShapes", med["ComposeBandsShapes"], "ComposeBandsTangents", 1.1,
+     "circles with their tangents")
+line("ComposeBandsShapesSmooth", med["ComposeBandsShapesSmooth"], "ComposeBandsSmoothTangents", 1.1,
+     "circles with their tangents, smooth")
 print(f"  {'ComposeBands (32 rows)':<28} {med['ComposeBands']:8.2f} ms   exact;  smooth "
       f"{med['ComposeBandsSmooth']:8.2f} ms  ({med['ComposeBandsSmooth'] / med['ComposeBands']:4.2f}x)")
 PY

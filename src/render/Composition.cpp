@@ -444,12 +444,12 @@ void exactBoxOutline(Canvas& canvas_, i64 ix, i64 iy, double a, double b, double
         if (outer < 0) {
             continue;
         }
-        i64 inside = -1;
-        for (i64 k = -1; k <= 1; ++k) {
-            const i64 h = halfSpan(a - grow, b - grow, innerCorner, y - iy + k);
-            inside = k == -1 ? h : std::min(inside, h);
-        }
-        inside = inside < 0 ? -1 : inside - 1;
+        // The inside: its left and right neighbours in the row, those above and below in theirs.
+        const i64 here = halfSpan(a - grow, b - grow, innerCorner, y - iy);
+        const i64 above = halfSpan(a - grow, b - grow, innerCorner, y - iy - 1);
+        const i64 below = halfSpan(a - grow, b - grow, innerCorner, y - iy + 1);
+        const i64 inside =
+            here < 0 || above < 0 || below < 0 ? -1 : std::min({here - 1, above, below});
         if (inside < 0) {
             canvas_.fillRowSpan(y, ix - outer, ix + outer, ink);
             continue;
@@ -526,13 +526,13 @@ void drawOutline(const document::Callout& callout, const document::Circle& circl
     const double corner = callout.cornerRadius(circle) > 0
                               ? std::min({ratio * callout.cornerRadius(circle) + 0.5, a, b})
                               : 0.0;
-    // Far beyond any canvas: clamped as the exact canvas clamps its figures.
-    constexpr double kLimit = 1099511627776.0;  // 2^40
-    exactBoxOutline(canvas_,
-                    std::clamp<i64>(rnd(ratio * circle.centre.x), -(i64{1} << 40), i64{1} << 40),
-                    std::clamp<i64>(rnd(ratio * circle.centre.y), -(i64{1} << 40), i64{1} << 40),
-                    std::min(a, kLimit), std::min(b, kLimit), std::min(corner, kLimit),
-                    (std::clamp(width, 1, 1 << 20) - 1) / 2.0, ink);
+    // Figures far beyond any canvas are clamped, as the exact canvas clamps its own.
+    static constexpr i64 kLimit = i64{1} << 40;
+    const auto position = [](double at) { return std::clamp<i64>(rnd(at), -kLimit, kLimit); };
+    const auto extent = [](double size) { return std::min(size, static_cast<double>(kLimit)); };
+    exactBoxOutline(canvas_, position(ratio * circle.centre.x), position(ratio * circle.centre.y),
+                    extent(a), extent(b), extent(corner), (std::clamp(width, 1, 1 << 20) - 1) / 2.0,
+                    ink);
 }
 
 bool joiningLine(const document::Callout& pair, double ratio, Segment& out) {

@@ -300,6 +300,42 @@ INSTANTIATE_TEST_SUITE_P(
                    "140..220"}),
     RowName());
 
+// With a 1-pixel pen, the exact outline is the border of the shape's pixel set (its pixels with
+// a 4-neighbour outside), as a circle's outline is the border of its ellipse's set: the centres
+// within the box of half extents s + 1/2, its corners rounded to c + 1/2 for a rounded square.
+TEST(ExactOutline, IsTheBorderOfTheShapesPixelSet) {
+    for (const ShapeRow& shape : kShapes) {
+        if (shape.shape == Shape::Circle) {
+            continue;
+        }
+        for (const int radius : {3, 8, 13, 40, 57}) {
+            const Callout c = callout(shape.shape, shape.aspect, 5, 20, 100, radius, 128, 100);
+            const double a = radius + 0.5;
+            const double b = static_cast<double>(platform::rnd(radius / c.aspect)) + 0.5;
+            const double corner = shape.shape == Shape::Rounded ? radius / 4.0 + 0.5 : 0.0;
+            const auto inSet = [&](int x, int y) {
+                const double qx = std::fabs(x - 128.0) - (a - corner);
+                const double qy = std::fabs(y - 100.0) - (b - corner);
+                if (qx > corner || qy > corner) {
+                    return false;
+                }
+                return qx <= 0 || qy <= 0 || qx * qx + qy * qy <= corner * corner;
+            };
+            QImage image = filled(256, 200, kBlue);
+            Canvas canvas(image);
+            drawOutline(c, c.lens, canvas, 1.0, kRedPen1);
+            for (int y = 1; y < 199; ++y) {
+                for (int x = 1; x < 255; ++x) {
+                    const bool border = inSet(x, y) && (!inSet(x - 1, y) || !inSet(x + 1, y) ||
+                                                        !inSet(x, y - 1) || !inSet(x, y + 1));
+                    ASSERT_EQ(image.pixel(x, y) == kRed, border)
+                        << shape.name << " radius " << radius << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 struct StrokeRow {
     const char* name;
     Shape shape;
