@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -36,6 +37,29 @@ const lupora::document::Document& shapedScene() {
             callout.aspect = callout.shape == lupora::document::Shape::Rectangle ? 1.5 : 1;
         }
         return shaped;
+    }();
+    return doc;
+}
+
+// The same callouts as circles of the area of the shape each takes in shapedScene(): the same
+// pixels to fill, so that the shapes' row measures their drawing and not their size.
+const lupora::document::Document& sameAreaScene() {
+    static const lupora::document::Document doc = [] {
+        lupora::document::Document circles = scene();
+        const lupora::document::Document& shaped = shapedScene();
+        for (std::size_t i = 0; i < circles.work.callouts.size(); ++i) {
+            const lupora::document::Callout& shape = shaped.work.callouts[i];
+            // The area of the shape of half width 1 over that of the unit circle.
+            const lupora::document::HalfSize half = shape.halfSize({1, {0, 0}});
+            const double corner = shape.cornerRadius({1, {0, 0}});
+            const double area = 4 * half.width * half.height - (4 - M_PI) * corner * corner;
+            const double scale = std::sqrt(area / M_PI);
+            lupora::document::Callout& callout = circles.work.callouts[i];
+            for (lupora::document::Circle* circle : {&callout.detail, &callout.lens}) {
+                circle->radius = static_cast<std::int32_t>(std::lround(circle->radius * scale));
+            }
+        }
+        return circles;
     }();
     return doc;
 }
@@ -109,6 +133,13 @@ void BM_ComposeBandsTangents(benchmark::State& state) {
 void BM_ComposeBandsSmoothTangents(benchmark::State& state) {
     composeBands(state, {true, lupora::render::Connector::Tangents});
 }
+// Circles of the shapes' areas joined by their tangents: what the shapes draw, in circles.
+void BM_ComposeBandsSameAreaTangents(benchmark::State& state) {
+    composeBands(state, {false, lupora::render::Connector::Tangents}, sameAreaScene());
+}
+void BM_ComposeBandsSmoothSameAreaTangents(benchmark::State& state) {
+    composeBands(state, {true, lupora::render::Connector::Tangents}, sameAreaScene());
+}
 // The same save with the callouts in the other shapes.
 void BM_ComposeBandsShapes(benchmark::State& state) {
     composeBands(state, {}, shapedScene());
@@ -175,6 +206,8 @@ BENCHMARK(BM_ComposeBands)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsSmooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsTangents)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsSmoothTangents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsSameAreaTangents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsSmoothSameAreaTangents)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsShapes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsShapesSmooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopyRegion)->Unit(benchmark::kMillisecond);
