@@ -161,7 +161,7 @@ std::vector<DeflatedFile> deflateFiles(const QStringList& paths, int level) {
     std::vector<FileToDeflate> sources;
     sources.reserve(static_cast<std::size_t>(paths.size()));
     for (const QString& path : paths) {
-        sources.push_back({path});
+        sources.push_back({path, nullptr, {}});
     }
     return deflateFiles(sources, level);
 }
@@ -193,6 +193,9 @@ std::vector<DeflatedFile> deflateFiles(const std::vector<FileToDeflate>& sources
                 }
                 file.size = static_cast<std::uint64_t>(st.st_size);
                 file.mtime = st.st_mtime;
+            }
+            if (!source.writeTo.isEmpty()) {
+                platform::writeWholeFile(source.writeTo, *source.contents);
             }
             if (file.size > kBlock) {
                 return;

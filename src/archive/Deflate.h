@@ -17,11 +17,14 @@ struct DeflatedFile {
     std::int64_t mtime = 0;
 };
 
-// A file to compress, by its path; `contents`, when given, are the file's bytes as they were
-// just written, taken from memory instead of read back (they must outlive the call).
+// A file to compress, by its path; `contents`, when given, are the file's bytes, taken from
+// memory instead of read (they must outlive the call). With `writeTo` (the path, encoded for the
+// system) the compressor that takes the file also writes those bytes there: the thousands of
+// small files of a work are made side by side by the same threads, which take no memory for it.
 struct FileToDeflate {
     QString path;
     const QByteArray* contents = nullptr;
+    QByteArray writeTo;
 };
 
 // Compresses files on every core the machine has. Each file is cut into 1 MiB blocks that are

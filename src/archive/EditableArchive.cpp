@@ -15,13 +15,8 @@
 #include <QFile>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
-#include <exception>
 #include <new>
 #include <optional>
-#include <thread>
-#include <vector>
 
 namespace lupora::archive {
 namespace {
@@ -41,10 +36,6 @@ const QString kPictures = QStringLiteral("images");
 // cost more than compressing it, up to a total that stays small beside the work itself.
 constexpr qsizetype kKeptPicture = qsizetype{256} << 10;
 constexpr qsizetype kKeptPictures = qsizetype{64} << 20;
-// Threads that write those files: the disk's own work on each new file takes most of the time.
-// For 10,000 files, one thread took 1.3 times zip's time for the whole export, three 1.1 times,
-// six 1.0 (bench/archive/run.sh).
-constexpr int kFileWriters = 6;
 
 QString pictureEntry(qsizetype index) {
     return kPictures + QLatin1Char('/') + platform::decimalText(index) + QLatin1String(".bmp");
@@ -77,55 +68,39 @@ document::Outline readOutline(const QString& path) {
     return settings;
 }
 
-// The callouts' pictures of a work as they go into the scratch folder: the small ones held as
-// their bytes, whose files are still to be written; the others' files are written already.
-struct ScratchPictures {
-    QString folder;
-    QHash<QString, QByteArray> kept;  // by entry name, "images/0.bmp"
-};
-
-// Writes the scratch folder but for the files of the small pictures, which it keeps in memory.
-ScratchPictures writeScratchExceptKept(const document::Work& work, const QString& folder) {
+// Writes the scratch folder but for the files of the callouts' small pictures, whose bytes it
+// returns by their entry names ("images/0.bmp") for zipFolder to write and compress.
+QHash<QString, QByteArray> writeScratchExceptKept(const document::Work& work,
+                                                  const QString& folder) {
     const QDir dir(folder);
     platform::writeBmpFile(work.background, dir.filePath(kBackground));
     platform::createFolder(dir.filePath(kPictures));
-    ScratchPictures pictures{folder, {}};
-    pictures.kept.reserve(static_cast<qsizetype>(work.callouts.size()));
-    qsizetype kept = 0;
+    QHash<QString, QByteArray> kept;
+    kept.reserve(static_cast<qsizetype>(work.callouts.size()));
+    qsizetype keptBytes = 0;
     for (std::size_t i = 0; i < work.callouts.size(); ++i) {
         platform::throwIfCancelled();
         const QString entry = pictureEntry(static_cast<qsizetype>(i));
         QByteArray bytes = platform::bmpBytes(work.callouts[i].picture);
-        if (bytes.size() <= kKeptPicture && kept + bytes.size() <= kKeptPictures) {
-            kept += bytes.size();
-            pictures.kept.insert(entry, std::move(bytes));
+        if (bytes.size() <= kKeptPicture && keptBytes + bytes.size() <= kKeptPictures) {
+            keptBytes += bytes.size();
+            kept.insert(entry, std::move(bytes));
         } else {
             platform::writeWholeFile(dir.filePath(entry), bytes);
         }
     }
     writeWorkTexts(work, folder);
-    return pictures;
-}
-
-// The files of the kept pictures, those whose place in `pictures.kept` is `part` modulo
-// `parts`; `cancelled` is the flag of the thread that asked for them.
-void writePictureFiles(const ScratchPictures& pictures, const std::atomic<bool>* cancelled,
-                       int part = 0, int parts = 1) {
-    const QDir dir(pictures.folder);
-    int place = 0;
-    for (auto it = pictures.kept.cbegin(); it != pictures.kept.cend(); ++it, ++place) {
-        if (place % parts == part) {
-            platform::throwIfCancelled(cancelled);
-            platform::writeWholeFile(dir.filePath(it.key()), it.value());
-        }
-    }
+    return kept;
 }
 
 }  // namespace
 
 void writeScratch(const document::Work& work, const QString& folder) {
-    ScratchPictures pictures = writeScratchExceptKept(work, folder);
-    writePictureFiles(pictures, nullptr);
+    const QDir dir(folder);
+    const QHash<QString, QByteArray> kept = writeScratchExceptKept(work, folder);
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        platform::writeWholeFile(dir.filePath(it.key()), it.value());
+    }
 }
 
 void writeWorkTexts(const document::Work& work, const QString& folder) {
@@ -186,37 +161,12 @@ document::Work readScratch(const QString& folder, const QSet<QString>& files,
 
 void exportEditable(const document::Work& work, const platform::ScratchPlace& place) {
     emptyScratch(place.folder);
-    const ScratchPictures pictures = writeScratchExceptKept(work, place.folder);
+    // The small pictures' files, thousands in a large work, are written by the compressors as
+    // they compress the same bytes from memory: making that many files, then reading them back,
+    // took longer than zip took for the whole folder.
+    const QHash<QString, QByteArray> kept = writeScratchExceptKept(work, place.folder);
     platform::throwIfCancelled();
-    // The small pictures' files, thousands in a large work, are written on a thread of their own
-    // while the archive compresses the same bytes from memory: making that many files took as
-    // long as zip took for the whole folder. The export ends once both are done.
-    const std::atomic<bool>* const cancelled = platform::currentCancellation();
-    std::array<std::exception_ptr, kFileWriters + 1> failures;
-    std::vector<std::thread> writers;
-    for (int part = 0; part < kFileWriters; ++part) {
-        writers.emplace_back([&, part] {
-            try {
-                writePictureFiles(pictures, cancelled, part, kFileWriters);
-            } catch (...) {
-                failures[static_cast<std::size_t>(part)] = std::current_exception();
-            }
-        });
-    }
-    try {
-        zipFolder(place.folder, place.firstCopy, pictures.kept);
-    } catch (...) {
-        failures.back() = std::current_exception();
-    }
-    for (std::thread& writer : writers) {
-        writer.join();
-    }
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) {
-            QFile::remove(place.firstCopy);
-            std::rethrow_exception(failure);
-        }
-    }
+    zipFolder(place.folder, place.firstCopy, kept);
 }
 
 ImportResult importEditable(const QString& path, const platform::ScratchPlace& place) {

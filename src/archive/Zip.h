@@ -17,11 +17,11 @@ inline constexpr int kDeflateLevel = 1;
 
 // Writes `zipFile` from every file below `sourceFolder` (sub-folders included, links left out):
 // one Deflate entry per file, named by its path below the folder with "/" between parts. An
-// existing `zipFile` is replaced. `written` may hold the bytes of files of the folder by their
-// names in the archive, just written or still being written: those are entries whether or not
-// their files are there yet, and are compressed from memory, not read.
+// existing `zipFile` is replaced. `toWrite` may hold files still to be written into the folder,
+// by their names in the archive: each is written there as its bytes are compressed from memory,
+// and is an entry of the archive as the folder's other files are.
 void zipFolder(const QString& sourceFolder, const QString& zipFile,
-               const QHash<QString, QByteArray>& written = {});
+               const QHash<QString, QByteArray>& toWrite = {});
 
 // How much an extraction may write. Sizes written in an archive are never trusted: the bytes
 // received are counted against these.

@@ -296,9 +296,9 @@ void writeEmptyArchive(const QString& zipFile) {
 }  // namespace
 
 void zipFolder(const QString& sourceFolder, const QString& zipFile,
-               const QHash<QString, QByteArray>& written) {
+               const QHash<QString, QByteArray>& toWrite) {
     QStringList files = filesBelow(sourceFolder);
-    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+    for (auto it = toWrite.cbegin(); it != toWrite.cend(); ++it) {
         files.append(it.key());
     }
     files.sort();
@@ -312,8 +312,13 @@ void zipFolder(const QString& sourceFolder, const QString& zipFile,
     std::vector<FileToDeflate> sources;
     sources.reserve(static_cast<std::size_t>(files.size()));
     for (const QString& relative : files) {
-        const auto known = written.constFind(relative);
-        sources.push_back({source.filePath(relative), known != written.cend() ? &*known : nullptr});
+        const QString path = source.filePath(relative);
+        const auto written = toWrite.constFind(relative);
+        if (written != toWrite.cend()) {
+            sources.push_back({path, &*written, QFile::encodeName(path)});
+        } else {
+            sources.push_back({path, nullptr, {}});
+        }
     }
     const std::vector<DeflatedFile> deflated = deflateFiles(sources, kDeflateLevel);
     ArchiveOutput output(zipFile);

@@ -9,6 +9,7 @@
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <dirent.h>
@@ -19,8 +20,7 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <memory>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -152,47 +152,58 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 
 namespace {
 
-// The deletions removeTreeSoon started, waited for when the program ends.
+// The deletions removeTreeSoon started, one after the other on one thread that lives as long as
+// the program, which waits for them before it ends.
 class BackgroundRemovals {
   public:
     ~BackgroundRemovals() {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        for (Removal& removal : removals_) {
-            removal.thread.join();
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ending_ = true;
+        }
+        queued_.notify_all();
+        if (thread_.joinable()) {
+            thread_.join();
         }
     }
 
-    // Starts deleting `folder`, unless a deletion of it already runs.
+    // Starts deleting `folder`, unless it is already to be deleted.
     void start(const QString& folder) {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        // Those finished are let go of here, so that a long session holds no more than a few.
-        std::erase_if(removals_, [](Removal& removal) {
-            if (!*removal.done) {
-                return false;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (folder == current_ || waiting_.contains(folder)) {
+                return;
             }
-            removal.thread.join();
-            return true;
-        });
-        if (std::any_of(removals_.begin(), removals_.end(),
-                        [&](const Removal& removal) { return removal.folder == folder; })) {
-            return;
+            waiting_.append(folder);
+            if (!thread_.joinable()) {
+                thread_ = std::thread([this] { run(); });
+            }
         }
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        std::thread thread([folder, done] {
-            removeTree(folder);
-            *done = true;
-        });
-        removals_.push_back({folder, std::move(done), std::move(thread)});
+        queued_.notify_all();
     }
 
   private:
-    struct Removal {
-        QString folder;
-        std::shared_ptr<std::atomic<bool>> done;
-        std::thread thread;
-    };
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            queued_.wait(lock, [&] { return ending_ || !waiting_.isEmpty(); });
+            if (waiting_.isEmpty()) {
+                return;  // ending, with nothing left to delete
+            }
+            current_ = waiting_.takeFirst();
+            lock.unlock();
+            removeTree(current_);
+            lock.lock();
+            current_.clear();
+        }
+    }
+
     std::mutex mutex_;
-    std::vector<Removal> removals_;
+    std::condition_variable queued_;
+    QStringList waiting_;
+    QString current_;
+    bool ending_ = false;
+    std::thread thread_;
 };
 
 BackgroundRemovals& backgroundRemovals() {
@@ -225,14 +236,20 @@ bool removeTreeSoon(const QString& folder) {
 }
 
 void writeWholeFile(const QString& path, const QByteArray& bytes) {
-    const UniqueFd fd(::open(QFile::encodeName(path).constData(),
-                             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    writeWholeFile(QFile::encodeName(path), bytes);
+}
+
+void writeWholeFile(const QByteArray& encodedPath, const QByteArray& bytes) {
+    const UniqueFd fd(
+        ::open(encodedPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (fd.get() < 0) {
-        failCreating(path, errno);
+        const int error = errno;
+        failCreating(QFile::decodeName(encodedPath), error);
     }
     if (!writeAll(fd.get(), bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
-        throw Failure(
-            texts::cannotWriteFile(QDir::toNativeSeparators(path), texts::systemError(errno)));
+        const int error = errno;
+        throw Failure(texts::cannotWriteFile(
+            QDir::toNativeSeparators(QFile::decodeName(encodedPath)), texts::systemError(error)));
     }
 }
 

@@ -36,6 +36,9 @@ bool writeAll(int fd, const char* data, std::size_t size);
 // Creates or empties the file at `path` and writes `bytes` to it. Fails with a Failure that
 // names the file and the system's reason.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
+// The same with the path already encoded for the system (QFile::encodeName): takes no memory
+// unless it fails.
+void writeWholeFile(const QByteArray& encodedPath, const QByteArray& bytes);
 
 // Deletes the folder `folder` with everything inside it, for good and without asking. A link met
 // on the way is deleted itself, never followed, so nothing outside the folder can go; a `folder`

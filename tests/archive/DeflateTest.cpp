@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <zlib.h>
@@ -79,11 +80,17 @@ TEST_P(ParallelDeflate, BytesInMemoryGiveTheStreamTheirFileGives) {
 
     const std::vector<DeflatedFile> fromFiles =
         deflateFiles({dir.filePath("a"), dir.filePath("b")}, 1);
-    const std::vector<DeflatedFile> mixed = deflateFiles(
-        std::vector<FileToDeflate>{{dir.filePath("a"), &data}, {dir.filePath("b")}}, 1);
-    const std::vector<DeflatedFile> fromMemory = deflateFiles(
-        std::vector<FileToDeflate>{{dir.filePath("gone"), &data}, {dir.filePath("gone"), &half}},
-        1);
+    const std::vector<DeflatedFile> mixed =
+        deflateFiles(std::vector<FileToDeflate>{{dir.filePath("a"), &data, {}},
+                                                {dir.filePath("b"), nullptr, {}}},
+                     1);
+    // Written by the compressors as they go, when told where.
+    const QString written = dir.filePath("written");
+    const std::vector<DeflatedFile> fromMemory =
+        deflateFiles(std::vector<FileToDeflate>{{dir.filePath("gone"), &data, {}},
+                                                {written, &half, QFile::encodeName(written)}},
+                     1);
+    EXPECT_EQ(testing::readBytes(written), half);
     for (const std::vector<DeflatedFile>* files : {&mixed, &fromMemory}) {
         ASSERT_EQ(files->size(), 2u);
         for (std::size_t i = 0; i < 2; ++i) {
