@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -16,8 +17,23 @@ void print(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
+// Every message on standard error is one line after the program's name, as shell tools write
+// them, so that a script's log tells which program spoke.
 void printLine(const QString& text) {
-    print(stderr, cli::oneLine(text) + QLatin1Char('\n'));
+    print(stderr, QStringLiteral("lupora-render: ") + cli::oneLine(text) + QLatin1Char('\n'));
+}
+
+cli::Report reportFor(cli::Verbosity verbosity) {
+    cli::Report report;
+    if (verbosity != cli::Verbosity::Quiet) {
+        report.warn = [](const QString& text) {
+            printLine(QString::fromUtf8("avertissement : ") + text);
+        };
+    }
+    if (verbosity == cli::Verbosity::Verbose) {
+        report.tell = printLine;
+    }
+    return report;
 }
 
 int run(const QStringList& arguments) {
@@ -27,9 +43,7 @@ int run(const QStringList& arguments) {
             print(stdout, line.wanted == cli::Wanted::Help ? cli::helpText() : cli::versionText());
             return 0;
         }
-        cli::render(line.request, [](const QString& text) {
-            printLine(QString::fromUtf8("Avertissement : ") + text);
-        });
+        cli::render(line.request, reportFor(line.request.verbosity));
         return 0;
     } catch (const cli::CommandLineError& error) {
         printLine(error.text());
@@ -45,6 +59,9 @@ int run(const QStringList& arguments) {
 // No widgets and no display: the core application object is all the commands need, so the
 // program runs on servers and in build jobs.
 int main(int argc, char* argv[]) {
+    // A reader of standard output that goes away early is a failure told like any other, not a
+    // signal that ends the run before the staged files are cleared.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     return run(QCoreApplication::arguments().mid(1));
 }
