@@ -92,13 +92,13 @@ class Parser {
                 value.string = parseString();
                 return value;
             }
-            case 't':
-            case 'f':
-            case 'n':
-                return parseWord();
             default:
                 if (peek() == '-' || (peek() >= '0' && peek() <= '9')) {
                     return parseNumber();
+                }
+                // A word: true, false, null, or one that only looks like them (True, NULL).
+                if ((peek() >= 'a' && peek() <= 'z') || (peek() >= 'A' && peek() <= 'Z')) {
+                    return parseWord();
                 }
                 fail(QString::fromUtf8("%1 trouvé là où une valeur est attendue.").arg(found()));
         }

@@ -180,6 +180,10 @@ std::vector<std::optional<QSize>> addJsonPairs(const RenderRequest& request, con
         try {
             return readWorkJson(file.readAll());
         } catch (const JsonError& error) {
+            // Standard input is named by reading() itself.
+            if (isStandardStream(request.pairsJson)) {
+                throw;
+            }
             throw platform::Failure(QString::fromUtf8("--pairs-json %1 : %2")
                                         .arg(shown(request.pairsJson), error.text()));
         }
