@@ -1,5 +1,6 @@
 #include "cli/Json.h"
 
+#include <QSet>
 #include <QStringDecoder>
 
 namespace lupora::cli {
@@ -72,7 +73,10 @@ class Parser {
         ++at_;
     }
 
-    JsonValue start(JsonValue::Kind kind) const {
+    JsonValue start(JsonValue::Kind kind) {
+        if (++values_ > kMaxJsonValues) {
+            fail(QString::fromUtf8("plus de %1 valeurs dans le document.").arg(kMaxJsonValues));
+        }
         JsonValue value;
         value.kind = kind;
         value.line = line_;
@@ -119,6 +123,7 @@ class Parser {
             ++at_;
             return value;
         }
+        QSet<QString> keys;
         for (;;) {
             skipSpace();
             if (peek() != '"') {
@@ -128,16 +133,15 @@ class Parser {
             const qsizetype keyAt = at_;
             const qsizetype keyLineStart = lineStart_;
             QString key = parseString();
-            for (const auto& member : value.members) {
-                if (member.first == key) {
-                    at_ = keyAt;
-                    lineStart_ = keyLineStart;
-                    fail(QString::fromUtf8("la clé « %1 » est donnée deux fois.").arg(key));
-                }
+            if (keys.contains(key)) {
+                at_ = keyAt;
+                lineStart_ = keyLineStart;
+                fail(QString::fromUtf8("la clé « %1 » est donnée deux fois.").arg(key.left(80)));
             }
+            keys.insert(key);
             expect(':', "« : »");
             JsonValue item = parseValue(depth);
-            value.members.emplace_back(std::move(key), std::move(item));
+            value.members.push_back({std::move(key), std::move(item)});
             skipSpace();
             if (peek() == ',') {
                 ++at_;
@@ -349,6 +353,7 @@ class Parser {
     qsizetype at_ = 0;
     qsizetype lineStart_ = 0;
     int line_ = 1;
+    qsizetype values_ = 0;
 };
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <utility>
 #include <vector>
 
 namespace lupora::cli {
@@ -18,6 +17,8 @@ class JsonError : public platform::Failure {
     using platform::Failure::Failure;
 };
 
+struct JsonMember;
+
 // One value of a JSON document, with where it begins in the text (both counted from 1, the
 // column in bytes). A number keeps the text it was written with, so that its reader decides
 // what it may be (an integer within a range, a decimal).
@@ -28,17 +29,28 @@ struct JsonValue {
     QByteArray number;
     QString string;
     std::vector<JsonValue> items;
-    std::vector<std::pair<QString, JsonValue>> members;  // in the order written, each key once
+    std::vector<JsonMember> members;  // in the order written, each key once
     int line = 1;
     int column = 1;
+};
+
+// A key of an object and its value.
+struct JsonMember {
+    QString key;
+    JsonValue value;
 };
 
 // The deepest nesting of arrays and objects read.
 inline constexpr int kMaxJsonDepth = 64;
 
+// The most values a document may hold, so that its tree stays within a few hundred megabytes
+// whatever its text: about 300,000 callouts as --describe writes them (13 values each).
+inline constexpr qsizetype kMaxJsonValues = qsizetype{1} << 22;
+
 // Reads a whole document as RFC 8259 has it, strictly: UTF-8 (a byte-order mark at the start is
 // skipped), nothing after the value but white space, no key twice in one object, no comments
-// and no trailing commas. Throws a JsonError saying where the first fault lies.
+// and no trailing commas, and at most kMaxJsonValues values. Throws a JsonError saying where the
+// first fault lies.
 JsonValue parseJson(QByteArrayView text);
 
 // The place of a value for a message: "ligne 3, colonne 14".

@@ -78,7 +78,7 @@ struct Field {
     }
 
     // The members of an object that has no key but `known`.
-    const std::vector<std::pair<QString, JsonValue>>& members(const QStringList& known) const {
+    const std::vector<JsonMember>& members(const QStringList& known) const {
         expectKind(JsonValue::Kind::Object, "un objet");
         for (const auto& [key, item] : value.members) {
             if (!known.contains(key)) {

@@ -36,7 +36,7 @@ namespace lupora::cli {
 
 inline constexpr int kWorkJsonVersion = 1;
 
-// The largest document read; far beyond a million callouts.
+// The largest document read: about 250,000 callouts as --describe writes them.
 inline constexpr qint64 kMaxWorkJsonBytes = qint64{64} << 20;
 
 // The document of a work, indented, ending with a line break.

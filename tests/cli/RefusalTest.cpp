@@ -410,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // JSON for --pairs-json: not JSON, or JSON that says what the work cannot hold. Each message
 // names the field and its place.
-RefusalRow badJson(const char* name, const char* json, const char* message) {
+RefusalRow badJson(const char* name, const QByteArray& json, const char* message) {
     return {name,
             {"--photo", "photo.jpg", "--pairs-json", "-", "--save", "o.png", "--export", "o.lup"},
             1,
@@ -441,6 +441,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "des octets qui ne sont pas de l'UTF-8"),
         badJson("nested too deep", (QByteArray(100, '[') + QByteArray(100, ']')).constData(),
                 "plus de 64 tableaux et objets imbriqués."),
+        badJson("more values than a work holds",
+                "[" + QByteArray("0,").repeated(qsizetype{1} << 22) + "0]",
+                "ligne 1, colonne 8388608 : plus de 4194304 valeurs dans le document."),
         badJson("capital True", "{\"callouts\": True}", "s'écrivent en minuscules"),
         badJson("number with a leading zero", "{\"version\": 01, \"callouts\": []}",
                 "un nombre ne commence pas par 0"),
