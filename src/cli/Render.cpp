@@ -69,7 +69,8 @@ void warn(const Report& report, const QString& text) {
 // folder: the readers take files, and a picture or an archive is read more than once.
 class Inputs {
   public:
-    Inputs(const RenderRequest& request, const Scratch& scratch) : scratch_(scratch) {
+    Inputs(const RenderRequest& request, const Scratch& scratch, const Report& report)
+        : scratch_(scratch), report_(report) {
         const bool reads =
             isStandardStream(request.archive) || isStandardStream(request.photo) ||
             isStandardStream(request.pairsJson) ||
@@ -102,6 +103,7 @@ class Inputs {
     template <typename Read>
     auto reading(const QString& name, const char* option, Read&& read) const {
         try {
+            const HeldStandardError held(report_.tell);
             return read(path(name));
         } catch (const CommandLineError&) {
             throw;
@@ -117,6 +119,7 @@ class Inputs {
 
   private:
     const Scratch& scratch_;
+    const Report& report_;
     mutable QString saved_;
 };
 
@@ -347,7 +350,7 @@ class Output {
 
 void render(const RenderRequest& request, const Report& report) {
     const Scratch scratch;
-    const Inputs inputs(request, scratch);
+    const Inputs inputs(request, scratch, report);
     document::Work work = load(request, inputs, scratch, report);
     const std::vector<std::optional<QSize>> jsonPictures =
         addJsonPairs(request, inputs, work, report);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 namespace lupora::cli {
@@ -105,6 +106,45 @@ void writeFileToStandardOutput(const QString& path) {
             outputFailed(error, written, total);
         }
     }
+}
+
+HeldStandardError::HeldStandardError(std::function<void(const QString&)> tell)
+    : tell_(std::move(tell)) {
+    std::fflush(stderr);
+    held_ = std::tmpfile();
+    if (held_ == nullptr) {
+        return;
+    }
+    original_ = ::dup(STDERR_FILENO);
+    if (original_ < 0 || ::dup2(::fileno(held_), STDERR_FILENO) < 0) {
+        if (original_ >= 0) {
+            ::close(original_);
+            original_ = -1;
+        }
+        std::fclose(held_);
+        held_ = nullptr;
+    }
+}
+
+HeldStandardError::~HeldStandardError() {
+    if (held_ == nullptr) {
+        return;
+    }
+    std::fflush(stderr);
+    ::dup2(original_, STDERR_FILENO);
+    ::close(original_);
+    QFile file;
+    if (tell_ && file.open(held_, QIODevice::ReadOnly)) {
+        file.seek(0);
+        const QByteArray text = file.read(qint64{64} << 10);
+        for (const QByteArray& line : text.split('\n')) {
+            if (!line.trimmed().isEmpty()) {
+                tell_(QString::fromLocal8Bit(line));
+            }
+        }
+        file.close();
+    }
+    std::fclose(held_);
 }
 
 bool standardInputIsTerminal() {

@@ -23,7 +23,19 @@ void printLine(const QString& text) {
     print(stderr, QStringLiteral("lupora-render: ") + cli::oneLine(text) + QLatin1Char('\n'));
 }
 
+// Qt's own messages (libpng's "Read Error" on a PNG cut short) would be lines without the
+// program's name, saying again in English what the run's French message says: they are told
+// with --verbose only, but for the critical ones.
+bool tellQtMessages = false;
+
+void qtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (tellQtMessages || type == QtCriticalMsg || type == QtFatalMsg) {
+        printLine(QStringLiteral("Qt : ") + text);
+    }
+}
+
 cli::Report reportFor(cli::Verbosity verbosity) {
+    tellQtMessages = verbosity == cli::Verbosity::Verbose;
     cli::Report report;
     if (verbosity != cli::Verbosity::Quiet) {
         report.warn = [](const QString& text) {
@@ -62,6 +74,7 @@ int main(int argc, char* argv[]) {
     // A reader of standard output that goes away early is a failure told like any other, not a
     // signal that ends the run before the staged files are cleared.
     std::signal(SIGPIPE, SIG_IGN);
+    qInstallMessageHandler(qtMessage);
     QCoreApplication app(argc, argv);
     return run(QCoreApplication::arguments().mid(1));
 }

@@ -44,6 +44,7 @@ void makeInputs(const RenderFolder& folder) {
     hostile.append(qMakePair(QStringLiteral("../../escaped.txt"), QByteArray("hostile")));
     writeZip(folder.path("hostile.lup"), hostile);
     QDir().mkpath(folder.path("folder.json"));
+    QDir().mkpath(folder.path("folder.lup"));
 }
 
 struct RefusalRow {
@@ -296,6 +297,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--photo", "folder.png", "--save", "o.jpg"},
                    1,
                    "« folder.png » n'est pas un fichier."},
+        RefusalRow{"archive that is a folder",
+                   {"--archive", "folder.lup", "--save", "o.jpg"},
+                   1,
+                   "Erreur à l'import ! Impossible d'ouvrir le fichier \"folder.lup\". Le "
+                   "chemin désigne un dossier."},
         RefusalRow{"missing archive",
                    {"--archive", "missing.lup", "--save", "o.jpg"},
                    1,
@@ -330,6 +336,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "--save", "o.png"},
                    1,
                    "Ce fichier n'est pas une image que Lupora sait lire"},
+        RefusalRow{"pair picture that is a folder",
+                   {"--photo", "photo.jpg", "--pair", kPair, "--pair-image", "0=folder.png",
+                    "--save", "o.png"},
+                   1,
+                   "« folder.png » n'est pas un fichier."},
+        RefusalRow{"archive onto a folder",
+                   {"--photo", "photo.jpg", "--export", "folder.lup"},
+                   1,
+                   "Impossible de créer le fichier \"folder.lup\". Le chemin désigne un dossier."},
         RefusalRow{"picture into a missing folder",
                    {"--photo", "photo.jpg", "--save", "missing/o.jpg"},
                    1,

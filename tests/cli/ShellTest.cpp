@@ -70,6 +70,33 @@ TEST(StandardInput, ArchiveInAndArchiveOutThroughPipes) {
     EXPECT_EQ(firstDifference(pictureOf(saved.outBytes), QImage(folder.path("a.png"))), QString());
 }
 
+// A pipe that closes before the whole file came: the picture or the archive cut short is
+// refused in one line of the program's own, nothing written.
+TEST(StandardInput, CutShortIsRefusedInOneLine) {
+    const RenderFolder folder;
+    writePhoto(folder.path("photo.jpg"), 90, 60);
+    ASSERT_EQ(folder.run({"--photo", "photo.jpg", "--save", "whole.png", "--export", "whole.lup"})
+                  .exitCode,
+              0);
+    const QList<std::pair<const char*, QString>> inputs{
+        {"--photo", QString::fromUtf8("lupora-render: --photo - (entrée standard) : Ce fichier "
+                                      "PNG est endommagé ou incomplet : Lupora ne peut pas le "
+                                      "lire.\n")},
+        {"--archive", QString::fromUtf8("lupora-render: --archive - (entrée standard) : Erreur à "
+                                        "l'import ! Erreur de lecture du fichier zip\n")}};
+    for (const auto& [option, message] : inputs) {
+        const QByteArray whole =
+            fileBytes(folder.path(option == QLatin1String("--photo") ? "whole.png" : "whole.lup"));
+        const RenderRun run = folder.run({option, "-", "--format", "png", "--save", "-"},
+                                         whole.left(whole.size() / 2));
+        EXPECT_EQ(run.exitCode, 1) << option;
+        EXPECT_EQ(run.err, message);
+        EXPECT_TRUE(run.outBytes.isEmpty()) << option;
+    }
+    EXPECT_EQ(folder.names(), QStringList({"photo.jpg", "whole.lup", "whole.png"}));
+    EXPECT_EQ(folder.leftInTemp(), QStringList());
+}
+
 // Each format by name on standard output is that format's file.
 TEST(StandardOutput, WritesTheFormatNamed) {
     const RenderFolder folder;
@@ -120,6 +147,29 @@ TEST(StandardOutput, ClosedEarlyIsAFailureAndNothingIsWritten) {
         << err.toStdString();
     EXPECT_EQ(folder.names(), QStringList{"photo.jpg"});
     EXPECT_EQ(folder.leftInTemp(), QStringList());
+}
+
+// A full disk behind standard output fails the run with the system's reason, and the file
+// output of the same run stays unwritten.
+TEST(StandardOutput, FullIsAFailureAndNothingIsWritten) {
+    const RenderFolder folder;
+    writePhoto(folder.path("photo.jpg"), 40, 30);
+    for (const QStringList& output :
+         {QStringList{"--format", "png", "--save", "-", "--export", "o.lup"},
+          QStringList{"--describe", "--save", "o.png"}}) {
+        QProcess process;
+        process.setProgram(QStringLiteral(LUPORA_RENDER));
+        process.setArguments(QStringList{"--photo", "photo.jpg"} + output);
+        process.setWorkingDirectory(folder.path({}));
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start();
+        ASSERT_TRUE(process.waitForFinished(60'000));
+        EXPECT_EQ(process.exitCode(), 1) << output.join(' ').toStdString();
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+                  QString::fromUtf8("lupora-render: Impossible d'écrire sur la sortie standard. Il "
+                                    "n'y a pas assez d'espace sur le disque.\n"));
+        EXPECT_EQ(folder.names(), QStringList{"photo.jpg"});
+    }
 }
 
 TEST(Describe, PrintsTheWorkAsItIsOnceEverythingIsApplied) {
