@@ -18,9 +18,21 @@ void print(std::FILE* stream, const QString& text) {
 }
 
 // Every message on standard error is one line after the program's name, as shell tools write
-// them, so that a script's log tells which program spoke.
+// them, so that a script's log tells which program spoke. A control character that came from
+// an input (an escape sequence in a JSON string) is written as \xHH, never sent to the
+// terminal.
 void printLine(const QString& text) {
-    print(stderr, QStringLiteral("lupora-render: ") + cli::oneLine(text) + QLatin1Char('\n'));
+    QString line;
+    for (const QChar c : cli::oneLine(text)) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x20 || (unit >= 0x7F && unit <= 0x9F)) {
+            line += QStringLiteral("\\x") +
+                    QString::number(unit, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+        } else {
+            line += c;
+        }
+    }
+    print(stderr, QStringLiteral("lupora-render: ") + line + QLatin1Char('\n'));
 }
 
 // Qt's own messages (libpng's "Read Error" on a PNG cut short) would be lines without the

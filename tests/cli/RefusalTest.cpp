@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,9 @@ TEST_P(Refusal, ExitsWithItsStatusAndOneFrenchLineAndWritesNothing) {
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(row.message))) << run.err.toStdString();
     EXPECT_TRUE(run.err.endsWith('\n'));
     EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
-    EXPECT_FALSE(run.err.contains('\r'));
+    EXPECT_FALSE(
+        run.err.contains(QRegularExpression(QStringLiteral("[\\x00-\\x09\\x0B-\\x1F\\x7F]"))))
+        << "a control character sent to the terminal";
     EXPECT_EQ(run.out, QString());
     EXPECT_EQ(folder.names(), before);
     EXPECT_EQ(folder.leftInTemp(), QStringList());
@@ -511,6 +514,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "outline.pen (ligne 1, colonne 21) : la valeur va de 1 à 100, pas 0."),
         badJson("unknown colour", "{\"outline\": {\"color\": \"mauve\"}, \"callouts\": []}",
                 "outline.color (ligne 1, colonne 23) : couleur refusée « mauve »"),
+        badJson("colour with a terminal's escape",
+                "{\"outline\": {\"color\": \"a\\u001b[31mRED\\u0085\"}, \"callouts\": []}",
+                "outline.color (ligne 1, colonne 23) : couleur refusée « a\\x1B[31mRED\\x85 »"),
         badJson("photo without its height", "{\"photo\": {\"width\": 3}, \"callouts\": []}",
                 "photo (ligne 1, colonne 11) : « width » et « height » sont demandés.")),
     [](const ::testing::TestParamInfo<RefusalRow>& info) { return testName(info.param.name); });
