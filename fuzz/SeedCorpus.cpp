@@ -16,6 +16,7 @@
 #include "archive/EditableArchive.h"
 #include "archive/Recovery.h"
 #include "archive/Zip.h"
+#include "cli/WorkJson.h"
 #include "pictures/FinalPicture.h"
 #include "pictures/JpegEncoder.h"
 #include "pictures/PictureCommands.h"
@@ -308,6 +309,43 @@ void recoverySeeds(const Corpus& corpus, const QString& work) {
     seed(small, QStringLiteral("shapes.zip"));
 }
 
+// The JSON of --describe for works of every kind of callout, and documents written by hand:
+// the short form, escapes, a byte-order mark, numbers at their bounds.
+void workJsonSeeds(const Corpus& corpus) {
+    document::Work work;
+    work.background = testing::positionCoded(90, 60);
+    corpus.add(QStringLiteral("work_json"), QStringLiteral("no-callout.json"),
+               cli::describeWork(work));
+    work.outline = {3, platform::rgbToColour(0x99, 0x66, 0x33)};
+    work.callouts.push_back({{5, {10, 10}}, {12, {50, 30}}, {}});
+    work.callouts.back().shape = document::Shape::Rectangle;
+    work.callouts.back().aspect = 2.5;
+    work.callouts.push_back({{4, {70, 40}}, {9, {25, 42}}, {}});
+    work.callouts.back().shape = document::Shape::Rounded;
+    work.callouts.back().sampling = document::Sampling::Nearest;
+    work.callouts.push_back({{0, {-2147483647 - 1, 2147483647}}, {2147483647, {0, -8}}, {}});
+    work.callouts.back().shape = document::Shape::Square;
+    work.callouts.back().sampling = document::Sampling::Smooth;
+    work.callouts.push_back({{2, {5, 6}}, {7, {8, 9}}, testing::positionCoded(4, 4)});
+    corpus.add(QStringLiteral("work_json"), QStringLiteral("described.json"),
+               cli::describeWork(work));
+    const QList<std::pair<const char*, QByteArray>> written = {
+        {"short.json", R"({"callouts": [{"lens": {"x": 40, "y": 20, "radius": 8},
+            "detail": {"radius": 4, "x": 10, "y": 10}}]})"},
+        {"escapes.json",
+         "\xEF\xBB\xBF{\"outline\": {\"color\": \"\\u0063lBlue\", \"pen\": 100},\r\n"
+         "\"photo\": null, \"version\": 1, \"callouts\": [], \"x\\ud83d\\ude00\": 1}"},
+        {"bounds.json",
+         R"({"callouts": [{"detail": {"radius": 0, "x": -0, "y": 1}, "lens": {"radius": 1,
+            "x": 2, "y": 3}, "shape": "rect", "aspect": 1E-2, "picture": {"width": 1,
+            "height": 2147483647}}, {"detail": {"radius": 1, "x": 1, "y": 1}, "lens":
+            {"radius": 1, "x": 1, "y": 1}, "aspect": 1.0, "sampling": "design"}]})"},
+    };
+    for (const auto& [name, bytes] : written) {
+        corpus.add(QStringLiteral("work_json"), QString::fromLatin1(name), bytes);
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
@@ -322,6 +360,7 @@ int main(int argc, char** argv) {
         metadataSeeds(corpus);
         archiveSeeds(corpus, fuzz::workFolder());
         recoverySeeds(corpus, fuzz::workFolder());
+        workJsonSeeds(corpus);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
         return 1;

@@ -11,8 +11,10 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-
 
 # What some tests use besides: archive tools to make foreign archives, an X server for the
 # tests of the window on a real display, openbox to manage its windows there with xprop (in
-# x11-utils) to see when it does, and heif-enc to make HEIC and AVIF pictures.
-TEST_PACKAGES=(zip unzip python3 xvfb xauth openbox x11-utils libheif-examples)
+# x11-utils) to see when it does, heif-enc to make HEIC and AVIF pictures, and the shells whose
+# completion of lupora-render is tested.
+TEST_PACKAGES=(zip unzip python3 xvfb xauth openbox x11-utils libheif-examples bash-completion
+    zsh)
 
 # What the fuzz targets need besides: clang with its sanitizer and libFuzzer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
@@ -31,8 +33,10 @@ INSTALL_PACKAGES=(scdoc librsvg2-bin desktop-file-utils appstream shared-mime-in
 PACKAGE_PACKAGES=(dpkg-dev file)
 
 # What the check of the installed package needs besides: xdg-mime with the MIME database reader
-# it asks outside a desktop, and python3 and cjpeg to make a photo for a render.
-PACKAGE_CHECK_PACKAGES=(xdg-utils libfile-mimeinfo-perl python3 libjpeg-turbo-progs)
+# it asks outside a desktop, python3 and cjpeg to make a photo for a render, and the shells that
+# load the completions.
+PACKAGE_CHECK_PACKAGES=(xdg-utils libfile-mimeinfo-perl python3 libjpeg-turbo-progs
+    bash-completion zsh)
 
 # What scripts/screenshots needs besides: ImageMagick, python3 and a font to draw the photo and
 # take the screen, an X server without a screen, and xdotool to find the window.

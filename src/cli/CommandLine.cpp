@@ -2,6 +2,7 @@
 
 #include "archive/CalloutStyles.h"
 #include "archive/CircleText.h"
+#include "cli/StandardStreams.h"
 #include "platform/ColourText.h"
 #include "platform/Strings.h"
 
@@ -29,17 +30,22 @@ const QString kConnector = QStringLiteral("--connector");
 const QString kSmooth = QStringLiteral("--smooth");
 const QString kStripMetadata = QStringLiteral("--strip-metadata");
 const QString kStripGps = QStringLiteral("--strip-gps");
+const QString kPairsJson = QStringLiteral("--pairs-json");
+const QString kDescribe = QStringLiteral("--describe");
+const QString kQuiet = QStringLiteral("--quiet");
+const QString kVerbose = QStringLiteral("--verbose");
 const QString kHelp = QStringLiteral("--help");
 const QString kVersion = QStringLiteral("--version");
 
 bool takesValue(const QString& name) {
-    static const QStringList names{kArchive, kPhoto, kPair,   kPairImage, kShape,   kSampling, kPen,
-                                   kColor,   kSave,  kExport, kFormat,    kQuality, kConnector};
+    static const QStringList names{kArchive, kPhoto,    kPairsJson, kPair,     kPairImage,
+                                   kShape,   kSampling, kPen,       kColor,    kSave,
+                                   kExport,  kFormat,   kQuality,   kConnector};
     return names.contains(name);
 }
 
 bool isSwitch(const QString& name) {
-    static const QStringList names{kSmooth, kStripMetadata, kStripGps};
+    static const QStringList names{kSmooth, kStripMetadata, kStripGps, kDescribe, kQuiet, kVerbose};
     return names.contains(name);
 }
 
@@ -222,18 +228,20 @@ pictures::SaveFormat formatOf(const QString& path) {
 pictures::SaveFormat formatNamed(const QString& value) {
     static const QList<QPair<QString, pictures::SaveFormat>> names{
         {QStringLiteral("jpeg"), pictures::SaveFormat::Jpeg},
+        {QStringLiteral("jpg"), pictures::SaveFormat::Jpeg},
         {QStringLiteral("png"), pictures::SaveFormat::Png},
         {QStringLiteral("webp"), pictures::SaveFormat::Webp},
         {QStringLiteral("webp-lossless"), pictures::SaveFormat::WebpLossless},
         {QStringLiteral("tiff"), pictures::SaveFormat::Tiff},
+        {QStringLiteral("tif"), pictures::SaveFormat::Tiff},
         {QStringLiteral("bmp"), pictures::SaveFormat::Bmp}};
     for (const auto& [name, format] : names) {
         if (value == name) {
             return format;
         }
     }
-    refuse(QString::fromUtf8("Format inconnu (--format) : « %1 » (formats possibles : jpeg, png, "
-                             "webp, webp-lossless, tiff, bmp).")
+    refuse(QString::fromUtf8("Format inconnu (--format) : « %1 » (formats possibles : jpeg ou jpg, "
+                             "png, webp, webp-lossless, tiff ou tif, bmp).")
                .arg(value));
 }
 
@@ -260,6 +268,41 @@ bool sameFile(const QString& a, const QString& b) {
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
+// Standard input can be read once, and standard output take one output.
+void checkStandardStreams(const RenderRequest& request) {
+    QStringList readers;
+    for (const auto& [option, file] :
+         {std::pair{kArchive, request.archive}, std::pair{kPhoto, request.photo},
+          std::pair{kPairsJson, request.pairsJson}}) {
+        if (isStandardStream(file)) {
+            readers << option + QStringLiteral(" -");
+        }
+    }
+    for (const PairPicture& picture : request.pairPictures) {
+        if (isStandardStream(picture.file)) {
+            readers << QStringLiteral("%1 %2=-").arg(kPairImage).arg(picture.index);
+        }
+    }
+    if (readers.size() > 1) {
+        refuse(QString::fromUtf8("L'entrée standard ne se lit qu'une fois : %1.")
+                   .arg(readers.join(QString::fromUtf8(" et "))));
+    }
+    QStringList writers;
+    if (isStandardStream(request.save)) {
+        writers << kSave + QStringLiteral(" -");
+    }
+    if (isStandardStream(request.exportTo)) {
+        writers << kExport + QStringLiteral(" -");
+    }
+    if (request.describe) {
+        writers << kDescribe;
+    }
+    if (writers.size() > 1) {
+        refuse(QString::fromUtf8("Une seule sortie peut aller sur la sortie standard : %1.")
+                   .arg(writers.join(QString::fromUtf8(" et "))));
+    }
+}
+
 RenderRequest requestFrom(const Given& given) {
     RenderRequest request;
     request.archive = given.single(kArchive);
@@ -267,6 +310,7 @@ RenderRequest requestFrom(const Given& given) {
     if (request.archive.isEmpty() == request.photo.isEmpty()) {
         refuse(QString::fromUtf8("Indiquez exactement une des options --archive et --photo."));
     }
+    request.pairsJson = given.single(kPairsJson);
     for (const QString& line : given.valuesOf(kPair)) {
         request.pairs.push_back(pairFrom(line));
     }
@@ -287,12 +331,25 @@ RenderRequest requestFrom(const Given& given) {
     }
     request.save = given.single(kSave);
     request.exportTo = given.single(kExport);
-    if (request.save.isEmpty() && request.exportTo.isEmpty()) {
-        refuse(QString::fromUtf8("Indiquez au moins une des options --save et --export."));
+    request.describe = given.switches.contains(kDescribe);
+    if (request.save.isEmpty() && request.exportTo.isEmpty() && !request.describe) {
+        refuse(
+            QString::fromUtf8("Indiquez au moins une des options --save, --export et "
+                              "--describe."));
     }
+    if (given.switches.contains(kQuiet) && given.switches.contains(kVerbose)) {
+        refuse(QString::fromUtf8("Les options --quiet et --verbose s'excluent."));
+    }
+    request.verbosity = given.switches.contains(kQuiet)     ? Verbosity::Quiet
+                        : given.switches.contains(kVerbose) ? Verbosity::Verbose
+                                                            : Verbosity::Normal;
     pictures::SaveOptions& options = request.saveOptions;
     if (const QString format = given.single(kFormat); !format.isEmpty()) {
         options.format = formatNamed(format);
+    } else if (isStandardStream(request.save)) {
+        refuse(
+            QString::fromUtf8("--save - écrit l'image sur la sortie standard : indiquez son "
+                              "format avec --format."));
     } else if (!request.save.isEmpty()) {
         options.format = formatOf(request.save);
     }
@@ -308,7 +365,8 @@ RenderRequest requestFrom(const Given& given) {
     } else if (given.switches.contains(kStripGps)) {
         options.metadata = pictures::MetadataChoice::StripGps;
     }
-    if (!request.save.isEmpty() && !request.exportTo.isEmpty() &&
+    checkStandardStreams(request);
+    if (!request.save.isEmpty() && !request.exportTo.isEmpty() && !isStandardStream(request.save) &&
         sameFile(request.save, request.exportTo)) {
         refuse(QString::fromUtf8("Les options --save et --export désignent le même fichier : "
                                  "« %1 ».")
@@ -336,14 +394,16 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 QString helpText() {
     const QString text = QString::fromUtf8(
         "Usage : lupora-render (--archive FICHIER | --photo FICHIER) [options]\n"
-        "                      (--save FICHIER | --export FICHIER)...\n"
+        "                      (--save FICHIER | --export FICHIER | --describe)...\n"
         "\n"
         "Fait sans fenêtre ce que fait Lupora, avec les mêmes pixels.\n"
         "\n"
-        "Entrée, une seule :\n"
+        "Entrée, une seule (« - » : l'entrée standard) :\n"
         "  --archive FICHIER       importe un fichier modifiable (.lup)\n"
         "  --photo FICHIER         ouvre une image, redressée selon son orientation EXIF\n"
         "Paires, après celles de l'archive :\n"
+        "  --pairs-json FICHIER    ajoute les paires d'un JSON de --describe, avec son trait ;\n"
+        "                          « - » : l'entrée standard\n"
         "  --pair LIGNE            ajoute la paire r/x/y|R/X/Y (petit cercle|grand cercle) ;\n"
         "                          répétable\n"
         "  --pair-image N=FICHIER  donne à la paire N (comptée à partir de 0) le plus grand\n"
@@ -354,7 +414,7 @@ QString helpText() {
         "  --sampling N=MODE       échantillonnage de la loupe de la paire N : design (par\n"
         "                          défaut, celui du rendu, lissé avec --smooth), smooth\n"
         "                          (toujours lissé), nearest (pixels nets) ; répétable\n"
-        "Trait, par défaut celui de l'archive, sinon 1 et clRed :\n"
+        "Trait, par défaut celui de l'archive ou du JSON, sinon 1 et clRed :\n"
         "  --pen N                 largeur du trait, de %1 à %2\n"
         "  --color TEXTE           couleur des contours : un nom (clRed) ou un entier\n"
         "                          ($000000FF)\n"
@@ -364,13 +424,14 @@ QString helpText() {
         "  --connector MODE        liaison des deux cercles : line (par défaut), la ligne entre\n"
         "                          les cercles ; tangents, leurs deux tangentes extérieures\n"
         "                          (aucune quand un cercle est dans l'autre)\n"
-        "Sorties, au moins une :\n"
+        "Sorties, au moins une (« - » : la sortie standard, pour une seule) :\n"
         "  --save FICHIER          l'image finale en pleine résolution, au format de son\n"
         "                          extension : .jpg .jpeg .jpe (JPEG), .png (PNG), .webp (WebP\n"
         "                          avec perte), .tif .tiff (TIFF), .bmp (BMP) ; PNG, TIFF, BMP\n"
         "                          et WebP sans perte gardent les pixels exacts\n"
-        "  --format FORMAT         le format de --save quelle que soit son extension : jpeg, png,\n"
-        "                          webp, webp-lossless (WebP sans perte), tiff, bmp\n"
+        "  --format FORMAT         le format de --save quelle que soit son extension, demandé\n"
+        "                          par --save - : jpeg (ou jpg), png, webp, webp-lossless (WebP\n"
+        "                          sans perte), tiff (ou tif), bmp\n"
         "  --quality N             qualité du JPEG et du WebP avec perte, de 1 à 100 (90 par\n"
         "                          défaut) ; sans effet sur les formats sans perte\n"
         "  --strip-metadata        n'écrit aucune métadonnée ; sinon l'image garde celles de la\n"
@@ -378,13 +439,23 @@ QString helpText() {
         "                          vignette (le BMP n'en porte aucune)\n"
         "  --strip-gps             garde les métadonnées sauf la position GPS\n"
         "  --export FICHIER        le fichier modifiable de cet état\n"
+        "  --describe              le travail en JSON sur la sortie standard : taille de la\n"
+        "                          photo, paires, tailles de leurs images, trait\n"
+        "Messages, sur la sortie d'erreur :\n"
+        "  --quiet                 tait les avertissements ; les erreurs restent\n"
+        "  --verbose               dit aussi chaque étape faite\n"
         "\n"
         "  --help                  affiche cette aide\n"
         "  --version               affiche la version\n"
         "\n"
         "Les options s'appliquent dans l'ordre ci-dessus, quel que soit leur ordre sur la ligne.\n"
-        "Rien n'est écrit en cas d'échec. Code de sortie : 0 si tout est fait, 1 si une entrée\n"
-        "ou une sortie échoue, 2 si la ligne de commande est incorrecte.\n");
+        "Rien n'est écrit en cas d'échec, ni sur la sortie standard ni dans un fichier.\n"
+        "Code de sortie :\n"
+        "  0  tout est fait\n"
+        "  1  une entrée ou une sortie échoue : fichier illisible, image ou JSON refusé, sortie\n"
+        "     standard fermée avant la fin\n"
+        "  2  la ligne de commande est incorrecte, ou demande ce que les entrées n'ont pas\n"
+        "     (paire N absente, image propre d'une paire du JSON non donnée)\n");
     return text.arg(document::kMinPenWidth)
         .arg(document::kMaxPenWidth)
         .arg(archive::aspectText(document::kMinAspect), archive::aspectText(document::kMaxAspect));

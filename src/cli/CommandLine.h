@@ -38,11 +38,19 @@ struct PairSampling {
     document::Sampling sampling = document::Sampling::Design;
 };
 
+// How much the run tells on standard error besides its failures: --quiet leaves out the
+// warnings, --verbose adds a line for each step done.
+enum class Verbosity { Quiet, Normal, Verbose };
+
 // The work a command line asks for. Exactly one of `archive` and `photo` is set, and at least
-// one of `save` and `exportTo`.
+// one of `save`, `exportTo` and `describe`. A file name "-" (kStandardStream) is standard input
+// for `archive`, `photo`, `pairsJson` and a pair picture (one of them at most), and standard
+// output for `save` and `exportTo` (one of them at most, and not with `describe`).
 struct RenderRequest {
     QString archive;
     QString photo;
+    // Callouts in the JSON of --describe, after those of the archive and before `pairs`.
+    QString pairsJson;
     std::vector<document::Callout> pairs;  // each with a picture of its own, empty
     std::vector<PairPicture> pairPictures;
     // In the order given: a pair named twice takes the last.
@@ -54,6 +62,9 @@ struct RenderRequest {
     // How the picture is saved; its format is always set, from --format or the name of --save.
     pictures::SaveOptions saveOptions;
     QString exportTo;
+    // The work, as it is once everything above is applied, in JSON on standard output.
+    bool describe = false;
+    Verbosity verbosity = Verbosity::Normal;
 };
 
 enum class Wanted { Render, Help, Version };
@@ -65,8 +76,8 @@ struct CommandLine {
 
 // Reads the arguments that follow the program's name. Options come in any order, each value as
 // the next argument or after "=" ("--pen 3", "--pen=3"); switches (--smooth, --strip-metadata,
-// --strip-gps) take none. --help and --version win over everything else on the line; otherwise
-// the first fault found throws a CommandLineError.
+// --strip-gps, --describe, --quiet, --verbose) take none. --help and --version win over everything
+// else on the line; otherwise the first fault found throws a CommandLineError.
 CommandLine parseCommandLine(const QStringList& arguments);
 
 QString helpText();

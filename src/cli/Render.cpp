@@ -2,18 +2,26 @@
 
 #include "archive/EditableArchive.h"
 #include "cli/StagedOutput.h"
+#include "cli/StandardStreams.h"
+#include "cli/WorkJson.h"
 #include "messages/Messages.h"
 #include "pictures/CentredSquare.h"
 #include "pictures/ExifJpegRotate.h"
+#include "pictures/FileChecks.h"
 #include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
 #include "platform/Files.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace lupora::cli {
 namespace {
@@ -24,6 +32,11 @@ namespace {
 class Scratch {
   public:
     platform::ScratchPlace place() const {
+        return {file(QStringLiteral("export")), file(QStringLiteral("export.lup"))};
+    }
+
+    // A file of the run's own in the temporary folder.
+    QString file(const QString& name) const {
         if (!root_) {
             root_ = std::make_unique<QTemporaryDir>();
             if (!root_->isValid()) {
@@ -33,28 +46,190 @@ class Scratch {
                                                       platform::texts::systemError(error)));
             }
         }
-        return {root_->filePath(QStringLiteral("export")),
-                root_->filePath(QStringLiteral("export.lup"))};
+        return root_->filePath(name);
     }
 
   private:
     mutable std::unique_ptr<QTemporaryDir> root_;
 };
 
-document::Work load(const RenderRequest& request, const Scratch& scratch, const Warn& warn) {
-    if (request.archive.isEmpty()) {
-        document::Document opened;
-        pictures::openPicture(opened, request.photo);
-        return std::move(opened.work);
+void tell(const Report& report, const QString& text) {
+    if (report.tell) {
+        report.tell(text);
     }
-    archive::ImportResult imported = archive::importEditable(request.archive, scratch.place());
+}
+
+void warn(const Report& report, const QString& text) {
+    if (report.warn) {
+        report.warn(text);
+    }
+}
+
+// The inputs named "-" read from standard input, which is first saved in the run's temporary
+// folder: the readers take files, and a picture or an archive is read more than once.
+class Inputs {
+  public:
+    Inputs(const RenderRequest& request, const Scratch& scratch, const Report& report)
+        : scratch_(scratch), report_(report) {
+        const bool reads =
+            isStandardStream(request.archive) || isStandardStream(request.photo) ||
+            isStandardStream(request.pairsJson) ||
+            std::any_of(request.pairPictures.begin(), request.pairPictures.end(),
+                        [](const PairPicture& p) { return isStandardStream(p.file); });
+        if (reads && standardInputIsTerminal()) {
+            throw CommandLineError(QString::fromUtf8(
+                "L'entrée standard est un terminal : « - » lit un fichier ou un tube donné avec "
+                "« < » ou « | »."));
+        }
+    }
+
+    // The file to read for `name`, and the text that tells where a failure to read it comes
+    // from when the message names no file.
+    QString path(const QString& name) const {
+        if (!isStandardStream(name)) {
+            return name;
+        }
+        if (saved_.isEmpty()) {
+            saved_ = scratch_.file(QStringLiteral("entree-standard"));
+            saveStandardInput(saved_);
+            if (QFileInfo(saved_).size() == 0) {
+                throw platform::Failure(QString::fromUtf8("aucun octet à lire."));
+            }
+        }
+        return saved_;
+    }
+
+    // Runs `read`; a failure of standard input says so first.
+    template <typename Read>
+    auto reading(const QString& name, const char* option, Read&& read) const {
+        try {
+            const HeldStandardError held(report_.tell);
+            return read(path(name));
+        } catch (const CommandLineError&) {
+            throw;
+        } catch (...) {
+            if (!isStandardStream(name)) {
+                throw;
+            }
+            throw platform::Failure(
+                QString::fromUtf8("%1 - (entrée standard) : %2")
+                    .arg(QLatin1String(option), messages::errorText(std::current_exception())));
+        }
+    }
+
+  private:
+    const Scratch& scratch_;
+    const Report& report_;
+    mutable QString saved_;
+};
+
+QString shown(const QString& name) {
+    return isStandardStream(name) ? QString::fromUtf8("l'entrée standard")
+                                  : QString::fromUtf8("« %1 »").arg(pictures::displayPath(name));
+}
+
+document::Work load(const RenderRequest& request, const Inputs& inputs, const Scratch& scratch,
+                    const Report& report) {
+    if (request.archive.isEmpty()) {
+        document::Work work = inputs.reading(request.photo, "--photo", [](const QString& path) {
+            document::Document opened;
+            pictures::openPicture(opened, path);
+            return std::move(opened.work);
+        });
+        tell(report, QString::fromUtf8("photo ouverte : %1, %2 × %3 pixels")
+                         .arg(shown(request.photo))
+                         .arg(work.background.width())
+                         .arg(work.background.height()));
+        return work;
+    }
+    archive::ImportResult imported = inputs.reading(
+        request.archive, "--archive",
+        [&](const QString& path) { return archive::importEditable(path, scratch.place()); });
     for (const QString& text : messages::pairLineMessages(imported.faults)) {
-        warn(text);
+        warn(report, text);
     }
     if (imported.failure) {
-        throw platform::Failure(messages::importFailed(messages::errorText(imported.failure)));
+        const QString text = messages::importFailed(messages::errorText(imported.failure));
+        throw platform::Failure(isStandardStream(request.archive)
+                                    ? QString::fromUtf8("--archive - (entrée standard) : ") + text
+                                    : text);
     }
+    tell(report, QString::fromUtf8("archive importée : %1, %2 paire(s)")
+                     .arg(shown(request.archive))
+                     .arg(imported.work.callouts.size()));
     return std::move(imported.work);
+}
+
+// The callouts of --pairs-json after those of the work, its outline over the work's. Returns
+// what the document said of the pictures of its callouts.
+std::vector<std::optional<QSize>> addJsonPairs(const RenderRequest& request, const Inputs& inputs,
+                                               document::Work& work, const Report& report) {
+    if (request.pairsJson.isEmpty()) {
+        return {};
+    }
+    WorkJson json = inputs.reading(request.pairsJson, "--pairs-json", [&](const QString& path) {
+        if (!isStandardStream(request.pairsJson)) {
+            pictures::requireRegularFile(path);
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw platform::Failure(platform::texts::cannotOpenFile(
+                pictures::displayPath(request.pairsJson), file.errorString()));
+        }
+        if (file.size() > kMaxWorkJsonBytes) {
+            throw platform::Failure(platform::texts::fileTooLarge(
+                pictures::displayPath(request.pairsJson), kMaxWorkJsonBytes));
+        }
+        try {
+            return readWorkJson(file.readAll());
+        } catch (const JsonError& error) {
+            // Standard input is named by reading() itself.
+            if (isStandardStream(request.pairsJson)) {
+                throw;
+            }
+            throw platform::Failure(QString::fromUtf8("--pairs-json %1 : %2")
+                                        .arg(shown(request.pairsJson), error.text()));
+        }
+    });
+    if (json.photo && work.hasPicture() && *json.photo != work.background.size()) {
+        warn(report, QString::fromUtf8("--pairs-json : le JSON décrit une photo de %1 × %2 pixels, "
+                                       "celle-ci en fait %3 × %4.")
+                         .arg(json.photo->width())
+                         .arg(json.photo->height())
+                         .arg(work.background.width())
+                         .arg(work.background.height()));
+    }
+    std::vector<std::optional<QSize>> pictures(work.callouts.size());
+    for (std::size_t i = 0; i < json.callouts.size(); ++i) {
+        work.callouts.push_back(std::move(json.callouts[i]));
+        pictures.push_back(json.pictureSizes[i]);
+    }
+    work.outline.penWidth = json.penWidth.value_or(work.outline.penWidth);
+    work.outline.colour = json.colour.value_or(work.outline.colour);
+    tell(report, QString::fromUtf8("JSON lu : %1, %2 paire(s)")
+                     .arg(shown(request.pairsJson))
+                     .arg(json.callouts.size()));
+    return pictures;
+}
+
+// A callout of the JSON that had a picture of its own gets it from --pair-image: the text
+// carries its size only, and showing the detail instead would not be the work described.
+void checkJsonPictures(const RenderRequest& request,
+                       const std::vector<std::optional<QSize>>& pictures) {
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const auto index = static_cast<std::int32_t>(i);
+        if (pictures[i] && std::none_of(request.pairPictures.begin(), request.pairPictures.end(),
+                                        [&](const PairPicture& p) { return p.index == index; })) {
+            throw CommandLineError(
+                QString::fromUtf8("--pairs-json : la paire %1 a une image à elle (%2 × %3 "
+                                  "pixels), que le JSON ne porte pas : donnez-la avec "
+                                  "--pair-image %1=FICHIER, ou mettez \"picture\": null pour "
+                                  "montrer le détail agrandi.")
+                    .arg(index)
+                    .arg(pictures[i]->width())
+                    .arg(pictures[i]->height()));
+        }
+    }
 }
 
 void checkPairIndices(const RenderRequest& request, const document::Work& work) {
@@ -94,10 +269,14 @@ void giveStyles(const RenderRequest& request, document::Work& work) {
 
 // The picture dialog's cut: the largest centred square of the upright picture, its pixels the
 // callout's own.
-void givePictures(const RenderRequest& request, document::Work& work) {
+void givePictures(const RenderRequest& request, const Inputs& inputs, document::Work& work) {
     for (const PairPicture& picture : request.pairPictures) {
-        QImage upright;
-        pictures::readUpright(picture.file, upright);
+        const QImage upright =
+            inputs.reading(picture.file, "--pair-image", [](const QString& path) {
+                QImage read;
+                pictures::readUpright(path, read);
+                return read;
+            });
         work.callouts[static_cast<std::size_t>(picture.index)].picture =
             pictures::centredSquare(upright);
     }
@@ -123,33 +302,95 @@ void exportArchive(const document::Work& work, const QString& path, const Scratc
     }
 }
 
+// An output: a file staged beside its target, or standard output's file in the temporary
+// folder, written out once every output is whole.
+class Output {
+  public:
+    Output(const QString& target, const Scratch& scratch, const QString& standardName)
+        : target_(target) {
+        if (isStandardStream(target)) {
+            if (standardOutputIsTerminal()) {
+                throw CommandLineError(QString::fromUtf8(
+                    "La sortie standard est un terminal : « - » écrit dans un fichier ou un tube "
+                    "donné avec « > » ou « | »."));
+            }
+            path_ = scratch.file(standardName);
+        } else {
+            staged_ = std::make_unique<StagedOutput>(target);
+            path_ = staged_->path();
+        }
+    }
+
+    QString path() const { return path_; }
+
+    void toStandardOutput() const {
+        if (!staged_) {
+            writeFileToStandardOutput(path_);
+        }
+    }
+
+    void commit() const {
+        if (staged_) {
+            staged_->commit();
+        }
+    }
+
+    QString shown() const {
+        return staged_ ? QString::fromUtf8("« %1 »").arg(pictures::displayPath(target_))
+                       : QString::fromUtf8("la sortie standard");
+    }
+
+  private:
+    QString target_;
+    QString path_;
+    std::unique_ptr<StagedOutput> staged_;
+};
+
 }  // namespace
 
-void render(const RenderRequest& request, const Warn& warn) {
+void render(const RenderRequest& request, const Report& report) {
     const Scratch scratch;
-    document::Work work = load(request, scratch, warn);
+    const Inputs inputs(request, scratch, report);
+    document::Work work = load(request, inputs, scratch, report);
+    const std::vector<std::optional<QSize>> jsonPictures =
+        addJsonPairs(request, inputs, work, report);
     for (const document::Callout& callout : request.pairs) {
         work.callouts.push_back({callout.detail, callout.lens, {}});
     }
     checkPairIndices(request, work);
-    givePictures(request, work);
+    checkJsonPictures(request, jsonPictures);
+    givePictures(request, inputs, work);
     giveStyles(request, work);
     work.outline.penWidth = request.penWidth.value_or(work.outline.penWidth);
     work.outline.colour = request.colour.value_or(work.outline.colour);
 
-    std::unique_ptr<StagedOutput> picture, editable;
+    std::unique_ptr<Output> picture, editable;
     if (!request.save.isEmpty()) {
-        picture = std::make_unique<StagedOutput>(request.save);
+        picture = std::make_unique<Output>(request.save, scratch, QStringLiteral("image"));
         savePicture(request, work, picture->path());
     }
     if (!request.exportTo.isEmpty()) {
-        editable = std::make_unique<StagedOutput>(request.exportTo);
+        editable = std::make_unique<Output>(request.exportTo, scratch, QStringLiteral("copie.lup"));
         exportArchive(work, editable->path(), scratch);
     }
-    for (StagedOutput* output : {picture.get(), editable.get()}) {
+    if (request.describe) {
+        writeStandardOutput(describeWork(work));
+    }
+    for (const Output* output : {picture.get(), editable.get()}) {
+        if (output != nullptr) {
+            output->toStandardOutput();
+        }
+    }
+    for (const Output* output : {picture.get(), editable.get()}) {
         if (output != nullptr) {
             output->commit();
         }
+    }
+    if (picture) {
+        tell(report, QString::fromUtf8("image enregistrée : %1").arg(picture->shown()));
+    }
+    if (editable) {
+        tell(report, QString::fromUtf8("fichier modifiable exporté : %1").arg(editable->shown()));
     }
 }
 

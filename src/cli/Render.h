@@ -8,14 +8,21 @@
 
 namespace lupora::cli {
 
-// Where the messages that do not stop the work go (the bad pair lines of an archive).
-using Warn = std::function<void(const QString&)>;
+// Where the run's messages that do not stop it go, each a text on one line: `warn` for what
+// the window would show in a box and go on (the bad pair lines of an archive), `tell` for each
+// step done. Either may be empty: nothing is told.
+struct Report {
+    std::function<void(const QString&)> warn;
+    std::function<void(const QString&)> tell;
+};
 
 // Carries out a request with the window's own commands: imports the archive or opens the photo,
 // adds the pairs and their pictures, then writes the outputs, each staged beside its target so
-// that no output replaces its target unless all of them were made. Throws a CommandLineError
-// for a pair picture given to a pair that does not exist, and anything else for a failed input
-// or output. The boxes that the window would show without stopping go to `warn`.
-void render(const RenderRequest& request, const Warn& warn);
+// that no output replaces its target unless all of them were made; standard output gets its
+// output only once every output is whole, before the files take their places. Throws a
+// CommandLineError for what the line asks of inputs that do not have it (a pair that does not
+// exist, the picture of a pair of the JSON not given), and anything else for a failed input or
+// output.
+void render(const RenderRequest& request, const Report& report);
 
 }  // namespace lupora::cli

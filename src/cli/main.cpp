@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -16,8 +17,47 @@ void print(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
+// Every message on standard error is one line after the program's name, as shell tools write
+// them, so that a script's log tells which program spoke. A control character that came from
+// an input (an escape sequence in a JSON string) is written as \xHH, never sent to the
+// terminal.
 void printLine(const QString& text) {
-    print(stderr, cli::oneLine(text) + QLatin1Char('\n'));
+    QString line;
+    for (const QChar c : cli::oneLine(text)) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x20 || (unit >= 0x7F && unit <= 0x9F)) {
+            line += QStringLiteral("\\x") +
+                    QString::number(unit, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+        } else {
+            line += c;
+        }
+    }
+    print(stderr, QStringLiteral("lupora-render: ") + line + QLatin1Char('\n'));
+}
+
+// Qt's own messages (libpng's "Read Error" on a PNG cut short) would be lines without the
+// program's name, saying again in English what the run's French message says: they are told
+// with --verbose only, but for the critical ones.
+bool tellQtMessages = false;
+
+void qtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (tellQtMessages || type == QtCriticalMsg || type == QtFatalMsg) {
+        printLine(QStringLiteral("Qt : ") + text);
+    }
+}
+
+cli::Report reportFor(cli::Verbosity verbosity) {
+    tellQtMessages = verbosity == cli::Verbosity::Verbose;
+    cli::Report report;
+    if (verbosity != cli::Verbosity::Quiet) {
+        report.warn = [](const QString& text) {
+            printLine(QString::fromUtf8("avertissement : ") + text);
+        };
+    }
+    if (verbosity == cli::Verbosity::Verbose) {
+        report.tell = printLine;
+    }
+    return report;
 }
 
 int run(const QStringList& arguments) {
@@ -27,9 +67,7 @@ int run(const QStringList& arguments) {
             print(stdout, line.wanted == cli::Wanted::Help ? cli::helpText() : cli::versionText());
             return 0;
         }
-        cli::render(line.request, [](const QString& text) {
-            printLine(QString::fromUtf8("Avertissement : ") + text);
-        });
+        cli::render(line.request, reportFor(line.request.verbosity));
         return 0;
     } catch (const cli::CommandLineError& error) {
         printLine(error.text());
@@ -45,6 +83,10 @@ int run(const QStringList& arguments) {
 // No widgets and no display: the core application object is all the commands need, so the
 // program runs on servers and in build jobs.
 int main(int argc, char* argv[]) {
+    // A reader of standard output that goes away early is a failure told like any other, not a
+    // signal that ends the run before the staged files are cleared.
+    std::signal(SIGPIPE, SIG_IGN);
+    qInstallMessageHandler(qtMessage);
     QCoreApplication app(argc, argv);
     return run(QCoreApplication::arguments().mid(1));
 }

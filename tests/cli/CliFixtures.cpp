@@ -21,7 +21,8 @@
 
 namespace lupora::testing {
 
-RenderRun runRender(const QStringList& arguments, const QString& folder, const QString& temp) {
+RenderRun runRender(const QStringList& arguments, const QString& folder, const QString& temp,
+                    const QByteArray& input) {
     QProcess process;
     process.setProgram(QStringLiteral(LUPORA_RENDER));
     process.setArguments(arguments);
@@ -30,6 +31,8 @@ RenderRun runRender(const QStringList& arguments, const QString& folder, const Q
     environment.insert(QStringLiteral("TMPDIR"), temp);
     process.setProcessEnvironment(environment);
     process.start();
+    process.write(input);
+    process.closeWriteChannel();
     RenderRun run;
     if (!process.waitForFinished(120'000)) {
         process.kill();
@@ -39,7 +42,8 @@ RenderRun runRender(const QStringList& arguments, const QString& folder, const Q
     }
     run.crashed = process.exitStatus() != QProcess::NormalExit;
     run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.outBytes = process.readAllStandardOutput();
+    run.out = QString::fromUtf8(run.outBytes);
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
@@ -54,8 +58,8 @@ QString RenderFolder::path(const QString& name) const {
     return dir_.filePath(name);
 }
 
-RenderRun RenderFolder::run(const QStringList& arguments) const {
-    return runRender(arguments, dir_.path(), path(QStringLiteral(".temp")));
+RenderRun RenderFolder::run(const QStringList& arguments, const QByteArray& input) const {
+    return runRender(arguments, dir_.path(), path(QStringLiteral(".temp")), input);
 }
 
 QStringList RenderFolder::names() const {

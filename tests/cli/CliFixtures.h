@@ -17,11 +17,14 @@ struct RenderRun {
     int exitCode = -1;
     bool crashed = false;
     QString out;
+    QByteArray outBytes;  // standard output as it came, for pictures and archives
     QString err;
 };
 
-// Runs the real executable with `arguments` in `folder`, its temporary files under `temp`.
-RenderRun runRender(const QStringList& arguments, const QString& folder, const QString& temp);
+// Runs the real executable with `arguments` in `folder`, its temporary files under `temp`, and
+// `input` on its standard input, closed after it.
+RenderRun runRender(const QStringList& arguments, const QString& folder, const QString& temp,
+                    const QByteArray& input = {});
 
 // A folder for one test: the run's working folder, and a temporary folder of its own that the
 // test can find empty again afterwards.
@@ -29,7 +32,7 @@ class RenderFolder {
   public:
     RenderFolder();
     QString path(const QString& name) const;
-    RenderRun run(const QStringList& arguments) const;
+    RenderRun run(const QStringList& arguments, const QByteArray& input = {}) const;
     // The names in the working folder (hidden ones too), sorted.
     QStringList names() const;
     // What the runs left in their temporary folder.

@@ -77,16 +77,29 @@ TEST(BadPairLines, AreWarningsAndTheWorkGoesOn) {
     const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
     // "5/20" lacks its third field, then its big circle; the empty line lacks everything.
     const QString box = QString::fromUtf8(
-        "Avertissement : Erreur à l'import : Index de liste "
+        "lupora-render: avertissement : Erreur à l'import : Index de liste "
         "hors limites (%1)");
     EXPECT_EQ(lines, QStringList({box.arg(2), box.arg(1), box.arg(0),
-                                  QString::fromUtf8("Le fichier « nothing.jpg » est "
-                                                    "introuvable.")}));
+                                  QString::fromUtf8("lupora-render: Le fichier « nothing.jpg » "
+                                                    "est introuvable.")}));
 
     const RenderRun saved = folder.run({"--archive", "lines.lup", "--save", "o.png"});
     EXPECT_EQ(saved.exitCode, 0);
-    EXPECT_EQ(saved.err.count("Avertissement : "), 3);
+    EXPECT_EQ(saved.err.count("lupora-render: avertissement : "), 3);
     EXPECT_FALSE(QImage(folder.path("o.png")).isNull());
+
+    // --quiet keeps the warnings to itself; --verbose tells each step besides.
+    const RenderRun quiet = folder.run({"--archive", "lines.lup", "--save", "q.png", "--quiet"});
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.err, QString());
+    const RenderRun verbose =
+        folder.run({"--archive", "lines.lup", "--save", "v.png", "--verbose"});
+    EXPECT_EQ(verbose.exitCode, 0);
+    EXPECT_EQ(verbose.err.split('\n', Qt::SkipEmptyParts),
+              QStringList({box.arg(2), box.arg(1), box.arg(0),
+                           QString::fromUtf8("lupora-render: archive importée : « lines.lup », 3 "
+                                             "paire(s)"),
+                           QString::fromUtf8("lupora-render: image enregistrée : « v.png »")}));
 }
 
 // An archive exported from the command line and saved gives the pixels of the archive it came

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,8 @@ void makeInputs(const RenderFolder& folder) {
     Entries hostile = archiveEntries();
     hostile.append(qMakePair(QStringLiteral("../../escaped.txt"), QByteArray("hostile")));
     writeZip(folder.path("hostile.lup"), hostile);
+    QDir().mkpath(folder.path("folder.json"));
+    QDir().mkpath(folder.path("folder.lup"));
 }
 
 struct RefusalRow {
@@ -50,6 +53,7 @@ struct RefusalRow {
     QStringList arguments;
     int status;
     const char* message;  // a part of the one line on standard error
+    QByteArray input{};   // standard input
 };
 
 void PrintTo(const RefusalRow& row, std::ostream* os) {
@@ -64,13 +68,16 @@ TEST_P(Refusal, ExitsWithItsStatusAndOneFrenchLineAndWritesNothing) {
     makeInputs(folder);
     const QStringList before = folder.names();
 
-    const RenderRun run = folder.run(row.arguments);
+    const RenderRun run = folder.run(row.arguments, row.input);
     ASSERT_FALSE(run.crashed);
     EXPECT_EQ(run.exitCode, row.status);
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("lupora-render: "))) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QString::fromUtf8(row.message))) << run.err.toStdString();
     EXPECT_TRUE(run.err.endsWith('\n'));
     EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
-    EXPECT_FALSE(run.err.contains('\r'));
+    EXPECT_FALSE(
+        run.err.contains(QRegularExpression(QStringLiteral("[\\x00-\\x09\\x0B-\\x1F\\x7F]"))))
+        << "a control character sent to the terminal";
     EXPECT_EQ(run.out, QString());
     EXPECT_EQ(folder.names(), before);
     EXPECT_EQ(folder.leftInTemp(), QStringList());
@@ -293,6 +300,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--photo", "folder.png", "--save", "o.jpg"},
                    1,
                    "« folder.png » n'est pas un fichier."},
+        RefusalRow{"archive that is a folder",
+                   {"--archive", "folder.lup", "--save", "o.jpg"},
+                   1,
+                   "Erreur à l'import ! Impossible d'ouvrir le fichier \"folder.lup\". Le "
+                   "chemin désigne un dossier."},
         RefusalRow{"missing archive",
                    {"--archive", "missing.lup", "--save", "o.jpg"},
                    1,
@@ -327,6 +339,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "--save", "o.png"},
                    1,
                    "Ce fichier n'est pas une image que Lupora sait lire"},
+        RefusalRow{"pair picture that is a folder",
+                   {"--photo", "photo.jpg", "--pair", kPair, "--pair-image", "0=folder.png",
+                    "--save", "o.png"},
+                   1,
+                   "« folder.png » n'est pas un fichier."},
+        RefusalRow{"archive onto a folder",
+                   {"--photo", "photo.jpg", "--export", "folder.lup"},
+                   1,
+                   "Impossible de créer le fichier \"folder.lup\". Le chemin désigne un dossier."},
         RefusalRow{"picture into a missing folder",
                    {"--photo", "photo.jpg", "--save", "missing/o.jpg"},
                    1,
@@ -343,6 +364,161 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--archive", "work.lup", "--export", "o.lup", "--save", "folder.png"},
                    1,
                    "Le chemin désigne un dossier."}),
+    [](const ::testing::TestParamInfo<RefusalRow>& info) { return testName(info.param.name); });
+
+// "-" for standard input and output: one reader, one writer, a format for the picture, and
+// input that is not what the option reads.
+INSTANTIATE_TEST_SUITE_P(
+    StandardStreams, Refusal,
+    ::testing::Values(
+        RefusalRow{"two readers of standard input",
+                   {"--photo", "-", "--pairs-json", "-", "--save", "o.png"},
+                   2,
+                   "L'entrée standard ne se lit qu'une fois : --photo - et --pairs-json -."},
+        RefusalRow{"a pair picture and the photo from standard input",
+                   {"--photo", "-", "--pair", kPair, "--pair-image", "0=-", "--save", "o.png"},
+                   2,
+                   "--photo - et --pair-image 0=-"},
+        RefusalRow{"picture and description both on standard output",
+                   {"--photo", "photo.jpg", "--save", "-", "--format", "png", "--describe"},
+                   2,
+                   "Une seule sortie peut aller sur la sortie standard : --save - et --describe."},
+        RefusalRow{"picture and archive both on standard output",
+                   {"--photo", "photo.jpg", "--save", "-", "--format", "png", "--export", "-"},
+                   2,
+                   "--save - et --export -"},
+        RefusalRow{"picture on standard output without a format",
+                   {"--photo", "photo.jpg", "--save", "-"},
+                   2,
+                   "indiquez son format avec --format"},
+        RefusalRow{"quiet and verbose",
+                   {"--photo", "photo.jpg", "--describe", "--quiet", "--verbose"},
+                   2,
+                   "Les options --quiet et --verbose s'excluent."},
+        RefusalRow{"standard input that is no picture",
+                   {"--photo", "-", "--format", "png", "--save", "-"},
+                   1,
+                   "--photo - (entrée standard) : Ce fichier n'est pas une image que Lupora sait "
+                   "lire",
+                   QByteArray(5000, 'x')},
+        RefusalRow{"empty standard input",
+                   {"--photo", "-", "--save", "o.png"},
+                   1,
+                   "--photo - (entrée standard) : aucun octet à lire."},
+        RefusalRow{"standard input that is no archive",
+                   {"--archive", "-", "--save", "o.png"},
+                   1,
+                   "--archive - (entrée standard) : Erreur à l'import !",
+                   "PK but no zip"},
+        RefusalRow{
+            "pair picture from standard input that is no picture",
+            {"--photo", "photo.jpg", "--pair", kPair, "--pair-image", "0=-", "--save", "o.png"},
+            1,
+            "--pair-image - (entrée standard) : Ce fichier n'est pas une image",
+            "GIF89a"},
+        RefusalRow{"pairs from a folder",
+                   {"--photo", "photo.jpg", "--pairs-json", "folder.json", "--save", "o.png"},
+                   1,
+                   "« folder.json » n'est pas un fichier."},
+        RefusalRow{"pairs from a missing file",
+                   {"--photo", "photo.jpg", "--pairs-json", "missing.json", "--save", "o.png"},
+                   1,
+                   "« missing.json » est introuvable."}),
+    [](const ::testing::TestParamInfo<RefusalRow>& info) { return testName(info.param.name); });
+
+// JSON for --pairs-json: not JSON, or JSON that says what the work cannot hold. Each message
+// names the field and its place.
+RefusalRow badJson(const char* name, const QByteArray& json, const char* message) {
+    return {name,
+            {"--photo", "photo.jpg", "--pairs-json", "-", "--save", "o.png", "--export", "o.lup"},
+            1,
+            message,
+            json};
+}
+
+const char* const kCircles = R"("detail": {"radius": 4, "x": 10, "y": 10},
+                                "lens": {"radius": 8, "x": 40, "y": 20})";
+
+QByteArray withCallout(const char* fields) {
+    return QByteArray(R"({"callouts": [{)") + kCircles + fields + "}]}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadJson, Refusal,
+    ::testing::Values(
+        badJson("empty", "  \n", "JSON incorrect, ligne 2, colonne 1 : le document est vide"),
+        badJson("a pair line instead", "4/10/10|8/40/20",
+                "ligne 1, colonne 2 : « / » après la fin du document."),
+        badJson("trailing comma", "{\"callouts\": [],}",
+                "colonne 17 : « } » trouvé là où une clé entre guillemets est attendue."),
+        badJson("comment", "{\"callouts\": [] // none\n}", "colonne 17 : « / » trouvé là où"),
+        badJson("key given twice", "{\"callouts\": [],\n \"callouts\": []}",
+                "ligne 2, colonne 2 : la clé « callouts » est donnée deux fois."),
+        badJson("unterminated string", "{\"callouts", "la fin du texte arrive dans une chaîne"),
+        badJson("bytes that are no UTF-8", "{\"callouts\": [], \"\xff\": 1}",
+                "des octets qui ne sont pas de l'UTF-8"),
+        badJson("nested too deep", (QByteArray(100, '[') + QByteArray(100, ']')).constData(),
+                "plus de 64 tableaux et objets imbriqués."),
+        badJson("more values than a work holds",
+                "[" + QByteArray("0,").repeated(qsizetype{1} << 22) + "0]",
+                "ligne 1, colonne 8388608 : plus de 4194304 valeurs dans le document."),
+        badJson("capital True", "{\"callouts\": True}", "s'écrivent en minuscules"),
+        badJson("number with a leading zero", "{\"version\": 01, \"callouts\": []}",
+                "un nombre ne commence pas par 0"),
+        badJson("an array for the document", "[]",
+                "JSON refusé, le document (ligne 1, colonne 1) : un objet est attendu, pas un "
+                "tableau."),
+        badJson("no callouts", "{\"version\": 1}", "le champ « callouts » est demandé."),
+        badJson("unknown field", "{\"callouts\": [], \"zoom\": 2}",
+                "JSON refusé, zoom (ligne 1, colonne 26) : champ inconnu « zoom » (champs "
+                "possibles : version, photo, outline, callouts)."),
+        badJson("unknown version", "{\"version\": 2, \"callouts\": []}",
+                "version (ligne 1, colonne 13) : la valeur va de 1 à 1, pas 2."),
+        badJson("unknown field of a callout", withCallout(", \"zoom\": 2").constData(),
+                "callouts[0].zoom (ligne 2, colonne 82) : champ inconnu « zoom »"),
+        badJson("callout without its lens",
+                R"({"callouts": [{"detail": {"radius": 4, "x": 10, "y": 10}}]})",
+                "callouts[0] (ligne 1, colonne 15) : « detail » et « lens » sont demandés."),
+        badJson("circle without its y",
+                R"({"callouts": [{"detail": {"radius": 4, "x": 10}, "lens": {}}]})",
+                "callouts[0].detail (ligne 1, colonne 26) : « radius », « x » et « y » sont "
+                "demandés."),
+        badJson("negative radius",
+                R"({"callouts": [{"detail": {"radius": -4, "x": 10, "y": 10}}]})",
+                "callouts[0].detail.radius (ligne 1, colonne 37) : la valeur va de 0 à "
+                "2147483647, pas -4."),
+        badJson("radius with decimals",
+                R"({"callouts": [{"detail": {"radius": 4.5, "x": 10, "y": 10}}]})",
+                "un nombre entier est attendu, pas 4.5."),
+        badJson("centre past 32 bits",
+                R"({"callouts": [{"detail": {"radius": 4, "x": 2147483648, "y": 10}}]})",
+                "callouts[0].detail.x (ligne 1, colonne 45) : la valeur va de -2147483648 à "
+                "2147483647, pas 2147483648."),
+        badJson("radius as a text",
+                R"({"callouts": [{"detail": {"radius": "4", "x": 10, "y": 10}}]})",
+                "un nombre entier est attendu, pas « 4 »."),
+        badJson("unknown shape", withCallout(", \"shape\": \"star\"").constData(),
+                "callouts[0].shape (ligne 2, colonne 83) : forme inconnue « star »"),
+        badJson("ratio for a circle", withCallout(", \"aspect\": 2").constData(),
+                "callouts[0].aspect (ligne 2, colonne 84) : seul le rectangle (« rect ») prend "
+                "un rapport autre que 1."),
+        badJson("ratio past its bound",
+                withCallout(", \"shape\": \"rect\", \"aspect\": 1e3").constData(),
+                "callouts[0].aspect (ligne 2, colonne 101) : la valeur va de 0.01 à 100, pas 1e3."),
+        badJson("unknown sampling", withCallout(", \"sampling\": \"cubic\"").constData(),
+                "échantillonnage inconnu « cubic »"),
+        badJson("picture of size zero",
+                withCallout(", \"picture\": {\"width\": 0, \"height\": 3}").constData(),
+                "callouts[0].picture.width"),
+        badJson("pen width 0", "{\"outline\": {\"pen\": 0}, \"callouts\": []}",
+                "outline.pen (ligne 1, colonne 21) : la valeur va de 1 à 100, pas 0."),
+        badJson("unknown colour", "{\"outline\": {\"color\": \"mauve\"}, \"callouts\": []}",
+                "outline.color (ligne 1, colonne 23) : couleur refusée « mauve »"),
+        badJson("colour with a terminal's escape",
+                "{\"outline\": {\"color\": \"a\\u001b[31mRED\\u0085\"}, \"callouts\": []}",
+                "outline.color (ligne 1, colonne 23) : couleur refusée « a\\x1B[31mRED\\x85 »"),
+        badJson("photo without its height", "{\"photo\": {\"width\": 3}, \"callouts\": []}",
+                "photo (ligne 1, colonne 11) : « width » et « height » sont demandés.")),
     [](const ::testing::TestParamInfo<RefusalRow>& info) { return testName(info.param.name); });
 
 // A failed run leaves a file already at an output's place as it was, even when the other

@@ -4,9 +4,12 @@
 #   validate.sh desktop-entry FILE.desktop
 #   validate.sh metainfo FILE.metainfo.xml
 #   validate.sh mime-type FILE.xml TYPE GLOB    the type, its glob, its French and English comment
+#   validate.sh readme README.md PROGRAM        every long option of "PROGRAM --help" is in
+#                                               the README, in backquotes
 #   validate.sh manual-page PAGE.1[.gz] [PROGRAM]
 #                                               laid out without a warning; with PROGRAM, every
-#                                               option of "PROGRAM --help" is described
+#                                               option of "PROGRAM --help" (long and short) is
+#                                               described, each in a paragraph of its own
 set -euo pipefail
 
 need() {
@@ -22,6 +25,19 @@ need() {
 fail() {
     echo "FAILED: $*" >&2
     exit 1
+}
+
+# Sets `usage` to what PROGRAM --help prints, run as a terminal user runs it, without a
+# display: a program that cannot print it there has no options to check yet (its own tests say
+# so), and a window never opens.
+read_usage() {
+    local status=0
+    usage="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 60 "$1" --help \
+        2>/dev/null)" || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "skipped: $(basename "$1") --help fails without a display (status $status)"
+        exit 77
+    fi
 }
 
 what="$1"
@@ -60,6 +76,15 @@ mime-type)
     grep -q '<comment>[^<]' "$made" || fail "no French comment"
     grep -q '<comment xml:lang="en">[^<]' "$made" || fail "no English comment"
     ;;
+readme)
+    program="$3"
+    read_usage "$program"
+    options="$(grep -oE -- '--[a-z][a-z0-9-]*' <<<"$usage" | sort -u || true)"
+    [ -n "$options" ] || fail "$program --help lists no option"
+    for option in $options; do
+        grep -qE -- "\`$option([ =,\`]|$)" "$file" || fail "$option is not in $(basename "$file")"
+    done
+    ;;
 manual-page)
     need man groff
     program="${3:-}"
@@ -69,10 +94,15 @@ manual-page)
     text="$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$file" 2>/dev/null)"
     [ -n "$text" ] || fail "the page is empty"
     if [ -n "$program" ]; then
-        options="$("$program" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u)"
-        [ -n "$options" ] || fail "$program --help lists no option"
+        read_usage "$program"
+        # Every name the usage gives: long options anywhere, short ones where they are listed.
+        options="$(grep -oE -- '--[a-z][a-z0-9-]*' <<<"$usage" | sort -u || true)
+$(grep -oE -- '(^|[ ,[(])-[a-zA-Z]([ ,=]|$)' <<<"$usage" | grep -oE -- '-[a-zA-Z]' | sort -u || true)"
+        [ -n "$(tr -d '[:space:]' <<<"$options")" ] || fail "$program --help lists no option"
+        # A paragraph's heading: its names, separated by commas, each with its value.
         for option in $options; do
-            grep -qE -- "^ +$option( |$)" <<<"$text" || fail "$option is not described"
+            grep -qE -- "^ +(-[-a-zA-Z0-9]+(=[^ ,]+| [^ ,-][^ ,]*)?, )*$option([ ,=]|$)" \
+                <<<"$text" || fail "$option is not described"
         done
     fi
     ;;
