@@ -34,7 +34,7 @@ bool startsAProcess(int flags) {
 // Starting a program. QProcess starts one with a vfork-like clone(CLONE_VM | CLONE_VFORK), so
 // its child runs on the parent's memory, with the parent's thread-local state, until it calls
 // exec. The sanitizer lets such a clone through untouched, and the child's calls it intercepts
-// (dup2, close, chdir, sigaction) go on the bookkeeping of the parent's calling thread: from
+// (dup2, close, sigaction) go on the bookkeeping of the parent's calling thread: from
 // then on the sanitizer misses that thread's locking, and reports races on data that a mutex
 // guards on both sides (seen in the recovery writer of a window opened after a test had run the
 // program and killed it). Here such a clone becomes the sanitizer's own fork, which keeps the
@@ -72,14 +72,15 @@ extern "C" int clone(int (*function)(void*), void* stack, int flags, void* argum
     return child;
 }
 
-// Qt's thread pool. Qt Gui splits large image conversions, scalings and fills into segments
-// that run on the pool's threads and waits for them on a QSemaphore; the pool hands its tasks
-// from thread to thread under its own mutex. All of it is done with Qt's atomics and futexes,
-// which the sanitizer does not see: it reported the segments' reads of a picture's rows as
-// racing with the next write of ours to them (a band of the view, the final picture), and the
-// pool's own bookkeeping as racing with itself. Here each task runs at once on the thread that
-// hands it over, which then waits for nothing: the same pixels, and every access of ours still
-// checked against every other thread's.
+// Qt's thread pool, as Qt Gui uses it (this start() is the only one it calls). Qt Gui splits
+// large image conversions, scalings and fills into segments that run on the pool's threads and
+// waits for them on a QSemaphore; the pool hands its tasks from thread to thread under its own
+// mutex. All of it is done with Qt's atomics and futexes, which the sanitizer does not see: it
+// reported the segments' reads of a picture's rows as racing with the next write of ours to
+// them (a band of the view, the final picture), and the pool's own bookkeeping as racing with
+// itself. Here each task runs at once on the thread that hands it over, which then waits for
+// nothing: the same pixels, and every access of ours still checked against every other
+// thread's.
 void QThreadPool::start(std::function<void()> task, int /*priority*/) {
     task();
 }
