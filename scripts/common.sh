@@ -19,6 +19,9 @@ TEST_PACKAGES=(zip unzip python3 xvfb xauth openbox x11-utils libheif-examples b
 # What the fuzz targets need besides: clang with its sanitizer and libFuzzer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
+# What scripts/test --compiler=clang needs besides: clang itself.
+CLANG_PACKAGES=(clang)
+
 # What the format check needs: clang-format, which reads the rules in .clang-format.
 FORMAT_PACKAGES=(clang-format)
 

@@ -321,6 +321,28 @@ TEST_F(RecoveryTest, TheBackgroundIsWrittenOncePerNewBackground) {
     EXPECT_NE(backgroundFile(), first);
 }
 
+// The writer started after this process has run a program, as the window's at the next start
+// after a test killed it: states recorded one after the other, each flushed and read back. In
+// the thread sanitizer's build the program's start once hid this thread's locking from the
+// sanitizer, which then reported every handover to the writer as a race.
+TEST_F(RecoveryTest, AWriterStartedAfterAProgramRanHandsOverEachStateUnderItsLock) {
+    QProcess program;
+    program.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    ASSERT_EQ(program.exitCode(), 0);
+
+    RecoveryCopy copy(base);
+    document::Document doc = testing::sampleDocument();
+    for (const int penWidth : {2, 3, 4}) {
+        doc.work.outline.penWidth = penWidth;
+        doc.work.callouts[0].detail.radius = 10 + penWidth;
+        copy.record(doc.work);
+        copy.flush();
+        EXPECT_EQ(stateDifference(readRecoveryCopy(copy.folder()), doc.work), QString())
+            << "pen " << penWidth;
+    }
+}
+
 // record() takes the work as it is at the call: what the window does afterwards, even to the
 // very pictures, is not in that state.
 TEST_F(RecoveryTest, ARecordedStateIsTheWorkAtTheCallNotAfter) {

@@ -10,6 +10,8 @@
 #include <numeric>
 #include <optional>
 #include <ostream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace lupora::render {
@@ -72,9 +74,12 @@ bool sameSegment(const Segment& a, const Segment& b) {
     return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
 }
 
+// Written to a stream: g++ 12 at -O3 takes a chain of std::string sums for overlapping copies
+// (-Wrestrict), a known false warning of its own.
 std::string text(const Segment& s) {
-    return "(" + std::to_string(s.x0) + "," + std::to_string(s.y0) + ")-(" + std::to_string(s.x1) +
-           "," + std::to_string(s.y1) + ")";
+    std::ostringstream out;
+    out << '(' << s.x0 << ',' << s.y0 << ")-(" << s.x1 << ',' << s.y1 << ')';
+    return out.str();
 }
 
 class OuterTangents : public ::testing::TestWithParam<TangentRow> {};
