@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -20,18 +21,29 @@ namespace {
 
 // The scratch folder of this run's imports and exports, in a temporary folder of its own made
 // on first use: the window program's scratch folder and its last exported archive are never
-// touched, and a run that neither imports nor exports needs no temporary folder at all.
+// touched, and a run that neither imports nor exports needs no temporary folder at all. Noted
+// in the journal of temporaries, so that the next start removes it when this run is killed.
 class Scratch {
   public:
+    ~Scratch() {
+        if (root_) {
+            const QByteArray path = QFile::encodeName(root_->path());
+            root_.reset();
+            platform::forgetTemporary(path);
+        }
+    }
+
     platform::ScratchPlace place() const {
         if (!root_) {
-            root_ = std::make_unique<QTemporaryDir>();
+            root_ = std::make_unique<QTemporaryDir>(
+                QDir::temp().filePath(QStringLiteral(".lupora-render-XXXXXX")));
             if (!root_->isValid()) {
                 const int error = errno;
                 throw platform::Failure(
                     platform::texts::cannotCreateFile(QDir::toNativeSeparators(QDir::tempPath()),
                                                       platform::texts::systemError(error)));
             }
+            platform::noteTemporaryFolder(QFile::encodeName(root_->path()));
         }
         return {root_->filePath(QStringLiteral("export")),
                 root_->filePath(QStringLiteral("export.lup"))};

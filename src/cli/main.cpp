@@ -2,6 +2,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Render.h"
 #include "messages/Messages.h"
+#include "platform/Files.h"
 
 #include <QCoreApplication>
 
@@ -27,6 +28,8 @@ int run(const QStringList& arguments) {
             print(stdout, line.wanted == cli::Wanted::Help ? cli::helpText() : cli::versionText());
             return 0;
         }
+        // What a run killed while writing left beside its outputs goes first.
+        platform::keepTemporariesJournal(platform::temporariesJournalFolder());
         cli::render(line.request, [](const QString& text) {
             printLine(QString::fromUtf8("Avertissement : ") + text);
         });
