@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <memory>
@@ -25,32 +24,33 @@ namespace {
 // in the journal of temporaries, so that the next start removes it when this run is killed.
 class Scratch {
   public:
+    Scratch() = default;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
     ~Scratch() {
-        if (root_) {
-            const QByteArray path = QFile::encodeName(root_->path());
-            root_.reset();
-            platform::forgetTemporary(path);
+        if (!root_.isEmpty()) {
+            platform::removeTree(root_);
+            platform::forgetTemporary(QFile::encodeName(root_));
         }
     }
 
     platform::ScratchPlace place() const {
-        if (!root_) {
-            root_ = std::make_unique<QTemporaryDir>(
-                QDir::temp().filePath(QStringLiteral(".lupora-render-XXXXXX")));
-            if (!root_->isValid()) {
+        if (root_.isEmpty()) {
+            root_ = platform::createTemporaryFolder(QDir::tempPath(), QStringLiteral("render"));
+            if (root_.isEmpty()) {
                 const int error = errno;
                 throw platform::Failure(
                     platform::texts::cannotCreateFile(QDir::toNativeSeparators(QDir::tempPath()),
                                                       platform::texts::systemError(error)));
             }
-            platform::noteTemporaryFolder(QFile::encodeName(root_->path()));
         }
-        return {root_->filePath(QStringLiteral("export")),
-                root_->filePath(QStringLiteral("export.lup"))};
+        const QDir root(root_);
+        return {root.filePath(QStringLiteral("export")),
+                root.filePath(QStringLiteral("export.lup"))};
     }
 
   private:
-    mutable std::unique_ptr<QTemporaryDir> root_;
+    mutable QString root_;
 };
 
 document::Work load(const RenderRequest& request, const Scratch& scratch, const Warn& warn) {

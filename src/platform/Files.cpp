@@ -245,13 +245,18 @@ int createTemporaryBeside(const QString& target, QByteArray& name) {
         name = QFile::encodeName(
             info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.') +
             QString::number(QRandomGenerator::global()->generate(), 36) + QLatin1String(".tmp"));
+        // Noted before it exists: a kill between the two would otherwise leave a file that no
+        // journal names.
+        noteTemporary(name);
         const int fd =
             ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            noteTemporary(name);
             return fd;
         }
-        if (errno != EEXIST) {
+        const int error = errno;
+        forgetTemporary(name);
+        if (error != EEXIST) {
+            errno = error;
             return fd;
         }
     }
@@ -264,8 +269,24 @@ QString temporariesJournalFolder() {
            QStringLiteral("/Lupora/temporaries");
 }
 
-void noteTemporaryFolder(const QByteArray& path) {
-    noteTemporary(path, 'D');
+QString createTemporaryFolder(const QString& parent, const QString& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray path = QFile::encodeName(QDir(parent).absoluteFilePath(
+            QLatin1String(".lupora-") + name + QLatin1Char('-') +
+            QString::number(QRandomGenerator::global()->generate(), 36)));
+        noteTemporary(path, 'D');
+        if (::mkdir(path.constData(), 0700) == 0) {
+            return QFile::decodeName(path);
+        }
+        const int error = errno;
+        forgetTemporary(path);
+        if (error != EEXIST) {
+            errno = error;
+            return {};
+        }
+    }
+    errno = EEXIST;
+    return {};
 }
 
 void forgetTemporary(const QByteArray& name) {

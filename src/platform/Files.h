@@ -96,10 +96,10 @@ void removeAbandonedTemporaries(const QString& folder);
 // data folder.
 QString temporariesJournalFolder();
 
-// The folder `path` (named ".lupora-..."), made for this run's scratch files, is noted in the
-// journal of temporaries: the next start removes it with what it holds when this run is killed.
-// forgetTemporary(path) once it is removed.
-void noteTemporaryFolder(const QByteArray& path);
+// A new folder ".lupora-NAME-XXXX" in `parent`, private to the user, for this run's scratch
+// files, noted in the journal of temporaries: the next start removes it with what it holds when
+// this run is killed. Empty with errno on failure. forgetTemporary once it is removed.
+QString createTemporaryFolder(const QString& parent, const QString& name);
 
 // A new file beside `target` (".NAME.XXXX.tmp"), created without following a link and without
 // taking over any existing file, noted in the journal of temporaries; -1 with errno on failure.
