@@ -4,6 +4,7 @@
 //
 //   archive_commands export <executable folder> <target.lup>
 //   archive_commands export-pairs <executable folder> <target.lup>
+//   archive_commands export-pictures <executable folder> <target.lup>
 //   archive_commands import <executable folder> <archive.lup>
 
 #include "archive/EditableArchive.h"
@@ -35,12 +36,13 @@ document::Document benchDocument() {
     return doc;
 }
 
-// 10,000 pairs, every tenth with its own 4 x 4 picture: a file per pair to write, compress and
-// store. The photo is small (600 x 400) so that the figure is the pairs' and not the photo's.
-document::Document manyPairsDocument() {
+// 10,000 pairs, every tenth (or every one) with its own 4 x 4 picture: a file per picture to
+// write, compress and store. The photo is small (600 x 400) so that the figure is the pairs' and
+// not the photo's.
+document::Document manyPairsDocument(std::size_t every) {
     document::Document doc = bench::photoScene(600, 400, 10000);
     const document::Picture picture = bench::photoScene(4, 4, 0).work.background;
-    for (std::size_t i = 0; i < doc.work.callouts.size(); i += 10) {
+    for (std::size_t i = 0; i < doc.work.callouts.size(); i += every) {
         doc.work.callouts[i].picture = picture.copy();
     }
     return doc;
@@ -56,16 +58,20 @@ int fail(const QString& message) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s export|export-pairs|import <folder> <archive>\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s export|export-pairs|export-pictures|import <folder> <archive>\n",
+                     argv[0]);
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const platform::ScratchPlace place = platform::scratchPlace(QString::fromLocal8Bit(argv[2]));
     const QString archive = QString::fromLocal8Bit(argv[3]);
     QElapsedTimer timer;
-    if (mode == QLatin1String("export") || mode == QLatin1String("export-pairs")) {
-        document::Work work =
-            (mode == QLatin1String("export") ? benchDocument() : manyPairsDocument()).work;
+    if (mode.startsWith(QLatin1String("export"))) {
+        document::Work work = (mode == QLatin1String("export")         ? benchDocument()
+                               : mode == QLatin1String("export-pairs") ? manyPairsDocument(10)
+                                                                       : manyPairsDocument(1))
+                                  .work;
         work.outline = {3, platform::clRed};
         timer.start();
         // Both halves of the command, as the window runs them once the name is chosen.

@@ -2,7 +2,8 @@
 # The editable archive against zip and unzip: whole export and import commands of a 6000 x 4000
 # photo with 20 pairs (10 with 1000 x 1000 pictures of their own), one process per figure,
 # interleaved with `zip -r -q` of the same scratch folder and `unzip -q -o` of the archive; the
-# export of a work of 10,000 pairs (a file each) against `zip -r -q` of its scratch folder.
+# export of a work of 10,000 pairs (a file each; a tenth, then all, with a picture of their own)
+# against `zip -r -q` of its scratch folder.
 # Then the Deflate levels on the photo, and the smaller steps.
 #   LUPORA_BENCH_ROUNDS (default 5) rounds of the six processes.
 set -euo pipefail
@@ -10,7 +11,7 @@ bin="${LUPORA_BENCH_BIN:?}"
 rounds="${LUPORA_BENCH_ROUNDS:-5}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/app" "$work/pairs"
+mkdir -p "$work/app" "$work/pairs" "$work/pictures"
 
 now() { date +%s%N; }
 elapsed_ms() { echo $(( ($(now) - $1) / 1000000 )); }
@@ -42,6 +43,13 @@ for _ in $(seq "$rounds"); do
     start=$(now)
     (cd "$work/pairs/export" && zip -r -q "$work/pairs.zip" .)
     echo "$(elapsed_ms "$start") $(stat -c %s "$work/pairs.zip")" >>"$work/pairs_zip.txt"
+
+    "$bin/archive_commands" export-pictures "$work/pictures" "$work/pictures.lup" \
+        >>"$work/pictures.txt"
+    rm -f "$work/pictures.zip"
+    start=$(now)
+    (cd "$work/pictures/export" && zip -r -q "$work/pictures.zip" .)
+    echo "$(elapsed_ms "$start") $(stat -c %s "$work/pictures.zip")" >>"$work/pictures_zip.txt"
 done
 
 python3 - "$work" "$rounds" <<'PY'
@@ -72,6 +80,10 @@ print(f"  export   {pairs:8.0f} ms  ({med(column('pairs_process')):.0f})   zip -
       f"   {pairs / pairs_zip:5.2f}x  (target <= 1.25x) {verdict(pairs <= 1.25 * pairs_zip)}")
 print(f"  archive  {pairs_size / 1e6:8.1f} MB          zip -r -q {pairs_zip_size / 1e6:8.1f} MB"
       f"   {pairs_size / pairs_zip_size:5.3f}x (target <= 1x)     {verdict(pairs_size <= pairs_zip_size)}")
+pictures, pictures_zip = med(column("pictures")), med(column("pictures_zip"))
+print("  10,000 pairs, each with a 4 x 4 picture of its own:")
+print(f"  export   {pictures:8.0f} ms          zip -r -q {pictures_zip:8.0f} ms"
+      f"   {pictures / pictures_zip:5.2f}x  (target <= 1.25x) {verdict(pictures <= 1.25 * pictures_zip)}")
 PY
 
 json="$work/bench.json"

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -157,30 +158,51 @@ void onEveryCore(std::size_t count, int level, const Task& task) {
 }  // namespace
 
 std::vector<DeflatedFile> deflateFiles(const QStringList& paths, int level) {
-    std::vector<DeflatedFile> files(static_cast<std::size_t>(paths.size()));
+    std::vector<FileToDeflate> sources;
+    sources.reserve(static_cast<std::size_t>(paths.size()));
+    for (const QString& path : paths) {
+        sources.push_back({path});
+    }
+    return deflateFiles(sources, level);
+}
+
+std::vector<DeflatedFile> deflateFiles(const std::vector<FileToDeflate>& sources, int level) {
+    std::vector<DeflatedFile> files(sources.size());
     std::vector<QByteArray> names(files.size());
+    // The files' bytes already in memory are stamped with the time of this call, as the files
+    // just written are.
+    const std::int64_t now = static_cast<std::int64_t>(::time(nullptr));
 
     // First each file by itself, on whichever core takes it: nearly all are a pair's picture,
     // small or empty, looked at, read and compressed at once. Those above a block are only
     // looked at here.
     onEveryCore(
         files.size(), level, [&](std::size_t i, Compressor& compressor, unsigned char* buffer) {
-            const QString& path = paths[static_cast<qsizetype>(i)];
-            names[i] = QFile::encodeName(path);
-            struct stat st {};
-            if (::stat(names[i].constData(), &st) != 0) {
-                failReading(path);
-            }
+            const FileToDeflate& source = sources[i];
             DeflatedFile& file = files[i];
-            file.size = static_cast<std::uint64_t>(st.st_size);
-            file.mtime = st.st_mtime;
+            const unsigned char* bytes = buffer;
+            if (source.contents != nullptr) {
+                file.size = static_cast<std::uint64_t>(source.contents->size());
+                file.mtime = now;
+                bytes = reinterpret_cast<const unsigned char*>(source.contents->constData());
+            } else {
+                names[i] = QFile::encodeName(source.path);
+                struct stat st {};
+                if (::stat(names[i].constData(), &st) != 0) {
+                    failReading(source.path);
+                }
+                file.size = static_cast<std::uint64_t>(st.st_size);
+                file.mtime = st.st_mtime;
+            }
             if (file.size > kBlock) {
                 return;
             }
-            readFile(path, names[i], buffer, file.size, 0);
+            if (source.contents == nullptr) {
+                readFile(source.path, names[i], buffer, file.size, 0);
+            }
             file.pieces.resize(1);
-            compressor.block(buffer, 0, file.size, true, file.pieces[0]);
-            file.crc = static_cast<std::uint32_t>(crc32(0, buffer, static_cast<uInt>(file.size)));
+            compressor.block(bytes, 0, file.size, true, file.pieces[0]);
+            file.crc = static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(file.size)));
             file.compressedSize = file.pieces[0].size();
         });
 
@@ -202,11 +224,18 @@ std::vector<DeflatedFile> deflateFiles(const QStringList& paths, int level) {
         jobs.size(), level, [&](std::size_t j, Compressor& compressor, unsigned char* input) {
             Job& job = jobs[j];
             const std::uint64_t primer = std::min(kWindow, job.offset);
-            readFile(paths[static_cast<qsizetype>(job.file)], names[job.file], input,
-                     primer + job.length, job.offset - primer);
+            const FileToDeflate& source = sources[job.file];
+            const unsigned char* data = input;
+            if (source.contents != nullptr) {
+                data = reinterpret_cast<const unsigned char*>(source.contents->constData()) +
+                       (job.offset - primer);
+            } else {
+                readFile(source.path, names[job.file], input, primer + job.length,
+                         job.offset - primer);
+            }
             job.crc =
-                static_cast<std::uint32_t>(crc32(0, input + primer, static_cast<uInt>(job.length)));
-            compressor.block(input, primer, job.length, job.last,
+                static_cast<std::uint32_t>(crc32(0, data + primer, static_cast<uInt>(job.length)));
+            compressor.block(data, primer, job.length, job.last,
                              files[job.file].pieces[job.offset / kBlock]);
         });
     for (const Job& job : jobs) {

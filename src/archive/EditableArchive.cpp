@@ -12,9 +12,16 @@
 
 #include <QDir>
 
+#include <QFile>
+
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <exception>
 #include <new>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace lupora::archive {
 namespace {
@@ -29,14 +36,25 @@ const QString kPairLines = QStringLiteral("cercles.txt");
 const QString kParameters = QStringLiteral("params.txt");
 const QString kPictures = QStringLiteral("images");
 
+// The callouts' pictures kept in memory after they are written, for the archive to compress
+// without reading their files back: the small ones, where opening and reading each file again
+// cost more than compressing it, up to a total that stays small beside the work itself.
+constexpr qsizetype kKeptPicture = qsizetype{256} << 10;
+constexpr qsizetype kKeptPictures = qsizetype{64} << 20;
+// Threads that write those files: the disk's own work on each new file takes most of the time.
+// For 10,000 files, one thread took 1.3 times zip's time for the whole export, three 1.1 times,
+// six 1.0 (bench/archive/run.sh).
+constexpr int kFileWriters = 6;
+
 QString pictureEntry(qsizetype index) {
     return kPictures + QLatin1Char('/') + platform::decimalText(index) + QLatin1String(".bmp");
 }
 
 // Starts the scratch folder afresh. One that cannot be emptied is an error: its old files would
-// otherwise be taken for the new ones.
+// otherwise be taken for the new ones. The old files go on a thread of their own: a work of
+// thousands of callouts left as many files, which took longer to delete than zip took to read.
 void emptyScratch(const QString& folder) {
-    if (!platform::removeTree(folder)) {
+    if (!platform::removeTreeSoon(folder)) {
         throw platform::Failure(
             platform::texts::cannotDeleteFolder(QDir::toNativeSeparators(folder)));
     }
@@ -59,18 +77,55 @@ document::Outline readOutline(const QString& path) {
     return settings;
 }
 
-}  // namespace
+// The callouts' pictures of a work as they go into the scratch folder: the small ones held as
+// their bytes, whose files are still to be written; the others' files are written already.
+struct ScratchPictures {
+    QString folder;
+    QHash<QString, QByteArray> kept;  // by entry name, "images/0.bmp"
+};
 
-void writeScratch(const document::Work& work, const QString& folder) {
+// Writes the scratch folder but for the files of the small pictures, which it keeps in memory.
+ScratchPictures writeScratchExceptKept(const document::Work& work, const QString& folder) {
     const QDir dir(folder);
     platform::writeBmpFile(work.background, dir.filePath(kBackground));
     platform::createFolder(dir.filePath(kPictures));
+    ScratchPictures pictures{folder, {}};
+    pictures.kept.reserve(static_cast<qsizetype>(work.callouts.size()));
+    qsizetype kept = 0;
     for (std::size_t i = 0; i < work.callouts.size(); ++i) {
         platform::throwIfCancelled();
-        platform::writeBmpFile(work.callouts[i].picture,
-                               dir.filePath(pictureEntry(static_cast<qsizetype>(i))));
+        const QString entry = pictureEntry(static_cast<qsizetype>(i));
+        QByteArray bytes = platform::bmpBytes(work.callouts[i].picture);
+        if (bytes.size() <= kKeptPicture && kept + bytes.size() <= kKeptPictures) {
+            kept += bytes.size();
+            pictures.kept.insert(entry, std::move(bytes));
+        } else {
+            platform::writeWholeFile(dir.filePath(entry), bytes);
+        }
     }
     writeWorkTexts(work, folder);
+    return pictures;
+}
+
+// The files of the kept pictures, those whose place in `pictures.kept` is `part` modulo
+// `parts`; `cancelled` is the flag of the thread that asked for them.
+void writePictureFiles(const ScratchPictures& pictures, const std::atomic<bool>* cancelled,
+                       int part = 0, int parts = 1) {
+    const QDir dir(pictures.folder);
+    int place = 0;
+    for (auto it = pictures.kept.cbegin(); it != pictures.kept.cend(); ++it, ++place) {
+        if (place % parts == part) {
+            platform::throwIfCancelled(cancelled);
+            platform::writeWholeFile(dir.filePath(it.key()), it.value());
+        }
+    }
+}
+
+}  // namespace
+
+void writeScratch(const document::Work& work, const QString& folder) {
+    ScratchPictures pictures = writeScratchExceptKept(work, folder);
+    writePictureFiles(pictures, nullptr);
 }
 
 void writeWorkTexts(const document::Work& work, const QString& folder) {
@@ -131,9 +186,37 @@ document::Work readScratch(const QString& folder, const QSet<QString>& files,
 
 void exportEditable(const document::Work& work, const platform::ScratchPlace& place) {
     emptyScratch(place.folder);
-    writeScratch(work, place.folder);
+    const ScratchPictures pictures = writeScratchExceptKept(work, place.folder);
     platform::throwIfCancelled();
-    zipFolder(place.folder, place.firstCopy);
+    // The small pictures' files, thousands in a large work, are written on a thread of their own
+    // while the archive compresses the same bytes from memory: making that many files took as
+    // long as zip took for the whole folder. The export ends once both are done.
+    const std::atomic<bool>* const cancelled = platform::currentCancellation();
+    std::array<std::exception_ptr, kFileWriters + 1> failures;
+    std::vector<std::thread> writers;
+    for (int part = 0; part < kFileWriters; ++part) {
+        writers.emplace_back([&, part] {
+            try {
+                writePictureFiles(pictures, cancelled, part, kFileWriters);
+            } catch (...) {
+                failures[static_cast<std::size_t>(part)] = std::current_exception();
+            }
+        });
+    }
+    try {
+        zipFolder(place.folder, place.firstCopy, pictures.kept);
+    } catch (...) {
+        failures.back() = std::current_exception();
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            QFile::remove(place.firstCopy);
+            std::rethrow_exception(failure);
+        }
+    }
 }
 
 ImportResult importEditable(const QString& path, const platform::ScratchPlace& place) {

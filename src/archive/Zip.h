@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -15,8 +17,11 @@ inline constexpr int kDeflateLevel = 1;
 
 // Writes `zipFile` from every file below `sourceFolder` (sub-folders included, links left out):
 // one Deflate entry per file, named by its path below the folder with "/" between parts. An
-// existing `zipFile` is replaced.
-void zipFolder(const QString& sourceFolder, const QString& zipFile);
+// existing `zipFile` is replaced. `written` may hold the bytes of files of the folder by their
+// names in the archive, just written or still being written: those are entries whether or not
+// their files are there yet, and are compressed from memory, not read.
+void zipFolder(const QString& sourceFolder, const QString& zipFile,
+               const QHash<QString, QByteArray>& written = {});
 
 // How much an extraction may write. Sizes written in an archive are never trusted: the bytes
 // received are counted against these.

@@ -287,18 +287,26 @@ void writeEmptyArchive(const QString& zipFile) {
 
 }  // namespace
 
-void zipFolder(const QString& sourceFolder, const QString& zipFile) {
-    const QStringList files = filesBelow(sourceFolder);
+void zipFolder(const QString& sourceFolder, const QString& zipFile,
+               const QHash<QString, QByteArray>& written) {
+    QStringList files = filesBelow(sourceFolder);
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        files.append(it.key());
+    }
+    files.sort();
+    files.removeDuplicates();
     if (files.isEmpty()) {
         writeEmptyArchive(zipFile);
         return;
     }
     const QDir source(sourceFolder);
-    QStringList paths;
+    std::vector<FileToDeflate> sources;
+    sources.reserve(static_cast<std::size_t>(files.size()));
     for (const QString& relative : files) {
-        paths << source.filePath(relative);
+        const auto known = written.constFind(relative);
+        sources.push_back({source.filePath(relative), known != written.cend() ? &*known : nullptr});
     }
-    const std::vector<DeflatedFile> deflated = deflateFiles(paths, kDeflateLevel);
+    const std::vector<DeflatedFile> deflated = deflateFiles(sources, kDeflateLevel);
     ArchiveOutput output(zipFile);
     OpenError error;
     zip_source_t* target =

@@ -5,6 +5,7 @@
 #include "platform/LargeImage.h"
 #include "platform/PictureSize.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
@@ -301,6 +302,14 @@ void writeBmpFile(const QImage& picture, const QString& path) {
         throw Failure(texts::cannotWriteFile(QDir::toNativeSeparators(path),
                                              texts::systemError(failed.error)));
     }
+}
+
+QByteArray bmpBytes(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    writeBmp(picture, out);
+    return bytes;
 }
 
 std::uint64_t defaultPictureBudget() {

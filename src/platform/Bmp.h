@@ -16,6 +16,9 @@ namespace lupora::platform {
 // picture is too large for the format's 32-bit sizes.
 void writeBmp(const QImage& picture, QIODevice& out);
 void writeBmpFile(const QImage& picture, const QString& path);
+// The bytes writeBmp would write, in memory: for the small pictures of a work, which are
+// written to a file and then taken from memory by the archive rather than read back.
+QByteArray bmpBytes(const QImage& picture);
 
 // The memory a decoded picture may take unless the caller says otherwise: what is available
 // now (PictureSize.h).

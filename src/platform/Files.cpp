@@ -20,12 +20,17 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace lupora::platform {
 namespace {
@@ -380,6 +385,58 @@ QString pastLinks(const QString& path) {
 
 }  // namespace
 
+namespace {
+
+// The deletions removeTreeSoon started, waited for when the program ends.
+class BackgroundRemovals {
+  public:
+    ~BackgroundRemovals() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (Removal& removal : removals_) {
+            removal.thread.join();
+        }
+    }
+
+    // Starts deleting `folder`, unless a deletion of it already runs.
+    void start(const QString& folder) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        // Those finished are let go of here, so that a long session holds no more than a few.
+        std::erase_if(removals_, [](Removal& removal) {
+            if (!*removal.done) {
+                return false;
+            }
+            removal.thread.join();
+            return true;
+        });
+        if (std::any_of(removals_.begin(), removals_.end(),
+                        [&](const Removal& removal) { return removal.folder == folder; })) {
+            return;
+        }
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::thread thread([folder, done] {
+            removeTree(folder);
+            *done = true;
+        });
+        removals_.push_back({folder, std::move(done), std::move(thread)});
+    }
+
+  private:
+    struct Removal {
+        QString folder;
+        std::shared_ptr<std::atomic<bool>> done;
+        std::thread thread;
+    };
+    std::mutex mutex_;
+    std::vector<Removal> removals_;
+};
+
+BackgroundRemovals& backgroundRemovals() {
+    static BackgroundRemovals removals;
+    return removals;
+}
+
+}  // namespace
+
 AtomicFile::AtomicFile(const QString& target) : target_(pastLinks(target)) {
     if (QFileInfo(target_).isDir()) {
         failCreating(target_, EISDIR);
@@ -438,6 +495,39 @@ void AtomicFile::commit() {
     // In place whatever follows; only a power cut could still lose the new entry.
     if (!syncFolder(QFileInfo(target_).absolutePath())) {
         failCreating(target_, errno);
+    }
+}
+
+bool removeTreeSoon(const QString& folder) {
+    const QFileInfo info(QDir::cleanPath(folder));
+    const QDir parent = info.absoluteDir();
+    const QString prefix = info.fileName() + QLatin1String(".old.");
+    // Leftovers of a run killed while it deleted.
+    for (const QString& left : parent.entryList({prefix + QLatin1Char('*')},
+                                                QDir::AllEntries | QDir::System | QDir::Hidden)) {
+        backgroundRemovals().start(parent.filePath(left));
+    }
+    if (!info.exists() && !info.isSymLink()) {
+        return true;
+    }
+    const QString aside =
+        parent.filePath(prefix + QString::number(QRandomGenerator::global()->generate(), 36));
+    if (!renameEntry(info.absoluteFilePath(), aside)) {
+        return removeTree(folder);
+    }
+    backgroundRemovals().start(aside);
+    return true;
+}
+
+void writeWholeFile(const QString& path, const QByteArray& bytes) {
+    const UniqueFd fd(::open(QFile::encodeName(path).constData(),
+                             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (fd.get() < 0) {
+        failCreating(path, errno);
+    }
+    if (!writeAll(fd.get(), bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
+        throw Failure(
+            texts::cannotWriteFile(QDir::toNativeSeparators(path), texts::systemError(errno)));
     }
 }
 

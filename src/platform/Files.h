@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -107,11 +108,23 @@ int createTemporaryBeside(const QString& target, QByteArray& name);
 // The temporary file `name` is gone or renamed: the journal forgets it.
 void forgetTemporary(const QByteArray& name);
 
+// Creates or empties the file at `path` and writes `bytes` to it. Fails with a Failure that
+// names the file and the system's reason.
+void writeWholeFile(const QString& path, const QByteArray& bytes);
+
 // Deletes the folder `folder` with everything inside it, for good and without asking. A link met
 // on the way is deleted itself, never followed, so nothing outside the folder can go; a `folder`
 // that is itself a link loses the link only. True when nothing is left of `folder` (also when it
 // did not exist).
 bool removeTree(const QString& folder);
+
+// Takes `folder` out of the way at once and deletes it as removeTree does on a thread of its
+// own, so that a folder of thousands of files does not hold up the caller. The folder is first
+// renamed beside itself ("NAME.old.XXXX"), as are the leftovers of earlier calls whose deletion
+// a kill cut short, which go the same way. When it cannot be renamed it is deleted before the
+// call returns. True when `folder` no longer exists on return. The program waits for every such
+// deletion before it ends.
+bool removeTreeSoon(const QString& folder);
 
 // Creates one folder; an existing folder is fine. Fails with the system's reason otherwise.
 void createFolder(const QString& path);

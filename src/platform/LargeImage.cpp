@@ -77,7 +77,11 @@ QImage allocateImage(int width, int height, QImage::Format format) {
     if (buffer == nullptr) {
         return {};
     }
-    ::madvise(buffer, rounded, MADV_HUGEPAGE);
+    // Small pages, even where the system would give huge ones: a huge page must first be found
+    // whole, and the system may stop to compact memory for each. Opening a 480-megapixel photo
+    // took 2.8 s with huge pages asked for (4.0 s of it clearing and compacting memory), against
+    // 1.4 s with small ones (0.6 s), for a view at zoom 15 painted 1.3 ms slower.
+    ::madvise(buffer, rounded, MADV_NOHUGEPAGE);
     auto* owner = new (std::nothrow) Buffer;
     if (owner == nullptr) {
         std::free(buffer);

@@ -64,6 +64,38 @@ TEST_P(ParallelDeflate, JoinsIntoOneStreamOfTheSameBytes) {
     EXPECT_EQ(files[0].compressedSize, compressed);
 }
 
+// Bytes just written are taken from memory: the same stream as from the file, whichever of the
+// two ways each file of one call comes.
+TEST_P(ParallelDeflate, BytesInMemoryGiveTheStreamTheirFileGives) {
+    std::mt19937 random(11);
+    QByteArray data(GetParam(), '\0');
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<char>(i % 500 < 250 ? i / 7 : random());
+    }
+    QTemporaryDir dir;
+    testing::writeBytes(dir.filePath("a"), data);
+    testing::writeBytes(dir.filePath("b"), data.left(GetParam() / 2));
+    const QByteArray half = data.left(GetParam() / 2);
+
+    const std::vector<DeflatedFile> fromFiles =
+        deflateFiles({dir.filePath("a"), dir.filePath("b")}, 1);
+    const std::vector<DeflatedFile> mixed = deflateFiles(
+        std::vector<FileToDeflate>{{dir.filePath("a"), &data}, {dir.filePath("b")}}, 1);
+    const std::vector<DeflatedFile> fromMemory = deflateFiles(
+        std::vector<FileToDeflate>{{dir.filePath("gone"), &data}, {dir.filePath("gone"), &half}},
+        1);
+    for (const std::vector<DeflatedFile>* files : {&mixed, &fromMemory}) {
+        ASSERT_EQ(files->size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ((*files)[i].pieces, fromFiles[i].pieces) << i;
+            EXPECT_EQ((*files)[i].crc, fromFiles[i].crc) << i;
+            EXPECT_EQ((*files)[i].size, fromFiles[i].size) << i;
+            EXPECT_EQ((*files)[i].compressedSize, fromFiles[i].compressedSize) << i;
+        }
+    }
+    EXPECT_EQ(inflateRaw(fromMemory[1]), half);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, ParallelDeflate,
                          ::testing::Values(0, 1, 1000, (1 << 20) - 1, 1 << 20, (1 << 20) + 1,
                                            (5 << 20) + 12345),

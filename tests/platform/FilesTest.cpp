@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -76,6 +77,53 @@ TEST_F(FilesTest, RemoveTreeOfALinkRemovesOnlyTheLink) {
     ASSERT_TRUE(QFile::link(path(QStringLiteral("outside")), path(QStringLiteral("export"))));
     EXPECT_TRUE(removeTree(path(QStringLiteral("export"))));
     EXPECT_FALSE(QFileInfo(path(QStringLiteral("export"))).isSymLink());
+    EXPECT_EQ(readFile(path(QStringLiteral("outside/keep/precious.txt"))), "precious");
+}
+
+// What is left beside `root`'s "export" once the deletions running in the background are done
+// (they are given a few seconds).
+QStringList leftBeside(const QString& root) {
+    QStringList left;
+    for (int tries = 0; tries < 500; ++tries) {
+        left = QDir(root).entryList(
+            QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        if (left.filter(QStringLiteral(".old.")).isEmpty()) {
+            break;
+        }
+        QThread::msleep(20);
+    }
+    return left;
+}
+
+TEST_F(FilesTest, RemoveTreeSoonTakesTheFolderAwayAtOnceAndItsLeftoversLater) {
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("export/images")));
+    for (int i = 0; i < 200; ++i) {
+        writeFile(path(QStringLiteral("export/images/%1.bmp").arg(i)), "BM");
+    }
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("outside/keep")),
+                            path(QStringLiteral("export/images/folder-link"))));
+    // What a run killed while it deleted left: a folder and a link.
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("export.old.killed/images")));
+    writeFile(path(QStringLiteral("export.old.killed/images/0.bmp")), "BM");
+    ASSERT_TRUE(
+        QFile::link(path(QStringLiteral("outside")), path(QStringLiteral("export.old.link"))));
+
+    EXPECT_TRUE(removeTreeSoon(path(QStringLiteral("export/"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("export"))));
+    createFolder(path(QStringLiteral("export")));  // the next files go in at once
+
+    EXPECT_EQ(leftBeside(root), (QStringList{QStringLiteral("export"), QStringLiteral("outside")}));
+    EXPECT_TRUE(QDir(path(QStringLiteral("export"))).isEmpty());
+    EXPECT_EQ(readFile(path(QStringLiteral("outside/keep/precious.txt"))), "precious");
+    EXPECT_EQ(readFile(path(QStringLiteral("outside/file.txt"))), "file");
+}
+
+TEST_F(FilesTest, RemoveTreeSoonOfALinkOrOfNothingLeavesWhatItLeadsTo) {
+    EXPECT_TRUE(removeTreeSoon(path(QStringLiteral("nothing"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("outside")), path(QStringLiteral("export"))));
+    EXPECT_TRUE(removeTreeSoon(path(QStringLiteral("export"))));
+    EXPECT_FALSE(QFileInfo(path(QStringLiteral("export"))).isSymLink());
+    EXPECT_EQ(leftBeside(root), QStringList{QStringLiteral("outside")});
     EXPECT_EQ(readFile(path(QStringLiteral("outside/keep/precious.txt"))), "precious");
 }
 
