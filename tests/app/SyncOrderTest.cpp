@@ -121,6 +121,16 @@ class SyncOrder : public ::testing::Test {
         ASSERT_TRUE(positionCoded(200, 150).save(photo, "PNG"));
     }
 
+    // The environment of a traced run: the leak checker of a sanitizer build cannot work
+    // under ptrace, and stops the program when it tries.
+    static QProcessEnvironment tracedEnvironment(const QString& root) {
+        QProcessEnvironment environment = killEnvironment(root, {}, 0);
+        const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           sanitizer + (sanitizer.isEmpty() ? "" : ":") + "detect_leaks=0");
+        return environment;
+    }
+
     QStringList traced(const QString& program, const QStringList& arguments) const {
         return QStringList{"-f",
                            "-y",
@@ -142,7 +152,7 @@ class SyncOrder : public ::testing::Test {
             SCOPED_TRACE(round);
             QProcess run;
             run.setProcessChannelMode(QProcess::MergedChannels);
-            run.setProcessEnvironment(killEnvironment(folder.filePath("render"), {}, 0));
+            run.setProcessEnvironment(tracedEnvironment(folder.filePath("render")));
             run.start(strace, traced(QStringLiteral(LUPORA_RENDER),
                                      {"--photo", photo, "--pair", "5/20/20|15/60/60",
                                       QLatin1String(output), target}));
@@ -184,7 +194,7 @@ TEST_F(SyncOrder, RecoveryWrite) {
     const QString base = QDir(root).filePath("data/Lupora/recovery");
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.setProcessEnvironment(killEnvironment(root, {}, 0));
+    run.setProcessEnvironment(tracedEnvironment(root));
     run.start(strace, traced(QStringLiteral(LUPORA_EXECUTABLE), {folder.filePath("work.lup")}));
     ASSERT_TRUE(run.waitForStarted(30000));
     bool written = false;
