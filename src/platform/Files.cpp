@@ -152,7 +152,8 @@ void removeNamedIn(int fd) {
         if (::lstat(path.constData(), &st) != 0 || st.st_uid != ::geteuid()) {
             continue;
         }
-        if (folder && S_ISDIR(st.st_mode) && name.startsWith(".lupora-")) {
+        if (folder && S_ISDIR(st.st_mode) &&
+            (name.startsWith(".lupora-") || name.contains(".old."))) {
             removeTree(QFile::decodeName(path));
         } else if (!folder && S_ISREG(st.st_mode) && namedAsTemporary(path)) {
             ::unlink(path.constData());
@@ -415,6 +416,7 @@ class BackgroundRemovals {
         auto done = std::make_shared<std::atomic<bool>>(false);
         std::thread thread([folder, done] {
             removeTree(folder);
+            forgetTemporary(QFile::encodeName(folder));
             *done = true;
         });
         removals_.push_back({folder, std::move(done), std::move(thread)});
@@ -512,7 +514,11 @@ bool removeTreeSoon(const QString& folder) {
     }
     const QString aside =
         parent.filePath(prefix + QString::number(QRandomGenerator::global()->generate(), 36));
+    // Noted before the rename, so that a run killed before the deletion ends has it removed at
+    // the next start.
+    noteTemporary(QFile::encodeName(aside), 'D');
     if (!renameEntry(info.absoluteFilePath(), aside)) {
+        forgetTemporary(QFile::encodeName(aside));
         return removeTree(folder);
     }
     backgroundRemovals().start(aside);

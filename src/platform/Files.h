@@ -123,7 +123,8 @@ bool removeTree(const QString& folder);
 // renamed beside itself ("NAME.old.XXXX"), as are the leftovers of earlier calls whose deletion
 // a kill cut short, which go the same way. When it cannot be renamed it is deleted before the
 // call returns. True when `folder` no longer exists on return. The program waits for every such
-// deletion before it ends.
+// deletion before it ends; the folder set aside is noted in the journal of temporaries, so that
+// the next start removes it when the program is killed first.
 bool removeTreeSoon(const QString& folder);
 
 // Creates one folder; an existing folder is fine. Fails with the system's reason otherwise.

@@ -246,6 +246,10 @@ class KilledWindow : public ::testing::TestWithParam<WindowRow> {
             ASSERT_TRUE(QFile::copy(QStringLiteral(LUPORA_EXECUTABLE), program));
         }
         writeBytes(QDir(root).filePath("work.lup"), archiveBytes);
+        // The scratch folder of an earlier import, which this one replaces.
+        for (const char* name : {"fond.bmp", "cercles.txt", "params.txt", "images/0.bmp"}) {
+            writeBytes(QDir(root).filePath("bin/export/") + QLatin1String(name), "earlier");
+        }
     }
 
     static QString under(const QString& root) {
@@ -372,7 +376,7 @@ TEST_P(KilledWindow, LeavesAWholeCopyOrNoneAndTheNextStartLeavesNoTemporary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, KilledWindow,
-                         ::testing::Values(WindowRow{"import", "bin/export", 45},
+                         ::testing::Values(WindowRow{"import", "bin", 45},
                                            WindowRow{"recovery", "data/Lupora/recovery", 55}),
                          [](const auto& info) { return std::string(info.param.name); });
 

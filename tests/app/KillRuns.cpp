@@ -116,7 +116,7 @@ QStringList temporariesBelow(const QString& root) {
         const QString path = it.next();
         const QString name = it.fileName();
         if ((name.startsWith('.') && name.endsWith(QLatin1String(".tmp"))) ||
-            name.startsWith(QLatin1String(".lupora-")) ||
+            name.startsWith(QLatin1String(".lupora-")) || name.contains(QLatin1String(".old.")) ||
             name.endsWith(QLatin1String(".journal"))) {
             found << dir.relativeFilePath(path);
         }

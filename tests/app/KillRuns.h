@@ -47,7 +47,8 @@ QProcessEnvironment killEnvironment(const QString& root, const QString& under, l
                                     const QString& log = {});
 
 // Every file and folder below `root` whose name is one of our temporary files' (".NAME.X.tmp",
-// ".lupora-..."), or a journal of temporaries, as paths below `root`.
+// ".lupora-...", a folder set aside to be deleted "NAME.old.X"), or a journal of temporaries, as
+// paths below `root`.
 QStringList temporariesBelow(const QString& root);
 
 // The entries of a zip archive by name, with their bytes; empty when it does not open whole.

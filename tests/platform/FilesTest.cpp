@@ -241,6 +241,7 @@ TEST_F(FilesTest, TheNextStartRemovesTheTemporariesOfRunsGoneOnly) {
     const QString journals = path(QStringLiteral("journals"));
     ASSERT_TRUE(QDir().mkpath(journals));
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral(".lupora-render-abc/export"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("export.old.def/images"))));
     writeFile(path(QStringLiteral(".lupora-render-abc/export/fond.bmp")), "scratch");
     for (const char* name :
          {".photo.jpg.x1.tmp", ".work.lup.x2.tmp", "photo.jpg", ".kept.x3.tmp"}) {
@@ -251,13 +252,15 @@ TEST_F(FilesTest, TheNextStartRemovesTheTemporariesOfRunsGoneOnly) {
                      QFile::encodeName(path(QStringLiteral(".lupora-render-abc"))) + "\nF " +
                      QFile::encodeName(path(QStringLiteral("photo.jpg"))) + "\nD " +
                      QFile::encodeName(path(QStringLiteral("outside"))) + "\nF " +
-                     QFile::encodeName(path(QStringLiteral(".work.lup.x2"))),
+                     QFile::encodeName(path(QStringLiteral(".work.lup.x2"))) + "\nD " +
+                     QFile::encodeName(path(QStringLiteral("export.old.def"))) + "\n",
                  false);
     Journal running(journals + QStringLiteral("/2-b.journal"),
                     "F " + QFile::encodeName(path(QStringLiteral(".kept.x3.tmp"))) + "\n", true);
     removeAbandonedTemporaries(journals);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral(".photo.jpg.x1.tmp"))));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral(".lupora-render-abc"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("export.old.def")))) << "set aside";
     EXPECT_EQ(readFile(path(QStringLiteral("photo.jpg"))), "bytes") << "not named as ours";
     EXPECT_EQ(readFile(path(QStringLiteral("outside/keep/precious.txt"))), "precious");
     EXPECT_EQ(readFile(path(QStringLiteral(".work.lup.x2.tmp"))), "bytes") << "not the one named";
