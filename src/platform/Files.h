@@ -83,11 +83,13 @@ class AtomicFile {
 };
 
 // Notes the temporary files this run makes beside other files (AtomicFile, copyFileAtomically,
-// lupora-render's staged outputs) in a journal file of its own in `folder`, locked for as long
-// as the program runs. First removes what the journals of runs that are no longer running name:
-// the temporary files of a program killed while writing, which nothing else would ever remove.
-// Only plain files of this user named as our temporary files are removed. Without a call, no
-// journal is kept (tests, and the libraries used on their own).
+// lupora-render's staged outputs and scratch folder, folders set aside by removeTreeSoon) in a
+// journal file of its own in `folder`, locked for as long as the program runs, and removed when
+// it ends normally. First removes what the journals of runs that are no longer running name: the
+// temporary files of a program killed while writing, which nothing else would ever remove. Only
+// this user's plain files named as our temporary files, and folders named as ours (".lupora-...",
+// "NAME.old.X"), are removed. Without a call, no journal is kept (tests, and the libraries used
+// on their own).
 void keepTemporariesJournal(const QString& folder);
 // That first step alone: what the journals in `folder` of runs no longer running name is
 // removed, and those journals with it.
