@@ -10,7 +10,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace lupora::platform::killpoints {
@@ -52,7 +51,7 @@ bool counts(const std::string& path) {
             (path.size() == under.size() || path[under.size()] == '/' || under.back() == '/'));
 }
 
-// Counts `pieces` calls on `path`; the first of them at which to die (0 for none).
+// Counts `pieces` calls on `path`; which of them (from 1) is the one to die at, 0 for none.
 long long count(Call call, const std::string& path, long long pieces) {
     const long long first = counted.fetch_add(pieces) + 1;
     const Settings& s = settings();
