@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "app/QtDialogs.h"
 #include "document/Document.h"
+#include "platform/Files.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -12,6 +13,8 @@ int main(int argc, char* argv[]) {
     lupora::document::Document document;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lupora"));
+    // What a run killed while writing left beside the files it wrote goes first.
+    lupora::platform::keepTemporariesJournal(lupora::platform::temporariesJournalFolder());
     QGuiApplication::setDesktopFileName(QStringLiteral(LUPORA_APP_ID));
     // French unless "Langue" says English; the windows are made in the language spoken.
     lupora::app::speak(lupora::app::storedLanguage(lupora::app::MainWindow::settings()));

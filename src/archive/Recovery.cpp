@@ -134,13 +134,13 @@ mode_t kindAt(const QString& path) {
 void sync(const QString& path, bool folder) {
     const platform::UniqueFd fd(
         ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0)));
-    if (fd.get() < 0 || ::fsync(fd.get()) != 0) {
+    if (fd.get() < 0 || !platform::syncDescriptor(fd.get())) {
         failWriting(path, errno);
     }
 }
 
 void renameOrFail(const QString& from, const QString& to) {
-    if (::rename(encoded(from).constData(), encoded(to).constData()) != 0) {
+    if (!platform::renameEntry(from, to)) {
         const int error = errno;
         ::unlink(encoded(from).constData());
         failCreating(to, error);
@@ -320,6 +320,36 @@ Content contentOf(const QString& folder) {
     return Content::Work;
 }
 
+// What a run killed part-way through a write left in its copy besides the current state: the
+// state it was making, temporary files, and pictures that only that state had (a picture in no
+// state has one name only). Nothing is removed from a copy whose current state is not known.
+void tidyAbandoned(const QString& folder) {
+    QString current;
+    try {
+        current = currentGeneration(folder);
+    } catch (const platform::Failure&) {
+        return;
+    }
+    const QDir dir(folder);
+    const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString& name : dir.entryList(all)) {
+        if (name != kPointer && name != kBlobs && name != current) {
+            platform::removeTree(dir.filePath(name));
+        }
+    }
+    const QDir blobs(dir.filePath(kBlobs));
+    if (kindAt(blobs.path()) != S_IFDIR) {
+        return;
+    }
+    for (const QString& name : blobs.entryList(all)) {
+        struct stat st {};
+        const QByteArray path = encoded(blobs.filePath(name));
+        if (::lstat(path.constData(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_nlink < 2)) {
+            platform::removeTree(blobs.filePath(name));
+        }
+    }
+}
+
 // The content of a plain file of at most kMaxMetadataBytes; empty when there is no file.
 QByteArray readMetadataBlock(const QString& path) {
     const mode_t kind = kindAt(path);
@@ -368,14 +398,14 @@ void writeSmallFile(const QString& path, const QByteArray& bytes) {
         failCreating(path, errno);
     }
     if (!platform::writeAll(fd.get(), bytes.constData(), static_cast<std::size_t>(bytes.size())) ||
-        ::fsync(fd.get()) != 0) {
+        !platform::syncDescriptor(fd.get())) {
         failWriting(path, errno);
     }
 }
 
 // Gives `target` the content of `blob`: a hard link, or a copy where the disk takes no links.
 void linkOrCopy(const QString& blob, const QString& target) {
-    if (::link(encoded(blob).constData(), encoded(target).constData()) == 0) {
+    if (platform::linkEntry(blob, target)) {
         return;
     }
     const int error = errno;
@@ -841,6 +871,7 @@ std::vector<AbandonedCopy> abandonedCopies(const QString& base) {
             releaseClaim(lock);
             continue;
         }
+        tidyAbandoned(folder);
         const QDateTime changed =
             QFileInfo(QDir(folder).filePath(kPointer)).fileTime(QFileDevice::FileModificationTime);
         found.emplace_back(changed, AbandonedCopy(folder, std::move(lock)));

@@ -1,10 +1,13 @@
 #include "archive/TextFile.h"
 
 #include "platform/ErrorTexts.h"
+#include "platform/Files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
+
+#include <fcntl.h>
 
 #include <cerrno>
 
@@ -76,13 +79,13 @@ void writeTextLines(const QString& path, const QStringList& lines) {
         bytes += line.toLatin1();
         bytes += "\r\n";
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    const platform::UniqueFd fd(::open(QFile::encodeName(path).constData(),
+                                       O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (fd.get() < 0) {
         throw platform::Failure(platform::texts::cannotCreateFile(
             QDir::toNativeSeparators(path), platform::texts::systemError(errno)));
     }
-    errno = 0;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (!platform::writeAll(fd.get(), bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
         throw platform::Failure(platform::texts::cannotWriteFile(
             QDir::toNativeSeparators(path), platform::texts::systemError(errno)));
     }

@@ -3,6 +3,7 @@
 #include "archive/Deflate.h"
 #include "archive/ZipSupport.h"
 #include "platform/ErrorTexts.h"
+#include "platform/Files.h"
 
 #include <QDirIterator>
 
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -108,12 +111,11 @@ struct StoredStream {
 // output made several system calls of each entry, which with a file per pair took longer than
 // compressing them. Here a small entry's header and data meet in the buffer. Only ever a new
 // archive: libzip is told there is none yet, so it never reads the file, and the archive is the
-// one file open while it is written.
+// one file open while it is written. It is written as an AtomicFile: an archive already there
+// stays whole until the new one is complete and on the disk.
 class ArchiveOutput {
   public:
-    explicit ArchiveOutput(const QString& zipFile) : path_(encoded(zipFile)) {
-        zip_error_init(&error_);
-    }
+    explicit ArchiveOutput(const QString& zipFile) : path_(zipFile) { zip_error_init(&error_); }
     ArchiveOutput(const ArchiveOutput&) = delete;
     ArchiveOutput& operator=(const ArchiveOutput&) = delete;
     ~ArchiveOutput() {
@@ -149,7 +151,7 @@ class ArchiveOutput {
                 return 0;
             case ZIP_SOURCE_REMOVE:
                 self->rollback();
-                return ::unlink(self->path_.constData()) == 0 || errno == ENOENT
+                return ::unlink(encoded(self->path_).constData()) == 0 || errno == ENOENT
                            ? 0
                            : self->fail(ZIP_ER_REMOVE, errno);
             case ZIP_SOURCE_FREE:
@@ -163,6 +165,9 @@ class ArchiveOutput {
         }
     }
 
+    // Why the archive could not be made or put in place, when that is what failed.
+    std::exception_ptr commitFailure() const { return commitFailure_; }
+
   private:
     static constexpr std::size_t kBuffer = std::size_t{1} << 20;
 
@@ -173,9 +178,11 @@ class ArchiveOutput {
 
     zip_int64_t begin() {
         rollback();
-        fd_ = ::open(path_.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd_ < 0) {
-            return fail(ZIP_ER_OPEN, errno);
+        try {
+            file_.emplace(path_);
+        } catch (const Failure&) {
+            commitFailure_ = std::current_exception();
+            return fail(ZIP_ER_OPEN, 0);
         }
         base_ = position_ = end_ = 0;
         pending_.clear();
@@ -185,22 +192,8 @@ class ArchiveOutput {
 
     // The bytes meant for [at, at + length) of the file.
     bool writeAt(const unsigned char* data, std::size_t length, std::uint64_t at) {
-        while (length > 0) {
-            const ssize_t n = ::pwrite(fd_, data, length, static_cast<off_t>(at));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                if (n == 0) {
-                    errno = EIO;
-                }
-                return false;
-            }
-            data += n;
-            length -= static_cast<std::size_t>(n);
-            at += static_cast<std::uint64_t>(n);
-        }
-        return true;
+        return platform::writeAllAt(file_->descriptor(), reinterpret_cast<const char*>(data),
+                                    length, at);
     }
 
     bool flush() {
@@ -238,25 +231,23 @@ class ArchiveOutput {
         if (!flush()) {
             return fail(ZIP_ER_WRITE, errno);
         }
-        const int fd = std::exchange(fd_, -1);
-        if (::close(fd) != 0) {
-            const int reason = errno;
-            ::unlink(path_.constData());
-            return fail(ZIP_ER_CLOSE, reason);
+        try {
+            file_->commit();
+        } catch (const Failure&) {
+            commitFailure_ = std::current_exception();
+            file_.reset();
+            return fail(ZIP_ER_CLOSE, 0);
         }
+        file_.reset();
         return 0;
     }
 
-    // Nothing of an archive left unfinished.
-    void rollback() {
-        if (fd_ >= 0) {
-            ::close(std::exchange(fd_, -1));
-            ::unlink(path_.constData());
-        }
-    }
+    // Nothing of an archive left unfinished: the temporary file goes.
+    void rollback() { file_.reset(); }
 
-    QByteArray path_;
-    int fd_ = -1;
+    QString path_;
+    std::optional<platform::AtomicFile> file_;
+    std::exception_ptr commitFailure_;
     std::vector<unsigned char> pending_;
     std::uint64_t base_ = 0;      // where the pending bytes go in the file
     std::uint64_t position_ = 0;  // where the next write goes
@@ -275,12 +266,13 @@ struct OpenError {
 
 // libzip writes no file for an archive without entries; an empty archive is its end record.
 void writeEmptyArchive(const QString& zipFile) {
-    QFile file(zipFile);
+    platform::AtomicFile file(zipFile);
     const QByteArray endRecord = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(endRecord) != endRecord.size()) {
+    if (!platform::writeAll(file.descriptor(), endRecord.constData(),
+                            static_cast<std::size_t>(endRecord.size()))) {
         throw Failure(texts::cannotCreateFile(native(zipFile), texts::systemError(errno)));
     }
+    file.commit();
 }
 
 [[noreturn]] void failWriting(zip_error_t* error, const QString& zipFile) {
@@ -303,7 +295,6 @@ void zipFolder(const QString& sourceFolder, const QString& zipFile,
     }
     files.sort();
     files.removeDuplicates();
-    QFile::remove(zipFile);
     if (files.isEmpty()) {
         writeEmptyArchive(zipFile);
         return;
@@ -346,6 +337,9 @@ void zipFolder(const QString& sourceFolder, const QString& zipFile,
         }
     }
     if (zip_close(za.get()) != 0) {
+        if (const std::exception_ptr failure = output.commitFailure()) {
+            std::rethrow_exception(failure);
+        }
         failWriting(zip_get_error(za.get()), zipFile);
     }
     za.release();  // closed: nothing left to discard

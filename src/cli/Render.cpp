@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,29 +27,40 @@ namespace {
 
 // The scratch folder of this run's imports and exports, in a temporary folder of its own made
 // on first use: the window program's scratch folder and its last exported archive are never
-// touched, and a run that neither imports nor exports needs no temporary folder at all.
+// touched, and a run that neither imports nor exports needs no temporary folder at all. Noted
+// in the journal of temporaries, so that the next start removes it when this run is killed.
 class Scratch {
   public:
+    Scratch() = default;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch() {
+        if (!root_.isEmpty()) {
+            platform::removeTree(root_);
+            platform::forgetTemporary(QFile::encodeName(root_));
+        }
+    }
+
     platform::ScratchPlace place() const {
         return {file(QStringLiteral("export")), file(QStringLiteral("export.lup"))};
     }
 
     // A file of the run's own in the temporary folder.
     QString file(const QString& name) const {
-        if (!root_) {
-            root_ = std::make_unique<QTemporaryDir>();
-            if (!root_->isValid()) {
+        if (root_.isEmpty()) {
+            root_ = platform::createTemporaryFolder(QDir::tempPath(), QStringLiteral("render"));
+            if (root_.isEmpty()) {
                 const int error = errno;
                 throw platform::Failure(
                     platform::texts::cannotCreateFile(QDir::toNativeSeparators(QDir::tempPath()),
                                                       platform::texts::systemError(error)));
             }
         }
-        return root_->filePath(name);
+        return QDir(root_).filePath(name);
     }
 
   private:
-    mutable std::unique_ptr<QTemporaryDir> root_;
+    mutable QString root_;
 };
 
 void tell(const Report& report, const QString& text) {

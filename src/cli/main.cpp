@@ -2,6 +2,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Render.h"
 #include "messages/Messages.h"
+#include "platform/Files.h"
 
 #include <QCoreApplication>
 
@@ -67,6 +68,8 @@ int run(const QStringList& arguments) {
             print(stdout, line.wanted == cli::Wanted::Help ? cli::helpText() : cli::versionText());
             return 0;
         }
+        // What a run killed while writing left beside its outputs goes first.
+        platform::keepTemporariesJournal(platform::temporariesJournalFolder());
         cli::render(line.request, reportFor(line.request.verbosity));
         return 0;
     } catch (const cli::CommandLineError& error) {

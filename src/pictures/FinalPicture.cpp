@@ -5,27 +5,33 @@
 #include "pictures/PictureLimits.h"
 #include "platform/Bmp.h"
 #include "platform/Canvas.h"
+#include "platform/ErrorTexts.h"
+#include "platform/Files.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <optional>
 
 namespace lupora::pictures {
 
 void writeFileAtomically(const QString& path, const std::function<void(QIODevice&)>& write) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    std::optional<platform::AtomicFile> file;
+    try {
+        file.emplace(path);
+    } catch (const platform::Failure&) {
         throw PictureError(
             QCoreApplication::translate("Pictures", "Impossible de créer le fichier « %1 ».")
                 .arg(displayPath(path)));
     }
-    // An exception from here on leaves the QSaveFile uncommitted: it removes its temporary
-    // file and the target keeps its old content.
-    write(file);
-    if (!file.commit()) {
+    // An exception from here on leaves the file uncommitted: its temporary file goes and the
+    // target keeps its old content.
+    write(file->device());
+    try {
+        file->commit();
+    } catch (const platform::Failure&) {
         throw PictureError(
             QCoreApplication::translate("Pictures", "Impossible d'enregistrer le fichier « %1 ».")
                 .arg(displayPath(path)));

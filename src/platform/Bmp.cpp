@@ -1,6 +1,7 @@
 #include "platform/Bmp.h"
 
 #include "platform/ErrorTexts.h"
+#include "platform/Files.h"
 #include "platform/LargeImage.h"
 #include "platform/PictureSize.h"
 
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -288,13 +290,14 @@ void writeBmp(const QImage& picture, QIODevice& out) {
 }
 
 void writeBmpFile(const QImage& picture, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    const UniqueFd fd(::open(QFile::encodeName(path).constData(),
+                             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (fd.get() < 0) {
         throw Failure(
             texts::cannotCreateFile(QDir::toNativeSeparators(path), texts::systemError(errno)));
     }
     try {
-        writeRows(picture, file);
+        writeRows(picture, *descriptorDevice(fd.get()));
     } catch (const WriteFailed& failed) {
         throw Failure(texts::cannotWriteFile(QDir::toNativeSeparators(path),
                                              texts::systemError(failed.error)));

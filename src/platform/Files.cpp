@@ -2,10 +2,12 @@
 
 #include "platform/Cancellation.h"
 #include "platform/ErrorTexts.h"
+#include "platform/KillPoints.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -14,14 +16,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -53,6 +60,7 @@ bool emptyFolder(int dirFd) {
 }
 
 bool removeEntry(int parentFd, const char* name) {
+    killpoints::beforeAt(killpoints::Call::Remove, parentFd, name);
     if (::unlinkat(parentFd, name, 0) == 0 || errno == ENOENT) {
         return true;
     }
@@ -96,21 +104,63 @@ bool copyContents(int in, int out) {
     }
 }
 
-// A new file beside `target`, named so that no existing file is taken over.
-int createTemporaryBeside(const QString& target, QByteArray& name) {
-    const QFileInfo info(target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = QFile::encodeName(
-            info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.') +
-            QString::number(QRandomGenerator::global()->generate(), 36) + QLatin1String(".tmp"));
-        const int fd =
-            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
+// The journal of this run's temporary files (keepTemporariesJournal): one line per temporary
+// file made, emptied whenever none is left, so that it stays small however long the run.
+struct TemporariesJournal {
+    std::mutex mutex;
+    int fd = -1;
+    QByteArray path;
+    std::set<QByteArray> open;
+};
+
+TemporariesJournal& journal() {
+    static TemporariesJournal instance;
+    return instance;
+}
+
+// A line "F PATH" for a file, "D PATH" for a folder.
+void noteTemporary(const QByteArray& name, char kind = 'F') {
+    TemporariesJournal& j = journal();
+    const std::lock_guard guard(j.mutex);
+    if (j.fd < 0) {
+        return;
+    }
+    j.open.insert(name);
+    const QByteArray line = kind + (' ' + name) + '\n';
+    [[maybe_unused]] const ssize_t n = ::write(j.fd, line.constData(), line.size());
+}
+
+// ".NAME.XXXX.tmp": how our temporary files are named, beside any file.
+bool namedAsTemporary(const QByteArray& path) {
+    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    return name.size() > 6 && name.startsWith('.') && name.endsWith(".tmp") && !name.contains('\n');
+}
+
+// Removes what the journal open at `fd` names, where it is still one of our temporary files.
+void removeNamedIn(int fd) {
+    QByteArray content;
+    std::array<char, 65536> buffer;
+    for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) {
+        content.append(buffer.data(), static_cast<qsizetype>(n));
+    }
+    for (const QByteArray& line : content.split('\n')) {
+        const bool folder = line.startsWith("D /");
+        if (!folder && !line.startsWith("F /")) {
+            continue;
+        }
+        const QByteArray path = line.mid(2);
+        const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || st.st_uid != ::geteuid()) {
+            continue;
+        }
+        if (folder && S_ISDIR(st.st_mode) &&
+            (name.startsWith(".lupora-") || name.contains(".old."))) {
+            removeTree(QFile::decodeName(path));
+        } else if (!folder && S_ISREG(st.st_mode) && namedAsTemporary(path)) {
+            ::unlink(path.constData());
         }
     }
-    errno = EEXIST;
-    return -1;
 }
 
 bool canWriteIn(const QString& folder) {
@@ -124,6 +174,7 @@ bool canWriteIn(const QString& folder) {
     }
     ::close(fd);
     ::unlink(probe.constData());
+    forgetTemporary(probe);
     return true;
 }
 
@@ -135,20 +186,207 @@ UniqueFd::~UniqueFd() {
     }
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+namespace {
+
+// Writes at the file's position, or at `at` when given.
+bool writeWhole(int fd, const char* data, std::size_t size, const std::uint64_t* at) {
+    const std::size_t allowed = killpoints::beforeWrite(fd, size);
+    std::size_t left = allowed;
+    std::uint64_t offset = at != nullptr ? *at : 0;
+    while (left > 0) {
+        const ssize_t n = at != nullptr ? ::pwrite(fd, data, left, static_cast<off_t>(offset))
+                                        : ::write(fd, data, left);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return false;
         }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
         data += n;
-        size -= static_cast<std::size_t>(n);
+        left -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
     }
+    killpoints::dieIfCut(allowed, size);
     return true;
 }
+
+}  // namespace
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    return writeWhole(fd, data, size, nullptr);
+}
+
+bool writeAllAt(int fd, const char* data, std::size_t size, std::uint64_t at) {
+    return writeWhole(fd, data, size, &at);
+}
+
+bool syncDescriptor(int fd) {
+    killpoints::beforeAt(killpoints::Call::Sync, fd);
+    return ::fsync(fd) == 0;
+}
+
+bool syncFolder(const QString& folder) {
+    const UniqueFd fd(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.get() >= 0 && syncDescriptor(fd.get());
+}
+
+bool renameEntry(const QString& from, const QString& to) {
+    const QByteArray target = QFile::encodeName(to);
+    killpoints::before(killpoints::Call::Rename, target.constData());
+    return ::rename(QFile::encodeName(from).constData(), target.constData()) == 0;
+}
+
+bool linkEntry(const QString& from, const QString& to) {
+    const QByteArray target = QFile::encodeName(to);
+    killpoints::before(killpoints::Call::Link, target.constData());
+    return ::link(QFile::encodeName(from).constData(), target.constData()) == 0;
+}
+
+int createTemporaryBeside(const QString& target, QByteArray& name) {
+    const QFileInfo info(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = QFile::encodeName(
+            info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.') +
+            QString::number(QRandomGenerator::global()->generate(), 36) + QLatin1String(".tmp"));
+        // Noted before it exists: a kill between the two would otherwise leave a file that no
+        // journal names.
+        noteTemporary(name);
+        const int fd =
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            return fd;
+        }
+        const int error = errno;
+        forgetTemporary(name);
+        if (error != EEXIST) {
+            errno = error;
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+QString temporariesJournalFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Lupora/temporaries");
+}
+
+QString createTemporaryFolder(const QString& parent, const QString& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray path = QFile::encodeName(QDir(parent).absoluteFilePath(
+            QLatin1String(".lupora-") + name + QLatin1Char('-') +
+            QString::number(QRandomGenerator::global()->generate(), 36)));
+        noteTemporary(path, 'D');
+        if (::mkdir(path.constData(), 0700) == 0) {
+            return QFile::decodeName(path);
+        }
+        const int error = errno;
+        forgetTemporary(path);
+        if (error != EEXIST) {
+            errno = error;
+            return {};
+        }
+    }
+    errno = EEXIST;
+    return {};
+}
+
+void forgetTemporary(const QByteArray& name) {
+    TemporariesJournal& j = journal();
+    const std::lock_guard guard(j.mutex);
+    if (j.fd < 0 || j.open.erase(name) == 0 || !j.open.empty()) {
+        return;
+    }
+    // None open: the journal starts again empty (its writes append).
+    [[maybe_unused]] const int truncated = ::ftruncate(j.fd, 0);
+}
+
+void removeAbandonedTemporaries(const QString& folder) {
+    const QDir dir(folder);
+    // Journals of runs gone: their lock is free.
+    for (const QString& name : dir.entryList({QStringLiteral("*.journal")}, QDir::Files)) {
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const UniqueFd fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            continue;
+        }
+        removeNamedIn(fd.get());
+        ::unlink(path.constData());
+    }
+}
+
+void keepTemporariesJournal(const QString& folder) {
+    TemporariesJournal& j = journal();
+    const std::lock_guard guard(j.mutex);
+    if (j.fd >= 0 || !QDir().mkpath(folder)) {
+        return;
+    }
+    removeAbandonedTemporaries(folder);
+    const QDir dir(folder);
+    // This run's own, locked before it takes its name, so that no start takes it for a journal
+    // of a run gone.
+    const QString base = QString::number(::getpid()) + QLatin1Char('-') +
+                         QString::number(QRandomGenerator::global()->generate(), 36);
+    const QByteArray unnamed = QFile::encodeName(dir.filePath(QLatin1Char('.') + base));
+    UniqueFd fd(::open(unnamed.constData(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
+        return;
+    }
+    const QByteArray named = QFile::encodeName(dir.filePath(base + QLatin1String(".journal")));
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 ||
+        ::rename(unnamed.constData(), named.constData()) != 0) {
+        ::unlink(unnamed.constData());
+        return;
+    }
+    j.fd = fd.release();
+    j.path = named;
+    // A run that ends normally leaves no journal, unless something of it is still to remove.
+    std::atexit([] {
+        TemporariesJournal& ending = journal();
+        const std::lock_guard guard(ending.mutex);
+        if (ending.fd >= 0 && ending.open.empty()) {
+            ::unlink(ending.path.constData());
+        }
+    });
+}
+
+namespace {
+
+// Writes to a descriptor it does not own, through writeAll.
+class DescriptorDevice : public QIODevice {
+  public:
+    explicit DescriptorDevice(int fd) : fd_(fd) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        return writeAll(fd_, data, static_cast<std::size_t>(size)) ? size : -1;
+    }
+
+  private:
+    int fd_;
+};
+
+// Where writing `path` lands: past every link (as many as the system would follow).
+QString pastLinks(const QString& path) {
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth) {
+        info.setFile(info.symLinkTarget());
+    }
+    return info.filePath();
+}
+
+}  // namespace
 
 namespace {
 
@@ -193,6 +431,7 @@ class BackgroundRemovals {
             current_ = waiting_.takeFirst();
             lock.unlock();
             removeTree(current_);
+            forgetTemporary(QFile::encodeName(current_));
             lock.lock();
             current_.clear();
         }
@@ -213,6 +452,67 @@ BackgroundRemovals& backgroundRemovals() {
 
 }  // namespace
 
+AtomicFile::AtomicFile(const QString& target) : target_(pastLinks(target)) {
+    if (QFileInfo(target_).isDir()) {
+        failCreating(target_, EISDIR);
+    }
+    fd_ = UniqueFd(createTemporaryBeside(target_, temporary_));
+    if (fd_.get() < 0) {
+        failCreating(target_, errno);
+    }
+    // A file replaced keeps its permissions; a new one has the user's usual ones.
+    struct stat st {};
+    if (::stat(QFile::encodeName(target_).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        ::fchmod(fd_.get(), st.st_mode & 07777);
+    }
+}
+
+AtomicFile::~AtomicFile() {
+    device_.reset();
+    if (fd_.get() >= 0) {
+        ::close(fd_.release());
+    }
+    if (!temporary_.isEmpty()) {
+        ::unlink(temporary_.constData());
+        forgetTemporary(temporary_);
+    }
+}
+
+std::unique_ptr<QIODevice> descriptorDevice(int fd) {
+    return std::make_unique<DescriptorDevice>(fd);
+}
+
+QIODevice& AtomicFile::device() {
+    if (!device_) {
+        device_ = descriptorDevice(fd_.get());
+    }
+    return *device_;
+}
+
+void AtomicFile::commit() {
+    device_.reset();
+    bool ok = syncDescriptor(fd_.get());
+    int error = errno;
+    if (::close(fd_.release()) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && !renameEntry(QFile::decodeName(temporary_), target_)) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(temporary_.constData());
+        forgetTemporary(std::exchange(temporary_, QByteArray()));
+        failCreating(target_, error);
+    }
+    forgetTemporary(std::exchange(temporary_, QByteArray()));
+    // In place whatever follows; only a power cut could still lose the new entry.
+    if (!syncFolder(QFileInfo(target_).absolutePath())) {
+        failCreating(target_, errno);
+    }
+}
+
 bool removeTreeSoon(const QString& folder) {
     const QFileInfo info(QDir::cleanPath(folder));
     const QDir parent = info.absoluteDir();
@@ -227,8 +527,11 @@ bool removeTreeSoon(const QString& folder) {
     }
     const QString aside =
         parent.filePath(prefix + QString::number(QRandomGenerator::global()->generate(), 36));
-    if (::rename(QFile::encodeName(info.absoluteFilePath()).constData(),
-                 QFile::encodeName(aside).constData()) != 0) {
+    // Noted before the rename, so that a run killed before the deletion ends has it removed at
+    // the next start.
+    noteTemporary(QFile::encodeName(aside), 'D');
+    if (!renameEntry(info.absoluteFilePath(), aside)) {
+        forgetTemporary(QFile::encodeName(aside));
         return removeTree(folder);
     }
     backgroundRemovals().start(aside);
@@ -268,6 +571,7 @@ bool removeTree(const QString& folder) {
 }
 
 void createFolder(const QString& path) {
+    killpoints::before(killpoints::Call::MakeFolder, QFile::encodeName(path).constData());
     if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) {
         return;
     }
@@ -284,28 +588,14 @@ void copyFileAtomically(const QString& from, const QString& to) {
         throw Failure(
             texts::cannotOpenFile(QDir::toNativeSeparators(from), texts::systemError(errno)));
     }
-    QByteArray temporary;
-    UniqueFd out(createTemporaryBeside(to, temporary));
-    if (out.get() < 0) {
-        failCreating(to, errno);
-    }
-    bool ok = copyContents(in.get(), out.get());
-    int error = errno;
-    if (::close(out.release()) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temporary.constData(), QFile::encodeName(to).constData()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary.constData());
-        if (error == ECANCELED) {
+    AtomicFile out(to);
+    if (!copyContents(in.get(), out.descriptor())) {
+        if (errno == ECANCELED) {
             throw Cancelled();
         }
-        failCreating(to, error);
+        failCreating(to, errno);
     }
+    out.commit();
 }
 
 std::uint64_t freeSpace(const QString& folder) {

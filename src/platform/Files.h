@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+class QIODevice;
 class QLockFile;
 class QTemporaryDir;
 
@@ -30,8 +31,84 @@ class UniqueFd {
     int fd_;
 };
 
+// The calls below that change the disk are the only ones our files are written with; in a
+// build with the tests, each is a point where a crash test may kill the program (KillPoints.h).
+
 // Writes all of `data` to `fd`, going on after interruptions; errno tells why when false.
 bool writeAll(int fd, const char* data, std::size_t size);
+// The same at offset `at` of the file (pwrite), the file's own position left alone.
+bool writeAllAt(int fd, const char* data, std::size_t size, std::uint64_t at);
+// Puts the file or folder open at `fd` on the disk (fsync); errno tells why when false.
+bool syncDescriptor(int fd);
+// Opens the folder `folder` and puts its entries on the disk, so that a file renamed or linked
+// into it stays there after a power cut; errno tells why when false.
+bool syncFolder(const QString& folder);
+// rename(2): `to` replaced at once by `from`; errno tells why when false.
+bool renameEntry(const QString& from, const QString& to);
+// link(2): `to` made a second name of `from`; errno tells why when false.
+bool linkEntry(const QString& from, const QString& to);
+
+// A device that writes to `fd` through writeAll, for writers that take a QIODevice; `fd` stays
+// open when it goes.
+std::unique_ptr<QIODevice> descriptorDevice(int fd);
+
+// A file written under a temporary name beside `target` (".NAME.XXXX.tmp" in the same folder),
+// which takes the target's place only on commit(): its data is put on the disk, it is renamed
+// over the target, and the folder's new entry is put on the disk too, so that neither a kill nor
+// a power cut at any moment leaves anything at `target` but its old content or the whole new
+// one. A target that is a link is written where the link leads; a file already there keeps its
+// permissions. Going without commit() removes the temporary file. The temporary file is noted in
+// the journal of temporaries (keepTemporariesJournal), which lets the next start remove it when
+// the program is killed meanwhile.
+class AtomicFile {
+  public:
+    // Creates the temporary file; fails with a Failure naming `target` and the reason.
+    explicit AtomicFile(const QString& target);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    int descriptor() const { return fd_.get(); }
+    // A device that writes to the temporary file (writeAll), for writers that take a QIODevice.
+    QIODevice& device();
+    // What was written is put in place, as above. Fails with a Failure naming the target; the
+    // temporary file then goes and the target is as it was.
+    void commit();
+
+  private:
+    QString target_;
+    QByteArray temporary_;
+    UniqueFd fd_;
+    std::unique_ptr<QIODevice> device_;
+};
+
+// Notes the temporary files this run makes beside other files (AtomicFile, copyFileAtomically,
+// lupora-render's staged outputs and scratch folder, folders set aside by removeTreeSoon) in a
+// journal file of its own in `folder`, locked for as long as the program runs, and removed when
+// it ends normally. First removes what the journals of runs that are no longer running name: the
+// temporary files of a program killed while writing, which nothing else would ever remove. Only
+// this user's plain files named as our temporary files, and folders named as ours (".lupora-...",
+// "NAME.old.X"), are removed. Without a call, no journal is kept (tests, and the libraries used
+// on their own).
+void keepTemporariesJournal(const QString& folder);
+// That first step alone: what the journals in `folder` of runs no longer running name is
+// removed, and those journals with it.
+void removeAbandonedTemporaries(const QString& folder);
+
+// Where both programs keep their journals of temporaries: "Lupora/temporaries" in the user's
+// data folder.
+QString temporariesJournalFolder();
+
+// A new folder ".lupora-NAME-XXXX" in `parent`, private to the user, for this run's scratch
+// files, noted in the journal of temporaries: the next start removes it with what it holds when
+// this run is killed. Empty with errno on failure. forgetTemporary once it is removed.
+QString createTemporaryFolder(const QString& parent, const QString& name);
+
+// A new file beside `target` (".NAME.XXXX.tmp"), created without following a link and without
+// taking over any existing file, noted in the journal of temporaries; -1 with errno on failure.
+int createTemporaryBeside(const QString& target, QByteArray& name);
+// The temporary file `name` is gone or renamed: the journal forgets it.
+void forgetTemporary(const QByteArray& name);
 
 // Creates or empties the file at `path` and writes `bytes` to it. Fails with a Failure that
 // names the file and the system's reason.
@@ -51,15 +128,17 @@ bool removeTree(const QString& folder);
 // renamed beside itself ("NAME.old.XXXX"), as are the leftovers of earlier calls whose deletion
 // a kill cut short, which go the same way. When it cannot be renamed it is deleted before the
 // call returns. True when `folder` no longer exists on return. The program waits for every such
-// deletion before it ends.
+// deletion before it ends; the folder set aside is noted in the journal of temporaries, so that
+// the next start removes it when the program is killed first.
 bool removeTreeSoon(const QString& folder);
 
 // Creates one folder; an existing folder is fine. Fails with the system's reason otherwise.
 void createFolder(const QString& path);
 
 // Copies `from` onto `to` without ever leaving `to` half-written: the bytes go to a new file
-// beside `to`, which replaces it only once complete. On failure `to` is as it was, the
-// temporary file is gone, and the Failure names the file and the reason.
+// beside `to`, which replaces it only once complete and on the disk (as AtomicFile does). On
+// failure `to` is as it was, the temporary file is gone, and the Failure names the file and the
+// reason.
 void copyFileAtomically(const QString& from, const QString& to);
 
 // Bytes that may still be written on the disk holding `folder` (or its nearest existing

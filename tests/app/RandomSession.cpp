@@ -1520,8 +1520,11 @@ class Session {
         for (const QString& entry :
              QDir(path("program"))
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            // An old scratch folder set aside ("export.old.XXXX") is deleted on a thread of its
+            // own, which may still run when the action is over.
             if (entry != QLatin1String("export") && entry != QLatin1String("export.lup") &&
-                entry != QLatin1String("export.lock")) {
+                entry != QLatin1String("export.lock") &&
+                !entry.startsWith(QLatin1String("export.old."))) {
                 fail(QStringLiteral("unexpected file in the program's folder: ") + entry);
             }
         }

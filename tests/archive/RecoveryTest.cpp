@@ -492,6 +492,24 @@ TEST_P(RecoveryCrash, LeavesAWholeStateThatTheNextRunIsOffered) {
         EXPECT_EQ(stateDifference(got, firstCrashWork()), QString());
     }
     const QString folder = copies[0].folder();
+    // Claimed, the copy holds its current state and that state's pictures only: what the killed
+    // write was making, its temporary files and the pictures only they used are gone, so that
+    // a copy kept for later ("Plus tard") keeps nothing temporary.
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"blobs", "current", currentName(folder)}));
+    QStringList unused;
+    for (const QFileInfo& blob :
+         QDir(folder + QStringLiteral("/blobs"))
+             .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(blob.filePath()).constData(), &st) != 0 || st.st_nlink < 2) {
+            unused << blob.fileName();
+        }
+    }
+    EXPECT_EQ(unused, QStringList()) << "every picture left is the state's";
+    EXPECT_EQ(
+        stateDifference(copies[0].read(), row.secondWork ? secondCrashWork() : firstCrashWork()),
+        QString());
     copies[0].remove();
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(QDir(base).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -187,6 +189,87 @@ TEST_F(FilesTest, AtomicCopyOntoAFolderFailsAndKeepsIt) {
                                     path(QStringLiteral("outside/keep"))),
                  Failure);
     EXPECT_EQ(readFile(path(QStringLiteral("outside/keep/precious.txt"))), "precious");
+}
+
+TEST_F(FilesTest, AnAtomicFileReplacesWhereALinkLeadsAndKeepsThePermissions) {
+    writeFile(path(QStringLiteral("photo.jpg")), "old");
+    ASSERT_TRUE(QFile::setPermissions(path(QStringLiteral("photo.jpg")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("photo.jpg")), path(QStringLiteral("link.jpg"))));
+    AtomicFile file(path(QStringLiteral("link.jpg")));
+    ASSERT_TRUE(writeAll(file.descriptor(), "new", 3));
+    EXPECT_EQ(readFile(path(QStringLiteral("photo.jpg"))), "old") << "nothing before the commit";
+    file.commit();
+    EXPECT_EQ(readFile(path(QStringLiteral("photo.jpg"))), "new");
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("link.jpg"))).isSymLink());
+    // Owner, group and others (Qt's "user" bits repeat the owner's).
+    EXPECT_EQ(QFile::permissions(path(QStringLiteral("photo.jpg"))) & 0x7077,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary left";
+}
+
+TEST_F(FilesTest, AnAtomicFileNeverCommittedLeavesTheOldFileAndNoTemporary) {
+    writeFile(path(QStringLiteral("work.lup")), "old");
+    {
+        AtomicFile file(path(QStringLiteral("work.lup")));
+        ASSERT_TRUE(writeAll(file.descriptor(), "half", 4));
+    }
+    EXPECT_EQ(readFile(path(QStringLiteral("work.lup"))), "old");
+    EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden), QStringList{"work.lup"});
+}
+
+// A journal as a run writes it, held by the run's lock while `held` lives.
+class Journal {
+  public:
+    Journal(const QString& path, const QByteArray& lines, bool held) {
+        writeFile(path, lines);
+        if (held) {
+            fd_ = UniqueFd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+            EXPECT_EQ(::flock(fd_.get(), LOCK_EX | LOCK_NB), 0);
+        }
+    }
+    void release() { fd_ = UniqueFd(); }
+
+  private:
+    UniqueFd fd_;
+};
+
+// What the journals of runs gone name is removed at the next start, when it is one of our
+// temporary files or scratch folders; a running program's is left, and so is anything else a
+// journal may name.
+TEST_F(FilesTest, TheNextStartRemovesTheTemporariesOfRunsGoneOnly) {
+    const QString journals = path(QStringLiteral("journals"));
+    ASSERT_TRUE(QDir().mkpath(journals));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral(".lupora-render-abc/export"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("export.old.def/images"))));
+    writeFile(path(QStringLiteral(".lupora-render-abc/export/fond.bmp")), "scratch");
+    for (const char* name :
+         {".photo.jpg.x1.tmp", ".work.lup.x2.tmp", "photo.jpg", ".kept.x3.tmp"}) {
+        writeFile(path(QLatin1String(name)), "bytes");
+    }
+    Journal gone(journals + QStringLiteral("/1-a.journal"),
+                 "F " + QFile::encodeName(path(QStringLiteral(".photo.jpg.x1.tmp"))) + "\nD " +
+                     QFile::encodeName(path(QStringLiteral(".lupora-render-abc"))) + "\nF " +
+                     QFile::encodeName(path(QStringLiteral("photo.jpg"))) + "\nD " +
+                     QFile::encodeName(path(QStringLiteral("outside"))) + "\nF " +
+                     QFile::encodeName(path(QStringLiteral(".work.lup.x2"))) + "\nD " +
+                     QFile::encodeName(path(QStringLiteral("export.old.def"))) + "\n",
+                 false);
+    Journal running(journals + QStringLiteral("/2-b.journal"),
+                    "F " + QFile::encodeName(path(QStringLiteral(".kept.x3.tmp"))) + "\n", true);
+    removeAbandonedTemporaries(journals);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral(".photo.jpg.x1.tmp"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral(".lupora-render-abc"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("export.old.def")))) << "set aside";
+    EXPECT_EQ(readFile(path(QStringLiteral("photo.jpg"))), "bytes") << "not named as ours";
+    EXPECT_EQ(readFile(path(QStringLiteral("outside/keep/precious.txt"))), "precious");
+    EXPECT_EQ(readFile(path(QStringLiteral(".work.lup.x2.tmp"))), "bytes") << "not the one named";
+    EXPECT_EQ(readFile(path(QStringLiteral(".kept.x3.tmp"))), "bytes") << "its run is running";
+    EXPECT_EQ(QDir(journals).entryList(QDir::Files), QStringList{"2-b.journal"});
+    running.release();
+    removeAbandonedTemporaries(journals);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral(".kept.x3.tmp"))));
+    EXPECT_EQ(QDir(journals).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(FilesTest, FreeSpaceIsKnownForFoldersStillToBeMade) {
