@@ -8,6 +8,7 @@
 #include "app/SpinEdit.h"
 #include "app/WindowDialogs.h"
 #include "archive/EditableArchive.h"
+#include "archive/PngWork.h"
 #include "messages/Messages.h"
 #include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -114,10 +116,21 @@ void FileCommands::openPicture() {
     if (!chooseFile(openPictureDialog, false, QStringLiteral("image"))) {
         return;
     }
-    openPictureFile(openPictureDialog.fileName);
+    openPictureFile(openPictureDialog.fileName, messages::openPictureStep());
 }
 
-void FileCommands::openPictureFile(const QString& path) {
+void FileCommands::openPastedPicture(const QString& path) {
+    openPictureFile(path, messages::pastePictureStep());
+}
+
+// A PNG that carries a work opens as that work, its callouts editable again: that is what it was
+// saved for. Its picture is opened as a photo only when the work cannot be read, and the user
+// is told why.
+void FileCommands::openPictureFile(const QString& path, const QString& step) {
+    const bool pasted = step != messages::openPictureStep();
+    if (!pasted && archive::carriesWork(path) && openWorkInPicture(path)) {
+        return;
+    }
     // Read into a document of its own, away from the window's thread; the work changes only
     // once the picture is whole.
     document::Document opened;
@@ -125,11 +138,38 @@ void FileCommands::openPictureFile(const QString& path) {
                                                    [&] { pictures::openPicture(opened, path); })) {
         std::rethrow_exception(failure);
     }
-    history_.change(messages::openPictureStep(), [&] {
+    history_.change(step, [&] {
         doc_.replaceBackground(std::move(opened.work.background), std::move(opened.work.metadata));
     });
-    proposeSaveName(path);
+    if (!pasted) {
+        proposeSaveName(path);
+    }
     workReplaced_();
+}
+
+// The work of a PNG read as an import reads an archive, one step; it is the work last saved,
+// and saving again proposes the same picture. False when the picture is to be opened instead.
+bool FileCommands::openWorkInPicture(const QString& path) {
+    const Greyed exchanging{ui_.exportButton, ui_.importButton};
+    const platform::ScratchPlace place = scratch();
+    archive::ImportResult result;
+    const std::exception_ptr stopped = runLong(messages::importingArchive(), true, [&] {
+        result = archive::importFromPng(path, place);
+        platform::throwIfCancelled();
+    });
+    if (platform::isCancelled(stopped) || platform::isCancelled(result.failure)) {
+        return true;
+    }
+    if (stopped) {
+        std::rethrow_exception(stopped);
+    }
+    if (const auto failure = adoptImported(result, messages::importStep())) {
+        dialogs_.showMessage(messages::workInPictureUnread(*failure));
+        return false;
+    }
+    history_.markSaved();
+    savePictureDialog.fileName = QFileInfo(path).absoluteFilePath();
+    return true;
 }
 
 // The final picture is proposed under the photo's own name with "-loupes" added, in the type
@@ -153,7 +193,7 @@ void FileCommands::openGiven(const QString& path) {
         importArchive(path);
     } else {
         openPictureDialog.fileName = path;
-        openPictureFile(path);
+        openPictureFile(path, messages::openPictureStep());
     }
 }
 
@@ -180,12 +220,34 @@ void FileCommands::saveFinalPicture() {
     // The work as it stands: the saving thread does not read the window's document.
     const document::Work work = doc_.work;
     const QString path = savePictureDialog.fileName;
+    // A PNG may carry the work: its archive is made in the scratch place first, then copied
+    // into the picture's chunks. Such a picture holds the work as an export does.
+    const bool carried =
+        options_.embedWork && pictures::saveFormatFor(options, path) == pictures::SaveFormat::Png;
+    std::optional<platform::ScratchPlace> place;
+    if (carried) {
+        place = scratch();
+        options.pngChunks = [&](QIODevice& out) {
+            archive::writeWorkChunks(archive::embeddedArchivePath(*place), out);
+        };
+    }
     const std::exception_ptr failure = runLong(messages::savingPicture(), false, [&] {
+        const auto removeCarried = qScopeGuard([&] {
+            if (place) {
+                QFile::remove(archive::embeddedArchivePath(*place));
+            }
+        });
+        if (place) {
+            archive::exportForPng(work, *place);
+        }
         pictures::writeFinalPicture(work, path, options);
     });
     workReplaced_();
     if (failure) {
         std::rethrow_exception(failure);
+    }
+    if (carried && doc_.work == work) {
+        history_.markSaved();
     }
     dialogs_.showMessage(messages::saved());
 }
@@ -247,7 +309,7 @@ void FileCommands::importArchive(const QString& path) {
     archive::ImportResult result;
     // A cancel that comes once everything is read still counts: the work is not yet touched.
     const std::exception_ptr stopped = runLong(messages::importingArchive(), true, [&] {
-        result = archive::importEditable(path, place);
+        result = archive::importWorkFile(path, place);
         platform::throwIfCancelled();
     });
     // Cancelled: the work stays as it was, and nothing is said.

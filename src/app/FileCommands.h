@@ -45,6 +45,14 @@ class FileCommands {
     // A file handed to the program (its command line, a drop on the window): a ".lup" is
     // imported, anything else opened as a picture, with the same messages as the commands.
     void openGiven(const QString& path);
+    // A picture pasted from the clipboard, written to `path` for the picture reader: a new
+    // background as "Ouvrir une image" makes one, one step named for the paste.
+    void openPastedPicture(const QString& path);
+
+    // File work away from the window's thread with its progress box, the commands that could
+    // change the work disabled meanwhile; what it ended with, null when it succeeded.
+    std::exception_ptr runLong(const QString& label, bool cancellable,
+                               const std::function<void()>& work);
 
     // Tells the bad pair lines of an import or a recovery copy, then puts its work in place as
     // one step named `what`; the text of what failed, if anything did, the work then left as
@@ -70,10 +78,9 @@ class FileCommands {
     QString scratchFolderBase;
 
   private:
-    std::exception_ptr runLong(const QString& label, bool cancellable,
-                               const std::function<void()>& work);
     bool chooseFile(platform::FileDialog& dialog, bool save, const QString& kind);
-    void openPictureFile(const QString& path);
+    void openPictureFile(const QString& path, const QString& step);
+    bool openWorkInPicture(const QString& path);
     void proposeSaveName(const QString& photoPath);
     void importArchive(const QString& path);
     platform::ScratchPlace scratch();

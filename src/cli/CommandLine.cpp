@@ -29,6 +29,7 @@ const QString kConnector = QStringLiteral("--connector");
 const QString kSmooth = QStringLiteral("--smooth");
 const QString kStripMetadata = QStringLiteral("--strip-metadata");
 const QString kStripGps = QStringLiteral("--strip-gps");
+const QString kEmbedWork = QStringLiteral("--embed-work");
 const QString kHelp = QStringLiteral("--help");
 const QString kVersion = QStringLiteral("--version");
 
@@ -39,7 +40,7 @@ bool takesValue(const QString& name) {
 }
 
 bool isSwitch(const QString& name) {
-    static const QStringList names{kSmooth, kStripMetadata, kStripGps};
+    static const QStringList names{kSmooth, kStripMetadata, kStripGps, kEmbedWork};
     return names.contains(name);
 }
 
@@ -308,6 +309,14 @@ RenderRequest requestFrom(const Given& given) {
     } else if (given.switches.contains(kStripGps)) {
         options.metadata = pictures::MetadataChoice::StripGps;
     }
+    request.embedWork = given.switches.contains(kEmbedWork);
+    if (request.embedWork &&
+        (request.save.isEmpty() || options.format != pictures::SaveFormat::Png)) {
+        refuse(
+            QString::fromUtf8("L'option --embed-work demande une image finale PNG (--save "
+                              "FICHIER.png, ou --format png) : le travail modifiable n'est "
+                              "gardé que dans une image PNG."));
+    }
     if (!request.save.isEmpty() && !request.exportTo.isEmpty() &&
         sameFile(request.save, request.exportTo)) {
         refuse(QString::fromUtf8("Les options --save et --export désignent le même fichier : "
@@ -341,7 +350,8 @@ QString helpText() {
         "Fait sans fenêtre ce que fait Lupora, avec les mêmes pixels.\n"
         "\n"
         "Entrée, une seule :\n"
-        "  --archive FICHIER       importe un fichier modifiable (.lup)\n"
+        "  --archive FICHIER       importe un fichier modifiable (.lup), ou le travail\n"
+        "                          modifiable gardé dans une image PNG (--embed-work)\n"
         "  --photo FICHIER         ouvre une image, redressée selon son orientation EXIF\n"
         "Paires, après celles de l'archive :\n"
         "  --pair LIGNE            ajoute la paire r/x/y|R/X/Y (petit cercle|grand cercle) ;\n"
@@ -377,6 +387,9 @@ QString helpText() {
         "                          photo ouverte (EXIF, XMP, profil ICC), orientation 1, sans\n"
         "                          vignette (le BMP n'en porte aucune)\n"
         "  --strip-gps             garde les métadonnées sauf la position GPS\n"
+        "  --embed-work            garde le travail modifiable dans l'image PNG de --save :\n"
+        "                          les autres programmes montrent l'image finale, Lupora et\n"
+        "                          --archive rendent les loupes modifiables\n"
         "  --export FICHIER        le fichier modifiable de cet état\n"
         "\n"
         "  --help                  affiche cette aide\n"

@@ -1,6 +1,7 @@
 #include "cli/Render.h"
 
 #include "archive/EditableArchive.h"
+#include "archive/PngWork.h"
 #include "cli/StagedOutput.h"
 #include "messages/Messages.h"
 #include "pictures/CentredSquare.h"
@@ -10,6 +11,8 @@
 #include "platform/Files.h"
 
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -47,7 +50,7 @@ document::Work load(const RenderRequest& request, const Scratch& scratch, const 
         pictures::openPicture(opened, request.photo);
         return std::move(opened.work);
     }
-    archive::ImportResult imported = archive::importEditable(request.archive, scratch.place());
+    archive::ImportResult imported = archive::importWorkFile(request.archive, scratch.place());
     for (const QString& text : messages::pairLineMessages(imported.faults)) {
         warn(text);
     }
@@ -104,11 +107,25 @@ void givePictures(const RenderRequest& request, document::Work& work) {
 }
 
 // The staged file's name says nothing of the format: the request's options always name it.
-void savePicture(const RenderRequest& request, const document::Work& work, const QString& path) {
+// With --embed-work, the work's archive is made first and carried by the PNG's own chunks.
+void savePicture(const RenderRequest& request, const document::Work& work, const QString& path,
+                 const Scratch& scratch) {
     if (!work.hasPicture()) {
         throw platform::Failure(messages::nothingToSave());
     }
-    pictures::writeFinalPicture(work, path, request.saveOptions);
+    if (!request.embedWork) {
+        pictures::writeFinalPicture(work, path, request.saveOptions);
+        return;
+    }
+    const platform::ScratchPlace place = scratch.place();
+    const QString carried = archive::embeddedArchivePath(place);
+    const auto removeCarried = qScopeGuard([&] { QFile::remove(carried); });
+    pictures::SaveOptions options = request.saveOptions;
+    options.pngChunks = [&](QIODevice& out) { archive::writeWorkChunks(carried, out); };
+    if (const auto failure = messages::failureOf([&] { archive::exportForPng(work, place); })) {
+        throw platform::Failure(messages::exportFailed(*failure));
+    }
+    pictures::writeFinalPicture(work, path, options);
 }
 
 // The window's export, with the name given: the failure is told as the window tells it.
@@ -140,7 +157,7 @@ void render(const RenderRequest& request, const Warn& warn) {
     std::unique_ptr<StagedOutput> picture, editable;
     if (!request.save.isEmpty()) {
         picture = std::make_unique<StagedOutput>(request.save);
-        savePicture(request, work, picture->path());
+        savePicture(request, work, picture->path(), scratch);
     }
     if (!request.exportTo.isEmpty()) {
         editable = std::make_unique<StagedOutput>(request.exportTo);
