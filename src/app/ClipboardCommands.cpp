@@ -14,7 +14,6 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <exception>
@@ -27,10 +26,22 @@ namespace {
 const char* const kPastedTypes[] = {"image/png",  "image/tiff", "image/bmp",  "image/webp",
                                     "image/jpeg", "image/heic", "image/heif", "image/avif"};
 
-// The local files of the clipboard, as a file manager copies them.
+// The local files of the clipboard, as a file manager copies them: a list of addresses
+// ("text/uri-list"), or GNOME's own form of it, the word "copy" or "cut" then one address a
+// line.
 QStringList copiedFiles(const QMimeData& data) {
+    QList<QUrl> urls = data.urls();
+    const QString gnomeFiles = QStringLiteral("x-special/gnome-copied-files");
+    if (urls.isEmpty() && data.hasFormat(gnomeFiles)) {
+        const QList<QByteArray> lines = data.data(gnomeFiles).split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            if (!lines[i].trimmed().isEmpty()) {
+                urls << QUrl::fromEncoded(lines[i].trimmed());
+            }
+        }
+    }
     QStringList files;
-    for (const QUrl& url : data.urls()) {
+    for (const QUrl& url : urls) {
         if (url.isLocalFile()) {
             files << url.toLocalFile();
         }
@@ -64,8 +75,8 @@ void ClipboardCommands::copy(bool withSvg) {
     }
     const qint64 width = doc_.work.background.width();
     const qint64 height = doc_.work.background.height();
-    if (width * height > kMaxClipboardPixels) {
-        dialogs_.showMessage(messages::tooLargeToCopy(width, height, kMaxClipboardPixels));
+    if (width * height > maxPixels) {
+        dialogs_.showMessage(messages::tooLargeToCopy(width, height, maxPixels));
         return;
     }
     // Composed and encoded away from the window's thread, from the work as it stands.
@@ -140,29 +151,21 @@ void ClipboardCommands::paste() {
     if (!mayReplaceWork()) {
         return;
     }
-    const QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("presse-papiers"));
-    if (const std::exception_ptr failure =
-            commands_.runLong(messages::pastingPicture(), false, [&] {
-                pictures::writeFileAtomically(path, [&](QIODevice& file) {
-                    if (decoded.isNull()) {
-                        if (file.write(bytes) != bytes.size()) {
-                            throw pictures::PictureError(platform::texts::streamWriteError());
-                        }
-                        return;
-                    }
-                    pictures::checkPictureShape(decoded.width(), decoded.height());
-                    // The fastest level: the file lives only until it is read.
-                    QImageWriter writer(&file, "png");
-                    writer.setCompression(0);
-                    if (!writer.write(decoded)) {
-                        throw pictures::PictureError(platform::texts::streamWriteError());
-                    }
-                });
-            })) {
-        std::rethrow_exception(failure);
-    }
-    commands_.openPastedPicture(path);
+    commands_.openPastedPicture([&](QIODevice& file) {
+        if (decoded.isNull()) {
+            if (file.write(bytes) != bytes.size()) {
+                throw pictures::PictureError(platform::texts::streamWriteError());
+            }
+            return;
+        }
+        pictures::checkPictureShape(decoded.width(), decoded.height());
+        // The fastest level: the file lives only until it is read.
+        QImageWriter writer(&file, "png");
+        writer.setCompression(0);
+        if (!writer.write(decoded)) {
+            throw pictures::PictureError(platform::texts::streamWriteError());
+        }
+    });
 }
 
 }  // namespace lupora::app

@@ -41,6 +41,9 @@ class ClipboardCommands {
     // nothing of the sort is told.
     void paste();
 
+    // The most pixels copied; a test lowers it to meet the limit with a small picture.
+    std::int64_t maxPixels = kMaxClipboardPixels;
+
   private:
     void copy(bool withSvg);
     bool mayReplaceWork();

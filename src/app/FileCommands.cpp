@@ -116,34 +116,43 @@ void FileCommands::openPicture() {
     if (!chooseFile(openPictureDialog, false, QStringLiteral("image"))) {
         return;
     }
-    openPictureFile(openPictureDialog.fileName, messages::openPictureStep());
+    openPictureFile(openPictureDialog.fileName);
 }
 
-void FileCommands::openPastedPicture(const QString& path) {
-    openPictureFile(path, messages::pastePictureStep());
+void FileCommands::openPastedPicture(const std::function<void(QIODevice&)>& write) {
+    const QString path =
+        QFileInfo(scratch().firstCopy).dir().filePath(QStringLiteral("presse-papiers"));
+    const auto removed = qScopeGuard([&] { QFile::remove(path); });
+    readBackground(messages::pastingPicture(), messages::pastePictureStep(),
+                   [&](document::Document& opened) {
+                       pictures::writeFileAtomically(path, write);
+                       pictures::openPicture(opened, path);
+                   });
 }
 
 // A PNG that carries a work opens as that work, its callouts editable again: that is what it was
 // saved for. Its picture is opened as a photo only when the work cannot be read, and the user
 // is told why.
-void FileCommands::openPictureFile(const QString& path, const QString& step) {
-    const bool pasted = step != messages::openPictureStep();
-    if (!pasted && archive::carriesWork(path) && openWorkInPicture(path)) {
+void FileCommands::openPictureFile(const QString& path) {
+    if (archive::carriesWork(path) && openWorkInPicture(path)) {
         return;
     }
-    // Read into a document of its own, away from the window's thread; the work changes only
-    // once the picture is whole.
+    readBackground(messages::openingPicture(), messages::openPictureStep(),
+                   [&](document::Document& opened) { pictures::openPicture(opened, path); });
+    proposeSaveName(path);
+}
+
+// Read into a document of its own, away from the window's thread; the work changes only once
+// the picture is whole, as one step.
+void FileCommands::readBackground(const QString& label, const QString& step,
+                                  const std::function<void(document::Document&)>& read) {
     document::Document opened;
-    if (const std::exception_ptr failure = runLong(messages::openingPicture(), false,
-                                                   [&] { pictures::openPicture(opened, path); })) {
+    if (const std::exception_ptr failure = runLong(label, false, [&] { read(opened); })) {
         std::rethrow_exception(failure);
     }
     history_.change(step, [&] {
         doc_.replaceBackground(std::move(opened.work.background), std::move(opened.work.metadata));
     });
-    if (!pasted) {
-        proposeSaveName(path);
-    }
     workReplaced_();
 }
 
@@ -151,25 +160,38 @@ void FileCommands::openPictureFile(const QString& path, const QString& step) {
 // and saving again proposes the same picture. False when the picture is to be opened instead.
 bool FileCommands::openWorkInPicture(const QString& path) {
     const Greyed exchanging{ui_.exportButton, ui_.importButton};
-    const platform::ScratchPlace place = scratch();
-    archive::ImportResult result;
-    const std::exception_ptr stopped = runLong(messages::importingArchive(), true, [&] {
-        result = archive::importFromPng(path, place);
-        platform::throwIfCancelled();
-    });
-    if (platform::isCancelled(stopped) || platform::isCancelled(result.failure)) {
+    std::optional<archive::ImportResult> result = readWork(
+        [&](const platform::ScratchPlace& place) { return archive::importFromPng(path, place); });
+    if (!result) {
         return true;
     }
-    if (stopped) {
-        std::rethrow_exception(stopped);
-    }
-    if (const auto failure = adoptImported(result, messages::importStep())) {
+    if (const auto failure = adoptImported(*result, messages::importStep())) {
         dialogs_.showMessage(messages::workInPictureUnread(*failure));
         return false;
     }
     history_.markSaved();
     savePictureDialog.fileName = QFileInfo(path).absoluteFilePath();
     return true;
+}
+
+// An import read away from the window's thread, in the scratch place; nothing when it was
+// cancelled. A cancel that comes once everything is read still counts: the work is not yet
+// touched.
+std::optional<archive::ImportResult> FileCommands::readWork(
+    const std::function<archive::ImportResult(const platform::ScratchPlace&)>& read) {
+    const platform::ScratchPlace place = scratch();
+    archive::ImportResult result;
+    const std::exception_ptr stopped = runLong(messages::importingArchive(), true, [&] {
+        result = read(place);
+        platform::throwIfCancelled();
+    });
+    if (platform::isCancelled(stopped) || platform::isCancelled(result.failure)) {
+        return std::nullopt;
+    }
+    if (stopped) {
+        std::rethrow_exception(stopped);
+    }
+    return result;
 }
 
 // The final picture is proposed under the photo's own name with "-loupes" added, in the type
@@ -193,7 +215,7 @@ void FileCommands::openGiven(const QString& path) {
         importArchive(path);
     } else {
         openPictureDialog.fileName = path;
-        openPictureFile(path, messages::openPictureStep());
+        openPictureFile(path);
     }
 }
 
@@ -305,21 +327,13 @@ void FileCommands::importWork() {
 void FileCommands::importArchive(const QString& path) {
     // A file handed over imports as the command does.
     const Greyed exchanging{ui_.exportButton, ui_.importButton};
-    const platform::ScratchPlace place = scratch();
-    archive::ImportResult result;
-    // A cancel that comes once everything is read still counts: the work is not yet touched.
-    const std::exception_ptr stopped = runLong(messages::importingArchive(), true, [&] {
-        result = archive::importWorkFile(path, place);
-        platform::throwIfCancelled();
-    });
+    std::optional<archive::ImportResult> result = readWork(
+        [&](const platform::ScratchPlace& place) { return archive::importWorkFile(path, place); });
     // Cancelled: the work stays as it was, and nothing is said.
-    if (platform::isCancelled(stopped) || platform::isCancelled(result.failure)) {
+    if (!result) {
         return;
     }
-    if (stopped) {
-        std::rethrow_exception(stopped);
-    }
-    const auto failure = adoptImported(result, messages::importStep());
+    const auto failure = adoptImported(*result, messages::importStep());
     if (!failure) {
         history_.markSaved();
     }

@@ -171,11 +171,12 @@ std::optional<QString> gatherWork(const QString& path, const QString& to, quint6
             return damaged();
         }
     }
-    if (!found) {
-        return noWork(path);
-    }
+    // A file cut short may have held a work past the cut: it is told as damaged.
     if (chunks.cut) {
         return cutShort();
+    }
+    if (!found) {
+        return noWork(path);
     }
     if (!out.flush()) {
         return platform::texts::cannotWriteFile(QDir::toNativeSeparators(to), out.errorString());
@@ -241,14 +242,15 @@ bool carriesWork(const QString& path) {
     return false;
 }
 
-ImportResult importFromPng(const QString& path, const platform::ScratchPlace& place) {
+ImportResult importFromPng(const QString& path, const platform::ScratchPlace& place,
+                           std::optional<std::uint64_t> limit) {
     ImportResult result;
     const QString gathered = embeddedArchivePath(place);
     try {
         // The archive's own bound on what an import may write, for the gathered file too.
-        const quint64 limit =
-            defaultExtractLimits(QFileInfo(gathered).absolutePath(), 0).totalBytes;
-        if (const std::optional<QString> fault = gatherWork(path, gathered, limit)) {
+        const std::uint64_t bound =
+            limit.value_or(defaultExtractLimits(QFileInfo(gathered).absolutePath(), 0).totalBytes);
+        if (const std::optional<QString> fault = gatherWork(path, gathered, bound)) {
             throw platform::Failure(*fault);
         }
         result = importEditable(gathered, place);

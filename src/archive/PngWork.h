@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace lupora::archive {
 
@@ -42,11 +43,12 @@ bool carriesWork(const QString& path);
 bool isPngFile(const QString& path);
 
 // The import of the work a PNG carries: its chunks' data put together (each chunk's CRC
-// checked, the whole within the archive's extraction limit) into a file beside the scratch
-// folder, then imported as importEditable does, and that file removed. Never throws: a PNG
-// without a work, damaged chunks, a work beyond the limits and every fault of the archive
-// itself are the result's failure.
-ImportResult importFromPng(const QString& path, const platform::ScratchPlace& place);
+// checked, the whole within `limit` bytes, by default the archive's extraction limit) into a
+// file beside the scratch folder, then imported as importEditable does, and that file removed.
+// Never throws: a PNG without a work, damaged chunks, a work beyond the limits and every fault
+// of the archive itself are the result's failure.
+ImportResult importFromPng(const QString& path, const platform::ScratchPlace& place,
+                           std::optional<std::uint64_t> limit = std::nullopt);
 
 // An editable archive or a PNG that carries one, told apart by the file's first bytes.
 ImportResult importWorkFile(const QString& path, const platform::ScratchPlace& place);
