@@ -146,8 +146,15 @@ TEST_F(PngWork, TheWorkComesBackWholeWhileQtReadsTheFinalPicture) {
     EXPECT_EQ(carried.left(workStart), bare.left(bare.size() - 12));
     EXPECT_EQ(carried.right(12), bare.right(12));
 
+    // Read by Qt (libpng) without a word: a chunk it does not know is skipped, its CRC right.
+    static QStringList warned;
+    warned.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warned << text; });
     QImageReader reader(carrier);
     const QImage shown = reader.read();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warned, QStringList());
     ASSERT_FALSE(shown.isNull()) << reader.errorString().toStdString();
     EXPECT_EQ(testing::firstDifference(shown.convertToFormat(QImage::Format_RGB32),
                                        pictures::composeFinalPicture(doc.work)),
