@@ -51,9 +51,8 @@ QStringList copiedFiles(const QMimeData& data) {
 
 }  // namespace
 
-void addSvgText(QMimeData& data, const document::Work& work) {
-    (void)data;
-    (void)work;
+QByteArray finalPictureSvg(const document::Work&, const render::RenderOptions&) {
+    return {};
 }
 
 ClipboardCommands::ClipboardCommands(document::Document& doc, WindowDialogs& dialogs,
@@ -84,6 +83,7 @@ void ClipboardCommands::copy(bool withSvg) {
     const render::RenderOptions render = options_.render;
     QImage picture;
     QByteArray png;
+    QByteArray svg;
     if (const std::exception_ptr failure =
             commands_.runLong(messages::copyingPicture(), false, [&] {
                 picture = pictures::composeFinalPicture(work, render);
@@ -91,6 +91,9 @@ void ClipboardCommands::copy(bool withSvg) {
                 buffer.open(QIODevice::WriteOnly);
                 pictures::encodePicture(picture, pictures::SaveFormat::Png,
                                         pictures::kDefaultQuality, {}, buffer);
+                if (withSvg) {
+                    svg = finalPictureSvg(work, render);
+                }
             })) {
         std::rethrow_exception(failure);
     }
@@ -99,8 +102,9 @@ void ClipboardCommands::copy(bool withSvg) {
     // (a bitmap on Windows, the types of QImageWriter elsewhere), and the PNG made once.
     data->setImageData(picture);
     data->setData(QStringLiteral("image/png"), png);
-    if (withSvg) {
-        addSvgText(*data, work);
+    if (!svg.isEmpty()) {
+        data->setData(QStringLiteral("image/svg+xml"), svg);
+        data->setText(QString::fromUtf8(svg));
     }
     QGuiApplication::clipboard()->setMimeData(data);
 }

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "document/Document.h"
+#include "render/Composition.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
-
-class QMimeData;
-class QWidget;
 
 namespace lupora::app {
 
@@ -54,9 +53,9 @@ class ClipboardCommands {
     const PictureOptions& options_;
 };
 
-// Where the SVG text of the work joins the clipboard's data for Ctrl+Maj+C ("image/svg+xml"
-// and as plain text). Until the work has an SVG writer, nothing is added and Ctrl+Maj+C copies
-// the picture as Ctrl+C does.
-void addSvgText(QMimeData& data, const document::Work& work);
+// The SVG text of the final picture that Ctrl+Maj+C puts beside the picture, as "image/svg+xml"
+// and as plain text; made with the picture, away from the window's thread. Empty until the
+// work has an SVG writer, and Ctrl+Maj+C then copies the picture as Ctrl+C does.
+QByteArray finalPictureSvg(const document::Work& work, const render::RenderOptions& render);
 
 }  // namespace lupora::app

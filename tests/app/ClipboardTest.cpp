@@ -13,6 +13,7 @@
 #include "platform/ErrorTexts.h"
 #include "support/Pixels.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -128,6 +129,16 @@ TEST_F(Clipboard, CopyThenPasteGivesTheFinalPicturesPixelsAndOneUndoBringsTheWor
                   final),
               QString());
     EXPECT_TRUE(shown.dialogs.messages.isEmpty()) << shown.dialogs.messages.join('|').toStdString();
+    // Ctrl+Maj+C copies the same picture, the SVG text beside it once there is one.
+    offerText(QStringLiteral("rien"));
+    keys(shown, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(
+        firstDifference(
+            QImage::fromData(
+                QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png")), "PNG")
+                .convertToFormat(QImage::Format_RGB32),
+            final),
+        QString());
 
     // The work has a callout: the paste asks first, and a "no" changes nothing.
     const State before = state();
@@ -167,6 +178,19 @@ TEST_F(Clipboard, APictureOfThePlatformsTypeIsPastedWithoutAQuestionOverAPlainPh
     EXPECT_EQ(firstDifference(shown.doc.work.background, positionCoded(33, 22)), QString());
     EXPECT_EQ(shown.form->ui.view->deviceWidth(), 12) << "the view sized at zoom 35";
     expectNoPastedFileLeft();
+
+    // A JPEG offered as such goes through the photo reader too.
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(positionCoded(40, 24).save(&buffer, "JPEG", 95));
+    auto* photoData = new QMimeData;
+    photoData->setData(QStringLiteral("image/jpeg"), jpeg);
+    offer(photoData);
+    keys(shown, Qt::Key_V);
+    ASSERT_TRUE(shown.dialogs.errors.isEmpty()) << shown.dialogs.errors.join('|').toStdString();
+    EXPECT_EQ(shown.doc.work.background.width(), 40);
+    EXPECT_EQ(shown.doc.work.background.height(), 24);
 }
 
 TEST_F(Clipboard, NothingUsableIsToldAndTheWorkStaysAsItWas) {
