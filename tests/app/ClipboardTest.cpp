@@ -22,8 +22,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 namespace lupora::testing {
 namespace {
@@ -223,6 +226,35 @@ TEST_F(Clipboard, NothingUsableIsToldAndTheWorkStaysAsItWas) {
     shown.dialogs.queueConfirm(true);
     keys(shown, Qt::Key_V);
     EXPECT_EQ(shown.dialogs.errors, QStringList{platform::texts::unknownPictureFormat()});
+    expectUnchanged(before);
+    expectNoPastedFileLeft();
+
+    // A picture too big for the program, told by its header before any pixel is made: a PNG
+    // that says 60000 x 60000.
+    const auto chunk = [](const QByteArray& typeAndData) {
+        QByteArray bytes(4, '\0');
+        qToBigEndian(static_cast<quint32>(typeAndData.size() - 4), bytes.data());
+        QByteArray crc(4, '\0');
+        qToBigEndian(
+            static_cast<quint32>(crc32(0L, reinterpret_cast<const Bytef*>(typeAndData.constData()),
+                                       static_cast<uInt>(typeAndData.size()))),
+            crc.data());
+        return bytes + typeAndData + crc;
+    };
+    const QByteArray huge = QByteArray::fromHex("89504e470d0a1a0a") +
+                            chunk(QByteArray::fromHex("494844520000ea600000ea600802000000")) +
+                            chunk(QByteArray("IDAT") + qCompress(QByteArray(64, '\0')).mid(4)) +
+                            chunk("IEND");
+    auto* tooBig = new QMimeData;
+    tooBig->setData(QStringLiteral("image/png"), huge);
+    offer(tooBig);
+    shown.dialogs.errors.clear();
+    shown.dialogs.queueConfirm(true);
+    keys(shown, Qt::Key_V);
+    ASSERT_EQ(shown.dialogs.errors.size(), 1);
+    EXPECT_TRUE(shown.dialogs.errors[0].startsWith(
+        QString::fromUtf8("L'image est trop grande : 60000 × 60000 pixels")))
+        << shown.dialogs.errors[0].toStdString();
     expectUnchanged(before);
     expectNoPastedFileLeft();
 }
