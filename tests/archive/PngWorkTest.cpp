@@ -165,15 +165,15 @@ TEST_F(PngWork, TheWorkComesBackWholeWhileQtReadsTheFinalPicture) {
         ImportResult result = read();
         ASSERT_FALSE(result.failure) << messages::errorText(result.failure).toStdString();
         EXPECT_TRUE(result.faults.empty());
-        document::Document original, back;
-        original.replaceWork(doc.work);
+        document::Document saved, back;
+        saved.replaceWork(doc.work);
         back.replaceWork(std::move(result.work));
-        EXPECT_EQ(testing::documentDifference(original, back), QString());
-        ASSERT_EQ(back.work.callouts.size(), original.work.callouts.size());
+        EXPECT_EQ(testing::documentDifference(saved, back), QString());
+        ASSERT_EQ(back.work.callouts.size(), saved.work.callouts.size());
         for (std::size_t i = 0; i < back.work.callouts.size(); ++i) {
-            EXPECT_TRUE(testing::sameStyle(back.work.callouts[i], original.work.callouts[i])) << i;
+            EXPECT_TRUE(testing::sameStyle(back.work.callouts[i], saved.work.callouts[i])) << i;
         }
-        EXPECT_EQ(back.work.outline, original.work.outline);
+        EXPECT_EQ(back.work.outline, saved.work.outline);
     }
     expectNothingBesideTheScratchFolder();
 }

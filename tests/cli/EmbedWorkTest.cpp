@@ -19,7 +19,7 @@ struct EmbedRow {
     const char* name;
     QStringList styles;     // shapes and samplings added to the archive's pairs
     QStringList rendering;  // the rendering options, given to every run
-    const char* output;     // rendered from the original work and from the PNG
+    const char* output;     // rendered from the archive and from the PNG
 };
 
 void PrintTo(const EmbedRow& row, std::ostream* os) {
