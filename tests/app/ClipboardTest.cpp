@@ -13,6 +13,7 @@
 #include "platform/ErrorTexts.h"
 #include "support/Pixels.h"
 
+#include <QAbstractSpinBox>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
@@ -277,6 +278,27 @@ TEST_F(Clipboard, APictureBeyondTheLimitIsNotCopiedAndTheMessageSaysSo) {
     keys(shown, Qt::Key_C);
     EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasImage()) << "just within the limit";
     EXPECT_EQ(app::kMaxClipboardPixels, 200'000'000);
+}
+
+// A field being typed in keeps the keys for its own text: the work and the clipboard's picture
+// are left alone.
+TEST_F(Clipboard, InATextFieldTheKeysCopyAndPasteItsText) {
+    photoWithAPair();
+    const State before = state();
+    offerText(QStringLiteral("7"));
+    QAbstractSpinBox* field = shown.form->ui.penWidthField;
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "7");
+    EXPECT_TRUE(shown.dialogs.questions.isEmpty());
+    EXPECT_TRUE(shown.dialogs.messages.isEmpty()) << shown.dialogs.messages.join('|').toStdString();
+    EXPECT_EQ(firstDifference(shown.doc.work.background, before.background), QString());
+    EXPECT_EQ(shown.doc.work.callouts.size(), 1u);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasImage());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "7");
 }
 
 TEST_F(Clipboard, AFileCopiedInTheFileManagerOpensAsIfDropped) {
