@@ -89,8 +89,15 @@ void ClipboardCommands::copy(bool withSvg) {
                 picture = pictures::composeFinalPicture(work, render);
                 QBuffer buffer(&png);
                 buffer.open(QIODevice::WriteOnly);
-                pictures::encodePicture(picture, pictures::SaveFormat::Png,
-                                        pictures::kDefaultQuality, {}, buffer);
+                // zlib's fastest level (Qt's writer maps quality 80 to level 1): this PNG lives
+                // only until it is pasted, and a 24-megapixel picture encodes 4.5 times as fast
+                // as at the save's level, for a fifth more bytes. No metadata: what is pasted
+                // elsewhere says nothing of the photo (its GPS position included).
+                QImageWriter writer(&buffer, "png");
+                writer.setQuality(80);
+                if (!writer.write(picture)) {
+                    throw pictures::PictureError(platform::texts::streamWriteError());
+                }
                 if (withSvg) {
                     svg = finalPictureSvg(work, render);
                 }
