@@ -6,6 +6,7 @@
 // nothing may appear outside the scratch folder.
 
 #include "FuzzSupport.h"
+#include "ImportChecks.h"
 #include "ZipMutator.h"
 
 #include "archive/EditableArchive.h"
@@ -20,31 +21,7 @@
 #include <optional>
 #include <utility>
 
-namespace {
-
 using namespace lupora;
-
-// A document with something to lose: a 2 x 2 background and one pair.
-document::Document startingDocument() {
-    document::Document doc;
-    doc.replaceBackground(QImage(2, 2, QImage::Format_RGB32));
-    doc.work.callouts.push_back(document::Callout{{1, {1, 1}}, {2, {0, 0}}, {}});
-    doc.entry.step = document::kBigCentre;
-    return doc;
-}
-
-void checkFolderUntouchedOutsideScratch() {
-    const QStringList names =
-        QDir(fuzz::workFolder())
-            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
-    for (const QString& name : names) {
-        if (name != QLatin1String("input.lup") && name != QLatin1String("export")) {
-            fuzz::broken("the import wrote beside the scratch folder");
-        }
-    }
-}
-
-}  // namespace
 
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
                                                std::size_t maxSize, unsigned int seed) {
@@ -55,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString archive = fuzz::writeInput(QStringLiteral("input.lup"), data, size);
     const platform::ScratchPlace place{fuzz::workFolder() + QStringLiteral("/export"),
                                        fuzz::workFolder() + QStringLiteral("/export.lup")};
-    document::Document doc = startingDocument();
+    document::Document doc = fuzz::startingDocument();
     bool shown = false;
     document::Work read;  // the work the archive gave, without its pixels
     // From here on, the window's own steps: the bad lines told first, then the state adopted
@@ -108,6 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                doc.entry.step != document::kBigCentre) {
         fuzz::broken("a refused archive changed the document");
     }
-    checkFolderUntouchedOutsideScratch();
+    fuzz::checkFolderUntouchedOutsideScratch(QStringLiteral("input.lup"));
     return 0;
 }

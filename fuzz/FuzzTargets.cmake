@@ -5,6 +5,7 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 
 set(fuzz_dir ${LUPORA_FUZZ_DIR})
+find_package(ZLIB REQUIRED)
 
 add_library(lupora_fuzz_support STATIC ${fuzz_dir}/FuzzSupport.cpp)
 target_include_directories(lupora_fuzz_support PUBLIC ${fuzz_dir})
@@ -24,6 +25,9 @@ lupora_add_fuzzer(archive ArchiveFuzzer.cpp lupora_archive lupora_messages PkgCo
 target_sources(fuzz_archive PRIVATE ${fuzz_dir}/ZipMutator.cpp)
 lupora_add_fuzzer(recovery RecoveryFuzzer.cpp lupora_archive lupora_messages PkgConfig::LIBZIP)
 target_sources(fuzz_recovery PRIVATE ${fuzz_dir}/ZipMutator.cpp)
+lupora_add_fuzzer(png_work PngWorkFuzzer.cpp lupora_archive lupora_messages PkgConfig::LIBZIP
+  ZLIB::ZLIB)
+target_sources(fuzz_png_work PRIVATE ${fuzz_dir}/ZipMutator.cpp)
 lupora_add_fuzzer(picture PictureFuzzer.cpp lupora_pictures)
 lupora_add_fuzzer(metadata MetadataFuzzer.cpp lupora_pictures)
 lupora_add_fuzzer(bmp BmpFuzzer.cpp lupora_platform)
@@ -39,4 +43,5 @@ add_executable(fuzz_seeds ${fuzz_dir}/SeedCorpus.cpp
   ${tests_dir}/support/Pixels.cpp)
 target_include_directories(fuzz_seeds PRIVATE ${tests_dir})
 target_link_libraries(fuzz_seeds PRIVATE lupora_fuzz_support lupora_archive lupora_messages
-  lupora_pictures lupora_cli PkgConfig::LIBZIP PkgConfig::EXIV2 PkgConfig::LIBHEIF JPEG::JPEG)
+  lupora_pictures lupora_cli PkgConfig::LIBZIP PkgConfig::EXIV2 PkgConfig::LIBHEIF JPEG::JPEG
+  ZLIB::ZLIB)

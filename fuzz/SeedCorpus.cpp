@@ -14,6 +14,7 @@
 
 #include "archive/CircleText.h"
 #include "archive/EditableArchive.h"
+#include "archive/PngWork.h"
 #include "archive/Recovery.h"
 #include "archive/Zip.h"
 #include "cli/WorkJson.h"
@@ -28,6 +29,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <cstdio>
 #include <exception>
@@ -346,6 +350,47 @@ void workJsonSeeds(const Corpus& corpus) {
     }
 }
 
+// PNG files that carry a work, as the window saves them with the choice on: one work chunk, the
+// same work in many small chunks (as a writer with smaller chunks would), and the picture alone.
+void pngWorkSeeds(const Corpus& corpus, const QString& work) {
+    const QString target = QStringLiteral("png_work");
+    const platform::ScratchPlace place{work + QStringLiteral("/export"),
+                                       work + QStringLiteral("/export.lup")};
+    document::Document small;
+    small.replaceBackground(testing::positionCoded(6, 4));
+    small.work.callouts.push_back({{1, {1, 1}}, {2, {4, 2}}, {}});
+    small.work.callouts.push_back({{0, {0, 0}}, {1, {5, 3}}, testing::positionCoded(2, 2)});
+    small.work.callouts[0].shape = document::Shape::Rounded;
+    small.work.outline = {7, *platform::colourFromName(QStringLiteral("clMedGray"))};
+    archive::exportForPng(small.work, place);
+    const QByteArray archived = testing::readBytes(archive::embeddedArchivePath(place));
+    QFile::remove(archive::embeddedArchivePath(place));
+    const auto save = [&](const QString& name, qsizetype piece) {
+        pictures::SaveOptions options;
+        options.format = pictures::SaveFormat::Png;
+        if (piece > 0) {
+            options.pngChunks = [&](QIODevice& out) {
+                for (qsizetype at = 0; at < archived.size(); at += piece) {
+                    const QByteArray data = archived.mid(at, piece);
+                    QByteArray chunk(4, '\0');
+                    qToBigEndian(static_cast<quint32>(data.size()), chunk.data());
+                    chunk += QByteArray(archive::kWorkChunkType) + data;
+                    QByteArray crc(4, '\0');
+                    qToBigEndian(static_cast<quint32>(crc32(
+                                     0L, reinterpret_cast<const Bytef*>(chunk.constData() + 4),
+                                     static_cast<uInt>(chunk.size() - 4))),
+                                 crc.data());
+                    out.write(chunk + crc);
+                }
+            };
+        }
+        pictures::writeFinalPicture(small.work, corpus.path(target, name), options);
+    };
+    save(QStringLiteral("carrier.png"), archived.size());
+    save(QStringLiteral("small-chunks.png"), 700);
+    save(QStringLiteral("plain.png"), 0);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
@@ -361,6 +406,7 @@ int main(int argc, char** argv) {
         archiveSeeds(corpus, fuzz::workFolder());
         recoverySeeds(corpus, fuzz::workFolder());
         workJsonSeeds(corpus);
+        pngWorkSeeds(corpus, fuzz::workFolder());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
         return 1;

@@ -12,10 +12,10 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-
 # What some tests use besides: archive tools to make foreign archives, an X server for the
 # tests of the window on a real display, openbox to manage its windows there with xprop (in
 # x11-utils) to see when it does, heif-enc to make HEIC and AVIF pictures, the shells whose
-# completion of lupora-render is tested, and strace to watch the order of the saves' syncs and
-# renames.
+# completion of lupora-render is tested, strace to watch the order of the saves' syncs and
+# renames, and pngcheck to check the PNG files that carry a work.
 TEST_PACKAGES=(zip unzip python3 xvfb xauth openbox x11-utils libheif-examples bash-completion
-    zsh strace)
+    zsh strace pngcheck)
 
 # What the fuzz targets need besides: clang with its sanitizer and libFuzzer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -647,6 +647,42 @@
         <source>changement d&apos;échantillonnage</source>
         <translation>change of sampling</translation>
     </message>
+    <message>
+        <source>Le travail modifiable gardé dans cette image n&apos;a pas pu être lu : l&apos;image est ouverte comme une photo.</source>
+        <translation>The editable work kept in this picture could not be read: the picture is opened as a photo.</translation>
+    </message>
+    <message>
+        <source>Erreur ! Pas d&apos;image à copier !</source>
+        <translation>Error: there is no picture to copy.</translation>
+    </message>
+    <message>
+        <source>Copie de l&apos;image finale...</source>
+        <translation>Copying the final picture...</translation>
+    </message>
+    <message>
+        <source>Collage de l&apos;image...</source>
+        <translation>Pasting the picture...</translation>
+    </message>
+    <message>
+        <source>L&apos;image finale est trop grande pour le presse-papiers : %1 × %2 pixels, au plus %3 millions de pixels. Enregistrez-la plutôt avec « Enregistrer l&apos;image finale ».</source>
+        <translation>The final picture is too large for the clipboard: %1 × %2 pixels, at most %3 million pixels. Save it with &quot;Save the final picture&quot; instead.</translation>
+    </message>
+    <message>
+        <source>Rien à coller : le presse-papiers ne contient ni image, ni photo ou fichier modifiable (.lup) copié depuis le gestionnaire de fichiers.</source>
+        <translation>Nothing to paste: the clipboard holds no picture, and no photo or editable file (.lup) copied in the file manager.</translation>
+    </message>
+    <message>
+        <source>Le presse-papiers contient %1 fichiers : copiez-en un seul pour le coller.</source>
+        <translation>The clipboard holds %1 files: copy only one to paste it.</translation>
+    </message>
+    <message>
+        <source>Coller remplace le travail en cours et ses loupes (Ctrl+Z revient en arrière). Continuer ?</source>
+        <translation>Pasting replaces the current work and its callouts (Ctrl+Z goes back). Go on?</translation>
+    </message>
+    <message>
+        <source>collage d&apos;une image</source>
+        <translation>paste of a picture</translation>
+    </message>
 </context>
 <context>
     <name>OptionsDialog</name>
@@ -705,6 +741,10 @@
     <message>
         <source>Annuler</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Garder le travail modifiable dans les images PNG</source>
+        <translation>Keep the editable work in PNG pictures</translation>
     </message>
 </context>
 <context>
@@ -839,6 +879,25 @@
     <message>
         <source>L&apos;image est trop grande pour le décodeur %1 : %2 × %3 pixels, au-delà de 2 Gio de pixels décodés.</source>
         <translation>The image is too large for the %1 decoder: %2 × %3 pixels, beyond 2 GiB of decoded pixels.</translation>
+    </message>
+</context>
+<context>
+    <name>PngWork</name>
+    <message>
+        <source>Le travail modifiable contenu dans l&apos;image est endommagé (erreur de CRC dans un bloc « loUP »).</source>
+        <translation>The editable work inside the picture is damaged (CRC error in a &quot;loUP&quot; chunk).</translation>
+    </message>
+    <message>
+        <source>Le travail modifiable contenu dans l&apos;image est incomplet : le fichier PNG est tronqué ou endommagé.</source>
+        <translation>The editable work inside the picture is incomplete: the PNG file is cut short or damaged.</translation>
+    </message>
+    <message>
+        <source>Le travail modifiable contenu dans l&apos;image dépasse %1 octets (place disponible).</source>
+        <translation>The editable work inside the picture is larger than %1 bytes (the space available).</translation>
+    </message>
+    <message>
+        <source>L&apos;image « %1 » ne contient pas de travail modifiable.</source>
+        <translation>The picture &quot;%1&quot; holds no editable work.</translation>
     </message>
 </context>
 <context>

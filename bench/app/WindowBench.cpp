@@ -3,6 +3,7 @@
 // or redo of each kind of step (a moved circle, an opened photo, an import, a deletion) cost
 // next to that repaint.
 
+#include "app/ClipboardCommands.h"
 #include "app/FileCommands.h"
 #include "app/History.h"
 #include "app/LongWork.h"
@@ -18,8 +19,10 @@
 #include "support/Scene.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -349,30 +352,67 @@ void BM_OpenToPaint(benchmark::State& state) {
 
 // "Enregistrer l'image finale" of the photo with 20 pairs as a user waits for it, from the
 // command to the file written.
-void BM_WindowSave(benchmark::State& state) {
+// The bench photo opened with the scene's 20 pairs over it, as the window's work.
+bool photoWithPairs(benchmark::State& state, lupora::document::Document& doc) {
     const QString photo = benchPhoto(state);
     if (photo.isEmpty()) {
-        return;
+        return false;
     }
-    const QTemporaryDir out;
-    lupora::document::Document doc;
     lupora::pictures::openPicture(doc, photo);
     doc.work.callouts =
         lupora::bench::photoScene(doc.work.background.width(), doc.work.background.height())
             .work.callouts;
-    GivenFile saving(out.filePath(QStringLiteral("finale.jpg")));
+    return true;
+}
+
+// "Enregistrer l'image finale" of the photo with its pairs, under `name`.
+void windowSave(benchmark::State& state, const char* name) {
+    lupora::document::Document doc;
+    if (!photoWithPairs(state, doc)) {
+        return;
+    }
+    const QTemporaryDir out;
+    GivenFile saving(out.filePath(QString::fromLatin1(name)));
     lupora::app::MainWindow form(doc, saving);
     show(form);
     for (auto _ : state) {
         form.ui.saveButton->click();
     }
-    if (!QFileInfo(out.filePath(QStringLiteral("finale.jpg"))).isFile()) {
+    if (!QFileInfo(out.filePath(QString::fromLatin1(name))).isFile()) {
         state.SkipWithError("nothing was saved");
+    }
+}
+
+void BM_WindowSave(benchmark::State& state) {
+    windowSave(state, "finale.jpg");
+}
+
+void BM_WindowSavePng(benchmark::State& state) {
+    windowSave(state, "finale.png");
+}
+
+// Ctrl+C of the same work: the final picture composed, encoded as PNG and put on the clipboard
+// with the picture itself, against the save of the same PNG.
+void BM_WindowCopy(benchmark::State& state) {
+    lupora::document::Document doc;
+    if (!photoWithPairs(state, doc)) {
+        return;
+    }
+    NoDialogs dialogs;
+    lupora::app::MainWindow form(doc, dialogs);
+    show(form);
+    for (auto _ : state) {
+        form.clipboard().copyFinalPicture();
+    }
+    if (!QGuiApplication::clipboard()->mimeData()->hasImage()) {
+        state.SkipWithError("nothing was copied");
     }
 }
 
 BENCHMARK(BM_OpenToPaint)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
 BENCHMARK(BM_WindowSave)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
+BENCHMARK(BM_WindowSavePng)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
+BENCHMARK(BM_WindowCopy)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
 BENCHMARK(BM_PlainCopyZoom100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainScaleZoom35)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowRepaintZoom100)->Unit(benchmark::kMillisecond);

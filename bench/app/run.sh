@@ -6,7 +6,8 @@
 # repaint) next to the plain repaint (target 2x). Then, on a 24-megapixel photo, "Ouvrir une image" from the command to the
 # picture painted in the view next to djpeg of the photo (target 1.3x), and the window's save
 # of it with 20 pairs next to cjpeg of its PPM (target 1x), each timed inside our process
-# against the tools as whole processes.
+# against the tools as whole processes; and Ctrl+C of that work next to its PNG save (target
+# 0.5x).
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/common.sh"
 ensure_packages libjpeg-turbo-progs
@@ -68,4 +69,9 @@ for name, ours, yard, yardname, target in (("open to paint", med["OpenToPaint"],
     ratio = ours / yard
     print(f"  {name:<13} {ours:7.1f} ms, {yardname} {yard:7.1f} ms: {ratio:4.2f}x"
           f" (target {target}x: {'met' if ratio <= target else 'MISSED'})")
+# Ctrl+C composes as the save does and encodes a PNG at zlib's fastest level, kept for the
+# clipboard instead of written.
+copy, save_png = med["WindowCopy"], med["WindowSavePng"]
+print(f"  Ctrl+C {copy:7.1f} ms, the window's PNG save of the same work {save_png:7.1f} ms:"
+      f" {copy / save_png:4.2f}x (target 0.5x: {'met' if copy / save_png <= 0.5 else 'MISSED'})")
 PY

@@ -8,6 +8,7 @@
 #include "app/SpinEdit.h"
 #include "app/WindowDialogs.h"
 #include "archive/EditableArchive.h"
+#include "archive/PngWork.h"
 #include "messages/Messages.h"
 #include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -117,19 +119,79 @@ void FileCommands::openPicture() {
     openPictureFile(openPictureDialog.fileName);
 }
 
+void FileCommands::openPastedPicture(const std::function<void(QIODevice&)>& write) {
+    const QString path =
+        QFileInfo(scratch().firstCopy).dir().filePath(QStringLiteral("presse-papiers"));
+    const auto removed = qScopeGuard([&] { QFile::remove(path); });
+    readBackground(messages::pastingPicture(), messages::pastePictureStep(),
+                   [&](document::Document& opened) {
+                       pictures::writeFileAtomically(path, write);
+                       pictures::openPicture(opened, path);
+                   });
+}
+
+// A PNG that carries a work opens as that work, its callouts editable again: that is what it was
+// saved for. Its picture is opened as a photo only when the work cannot be read, and the user
+// is told why.
 void FileCommands::openPictureFile(const QString& path) {
-    // Read into a document of its own, away from the window's thread; the work changes only
-    // once the picture is whole.
+    if (archive::carriesWork(path) && openWorkInPicture(path)) {
+        return;
+    }
+    readBackground(messages::openingPicture(), messages::openPictureStep(),
+                   [&](document::Document& opened) { pictures::openPicture(opened, path); });
+    proposeSaveName(path);
+}
+
+// Read into a document of its own, away from the window's thread; the work changes only once
+// the picture is whole, as one step.
+void FileCommands::readBackground(const QString& label, const QString& step,
+                                  const std::function<void(document::Document&)>& read) {
     document::Document opened;
-    if (const std::exception_ptr failure = runLong(messages::openingPicture(), false,
-                                                   [&] { pictures::openPicture(opened, path); })) {
+    if (const std::exception_ptr failure = runLong(label, false, [&] { read(opened); })) {
         std::rethrow_exception(failure);
     }
-    history_.change(messages::openPictureStep(), [&] {
+    history_.change(step, [&] {
         doc_.replaceBackground(std::move(opened.work.background), std::move(opened.work.metadata));
     });
-    proposeSaveName(path);
     workReplaced_();
+}
+
+// The work of a PNG read as an import reads an archive, one step; it is the work last saved,
+// and saving again proposes the same picture. False when the picture is to be opened instead.
+bool FileCommands::openWorkInPicture(const QString& path) {
+    const Greyed exchanging{ui_.exportButton, ui_.importButton};
+    std::optional<archive::ImportResult> result = readWork(
+        [&](const platform::ScratchPlace& place) { return archive::importFromPng(path, place); });
+    if (!result) {
+        return true;
+    }
+    if (const auto failure = adoptImported(*result, messages::importStep())) {
+        dialogs_.showMessage(messages::workInPictureUnread(*failure));
+        return false;
+    }
+    history_.markSaved();
+    savePictureDialog.fileName = QFileInfo(path).absoluteFilePath();
+    return true;
+}
+
+// An import read away from the window's thread, in the scratch place; nothing when it was
+// cancelled. A cancel that comes once everything is read still counts: the work is not yet
+// touched.
+std::optional<archive::ImportResult> FileCommands::readWork(
+    const std::function<archive::ImportResult(const platform::ScratchPlace&)>& read) {
+    const platform::ScratchPlace place = scratch();
+    archive::ImportResult result;
+    const std::exception_ptr stopped = runLong(messages::importingArchive(), true, [&] {
+        result = read(place);
+        platform::throwIfCancelled();
+    });
+    if (platform::isCancelled(stopped) || platform::isCancelled(result.failure)) {
+        return std::nullopt;
+    }
+    if (stopped) {
+        std::rethrow_exception(stopped);
+    }
+    return result;
 }
 
 // The final picture is proposed under the photo's own name with "-loupes" added, in the type
@@ -180,12 +242,34 @@ void FileCommands::saveFinalPicture() {
     // The work as it stands: the saving thread does not read the window's document.
     const document::Work work = doc_.work;
     const QString path = savePictureDialog.fileName;
+    // A PNG may carry the work: its archive is made in the scratch place first, then copied
+    // into the picture's chunks. Such a picture holds the work as an export does.
+    const bool carried =
+        options_.embedWork && pictures::saveFormatFor(options, path) == pictures::SaveFormat::Png;
+    std::optional<platform::ScratchPlace> place;
+    if (carried) {
+        place = scratch();
+        options.pngChunks = [&](QIODevice& out) {
+            archive::writeWorkChunks(archive::embeddedArchivePath(*place), out);
+        };
+    }
     const std::exception_ptr failure = runLong(messages::savingPicture(), false, [&] {
+        const auto removeCarried = qScopeGuard([&] {
+            if (place) {
+                QFile::remove(archive::embeddedArchivePath(*place));
+            }
+        });
+        if (place) {
+            archive::exportForPng(work, *place);
+        }
         pictures::writeFinalPicture(work, path, options);
     });
     workReplaced_();
     if (failure) {
         std::rethrow_exception(failure);
+    }
+    if (carried && doc_.work == work) {
+        history_.markSaved();
     }
     dialogs_.showMessage(messages::saved());
 }
@@ -243,21 +327,13 @@ void FileCommands::importWork() {
 void FileCommands::importArchive(const QString& path) {
     // A file handed over imports as the command does.
     const Greyed exchanging{ui_.exportButton, ui_.importButton};
-    const platform::ScratchPlace place = scratch();
-    archive::ImportResult result;
-    // A cancel that comes once everything is read still counts: the work is not yet touched.
-    const std::exception_ptr stopped = runLong(messages::importingArchive(), true, [&] {
-        result = archive::importEditable(path, place);
-        platform::throwIfCancelled();
-    });
+    std::optional<archive::ImportResult> result = readWork(
+        [&](const platform::ScratchPlace& place) { return archive::importWorkFile(path, place); });
     // Cancelled: the work stays as it was, and nothing is said.
-    if (platform::isCancelled(stopped) || platform::isCancelled(result.failure)) {
+    if (!result) {
         return;
     }
-    if (stopped) {
-        std::rethrow_exception(stopped);
-    }
-    const auto failure = adoptImported(result, messages::importStep());
+    const auto failure = adoptImported(*result, messages::importStep());
     if (!failure) {
         history_.markSaved();
     }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class QIODevice;
 class QWidget;
 
 namespace lupora::archive {
@@ -45,6 +46,16 @@ class FileCommands {
     // A file handed to the program (its command line, a drop on the window): a ".lup" is
     // imported, anything else opened as a picture, with the same messages as the commands.
     void openGiven(const QString& path);
+    // A picture pasted from the clipboard: `write` puts its file's bytes beside the scratch
+    // folder, away from the window's thread, and the picture reader takes them from there as
+    // from a photo opened. A new background as "Ouvrir une image" makes one, one step named
+    // for the paste; the file is removed whatever happens.
+    void openPastedPicture(const std::function<void(QIODevice&)>& write);
+
+    // File work away from the window's thread with its progress box, the commands that could
+    // change the work disabled meanwhile; what it ended with, null when it succeeded.
+    std::exception_ptr runLong(const QString& label, bool cancellable,
+                               const std::function<void()>& work);
 
     // Tells the bad pair lines of an import or a recovery copy, then puts its work in place as
     // one step named `what`; the text of what failed, if anything did, the work then left as
@@ -70,10 +81,13 @@ class FileCommands {
     QString scratchFolderBase;
 
   private:
-    std::exception_ptr runLong(const QString& label, bool cancellable,
-                               const std::function<void()>& work);
     bool chooseFile(platform::FileDialog& dialog, bool save, const QString& kind);
     void openPictureFile(const QString& path);
+    void readBackground(const QString& label, const QString& step,
+                        const std::function<void(document::Document&)>& read);
+    bool openWorkInPicture(const QString& path);
+    std::optional<archive::ImportResult> readWork(
+        const std::function<archive::ImportResult(const platform::ScratchPlace&)>& read);
     void proposeSaveName(const QString& photoPath);
     void importArchive(const QString& path);
     platform::ScratchPlace scratch();

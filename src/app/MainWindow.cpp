@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/CalloutInspector.h"
+#include "app/ClipboardCommands.h"
 #include "app/ColourList.h"
 #include "app/FileCommands.h"
 #include "app/HandlerGuard.h"
@@ -100,6 +101,7 @@ MainWindow::MainWindow(document::Document& doc, WindowDialogs& dialogs, QWidget*
         std::make_unique<ViewPainter>(doc_, ui, dialogs_, *zoom_, *input_, pictureOptions_, this);
     commands_ = std::make_unique<FileCommands>(doc_, dialogs_, ui, *history_, pictureOptions_, this,
                                                [this] { showWork(); });
+    clipboard_ = std::make_unique<ClipboardCommands>(doc_, dialogs_, *commands_, pictureOptions_);
     recovery_ = std::make_unique<WindowRecovery>(doc_, dialogs_, *commands_, this);
     connectCommands();
     connectSettings();
@@ -171,7 +173,11 @@ void MainWindow::connectCommands() {
         {QKeySequence(Qt::Key_Backspace), [this] { entryStepBack(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undo(); }},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { redo(); }},
-        {QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redo(); }}};
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redo(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_C), [this] { clipboard_->copyFinalPicture(); }},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+         [this] { clipboard_->copyFinalPictureWithSvg(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_V), [this] { clipboard_->paste(); }}};
     for (const auto& [sequence, action] : shortcuts) {
         connect(new QShortcut(sequence, this), &QShortcut::activated, this, command(action));
     }

@@ -22,6 +22,7 @@ class QResizeEvent;
 
 namespace lupora::app {
 
+class ClipboardCommands;
 class FileCommands;
 class History;
 class ViewInput;
@@ -75,6 +76,7 @@ class MainWindow final : public QWidget {
     History& history() { return *history_; }
     FileCommands& commands() { return *commands_; }
     const FileCommands& commands() const { return *commands_; }
+    ClipboardCommands& clipboard() { return *clipboard_; }
     ViewInput& input() { return *input_; }
     ViewZoom& zoom() { return *zoom_; }
 
@@ -109,6 +111,7 @@ class MainWindow final : public QWidget {
     std::unique_ptr<ViewInput> input_;
     std::unique_ptr<ViewPainter> painter_;
     std::unique_ptr<FileCommands> commands_;
+    std::unique_ptr<ClipboardCommands> clipboard_;
     // Declared last, so that it goes first: its writer thread stops before the rest of the
     // window.
     std::unique_ptr<WindowRecovery> recovery_;

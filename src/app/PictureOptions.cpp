@@ -20,6 +20,10 @@ const QString kConnector = QStringLiteral("image/raccord");
 const QString kPenFollowsZoom = QStringLiteral("image/epaisseur-au-zoom");
 const QString kQuality = QStringLiteral("image/qualite");
 const QString kMetadata = QStringLiteral("image/metadonnees");
+const QString kEmbedWork = QStringLiteral("image/travail-dans-png");
+
+const char* const kEmbedWorkText =
+    QT_TRANSLATE_NOOP("OptionsDialog", "Garder le travail modifiable dans les images PNG");
 
 // A stored integer within [low, high], or the default for anything else.
 int storedInt(QSettings& settings, const QString& key, int low, int high, int fallback) {
@@ -39,6 +43,7 @@ PictureOptions PictureOptions::load(QSettings& settings) {
     options.quality = storedInt(settings, kQuality, 1, 100, pictures::kDefaultQuality);
     options.metadata =
         static_cast<pictures::MetadataChoice>(storedInt(settings, kMetadata, 0, 2, 0));
+    options.embedWork = storedInt(settings, kEmbedWork, 0, 1, 0) == 1;
     return options;
 }
 
@@ -48,6 +53,7 @@ void PictureOptions::save(QSettings& settings) const {
     settings.setValue(kPenFollowsZoom, penFollowsZoom ? 1 : 0);
     settings.setValue(kQuality, quality);
     settings.setValue(kMetadata, static_cast<int>(metadata));
+    settings.setValue(kEmbedWork, embedWork ? 1 : 0);
 }
 
 OptionsDialog::OptionsDialog(const PictureOptions& options, QWidget* parent, Language language)
@@ -71,6 +77,9 @@ OptionsDialog::OptionsDialog(const PictureOptions& options, QWidget* parent, Lan
          QCoreApplication::translate("OptionsDialog", "Retirer la position GPS"),
          QCoreApplication::translate("OptionsDialog", "Retirer les métadonnées")});
     metadataBox->setCurrentIndex(static_cast<int>(options.metadata));
+    embedWorkBox =
+        new QCheckBox(QCoreApplication::translate("OptionsDialog", kEmbedWorkText), this);
+    embedWorkBox->setChecked(options.embedWork);
     // Each language by its own name, in either language.
     languageBox = new QComboBox(this);
     languageBox->addItems({QStringLiteral("Français"), QStringLiteral("English")});
@@ -89,6 +98,7 @@ OptionsDialog::OptionsDialog(const PictureOptions& options, QWidget* parent, Lan
     form_->addRow(QCoreApplication::translate("OptionsDialog", "Qualité JPEG et WebP :"),
                   qualityField);
     form_->addRow(QCoreApplication::translate("OptionsDialog", "Métadonnées :"), metadataBox);
+    form_->addRow(embedWorkBox);
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons_->button(QDialogButtonBox::Ok)
         ->setText(QCoreApplication::translate("OptionsDialog", "OK"));
@@ -105,6 +115,7 @@ OptionsDialog::OptionsDialog(const PictureOptions& options, QWidget* parent, Lan
                                                       {penFollowsZoomBox, "PenFollowsZoomBox"},
                                                       {qualityField, "QualityEdit"},
                                                       {metadataBox, "MetadataBox"},
+                                                      {embedWorkBox, "EmbedWorkBox"},
                                                       {languageGroup, "LanguageGroup"},
                                                       {languageBox, "LanguageBox"}};
     for (const auto& [control, name] : names) {
@@ -128,6 +139,7 @@ void OptionsDialog::retranslate() {
         1, QCoreApplication::translate("OptionsDialog", "Retirer la position GPS"));
     metadataBox->setItemText(
         2, QCoreApplication::translate("OptionsDialog", "Retirer les métadonnées"));
+    embedWorkBox->setText(QCoreApplication::translate("OptionsDialog", kEmbedWorkText));
     languageGroup->setTitle(QCoreApplication::translate("OptionsDialog", "Langue"));
     languageBox->setAccessibleName(QCoreApplication::translate("OptionsDialog", "Langue"));
     const std::pair<QWidget*, const char*> rows[] = {
@@ -163,6 +175,7 @@ PictureOptions OptionsDialog::chosen() const {
     options.penFollowsZoom = penFollowsZoomBox->isChecked();
     options.quality = qualityField->value();
     options.metadata = static_cast<pictures::MetadataChoice>(metadataBox->currentIndex());
+    options.embedWork = embedWorkBox->isChecked();
     return options;
 }
 

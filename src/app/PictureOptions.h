@@ -23,6 +23,9 @@ struct PictureOptions {
     bool penFollowsZoom = false;              // "Épaisseur à l'échelle du zoom", the view only
     int quality = pictures::kDefaultQuality;  // JPEG and lossy WebP
     pictures::MetadataChoice metadata = pictures::MetadataChoice::Keep;
+    // "Garder le travail modifiable dans les images PNG": a PNG saved carries the work's
+    // archive, and opens again with its callouts editable.
+    bool embedWork = false;
 
     // Settings that are missing or out of range read as the defaults.
     static PictureOptions load(QSettings& settings);
@@ -46,6 +49,7 @@ class OptionsDialog final : public QDialog {
     QCheckBox* penFollowsZoomBox;
     QSpinBox* qualityField;
     QComboBox* metadataBox;
+    QCheckBox* embedWorkBox;
     QGroupBox* languageGroup;
     QComboBox* languageBox;  // "Français", "English"
 

@@ -34,6 +34,7 @@ const QString kPairsJson = QStringLiteral("--pairs-json");
 const QString kDescribe = QStringLiteral("--describe");
 const QString kQuiet = QStringLiteral("--quiet");
 const QString kVerbose = QStringLiteral("--verbose");
+const QString kEmbedWork = QStringLiteral("--embed-work");
 const QString kHelp = QStringLiteral("--help");
 const QString kVersion = QStringLiteral("--version");
 
@@ -45,7 +46,8 @@ bool takesValue(const QString& name) {
 }
 
 bool isSwitch(const QString& name) {
-    static const QStringList names{kSmooth, kStripMetadata, kStripGps, kDescribe, kQuiet, kVerbose};
+    static const QStringList names{kSmooth, kStripMetadata, kStripGps, kDescribe,
+                                   kQuiet,  kVerbose,       kEmbedWork};
     return names.contains(name);
 }
 
@@ -366,6 +368,14 @@ RenderRequest requestFrom(const Given& given) {
         options.metadata = pictures::MetadataChoice::StripGps;
     }
     checkStandardStreams(request);
+    request.embedWork = given.switches.contains(kEmbedWork);
+    if (request.embedWork &&
+        (request.save.isEmpty() || options.format != pictures::SaveFormat::Png)) {
+        refuse(
+            QString::fromUtf8("L'option --embed-work demande une image finale PNG (--save "
+                              "FICHIER.png, ou --format png) : le travail modifiable n'est "
+                              "gardé que dans une image PNG."));
+    }
     if (!request.save.isEmpty() && !request.exportTo.isEmpty() && !isStandardStream(request.save) &&
         sameFile(request.save, request.exportTo)) {
         refuse(QString::fromUtf8("Les options --save et --export désignent le même fichier : "
@@ -399,7 +409,8 @@ QString helpText() {
         "Fait sans fenêtre ce que fait Lupora, avec les mêmes pixels.\n"
         "\n"
         "Entrée, une seule (« - » : l'entrée standard) :\n"
-        "  --archive FICHIER       importe un fichier modifiable (.lup)\n"
+        "  --archive FICHIER       importe un fichier modifiable (.lup), ou le travail\n"
+        "                          modifiable gardé dans une image PNG (--embed-work)\n"
         "  --photo FICHIER         ouvre une image, redressée selon son orientation EXIF\n"
         "Paires, après celles de l'archive :\n"
         "  --pairs-json FICHIER    ajoute les paires d'un JSON de --describe, avec son trait ;\n"
@@ -438,6 +449,9 @@ QString helpText() {
         "                          photo ouverte (EXIF, XMP, profil ICC), orientation 1, sans\n"
         "                          vignette (le BMP n'en porte aucune)\n"
         "  --strip-gps             garde les métadonnées sauf la position GPS\n"
+        "  --embed-work            garde le travail modifiable dans l'image PNG de --save :\n"
+        "                          les autres programmes montrent l'image finale, Lupora et\n"
+        "                          --archive rendent les loupes modifiables\n"
         "  --export FICHIER        le fichier modifiable de cet état\n"
         "  --describe              le travail en JSON sur la sortie standard : taille de la\n"
         "                          photo, paires, tailles de leurs images, trait\n"

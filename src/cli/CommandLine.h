@@ -61,6 +61,8 @@ struct RenderRequest {
     QString save;
     // How the picture is saved; its format is always set, from --format or the name of --save.
     pictures::SaveOptions saveOptions;
+    // The work carried inside the saved PNG (--embed-work), which --archive reads back.
+    bool embedWork = false;
     QString exportTo;
     // The work, as it is once everything above is applied, in JSON on standard output.
     bool describe = false;

@@ -1,6 +1,7 @@
 #include "cli/Render.h"
 
 #include "archive/EditableArchive.h"
+#include "archive/PngWork.h"
 #include "cli/StagedOutput.h"
 #include "cli/StandardStreams.h"
 #include "cli/WorkJson.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
@@ -154,7 +156,7 @@ document::Work load(const RenderRequest& request, const Inputs& inputs, const Sc
     }
     archive::ImportResult imported = inputs.reading(
         request.archive, "--archive",
-        [&](const QString& path) { return archive::importEditable(path, scratch.place()); });
+        [&](const QString& path) { return archive::importWorkFile(path, scratch.place()); });
     for (const QString& text : messages::pairLineMessages(imported.faults)) {
         warn(report, text);
     }
@@ -293,11 +295,25 @@ void givePictures(const RenderRequest& request, const Inputs& inputs, document::
 }
 
 // The staged file's name says nothing of the format: the request's options always name it.
-void savePicture(const RenderRequest& request, const document::Work& work, const QString& path) {
+// With --embed-work, the work's archive is made first and carried by the PNG's own chunks.
+void savePicture(const RenderRequest& request, const document::Work& work, const QString& path,
+                 const Scratch& scratch) {
     if (!work.hasPicture()) {
         throw platform::Failure(messages::nothingToSave());
     }
-    pictures::writeFinalPicture(work, path, request.saveOptions);
+    if (!request.embedWork) {
+        pictures::writeFinalPicture(work, path, request.saveOptions);
+        return;
+    }
+    const platform::ScratchPlace place = scratch.place();
+    const QString carried = archive::embeddedArchivePath(place);
+    const auto removeCarried = qScopeGuard([&] { QFile::remove(carried); });
+    pictures::SaveOptions options = request.saveOptions;
+    options.pngChunks = [&](QIODevice& out) { archive::writeWorkChunks(carried, out); };
+    if (const auto failure = messages::failureOf([&] { archive::exportForPng(work, place); })) {
+        throw platform::Failure(messages::exportFailed(*failure));
+    }
+    pictures::writeFinalPicture(work, path, options);
 }
 
 // The window's export, with the name given: the failure is told as the window tells it.
@@ -377,7 +393,7 @@ void render(const RenderRequest& request, const Report& report) {
     std::unique_ptr<Output> picture, editable;
     if (!request.save.isEmpty()) {
         picture = std::make_unique<Output>(request.save, scratch, QStringLiteral("image"));
-        savePicture(request, work, picture->path());
+        savePicture(request, work, picture->path(), scratch);
     }
     if (!request.exportTo.isEmpty()) {
         editable = std::make_unique<Output>(request.exportTo, scratch, QStringLiteral("copie.lup"));

@@ -255,4 +255,59 @@ QString stopping() {
     return QCoreApplication::translate("Messages", "Arrêt en cours...");
 }
 
+QString workInPictureUnread(const QString& reason) {
+    return headed(QCoreApplication::translate(
+                      "Messages",
+                      "Le travail modifiable gardé dans cette image n'a pas pu être lu : l'image "
+                      "est ouverte comme une photo."),
+                  reason);
+}
+
+QString nothingToCopy() {
+    return QCoreApplication::translate("Messages", "Erreur ! Pas d'image à copier !");
+}
+
+QString copyingPicture() {
+    return QCoreApplication::translate("Messages", "Copie de l'image finale...");
+}
+
+QString pastingPicture() {
+    return QCoreApplication::translate("Messages", "Collage de l'image...");
+}
+
+QString tooLargeToCopy(qint64 width, qint64 height, qint64 limit) {
+    return QCoreApplication::translate(
+               "Messages",
+               "L'image finale est trop grande pour le presse-papiers : %1 × %2 pixels, au plus "
+               "%3 millions de pixels. Enregistrez-la plutôt avec « Enregistrer l'image finale ».")
+        .arg(width)
+        .arg(height)
+        .arg(limit / 1'000'000);
+}
+
+QString nothingToPaste() {
+    return QCoreApplication::translate(
+        "Messages",
+        "Rien à coller : le presse-papiers ne contient ni image, ni photo ou fichier modifiable "
+        "(.lup) copié depuis le gestionnaire de fichiers.");
+}
+
+QString severalFilesToPaste(qsizetype count) {
+    return QCoreApplication::translate(
+               "Messages",
+               "Le presse-papiers contient %1 fichiers : copiez-en un seul pour le coller.")
+        .arg(count);
+}
+
+QString pasteOverCalloutsQuestion() {
+    return QCoreApplication::translate(
+        "Messages",
+        "Coller remplace le travail en cours et ses loupes (Ctrl+Z revient en arrière). "
+        "Continuer ?");
+}
+
+QString pastePictureStep() {
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "collage d'une image"));
+}
+
 }  // namespace lupora::messages

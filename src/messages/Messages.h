@@ -99,4 +99,19 @@ QString exportingArchive();
 QString importingArchive();
 QString stopping();
 
+// A PNG whose work could not be read: told, and the picture opened as a photo instead.
+QString workInPictureUnread(const QString& reason);
+
+// The clipboard: copying the final picture, pasting a picture or a file.
+QString nothingToCopy();
+QString copyingPicture();
+QString pastingPicture();
+// The final picture beyond what the clipboard is given (`limit` pixels).
+QString tooLargeToCopy(qint64 width, qint64 height, qint64 limit);
+QString nothingToPaste();
+QString severalFilesToPaste(qsizetype count);
+// Before a paste takes the place of a work with callouts.
+QString pasteOverCalloutsQuestion();
+QString pastePictureStep();
+
 }  // namespace lupora::messages

@@ -51,7 +51,8 @@ QImage composeFinalPicture(const document::Work& work, const render::RenderOptio
 }
 
 void encodePicture(const QImage& picture, SaveFormat format, int quality,
-                   const MetadataBlocks& metadata, QIODevice& out) {
+                   const MetadataBlocks& metadata, QIODevice& out,
+                   const std::function<void(QIODevice&)>& pngChunks) {
     const auto refused = [](const char* name) {
         return PictureError(
             QCoreApplication::translate("Pictures", "Impossible d'écrire l'image au format %1.")
@@ -102,13 +103,27 @@ void encodePicture(const QImage& picture, SaveFormat format, int quality,
     }
     buffer.close();
     embedMetadata(bytes, metadata, picture.size());
-    if (out.write(bytes) != bytes.size()) {
-        throw PictureError(
-            QCoreApplication::translate("Pictures",
-                                        "Erreur d'écriture du fichier %1 : disque plein ou "
-                                        "support inaccessible ?")
-                .arg(QLatin1String(name)));
+    const auto writeOut = [&](const QByteArray& part) {
+        if (out.write(part) != part.size()) {
+            throw PictureError(
+                QCoreApplication::translate("Pictures",
+                                            "Erreur d'écriture du fichier %1 : disque plein ou "
+                                            "support inaccessible ?")
+                    .arg(QLatin1String(name)));
+        }
+    };
+    // Every PNG ends with the same 12 bytes: the empty end chunk.
+    constexpr qsizetype kPngEndChunk = 12;
+    if (format != SaveFormat::Png || !pngChunks) {
+        writeOut(bytes);
+        return;
     }
+    if (!bytes.endsWith(QByteArrayLiteral("\0\0\0\0IEND\xAE\x42\x60\x82"))) {
+        throw refused(name);
+    }
+    writeOut(bytes.left(bytes.size() - kPngEndChunk));
+    pngChunks(out);
+    writeOut(bytes.right(kPngEndChunk));
 }
 
 void writeFinalPicture(const document::Work& work, const QString& path,
@@ -134,7 +149,7 @@ void writeFinalPicture(const document::Work& work, const QString& path,
     }
     const QImage picture = composeFinalPicture(work, options.render);
     writeFileAtomically(path, [&](QIODevice& file) {
-        encodePicture(picture, format, options.quality, metadata, file);
+        encodePicture(picture, format, options.quality, metadata, file, options.pngChunks);
     });
 }
 

@@ -34,9 +34,10 @@ void writeFinalPicture(const document::Work& work, const QString& path,
                        const SaveOptions& options = {});
 
 // A picture encoded as `format` (any but JPEG) to `out`, carrying `metadata` where the format
-// can. `quality` is lossy WebP's.
+// can. `quality` is lossy WebP's. A PNG gets what `pngChunks` writes just before its end chunk.
 void encodePicture(const QImage& picture, SaveFormat format, int quality,
-                   const MetadataBlocks& metadata, QIODevice& out);
+                   const MetadataBlocks& metadata, QIODevice& out,
+                   const std::function<void(QIODevice&)>& pngChunks = {});
 
 // Writes a file in place of any file at `path`, completely or not at all: `write` fills a
 // temporary file in the same folder, which replaces the target only once it is complete and on

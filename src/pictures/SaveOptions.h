@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QIODevice;
 
 namespace lupora::pictures {
 
@@ -34,6 +37,9 @@ struct SaveOptions {
     int quality = kDefaultQuality;
     render::RenderOptions render;
     MetadataChoice metadata = MetadataChoice::Keep;
+    // PNG only: writes chunks of the caller's own after the picture's data, before its end
+    // chunk (the editable work, see archive/PngWork.h). Empty: none.
+    std::function<void(QIODevice&)> pngChunks;
 };
 
 // The format a file name asks for by its extension, whatever its case: .jpg .jpeg .jpe, .png,

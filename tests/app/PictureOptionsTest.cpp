@@ -57,7 +57,9 @@ TEST(PictureOptionsInTheWindow, DefaultsAreTheDesignsAndChoicesAreRememberedOrCa
         EXPECT_FALSE(options.penFollowsZoom);
         EXPECT_EQ(options.quality, 90);
         EXPECT_EQ(options.metadata, pictures::MetadataChoice::Keep);
+        EXPECT_FALSE(options.embedWork);
         answerOptions(shown, [](app::OptionsDialog& dialog) {
+            dialog.embedWorkBox->setChecked(true);
             dialog.smoothBox->setChecked(true);
             dialog.connectorBox->setCurrentIndex(1);
             dialog.qualityField->setValue(75);
@@ -77,6 +79,7 @@ TEST(PictureOptionsInTheWindow, DefaultsAreTheDesignsAndChoicesAreRememberedOrCa
     EXPECT_EQ(options.render.connector, render::Connector::Tangents);
     EXPECT_EQ(options.quality, 75);
     EXPECT_EQ(options.metadata, pictures::MetadataChoice::StripGps);
+    EXPECT_TRUE(options.embedWork);
 }
 
 TEST(PictureOptionsInTheWindow, SettingsWrittenByAnotherHandReadAsTheDefaults) {
@@ -85,11 +88,13 @@ TEST(PictureOptionsInTheWindow, SettingsWrittenByAnotherHandReadAsTheDefaults) {
     stored.setValue("image/raccord", 7);
     stored.setValue("image/qualite", 0);
     stored.setValue("image/metadonnees", -1);
+    stored.setValue("image/travail-dans-png", "oui");
     const app::PictureOptions options = app::PictureOptions::load(stored);
     EXPECT_FALSE(options.render.smooth);
     EXPECT_EQ(options.render.connector, render::Connector::Line);
     EXPECT_EQ(options.quality, 90);
     EXPECT_EQ(options.metadata, pictures::MetadataChoice::Keep);
+    EXPECT_FALSE(options.embedWork);
 }
 
 TEST(PictureOptionsInTheWindow, TheViewDrawsWithTheChoices) {

@@ -3,7 +3,9 @@
 #include "archive/CalloutStyles.h"
 #include "archive/CircleText.h"
 #include "archive/EditableArchive.h"
+#include "archive/PngWork.h"
 #include "archive/TextFile.h"
+#include "messages/Messages.h"
 #include "pictures/ExifJpegRotate.h"
 #include "pictures/PictureError.h"
 #include "platform/Bmp.h"
@@ -109,6 +111,20 @@ void openPicture(const QString& file) {
     }
 }
 
+// A PNG that may carry a work, read as the window's open and import and --archive read it.
+void importPngWork(const QString& file) {
+    QTemporaryDir temp;
+    ImportResult result = importWorkFile(file, platform::scratchPlace(temp.path()));
+    if (result.failure) {
+        EXPECT_FALSE(messages::errorText(result.failure).trimmed().isEmpty());
+    } else {
+        EXPECT_TRUE(carriesWork(file) || !isPngFile(file));
+    }
+    const QStringList beside = QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(beside.isEmpty() || beside == QStringList{QStringLiteral("export")})
+        << beside.join(' ').toStdString();
+}
+
 // The road of each fuzz target's inputs, by the target's name.
 const std::map<QString, std::function<void(const QString&)>>& roads() {
     static const std::map<QString, std::function<void(const QString&)>> roads{
@@ -117,7 +133,8 @@ const std::map<QString, std::function<void(const QString&)>>& roads() {
         {QStringLiteral("params"), readParams},
         {QStringLiteral("callout_styles"), readCalloutStyles},
         {QStringLiteral("bmp"), readBmp},
-        {QStringLiteral("picture"), openPicture}};
+        {QStringLiteral("picture"), openPicture},
+        {QStringLiteral("png_work"), importPngWork}};
     return roads;
 }
 

@@ -46,6 +46,11 @@ void makeInputs(const RenderFolder& folder) {
     writeZip(folder.path("hostile.lup"), hostile);
     QDir().mkpath(folder.path("folder.json"));
     QDir().mkpath(folder.path("folder.lup"));
+    // A PNG of its own, and the same with a work chunk whose CRC is wrong.
+    ASSERT_TRUE(positionCoded(30, 20).save(folder.path("plain.png"), "PNG"));
+    QByteArray damaged = fileBytes(folder.path("plain.png"));
+    damaged.insert(damaged.size() - 12, QByteArray("\0\0\0\5loUPhello\0\0\0\0", 17));
+    writeFileBytes(folder.path("damaged.png"), damaged);
 }
 
 struct RefusalRow {
@@ -186,6 +191,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--photo", "photo.jpg", "--smooth=yes", "--save", "o.jpg"},
                    2,
                    "L'option --smooth ne prend pas de valeur : « --smooth=yes »."},
+        RefusalRow{"work kept in a JPEG",
+                   {"--photo", "photo.jpg", "--embed-work", "--save", "o.jpg"},
+                   2,
+                   "L'option --embed-work demande une image finale PNG (--save FICHIER.png, ou "
+                   "--format png)"},
+        RefusalRow{"work kept in a PNG name saved as JPEG",
+                   {"--photo", "photo.jpg", "--embed-work", "--format", "jpeg", "--save", "o.png"},
+                   2,
+                   "L'option --embed-work demande une image finale PNG"},
+        RefusalRow{"work kept without a picture saved",
+                   {"--photo", "photo.jpg", "--embed-work", "--export", "o.lup"},
+                   2,
+                   "L'option --embed-work demande une image finale PNG"},
         RefusalRow{"picture and archive to the same file",
                    {"--photo", "photo.jpg", "--save", "o.png", "--export", "./o.png"},
                    2,
@@ -318,6 +336,16 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    "Erreur à l'import ! Nom d'entrée refusé dans l'archive : "
                    "\"../../escaped.txt\""},
+        RefusalRow{"picture that keeps no work",
+                   {"--archive", "plain.png", "--save", "o.png"},
+                   1,
+                   "Erreur à l'import ! L'image « plain.png » ne contient pas de travail "
+                   "modifiable."},
+        RefusalRow{"picture whose work is damaged",
+                   {"--archive", "damaged.png", "--save", "o.png", "--export", "o.lup"},
+                   1,
+                   "Erreur à l'import ! Le travail modifiable contenu dans l'image est endommagé "
+                   "(erreur de CRC dans un bloc « loUP »)."},
         RefusalRow{"archive whose background is no bitmap",
                    {"--archive", "badbmp.lup", "--save", "o.png"},
                    1,
@@ -360,6 +388,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--photo", "photo.jpg", "--save", "o.jpg", "--export", "missing/o.lup"},
                    1,
                    "Impossible de créer le fichier"},
+        RefusalRow{"work kept in a picture onto a folder",
+                   {"--archive", "work.lup", "--embed-work", "--save", "folder.png"},
+                   1,
+                   "Le chemin désigne un dossier."},
         RefusalRow{"good archive, picture onto a folder",
                    {"--archive", "work.lup", "--export", "o.lup", "--save", "folder.png"},
                    1,

@@ -46,20 +46,9 @@ void PrintTo(const SameAsWindowRow& row, std::ostream* os) {
 
 // The inputs every row may use, the archive made by the window itself.
 void makeInputs(const RenderFolder& folder) {
-    writePhoto(folder.path("photo.jpg"), 120, 80);
     writePhoto(folder.path("turned.jpg"), 90, 60, 6);
-    writePhoto(folder.path("tall.jpg"), 30, 50);
     writePhoto(folder.path("wide.jpg"), 41, 20, 8);
-    WindowSession window(folder.path(".temp"));
-    window.open(folder.path("photo.jpg"));
-    window.pressPair(6, 20, 20, 15, 60, 40);
-    window.pressPair(4, 100, 10, 10, 90, 60);
-    window.givePicture(1, folder.path("tall.jpg"));
-    window.setPen(5);
-    window.setColour(platform::parseColour("clGreen"));
-    window.exportTo(folder.path("work.lup"));
-    QDir(folder.path(".temp")).removeRecursively();
-    QDir().mkpath(folder.path(".temp"));
+    writeWindowWork(folder);
 }
 
 // The options in their own order, each value as the next argument.

@@ -1,5 +1,7 @@
 #include "WindowSession.h"
 
+#include "CliFixtures.h"
+
 #include "app/ColourList.h"
 #include "app/FileCommands.h"
 #include "app/RadioGroup.h"
@@ -8,6 +10,7 @@
 #include "editing/ClickEditing.h"
 #include "editing/PictureDialog.h"
 #include "pictures/FinalPicture.h"
+#include "platform/ColourText.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -110,6 +113,21 @@ void WindowSession::setColour(platform::Colour colour) {
 
 QImage WindowSession::finalPicture() const {
     return pictures::composeFinalPicture(doc.work);
+}
+
+void writeWindowWork(const RenderFolder& folder) {
+    writePhoto(folder.path("photo.jpg"), 120, 80);
+    writePhoto(folder.path("tall.jpg"), 30, 50);
+    WindowSession window(folder.path(".temp"));
+    window.open(folder.path("photo.jpg"));
+    window.pressPair(6, 20, 20, 15, 60, 40);
+    window.pressPair(4, 100, 10, 10, 90, 60);
+    window.givePicture(1, folder.path("tall.jpg"));
+    window.setPen(5);
+    window.setColour(platform::parseColour("clGreen"));
+    window.exportTo(folder.path("work.lup"));
+    QDir(folder.path(".temp")).removeRecursively();
+    QDir().mkpath(folder.path(".temp"));
 }
 
 }  // namespace lupora::testing

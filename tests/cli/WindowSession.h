@@ -44,4 +44,10 @@ class WindowSession {
     app::MainWindow form_{doc, dialogs};
 };
 
+class RenderFolder;
+
+// The archive "work.lup" that the window exports for "photo.jpg" (120 x 80) with two pairs, the
+// second showing "tall.jpg" (30 x 50), a pen of 5 in clGreen: all three written in `folder`.
+void writeWindowWork(const RenderFolder& folder);
+
 }  // namespace lupora::testing
