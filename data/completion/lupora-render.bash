@@ -6,7 +6,7 @@
 # in bash-completion's folder, which loads it on the first Tab after "lupora-render".
 
 _lupora_render_options=(--archive --photo --pairs-json --pair --pair-image --shape --sampling
-    --pen --color --smooth --connector --save --format --quality --strip-metadata --strip-gps
+    --pen --color --smooth --connector --save --format --quality --strip-metadata --strip-gps --embed-work
     --export --describe --quiet --verbose --help --version)
 # Those that may be given more than once.
 _lupora_render_repeated=" --pair --pair-image --shape --sampling "
@@ -80,7 +80,11 @@ _lupora_render() {
     _init_completion -s -n : || return
 
     case $prev in
-        --archive | --export)
+        --archive)
+            _lupora_render_files 'lup|png'
+            return
+            ;;
+        --export)
             _lupora_render_files lup
             return
             ;;

@@ -102,6 +102,9 @@ class PngWork : public ::testing::Test {
     void expectNothingBesideTheScratchFolder() {
         QStringList beside = QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         beside.removeAll(QStringLiteral("export"));
+        // The scratch folder's last contents set aside ("export.old.XXXX") go on a thread of
+        // their own, and may still be there.
+        beside.removeIf([](const QString& name) { return name.startsWith(QLatin1String("export.old.")); });
         for (const QString& kept : {QStringLiteral("plain.png"), QStringLiteral("work.png"),
                                     QStringLiteral("big.png"), QStringLiteral("hostile.png")}) {
             beside.removeAll(kept);

@@ -104,7 +104,7 @@ expect "--photo " IMG_0042.JPEG out.png photo.jpg photos pic.heic scan.tif
 expect "--photo p" photo.jpg photos pic.heic
 expect "--photo -" -
 expect "--pair-image 0=s" scan.tif
-expect "--archive " photos work.lup
+expect "--archive " out.png photos work.lup
 expect "--export=w" work.lup
 expect "--pairs-json " pairs.json photos
 expect "--save " IMG_0042.JPEG out.png photo.jpg photos scan.tif

@@ -68,7 +68,7 @@ expect "--color=clWindowF" --color=clWindowFrame
 expect "--pen "
 expect "--photo " - IMG_0042.JPEG out.png photo.jpg photos pic.heic scan.tif
 expect "--pair-image 0=s" 0=scan.tif
-expect "--archive " - photos work.lup
+expect "--archive " - out.png photos work.lup
 expect "--pairs-json " - pairs.json photos
 expect "--save=" --save=- --save=IMG_0042.JPEG --save=out.png --save=photo.jpg --save=photos \
     --save=scan.tif
