@@ -793,10 +793,6 @@
         <translation>Not enough memory to write the picture.</translation>
     </message>
     <message>
-        <source>Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|Image WebP sans perte|*.webp|Image TIFF|*.tif</source>
-        <translation>JPEG image|*.jpg|PNG image|*.png|WebP image|*.webp|Lossless WebP image|*.webp|TIFF image|*.tif</translation>
-    </message>
-    <message>
         <source>L&apos;image est vide (%1 × %2 pixels).</source>
         <translation>The picture is empty (%1 × %2 pixels).</translation>
     </message>
@@ -839,6 +835,18 @@
     <message>
         <source>L&apos;image est trop grande pour le décodeur %1 : %2 × %3 pixels, au-delà de 2 Gio de pixels décodés.</source>
         <translation>The image is too large for the %1 decoder: %2 × %3 pixels, beyond 2 GiB of decoded pixels.</translation>
+    </message>
+    <message>
+        <source>Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|Image WebP sans perte|*.webp|Image TIFF|*.tif|Document SVG|*.svg|Document PDF|*.pdf</source>
+        <translation>JPEG image|*.jpg|PNG image|*.png|WebP image|*.webp|Lossless WebP image|*.webp|TIFF image|*.tif|SVG document|*.svg|PDF document|*.pdf</translation>
+    </message>
+    <message>
+        <source>Il n&apos;y a pas d&apos;image à enregistrer.</source>
+        <translation>There is no picture to save.</translation>
+    </message>
+    <message>
+        <source>Erreur d&apos;écriture du document : disque plein ou support inaccessible ?</source>
+        <translation>Error writing the document: disk full or medium unavailable?</translation>
     </message>
 </context>
 <context>

@@ -214,9 +214,10 @@ pictures::SaveFormat formatOf(const QString& path) {
     if (const auto format = pictures::saveFormatOfName(path)) {
         return *format;
     }
-    refuse(QString::fromUtf8("Format inconnu pour --save : « %1 » (extensions possibles : .jpg, "
-                             ".jpeg, .png, .webp, .tif, .tiff, .bmp ; ou bien --format).")
-               .arg(path));
+    refuse(
+        QString::fromUtf8("Format inconnu pour --save : « %1 » (extensions possibles : .jpg, "
+                          ".jpeg, .png, .webp, .tif, .tiff, .bmp, .svg, .pdf ; ou bien --format).")
+            .arg(path));
 }
 
 pictures::SaveFormat formatNamed(const QString& value) {
@@ -226,14 +227,16 @@ pictures::SaveFormat formatNamed(const QString& value) {
         {QStringLiteral("webp"), pictures::SaveFormat::Webp},
         {QStringLiteral("webp-lossless"), pictures::SaveFormat::WebpLossless},
         {QStringLiteral("tiff"), pictures::SaveFormat::Tiff},
-        {QStringLiteral("bmp"), pictures::SaveFormat::Bmp}};
+        {QStringLiteral("bmp"), pictures::SaveFormat::Bmp},
+        {QStringLiteral("svg"), pictures::SaveFormat::Svg},
+        {QStringLiteral("pdf"), pictures::SaveFormat::Pdf}};
     for (const auto& [name, format] : names) {
         if (value == name) {
             return format;
         }
     }
     refuse(QString::fromUtf8("Format inconnu (--format) : « %1 » (formats possibles : jpeg, png, "
-                             "webp, webp-lossless, tiff, bmp).")
+                             "webp, webp-lossless, tiff, bmp, svg, pdf).")
                .arg(value));
 }
 
@@ -368,9 +371,11 @@ QString helpText() {
         "  --save FICHIER          l'image finale en pleine résolution, au format de son\n"
         "                          extension : .jpg .jpeg .jpe (JPEG), .png (PNG), .webp (WebP\n"
         "                          avec perte), .tif .tiff (TIFF), .bmp (BMP) ; PNG, TIFF, BMP\n"
-        "                          et WebP sans perte gardent les pixels exacts\n"
+        "                          et WebP sans perte gardent les pixels exacts ; .svg (SVG) et\n"
+        "                          .pdf (PDF) : documents où la photo et les loupes sont des\n"
+        "                          images, les contours et liaisons des tracés nets (rendu lissé)\n"
         "  --format FORMAT         le format de --save quelle que soit son extension : jpeg, png,\n"
-        "                          webp, webp-lossless (WebP sans perte), tiff, bmp\n"
+        "                          webp, webp-lossless (WebP sans perte), tiff, bmp, svg, pdf\n"
         "  --quality N             qualité du JPEG et du WebP avec perte, de 1 à 100 (90 par\n"
         "                          défaut) ; sans effet sur les formats sans perte\n"
         "  --strip-metadata        n'écrit aucune métadonnée ; sinon l'image garde celles de la\n"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 namespace lupora::render {
@@ -775,6 +776,89 @@ void drawDisc(const document::Callout& pair, const QImage& background, Canvas& c
         scaling.copyRow(scaling.sourceRow(y), ox + left, ox + right + 1,
                         canvas_.scanLine(y) + (ox + left - xOffset), put);
     }
+}
+
+LensPixels lensPixels(const document::Callout& callout, const QImage& background) {
+    LensPixels out;
+    QImage holder;
+    const QImage& source = as32Bit(callout.hasOwnPicture() ? callout.picture : background, holder);
+    if (source.width() <= 0 || source.height() <= 0 || background.width() <= 0 ||
+        background.height() <= 0 || callout.lens.radius <= 0) {
+        return out;
+    }
+    const smooth::DiscPicture picture = smoothDiscPicture(callout, source, 1.0);
+    const bool circle = callout.shape == document::Shape::Circle;
+    smooth::RoundedBox box = boxAt(callout, callout.lens, 1.0);
+    if (circle) {
+        box.halfWidth = box.halfHeight = static_cast<double>(callout.lens.radius);
+    }
+    if (!(box.halfWidth > 0) || !(box.halfHeight > 0)) {
+        return out;
+    }
+    // The figure grown by this much paints, inside the lens's own, the very pixels of the lens
+    // wholly covered: the mapping of the lens's picture does not depend on the figure's size.
+    constexpr double kGrow = 2;
+    const Rect reach{static_cast<i64>(std::floor(box.cx - box.halfWidth - kGrow)),
+                     static_cast<i64>(std::floor(box.cy - box.halfHeight - kGrow)),
+                     static_cast<i64>(std::ceil(box.cx + box.halfWidth + kGrow)) + 1,
+                     static_cast<i64>(std::ceil(box.cy + box.halfHeight + kGrow)) + 1};
+    const Rect area = reach.intersected(Rect{0, 0, background.width(), background.height()});
+    if (area.isEmpty()) {
+        return out;
+    }
+    const int width = static_cast<int>(area.width());
+    const int height = static_cast<int>(area.height());
+    // Laid once over black and once over white: where both agree the lens is opaque, and where
+    // they differ the difference is what the lens lets through.
+    QImage overBlack(width, height, QImage::Format_RGB32);
+    QImage overWhite(width, height, QImage::Format_RGB32);
+    if (overBlack.isNull() || overWhite.isNull()) {
+        throw std::bad_alloc();
+    }
+    overBlack.fill(0xFF000000u);
+    overWhite.fill(0xFFFFFFFFu);
+    for (QImage* target : {&overBlack, &overWhite}) {
+        Canvas canvas(*target, area.left, area.top);
+        if (circle) {
+            smooth::disc(canvas, box.cx, box.cy, box.halfWidth + kGrow, picture);
+        } else {
+            smooth::RoundedBox grown = box;
+            grown.halfWidth += kGrow;
+            grown.halfHeight += kGrow;
+            grown.corner = box.corner >= 1 ? box.corner + kGrow : 0.0;
+            smooth::boxLens(canvas, grown, picture);
+        }
+    }
+    QImage pixels(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull()) {
+        throw std::bad_alloc();
+    }
+    for (int y = 0; y < height; ++y) {
+        const auto* black = reinterpret_cast<const QRgb*>(overBlack.constScanLine(y));
+        const auto* white = reinterpret_cast<const QRgb*>(overWhite.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            if (black[x] == white[x]) {
+                to[x] = black[x] | 0xFF000000u;
+                continue;
+            }
+            int through = 0;
+            for (const int shift : {0, 8, 16}) {
+                through = std::max(through, static_cast<int>((white[x] >> shift) & 0xFFu) -
+                                                static_cast<int>((black[x] >> shift) & 0xFFu));
+            }
+            const int alpha = std::clamp(255 - through, 0, 255);
+            const auto channel = [&](int shift) {
+                const int value = std::min(static_cast<int>((black[x] >> shift) & 0xFFu), alpha);
+                return static_cast<QRgb>(value) << shift;
+            };
+            to[x] = (static_cast<QRgb>(alpha) << 24) | channel(16) | channel(8) | channel(0);
+        }
+    }
+    out.picture = std::move(pixels);
+    out.left = area.left;
+    out.top = area.top;
+    return out;
 }
 
 void drawScene(const document::Document& doc, Canvas& canvas_, double ratio,

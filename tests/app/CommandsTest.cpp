@@ -335,7 +335,8 @@ TEST_F(Commands, SavingWritesTheComposedPictureAndSaysSo) {
     EXPECT_EQ(
         shown.dialogs.saveDialogs,
         QStringList{QString::fromUtf8("Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|Image "
-                                      "WebP sans perte|*.webp|Image TIFF|*.tif")});
+                                      "WebP sans perte|*.webp|Image TIFF|*.tif|Document SVG|*.svg|"
+                                      "Document PDF|*.pdf")});
 }
 
 // Replacing a file asks first (the design replaced it without a word, and a slip of the mouse
