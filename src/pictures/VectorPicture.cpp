@@ -312,6 +312,14 @@ QByteArray pngOf(const QImage& picture) {
             QCoreApplication::translate("Pictures", "Impossible d'écrire l'image au format %1.")
                 .arg(QStringLiteral("PNG")));
     }
+    // Qt writes the screen's resolution, which says nothing here (the document gives every
+    // picture its size) and would make the same work's document differ from one program to
+    // the next: the chunk is left out. It is 9 bytes of data between its length, its type and
+    // its CRC.
+    const qsizetype at = bytes.indexOf("pHYs", 8);
+    if (at >= 12 && at + 4 + 9 + 4 <= bytes.size() && bytes.indexOf("IDAT", 8) > at) {
+        bytes.remove(at - 4, 4 + 4 + 9 + 4);
+    }
     return bytes;
 }
 

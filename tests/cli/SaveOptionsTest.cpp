@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
+#include <vector>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -101,6 +103,39 @@ INSTANTIATE_TEST_SUITE_P(
         FormatRow{
             "jpeg_at_quality_40", {"--save", "o.jpg", "--quality", "40"}, "o.jpg", "jpeg", false}),
     [](const ::testing::TestParamInfo<FormatRow>& info) { return testName(info.param.name); });
+
+// A document by its name or by --format: the very file the core writes for the work, smooth
+// whatever --smooth says.
+TEST(Documents, AreTheCoresSvgAndPdf) {
+    const RenderFolder folder;
+    writePhoto(folder.path("photo.jpg"), 60, 40);
+    document::Document doc;
+    pictures::openPicture(doc, folder.path("photo.jpg"));
+    document::Callout pair;
+    pair.detail = {4, {10, 10}};
+    pair.lens = {12, {40, 25}};
+    doc.work.callouts.push_back(pair);
+    const document::Work work = withOutline(doc, {1, platform::clRed});
+    for (const auto& [arguments, file, format] :
+         std::vector<std::tuple<QStringList, const char*, pictures::SaveFormat>>{
+             {{"--save", "o.svg"}, "o.svg", pictures::SaveFormat::Svg},
+             {{"--save", "o.PDF"}, "o.PDF", pictures::SaveFormat::Pdf},
+             {{"--save", "o", "--format", "svg"}, "o", pictures::SaveFormat::Svg},
+             {{"--save", "o.png", "--format", "pdf", "--smooth"},
+              "o.png",
+              pictures::SaveFormat::Pdf}}) {
+        const RenderRun run =
+            folder.run(QStringList{"--photo", "photo.jpg", "--pair", kPair} + arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        pictures::SaveOptions options;
+        options.format = format;
+        const QString reference = folder.path("reference");
+        pictures::writeFinalPicture(work, reference, options);
+        QFile saved(folder.path(file)), expected(reference);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(saved.readAll() == expected.readAll()) << file;
+    }
+}
 
 TEST(Quality, NinetyIsTheDefaultAndLowerMakesASmallerJpeg) {
     const RenderFolder folder;
