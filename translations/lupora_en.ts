@@ -848,6 +848,26 @@
         <source>Erreur d&apos;écriture du document : disque plein ou support inaccessible ?</source>
         <translation>Error writing the document: disk full or medium unavailable?</translation>
     </message>
+    <message>
+        <source>Le fragment %1 désigne la photo par son fichier, qui manque ou a changé depuis son ouverture : ouvrez la photo elle-même avec « Ouvrir une image ».</source>
+        <translation>The %1 snippet names the photo by its file, which is missing or has changed since it was opened: open the photo itself with “Open a picture”.</translation>
+    </message>
+    <message>
+        <source>Le fragment %1 ne montre pas l&apos;image propre d&apos;une loupe (paire %2) : enregistrez plutôt l&apos;image finale en PDF ou en SVG.</source>
+        <translation>The %1 snippet does not show a lens&apos;s own picture (pair %2): save the final picture as PDF or SVG instead.</translation>
+    </message>
+    <message>
+        <source>%1 ne lit pas les images %2 : enregistrez la photo en JPEG ou en PNG, puis ouvrez-la.</source>
+        <translation>%1 does not read %2 pictures: save the photo as JPEG or PNG, then open it.</translation>
+    </message>
+    <message>
+        <source>%1 ne tourne pas la photo selon son orientation : enregistrez-la redressée, puis ouvrez-la.</source>
+        <translation>%1 does not turn the photo by its orientation: save it upright, then open it.</translation>
+    </message>
+    <message>
+        <source>LaTeX ne lit pas le nom « %1 » : renommez la photo avec des lettres sans accent, des chiffres, « - », « _ » et « . » seulement (ni espace, ni #, ni %), puis ouvrez-la.</source>
+        <translation>LaTeX cannot read the name “%1”: rename the photo with unaccented letters, digits, “-”, “_” and “.” only (no space, #, or %), then open it.</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>

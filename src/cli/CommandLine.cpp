@@ -23,6 +23,8 @@ const QString kPen = QStringLiteral("--pen");
 const QString kColor = QStringLiteral("--color");
 const QString kSave = QStringLiteral("--save");
 const QString kExport = QStringLiteral("--export");
+const QString kSnippet = QStringLiteral("--snippet");
+const QString kSnippetFormat = QStringLiteral("--snippet-format");
 const QString kFormat = QStringLiteral("--format");
 const QString kQuality = QStringLiteral("--quality");
 const QString kConnector = QStringLiteral("--connector");
@@ -33,8 +35,9 @@ const QString kHelp = QStringLiteral("--help");
 const QString kVersion = QStringLiteral("--version");
 
 bool takesValue(const QString& name) {
-    static const QStringList names{kArchive, kPhoto, kPair,   kPairImage, kShape,   kSampling, kPen,
-                                   kColor,   kSave,  kExport, kFormat,    kQuality, kConnector};
+    static const QStringList names{kArchive,  kPhoto,   kPair,      kPairImage, kShape,
+                                   kSampling, kPen,     kColor,     kSave,      kExport,
+                                   kFormat,   kQuality, kConnector, kSnippet,   kSnippetFormat};
     return names.contains(name);
 }
 
@@ -240,6 +243,26 @@ pictures::SaveFormat formatNamed(const QString& value) {
                .arg(value));
 }
 
+pictures::SnippetKind snippetKindOf(const QString& path) {
+    if (const auto kind = pictures::snippetKindOfName(path)) {
+        return *kind;
+    }
+    refuse(QString::fromUtf8("Format inconnu pour --snippet : « %1 » (extensions possibles : "
+                             ".tex, .typ ; ou bien --snippet-format).")
+               .arg(path));
+}
+
+pictures::SnippetKind snippetKindNamed(const QString& value) {
+    if (value == QLatin1String("tikz")) {
+        return pictures::SnippetKind::Tikz;
+    }
+    if (value == QLatin1String("typst")) {
+        return pictures::SnippetKind::Typst;
+    }
+    refuse(QString::fromUtf8("Format inconnu (--snippet-format) : « %1 » (tikz ou typst).")
+               .arg(value));
+}
+
 int qualityFrom(const QString& value) {
     const std::optional<std::int32_t> quality = platform::tryParseInteger(value);
     if (!quality || *quality < 1 || *quality > 100) {
@@ -290,8 +313,16 @@ RenderRequest requestFrom(const Given& given) {
     }
     request.save = given.single(kSave);
     request.exportTo = given.single(kExport);
-    if (request.save.isEmpty() && request.exportTo.isEmpty()) {
-        refuse(QString::fromUtf8("Indiquez au moins une des options --save et --export."));
+    request.snippet = given.single(kSnippet);
+    if (request.save.isEmpty() && request.exportTo.isEmpty() && request.snippet.isEmpty()) {
+        refuse(
+            QString::fromUtf8("Indiquez au moins une des options --save, --export et "
+                              "--snippet."));
+    }
+    if (const QString kind = given.single(kSnippetFormat); !kind.isEmpty()) {
+        request.snippetKind = snippetKindNamed(kind);
+    } else if (!request.snippet.isEmpty()) {
+        request.snippetKind = snippetKindOf(request.snippet);
     }
     pictures::SaveOptions& options = request.saveOptions;
     if (const QString format = given.single(kFormat); !format.isEmpty()) {
@@ -311,11 +342,17 @@ RenderRequest requestFrom(const Given& given) {
     } else if (given.switches.contains(kStripGps)) {
         options.metadata = pictures::MetadataChoice::StripGps;
     }
-    if (!request.save.isEmpty() && !request.exportTo.isEmpty() &&
-        sameFile(request.save, request.exportTo)) {
-        refuse(QString::fromUtf8("Les options --save et --export désignent le même fichier : "
-                                 "« %1 ».")
-                   .arg(request.save));
+    const QList<QPair<QString, QString>> outputs{
+        {kSave, request.save}, {kExport, request.exportTo}, {kSnippet, request.snippet}};
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        for (qsizetype j = i + 1; j < outputs.size(); ++j) {
+            if (!outputs[i].second.isEmpty() && !outputs[j].second.isEmpty() &&
+                sameFile(outputs[i].second, outputs[j].second)) {
+                refuse(QString::fromUtf8("Les options %1 et %2 désignent le même fichier : "
+                                         "« %3 ».")
+                           .arg(outputs[i].first, outputs[j].first, outputs[i].second));
+            }
+        }
     }
     return request;
 }
@@ -339,7 +376,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 QString helpText() {
     const QString text = QString::fromUtf8(
         "Usage : lupora-render (--archive FICHIER | --photo FICHIER) [options]\n"
-        "                      (--save FICHIER | --export FICHIER)...\n"
+        "                      (--save FICHIER | --export FICHIER | --snippet FICHIER)...\n"
         "\n"
         "Fait sans fenêtre ce que fait Lupora, avec les mêmes pixels.\n"
         "\n"
@@ -383,6 +420,11 @@ QString helpText() {
         "                          vignette (le BMP n'en porte aucune)\n"
         "  --strip-gps             garde les métadonnées sauf la position GPS\n"
         "  --export FICHIER        le fichier modifiable de cet état\n"
+        "  --snippet FICHIER       un fragment qui inclut la photo par son nom de fichier et\n"
+        "                          dessine les loupes par-dessus : .tex (TikZ, pour LaTeX),\n"
+        "                          .typ (Typst)\n"
+        "  --snippet-format F      le format de --snippet quelle que soit son extension : tikz,\n"
+        "                          typst\n"
         "\n"
         "  --help                  affiche cette aide\n"
         "  --version               affiche la version\n"

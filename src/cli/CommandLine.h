@@ -2,6 +2,7 @@
 
 #include "document/Document.h"
 #include "pictures/SaveOptions.h"
+#include "pictures/Snippet.h"
 #include "platform/Colour.h"
 #include "platform/ErrorTexts.h"
 
@@ -39,7 +40,7 @@ struct PairSampling {
 };
 
 // The work a command line asks for. Exactly one of `archive` and `photo` is set, and at least
-// one of `save` and `exportTo`.
+// one of `save`, `exportTo` and `snippet`.
 struct RenderRequest {
     QString archive;
     QString photo;
@@ -54,6 +55,9 @@ struct RenderRequest {
     // How the picture is saved; its format is always set, from --format or the name of --save.
     pictures::SaveOptions saveOptions;
     QString exportTo;
+    QString snippet;
+    // Set with `snippet`, from --snippet-format or the name of --snippet.
+    std::optional<pictures::SnippetKind> snippetKind;
 };
 
 enum class Wanted { Render, Help, Version };

@@ -7,6 +7,7 @@
 #include "pictures/ExifJpegRotate.h"
 #include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
+#include "pictures/Snippet.h"
 #include "platform/Files.h"
 
 #include <QDir>
@@ -137,7 +138,7 @@ void render(const RenderRequest& request, const Warn& warn) {
     work.outline.penWidth = request.penWidth.value_or(work.outline.penWidth);
     work.outline.colour = request.colour.value_or(work.outline.colour);
 
-    std::unique_ptr<StagedOutput> picture, editable;
+    std::unique_ptr<StagedOutput> picture, editable, snippet;
     if (!request.save.isEmpty()) {
         picture = std::make_unique<StagedOutput>(request.save);
         savePicture(request, work, picture->path());
@@ -146,7 +147,12 @@ void render(const RenderRequest& request, const Warn& warn) {
         editable = std::make_unique<StagedOutput>(request.exportTo);
         exportArchive(work, editable->path(), scratch);
     }
-    for (StagedOutput* output : {picture.get(), editable.get()}) {
+    if (!request.snippet.isEmpty()) {
+        snippet = std::make_unique<StagedOutput>(request.snippet);
+        pictures::writeSnippet(work, *request.snippetKind, snippet->path(),
+                               request.saveOptions.render.connector);
+    }
+    for (StagedOutput* output : {picture.get(), editable.get(), snippet.get()}) {
         if (output != nullptr) {
             output->commit();
         }

@@ -28,12 +28,4 @@ void writeVectorPicture(const document::Work& work, SaveFormat format, const Sav
 // The SVG document of the final picture, as writeVectorPicture writes it.
 QByteArray finalPictureSvg(const document::Work& work, const SaveOptions& options = {});
 
-// The photo's resolution in pixels per inch by its EXIF block (XResolution, YResolution and
-// ResolutionUnit), or 0 for each when it has none that makes sense.
-struct Resolution {
-    double x = 0;
-    double y = 0;
-};
-Resolution photoResolution(const document::PhotoMetadata* metadata);
-
 }  // namespace lupora::pictures

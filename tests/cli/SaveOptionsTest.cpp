@@ -4,10 +4,12 @@
 
 #include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
+#include "pictures/Snippet.h"
 
 #include "support/Pixels.h"
 #include "support/Works.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -135,6 +137,42 @@ TEST(Documents, AreTheCoresSvgAndPdf) {
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
         EXPECT_TRUE(saved.readAll() == expected.readAll()) << file;
     }
+}
+
+// The core's snippet, of the kind the name or --snippet-format asks for, the photo named
+// relative to the snippet's folder.
+TEST(Snippets, AreTheCoresAndNameThePhotoFromTheirFolder) {
+    const RenderFolder folder;
+    QDir().mkpath(folder.path("photos"));
+    QDir().mkpath(folder.path("tex"));
+    writePhoto(folder.path("photos/photo.jpg"), 60, 40);
+    document::Document doc;
+    pictures::openPicture(doc, folder.path("photos/photo.jpg"));
+    document::Callout pair;
+    pair.detail = {4, {10, 10}};
+    pair.lens = {12, {40, 25}};
+    doc.work.callouts.push_back(pair);
+    const document::Work work = withOutline(doc, {1, platform::clRed});
+    for (const auto& [arguments, file, kind] :
+         std::vector<std::tuple<QStringList, const char*, pictures::SnippetKind>>{
+             {{"--snippet", "tex/o.tex"}, "tex/o.tex", pictures::SnippetKind::Tikz},
+             {{"--snippet", "o.TYP"}, "o.TYP", pictures::SnippetKind::Typst},
+             {{"--snippet", "o.txt", "--snippet-format", "tikz", "--connector", "tangents"},
+              "o.txt",
+              pictures::SnippetKind::Tikz}}) {
+        const RenderRun run =
+            folder.run(QStringList{"--photo", "photos/photo.jpg", "--pair", kPair} + arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const pictures::SnippetPhoto photo =
+            pictures::snippetPhoto(work, kind, QFileInfo(folder.path(file)).absolutePath());
+        EXPECT_EQ(fileBytes(folder.path(file)),
+                  pictures::snippetText(work, kind, photo,
+                                        arguments.contains("tangents") ? render::Connector::Tangents
+                                                                       : render::Connector::Line))
+            << file;
+    }
+    EXPECT_TRUE(fileBytes(folder.path("tex/o.tex")).contains("{../photos/photo.jpg}"));
+    EXPECT_TRUE(fileBytes(folder.path("o.TYP")).contains("image(\"photos/photo.jpg\""));
 }
 
 TEST(Quality, NinetyIsTheDefaultAndLowerMakesASmallerJpeg) {
