@@ -647,6 +647,10 @@
         <source>changement d&apos;échantillonnage</source>
         <translation>change of sampling</translation>
     </message>
+    <message>
+        <source>Copié pour LaTeX ! Le fragment TikZ inclut la photo « %1 » : placez-la dans le dossier du document, qui charge \usepackage{tikz}.</source>
+        <translation>Copied for LaTeX! The TikZ snippet includes the photo “%1”: put it in the document&apos;s folder, which loads \usepackage{tikz}.</translation>
+    </message>
 </context>
 <context>
     <name>OptionsDialog</name>
