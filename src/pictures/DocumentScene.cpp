@@ -143,6 +143,48 @@ Path lensClip(const document::Callout& callout) {
     return path;
 }
 
+// Whether a lens's picture lets what lies under it show inside its clip. Its pixels beyond the
+// clip's reach are never seen: any partly covered there (the rim of the figure the pixels were
+// taken from) are made opaque, so that a lens without pixels of the transparent colour is a
+// picture without alpha.
+bool seesThrough(const document::Callout& callout, LensPicture& lens) {
+    const bool circle = callout.shape == document::Shape::Circle;
+    const document::HalfSize half =
+        circle ? document::HalfSize{static_cast<double>(callout.lens.radius),
+                                    static_cast<double>(callout.lens.radius)}
+               : callout.halfSize(callout.lens);
+    const double rounded = circle ? 0.0 : callout.cornerRadius(callout.lens);
+    const double corner = std::isfinite(rounded) && rounded >= 1 ? rounded : 0.0;
+    // A pixel's square reaches less than a unit from its centre.
+    const double reachX = half.width + 1;
+    const double reachY = half.height + 1;
+    bool through = false;
+    for (int y = 0; y < lens.picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(lens.picture.scanLine(y));
+        const double dy = static_cast<double>(lens.top + y - callout.lens.centre.y);
+        for (int x = 0; x < lens.picture.width(); ++x) {
+            const int alpha = qAlpha(line[x]);
+            if (alpha == 255) {
+                continue;
+            }
+            const double dx = static_cast<double>(lens.left + x - callout.lens.centre.x);
+            // Within a unit of the shape: of the box, and of its rounded corners' circles.
+            const double qx = std::fabs(dx) - (half.width - corner);
+            const double qy = std::fabs(dy) - (half.height - corner);
+            const bool reached = circle ? dx * dx + dy * dy <= reachX * reachX
+                                        : std::fabs(dx) <= reachX && std::fabs(dy) <= reachY &&
+                                              (qx <= 0 || qy <= 0 ||
+                                               qx * qx + qy * qy <= (corner + 1) * (corner + 1));
+            if (reached) {
+                through = true;
+            } else {
+                line[x] = alpha == 0 ? 0xFF000000u : qUnpremultiply(line[x]) | 0xFF000000u;
+            }
+        }
+    }
+    return through;
+}
+
 }  // namespace
 
 std::array<double, 6> orientationMatrix(std::uint8_t o, double w, double h) {
@@ -217,15 +259,7 @@ Scene sceneOf(const document::Work& work, render::Connector connector, bool lens
         } else if (render::LensPixels pixels = render::lensPixels(callout, work.background);
                    !pixels.picture.isNull()) {
             LensPicture lens{std::move(pixels.picture), pixels.left, pixels.top, true};
-            for (int y = 0; y < lens.picture.height() && lens.opaque; ++y) {
-                const auto* line = reinterpret_cast<const QRgb*>(lens.picture.constScanLine(y));
-                for (int x = 0; x < lens.picture.width(); ++x) {
-                    if (qAlpha(line[x]) != 255) {
-                        lens.opaque = false;
-                        break;
-                    }
-                }
-            }
+            lens.opaque = !seesThrough(callout, lens);
             Figure figure;
             figure.kind = Figure::Kind::Lens;
             figure.path = lensClip(callout);

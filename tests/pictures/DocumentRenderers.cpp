@@ -49,6 +49,28 @@ QImage readRendered(const QString& png, QString& failure) {
 
 }  // namespace
 
+QStringList pdfPictureKinds(const QString& pdf) {
+    const QString tool = program(QStringLiteral("pdfimages"));
+    if (tool.isEmpty()) {
+        return {};
+    }
+    QProcess list;
+    list.start(tool, {QStringLiteral("-list"), pdf});
+    if (!list.waitForFinished(60000) || list.exitCode() != 0) {
+        return {};
+    }
+    QStringList kinds;
+    // Two lines of heading, then a row per picture: page, number, kind ...
+    const QStringList rows = QString::fromLocal8Bit(list.readAllStandardOutput()).split('\n');
+    for (qsizetype i = 2; i < rows.size(); ++i) {
+        const QStringList fields = rows[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() > 2) {
+            kinds << fields[2];
+        }
+    }
+    return kinds;
+}
+
 QImage renderSvg(const QString& svg, int width, int height, QString& failure) {
     const QString tool = program(QStringLiteral("rsvg-convert"));
     if (tool.isEmpty()) {

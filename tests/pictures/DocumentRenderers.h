@@ -16,6 +16,10 @@ QString program(const QString& name);
 // ends well, otherwise what it said.
 QString runProgram(const QString& path, const QStringList& arguments, const QString& folder = {});
 
+// The kinds of the pictures a PDF holds as `pdfimages -list` tells them, one a row ("image",
+// "smask" ...); empty when the tool is missing or fails.
+QStringList pdfPictureKinds(const QString& pdf);
+
 // A document rendered back to pixels at `width` x `height` by the renderers other programs use:
 // rsvg-convert for an SVG, poppler's pdftocairo for a PDF (its first page). A null picture when
 // rendering failed; `failure` then says why.

@@ -118,7 +118,14 @@ class VectorPicture : public ::testing::TestWithParam<DocumentCase> {
         openPicture(doc, photo);
         doc.work.callouts = row.callouts;
         if (row.ownPicture) {
-            doc.work.callouts[0].picture = smoothWaves(40, 40).transformed(QTransform().rotate(90));
+            // With a block of the transparent colour, through which the photo shows.
+            QImage own = smoothWaves(40, 40).transformed(QTransform().rotate(90));
+            for (int y = 12; y < 24; ++y) {
+                for (int x = 8; x < 20; ++x) {
+                    own.setPixel(x, y, qRgb(255, 255, 0));
+                }
+            }
+            doc.work.callouts[0].picture = own;
         }
         doc.work.outline = {row.pen, row.colour};
         return doc.work;
@@ -139,8 +146,9 @@ class VectorPicture : public ::testing::TestWithParam<DocumentCase> {
 // picture but along the edges.
 TEST_P(VectorPicture, SvgAndPdfRenderAsTheSmoothFinalPicture) {
     if (program(QStringLiteral("rsvg-convert")).isEmpty() ||
-        program(QStringLiteral("pdftocairo")).isEmpty()) {
-        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) or pdftocairo (poppler-utils) is missing";
+        program(QStringLiteral("pdftocairo")).isEmpty() ||
+        program(QStringLiteral("pdfimages")).isEmpty()) {
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) or poppler-utils is missing";
     }
     const document::Work work = this->work();
     ASSERT_EQ(work.background.size(), QSize(200, 150));
@@ -155,6 +163,16 @@ TEST_P(VectorPicture, SvgAndPdfRenderAsTheSmoothFinalPicture) {
         EXPECT_EQ(differsBeyondEdges(rendered, expected, work, options().render), QString())
             << name;
     }
+    // The PDF's pictures: the photo and each lens, with a mask where a lens lets the photo show
+    // through; everything else in it, drawn above, is paths.
+    QStringList kinds{QStringLiteral("image")};
+    for (const document::Callout& callout : work.callouts) {
+        kinds << QStringLiteral("image");
+        if (callout.hasOwnPicture()) {
+            kinds << QStringLiteral("smask");
+        }
+    }
+    EXPECT_EQ(pdfPictureKinds(path("out.pdf")), kinds);
 }
 
 // The pictures an SVG embeds, in order: the photo, then each lens with where it lies.
@@ -191,7 +209,7 @@ TEST_P(VectorPicture, LensPixelsAreTheFinalPicturesOwnAndTheLinesArePaths) {
     const QByteArray file = readAll(path("photo.jpg"));
     const QByteArray scans = file.mid(file.lastIndexOf("\xFF\xDA"));
     EXPECT_TRUE(pictures[0].bytes.endsWith(scans));
-    // Every pixel wholly inside a lens is the very pixel of the final picture.
+    // Every opaque pixel wholly inside a lens is the very pixel of the final picture.
     const QImage expected = composeFinalPicture(work, options().render);
     const QImage lines = linesOf(work, work.outline.penWidth + 2, options().render);
     for (std::size_t i = 0; i < work.callouts.size(); ++i) {
@@ -199,8 +217,10 @@ TEST_P(VectorPicture, LensPixelsAreTheFinalPicturesOwnAndTheLinesArePaths) {
         const Embedded& lens = pictures[i + 1];
         ASSERT_TRUE(lens.lens);
         EXPECT_EQ(lens.kind, QStringLiteral("png"));
-        const QImage pixels = QImage::fromData(lens.bytes).convertToFormat(QImage::Format_RGB32);
+        const QImage pixels = QImage::fromData(lens.bytes).convertToFormat(QImage::Format_ARGB32);
         ASSERT_FALSE(pixels.isNull());
+        // Only a lens showing the transparent colour lets anything through.
+        EXPECT_EQ(QImage::fromData(lens.bytes).hasAlphaChannel(), callout.hasOwnPicture()) << i;
         int compared = 0;
         // Off the rim's anti-aliasing, and off every line the final picture draws over lenses.
         document::Circle inner = callout.lens;
@@ -209,7 +229,8 @@ TEST_P(VectorPicture, LensPixelsAreTheFinalPicturesOwnAndTheLinesArePaths) {
             for (int x = 0; x < pixels.width(); ++x) {
                 const document::Point at{lens.x + x, lens.y + y};
                 if (at.x < 0 || at.y < 0 || at.x >= expected.width() || at.y >= expected.height() ||
-                    !callout.contains(inner, at) || (lines.pixel(at.x, at.y) & 0xFFFFFF) != 0) {
+                    !callout.contains(inner, at) || (lines.pixel(at.x, at.y) & 0xFFFFFF) != 0 ||
+                    qAlpha(pixels.pixel(x, y)) != 255) {
                     continue;
                 }
                 ++compared;
