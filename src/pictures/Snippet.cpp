@@ -31,13 +31,19 @@ bool texReadsName(const QString& name) {
     });
 }
 
+// A Typst string of any text: quotes, backslashes and control characters escaped, so that no
+// name ends the string or the line.
 QByteArray typstString(const QString& text) {
     QByteArray out = "\"";
     for (const char c : text.toUtf8()) {
         if (c == '\\' || c == '"') {
             out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            out += "\\u{" + QByteArray::number(static_cast<unsigned char>(c), 16) + '}';
+        } else {
+            out += c;
         }
-        out += c;
     }
     return out + '"';
 }
@@ -260,7 +266,7 @@ QByteArray typstSnippet(const document::Work& work, const scene::Scene& drawn,
     const QByteArray colour =
         "rgb(\"#" + QByteArray::number(ink & 0xFFFFFFu, 16).rightJustified(6, '0') + "\")";
     QByteArray text;
-    text += "// Lupora : la photo " + photo.name.toUtf8() + " (" + QByteArray::number(W) + " x " +
+    text += "// Lupora : la photo " + name + " (" + QByteArray::number(W) + " x " +
             QByteArray::number(H) +
             " pixels) et ses loupes, une unit\xC3\xA9 (u) par pixel,\n"
             "// sur la largeur disponible.\n";

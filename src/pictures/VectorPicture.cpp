@@ -32,6 +32,9 @@ QByteArray pngOf(const QImage& picture) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
+    // zlib's fastest level (Qt's quality 80): the lenses are enlarged photo pixels, which the
+    // slower levels shrink little more.
+    writer.setQuality(80);
     if (!writer.write(picture)) {
         throw PictureError(
             QCoreApplication::translate("Pictures", "Impossible d'écrire l'image au format %1.")
@@ -201,7 +204,8 @@ class PdfFile {
         write("<< " + dictionary + " /Filter /FlateDecode /Length " + QByteArray::number(length) +
               " 0 R >>\nstream\n");
         z_stream z{};
-        if (deflateInit(&z, 6) != Z_OK) {
+        // The fastest level, as for the SVG's pictures.
+        if (deflateInit(&z, 1) != Z_OK) {
             throw std::bad_alloc();
         }
         const qint64 start = written_;

@@ -224,6 +224,23 @@ smooth::DiscPicture smoothDiscPicture(const document::Callout& pair, const QImag
     return picture;
 }
 
+// What a lens showing its detail reads of the background (32-bit, not empty): the detail's box,
+// a rectangle's rows carrying on at the square's scale, and around it the smooth filter's reach
+// when `smoothly`, within the picture (beyond it the nearest edge pixels are read). Never empty.
+Rect detailSource(const document::Callout& pair, const QImage& background, double ratio,
+                  bool smoothly) {
+    const i64 r = pair.detail.radius;
+    const i64 grow = smoothly ? smooth::filterReach(smoothDiscPicture(pair, background, ratio)) : 0;
+    const i64 height =
+        static_cast<i64>(std::ceil(scaled(1, pair.halfSize(pair.detail).height))) + 1;
+    const i64 reachY = std::max<i64>(r, height) + grow;
+    const i64 left = std::clamp<i64>(pair.detail.centre.x - r - grow, 0, background.width() - 1);
+    const i64 right = std::clamp<i64>(pair.detail.centre.x + r + grow, 1, background.width());
+    const i64 top = std::clamp<i64>(pair.detail.centre.y - reachY, 0, background.height() - 1);
+    const i64 bottom = std::clamp<i64>(pair.detail.centre.y + reachY, 1, background.height());
+    return {left, top, std::max(right, left + 1), std::max(bottom, top + 1)};
+}
+
 // The background under a lens is hidden wherever the lens paints, which is everywhere inside
 // it unless its source holds the transparent colour. These are runs a little inside such
 // lenses (for the exact lenses of shapes other than the circle, exactly the pixels they
@@ -254,8 +271,6 @@ std::vector<platform::RowRun> hiddenByDiscs(const document::Work& work, const Ca
             continue;
         }
         const double budget = static_cast<double>(visible.width()) * visible.height();
-        // How far around its source the smooth rendering's filter reads.
-        i64 grow = 0;
         if (pair.hasOwnPicture()) {
             const QImage& own = pair.picture;
             if (static_cast<double>(own.width()) * own.height() > budget ||
@@ -270,25 +285,9 @@ std::vector<platform::RowRun> hiddenByDiscs(const document::Work& work, const Ca
                 background.height() <= 0) {
                 continue;
             }
-            if (smoothly) {
-                grow = smooth::filterReach(smoothDiscPicture(pair, background, ratio));
-            }
-            // What the lens reads: the detail's box, a rectangle's rows carrying on at the
-            // square's scale, with the nearest edge pixels beyond the picture.
-            const i64 height =
-                static_cast<i64>(std::ceil(scaled(1, pair.halfSize(pair.detail).height))) + 1;
-            const i64 reachY = std::max<i64>(r, height) + grow;
-            const i64 left =
-                std::clamp<i64>(pair.detail.centre.x - r - grow, 0, background.width() - 1);
-            const i64 right =
-                std::clamp<i64>(pair.detail.centre.x + r + grow, 1, background.width());
-            const i64 top =
-                std::clamp<i64>(pair.detail.centre.y - reachY, 0, background.height() - 1);
-            const i64 bottom =
-                std::clamp<i64>(pair.detail.centre.y + reachY, 1, background.height());
-            if (static_cast<double>(right - left) * (bottom - top) > budget ||
-                holdsTransparent(background, left, top, std::max(right, left + 1),
-                                 std::max(bottom, top + 1))) {
+            const Rect read = detailSource(pair, background, ratio, smoothly);
+            if (static_cast<double>(read.width()) * read.height() > budget ||
+                holdsTransparent(background, read.left, read.top, read.right, read.bottom)) {
                 continue;
             }
         }
@@ -808,17 +807,8 @@ LensPixels lensPixels(const document::Callout& callout, const QImage& background
     }
     const int width = static_cast<int>(area.width());
     const int height = static_cast<int>(area.height());
-    // Laid once over black and once over white: where both agree the lens is opaque, and where
-    // they differ the difference is what the lens lets through.
-    QImage overBlack(width, height, QImage::Format_RGB32);
-    QImage overWhite(width, height, QImage::Format_RGB32);
-    if (overBlack.isNull() || overWhite.isNull()) {
-        throw std::bad_alloc();
-    }
-    overBlack.fill(0xFF000000u);
-    overWhite.fill(0xFFFFFFFFu);
-    for (QImage* target : {&overBlack, &overWhite}) {
-        Canvas canvas(*target, area.left, area.top);
+    const auto drawGrownLens = [&](QImage& target) {
+        Canvas canvas(target, area.left, area.top);
         if (circle) {
             smooth::disc(canvas, box.cx, box.cy, box.halfWidth + kGrow, picture);
         } else {
@@ -828,7 +818,36 @@ LensPixels lensPixels(const document::Callout& callout, const QImage& background
             grown.corner = box.corner >= 1 ? box.corner + kGrow : 0.0;
             smooth::boxLens(canvas, grown, picture);
         }
+    };
+    // Laid once over black and once over white: where both agree the lens is opaque, and where
+    // they differ the difference is what the lens lets through. A lens whose source holds no
+    // pixel of the transparent colour lets nothing through inside its figure: once is enough.
+    const bool seesThrough =
+        callout.hasOwnPicture()
+            ? holdsTransparent(source, 0, 0, source.width(), source.height())
+            : [&] {
+                  const Rect read = detailSource(callout, source, 1.0, true);
+                  return holdsTransparent(source, read.left, read.top, read.right, read.bottom);
+              }();
+    QImage overBlack(width, height, QImage::Format_RGB32);
+    if (overBlack.isNull()) {
+        throw std::bad_alloc();
     }
+    overBlack.fill(0xFF000000u);
+    if (!seesThrough) {
+        drawGrownLens(overBlack);
+        out.picture = overBlack.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        out.left = area.left;
+        out.top = area.top;
+        return out;
+    }
+    QImage overWhite(width, height, QImage::Format_RGB32);
+    if (overWhite.isNull()) {
+        throw std::bad_alloc();
+    }
+    overWhite.fill(0xFFFFFFFFu);
+    drawGrownLens(overBlack);
+    drawGrownLens(overWhite);
     QImage pixels(width, height, QImage::Format_ARGB32_Premultiplied);
     if (pixels.isNull()) {
         throw std::bad_alloc();

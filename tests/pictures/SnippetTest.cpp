@@ -144,6 +144,13 @@ TEST_F(Snippets, ANameLatexCannotReadIsRefusedWithWhatToRename) {
                         .contains("image(\"" + QByteArray(name) + "\""))
             << name;
     }
+    // Quotes, backslashes and line breaks end neither the string nor the comment line.
+    const document::Work broken = opened(QStringLiteral("deux\nlignes.jpg"));
+    const QByteArray text =
+        snippetText(broken, SnippetKind::Typst, snippetPhoto(broken, SnippetKind::Typst, {}),
+                    render::Connector::Line);
+    EXPECT_TRUE(text.startsWith("// Lupora : la photo \"deux\\u{a}lignes.jpg\" (200 x 150"));
+    EXPECT_FALSE(text.contains("deux\n"));
     const document::Work quoted = opened(QStringLiteral("dit \"oui\".jpg"));
     EXPECT_TRUE(snippetText(quoted, SnippetKind::Typst,
                             snippetPhoto(quoted, SnippetKind::Typst, {}), render::Connector::Line)
