@@ -19,7 +19,8 @@ namespace lupora::pictures {
 //          clipped to the lens's shape, the outlines and connectors as the smooth rendering
 //          draws them
 //   Typst  the photo as an image with the shapes and lines placed over it
-// Neither shows a lens's picture of its own, nor lets the transparent colour show through.
+// Neither shows a lens's picture of its own, nor lets the transparent colour show through; where
+// a detail reaches past the photo's edges, its lens shows only the part over the photo.
 enum class SnippetKind { Tikz, Typst };
 
 // The kind a file name asks for by its extension, whatever its case: .tex, .typ.
