@@ -253,6 +253,17 @@ void metadataSeeds(const Corpus& corpus) {
     }
 }
 
+// The JPEG files a document may carry as they are: the picture target's, whose forms it takes
+// or refuses, and a camera's photo with its thumbnail and blocks to leave out.
+void jpegPassThroughSeeds(const Corpus& corpus) {
+    const QString target = QStringLiteral("jpeg_pass_through");
+    for (const QString& name : QDir(corpus.folder(QStringLiteral("picture")))
+                                   .entryList({QStringLiteral("*.jpg")}, QDir::Files)) {
+        QFile::copy(corpus.path(QStringLiteral("picture"), name), corpus.path(target, name));
+    }
+    testing::writeCameraPhoto(corpus.path(target, QStringLiteral("camera.jpg")));
+}
+
 void archiveSeeds(const Corpus& corpus, const QString& work) {
     const QString target = QStringLiteral("archive");
     const platform::ScratchPlace place{work + QStringLiteral("/export"),
@@ -403,6 +414,7 @@ int main(int argc, char** argv) {
         bmpSeeds(corpus);
         pictureSeeds(corpus);
         metadataSeeds(corpus);
+        jpegPassThroughSeeds(corpus);
         archiveSeeds(corpus, fuzz::workFolder());
         recoverySeeds(corpus, fuzz::workFolder());
         workJsonSeeds(corpus);

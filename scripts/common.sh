@@ -13,9 +13,11 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-
 # tests of the window on a real display, openbox to manage its windows there with xprop (in
 # x11-utils) to see when it does, heif-enc to make HEIC and AVIF pictures, the shells whose
 # completion of lupora-render is tested, strace to watch the order of the saves' syncs and
-# renames, and pngcheck to check the PNG files that carry a work.
+# renames, pngcheck to check the PNG files that carry a work, and the programs that read the
+# documents the program writes: rsvg-convert (librsvg2-bin) and poppler's renderers for the SVG
+# and PDF, pdflatex with TikZ for the LaTeX snippet (about 230 MB).
 TEST_PACKAGES=(zip unzip python3 xvfb xauth openbox x11-utils libheif-examples bash-completion
-    zsh strace pngcheck)
+    zsh strace pngcheck librsvg2-bin poppler-utils texlive-latex-base texlive-pictures)
 
 # What the fuzz targets need besides: clang with its sanitizer and libFuzzer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

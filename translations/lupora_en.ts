@@ -683,6 +683,10 @@
         <source>collage d&apos;une image</source>
         <translation>paste of a picture</translation>
     </message>
+    <message>
+        <source>Copié pour LaTeX ! Le fragment TikZ inclut la photo « %1 » : placez-la dans le dossier du document, qui charge \usepackage{tikz}.</source>
+        <translation>Copied for LaTeX! The TikZ snippet includes the photo “%1”: put it in the document&apos;s folder, which loads \usepackage{tikz}.</translation>
+    </message>
 </context>
 <context>
     <name>OptionsDialog</name>
@@ -833,10 +837,6 @@
         <translation>Not enough memory to write the picture.</translation>
     </message>
     <message>
-        <source>Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|Image WebP sans perte|*.webp|Image TIFF|*.tif</source>
-        <translation>JPEG image|*.jpg|PNG image|*.png|WebP image|*.webp|Lossless WebP image|*.webp|TIFF image|*.tif</translation>
-    </message>
-    <message>
         <source>L&apos;image est vide (%1 × %2 pixels).</source>
         <translation>The picture is empty (%1 × %2 pixels).</translation>
     </message>
@@ -879,6 +879,38 @@
     <message>
         <source>L&apos;image est trop grande pour le décodeur %1 : %2 × %3 pixels, au-delà de 2 Gio de pixels décodés.</source>
         <translation>The image is too large for the %1 decoder: %2 × %3 pixels, beyond 2 GiB of decoded pixels.</translation>
+    </message>
+    <message>
+        <source>Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|Image WebP sans perte|*.webp|Image TIFF|*.tif|Document SVG|*.svg|Document PDF|*.pdf</source>
+        <translation>JPEG image|*.jpg|PNG image|*.png|WebP image|*.webp|Lossless WebP image|*.webp|TIFF image|*.tif|SVG document|*.svg|PDF document|*.pdf</translation>
+    </message>
+    <message>
+        <source>Il n&apos;y a pas d&apos;image à enregistrer.</source>
+        <translation>There is no picture to save.</translation>
+    </message>
+    <message>
+        <source>Erreur d&apos;écriture du document : disque plein ou support inaccessible ?</source>
+        <translation>Error writing the document: disk full or medium unavailable?</translation>
+    </message>
+    <message>
+        <source>Le fragment %1 désigne la photo par son fichier, qui manque ou a changé depuis son ouverture : ouvrez la photo elle-même avec « Ouvrir une image ».</source>
+        <translation>The %1 snippet names the photo by its file, which is missing or has changed since it was opened: open the photo itself with “Open a picture”.</translation>
+    </message>
+    <message>
+        <source>Le fragment %1 ne montre pas l&apos;image propre d&apos;une loupe (paire %2) : enregistrez plutôt l&apos;image finale en PDF ou en SVG.</source>
+        <translation>The %1 snippet does not show a lens&apos;s own picture (pair %2): save the final picture as PDF or SVG instead.</translation>
+    </message>
+    <message>
+        <source>%1 ne lit pas les images %2 : enregistrez la photo en JPEG ou en PNG, puis ouvrez-la.</source>
+        <translation>%1 does not read %2 pictures: save the photo as JPEG or PNG, then open it.</translation>
+    </message>
+    <message>
+        <source>%1 ne tourne pas la photo selon son orientation : enregistrez-la redressée, puis ouvrez-la.</source>
+        <translation>%1 does not turn the photo by its orientation: save it upright, then open it.</translation>
+    </message>
+    <message>
+        <source>LaTeX ne lit pas le nom « %1 » : renommez la photo avec des lettres sans accent, des chiffres, « - », « _ » et « . » seulement (ni espace, ni #, ni %), puis ouvrez-la.</source>
+        <translation>LaTeX cannot read the name “%1”: rename the photo with unaccented letters, digits, “-”, “_” and “.” only (no space, #, or %), then open it.</translation>
     </message>
 </context>
 <context>

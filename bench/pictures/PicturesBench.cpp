@@ -15,6 +15,7 @@
 
 #include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
+#include "pictures/Snippet.h"
 #include "support/Scene.h"
 
 #include "pictures/SourceMetadata.h"
@@ -189,11 +190,23 @@ int run(int argc, char** argv) {
         open(doc, arg(2));
         addPairs(doc);
         save(doc, arg(3));
+    } else if (mode == "open-save-smooth" && argc == 4) {
+        // In the format OUT's name asks for: the documents draw the smooth rendering.
+        open(doc, arg(2));
+        addPairs(doc);
+        pictures::SaveOptions options;
+        options.render.smooth = true;
+        save(doc, arg(3), options);
+    } else if (mode == "open-snippet" && argc == 4) {
+        open(doc, arg(2));
+        addPairs(doc);
+        pictures::writeSnippet(doc.work, pictures::SnippetKind::Tikz, arg(3),
+                               render::Connector::Line);
     } else {
         std::fprintf(stderr,
                      "usage: pictures_bench start | make-photo DIR | open FILE | load PPM | "
                      "save PPM OUT | save-smooth PPM OUT | open-save FILE OUT | "
-                     "metadata FILE DIR\n");
+                     "open-save-smooth FILE OUT | open-snippet FILE OUT | metadata FILE DIR\n");
         return 2;
     }
     return 0;

@@ -33,18 +33,23 @@ def run(argv):
     cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     return wall * 1000, cpu * 1000
 
-wall = {k: [] for k in commands}
-cpu = {k: [] for k in commands}
-names = list(commands)
-for r in range(rounds + 2):
-    # Interleaved, in a different order each round, so that a busy moment of the machine
-    # falls on every command alike; the first two rounds only warm the caches.
-    order = names[r % len(names):] + names[:r % len(names)]
-    for name in order:
-        w, c = run(commands[name])
-        if r >= 2:
-            wall[name].append(w)
-            cpu[name].append(c)
+def interleaved(commands, rounds, warm):
+    """Wall and cpu times of each command over `rounds` rounds, after `warm` more."""
+    wall = {k: [] for k in commands}
+    cpu = {k: [] for k in commands}
+    names = list(commands)
+    for r in range(rounds + warm):
+        # Interleaved, in a different order each round, so that a busy moment of the machine
+        # falls on every command alike; the first rounds only warm the caches.
+        order = names[r % len(names):] + names[:r % len(names)]
+        for name in order:
+            w, c = run(commands[name])
+            if r >= warm:
+                wall[name].append(w)
+                cpu[name].append(c)
+    return wall, cpu
+
+wall, cpu = interleaved(commands, rounds, 2)
 med = {k: statistics.median(v) for k, v in wall.items()}
 medcpu = {k: statistics.median(v) for k, v in cpu.items()}
 
@@ -91,9 +96,34 @@ verdict = "ok" if cost < 10 else "OVER TARGET"
 print(f"  metadata kept   blocks {blocks:5.2f} ms ({size} bytes); save kept {kept:6.1f}, stripped "
       f"{stripped:6.1f}, difference {kept - stripped:5.1f} ms  (target < 10 ms)  {verdict}")
 
+# The documents of the same work against the smooth saves they draw, whole processes opening
+# the photo with 20 pairs, interleaved: the SVG and the PDF carry the photo's own JPEG bytes and
+# encode each lens's pixels losslessly, against the lossless PNG save (the yardstick) and, for
+# scale, the JPEG save; the LaTeX snippet only opens the photo and writes text.
+documents = {
+    "png": [bin, "open-save-smooth", photo, os.path.join(work, "doc.png")],
+    "jpeg": [bin, "open-save-smooth", photo, os.path.join(work, "doc.jpg")],
+    "svg": [bin, "open-save-smooth", photo, os.path.join(work, "doc.svg")],
+    "pdf": [bin, "open-save-smooth", photo, os.path.join(work, "doc.pdf")],
+    "tikz": [bin, "open-snippet", photo, os.path.join(work, "doc.tex")],
+}
+docrounds = max(3, rounds // 3)
+docwall, _ = interleaved(documents, docrounds, 1)
+print(f"  documents, smooth, 20 pairs, against the smooth PNG save "
+      f"({statistics.median(docwall['png']):.1f} ms; JPEG {statistics.median(docwall['jpeg']):.1f} ms), "
+      f"medians of {docrounds} rounds:")
+for name, limit in (("svg", 1.0), ("pdf", 1.0), ("tikz", 0.5)):
+    ratio = statistics.median(d / p for d, p in zip(docwall[name], docwall["png"]))
+    tojpeg = statistics.median(d / j for d, j in zip(docwall[name], docwall["jpeg"]))
+    size = os.path.getsize(os.path.join(work, "doc." + ("tex" if name == "tikz" else name))) / 1e6
+    verdict = "ok" if ratio <= limit else "OVER TARGET"
+    print(f"    {name:<5} {statistics.median(docwall[name]):7.1f} ms  {ratio:4.2f}x  "
+          f"(target <= {limit}x)  {verdict}  ({tojpeg:4.2f}x the JPEG save)  file {size:.2f} MB")
+
 limit = 2.5 * 96
 peaks = [("open", [bin, "open", photo]), ("open, tag 6", [bin, "open", tagged]),
-         ("save", [bin, "save", ppm, out]), ("open then save", [bin, "open-save", photo, out])]
+         ("save", [bin, "save", ppm, out]), ("open then save", [bin, "open-save", photo, out]),
+         ("open, save SVG", documents["svg"]), ("open, save PDF", documents["pdf"])]
 print(f"  peak memory (/usr/bin/time -v), target below 2.5 x 96 MB = {limit:.0f} MB:")
 for label, argv in peaks:
     mb = peak(argv)

@@ -12,12 +12,15 @@
 #include "messages/Messages.h"
 #include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
+#include "pictures/Snippet.h"
 #include "platform/Cancellation.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QScopeGuard>
 
@@ -272,6 +275,19 @@ void FileCommands::saveFinalPicture() {
         history_.markSaved();
     }
     dialogs_.showMessage(messages::saved());
+}
+
+void FileCommands::copySnippet() {
+    if (!doc_.work.hasPicture()) {
+        dialogs_.showMessage(messages::nothingToSave());
+        return;
+    }
+    const pictures::SnippetPhoto photo =
+        pictures::snippetPhoto(doc_.work, pictures::SnippetKind::Tikz, {});
+    const QByteArray text = pictures::snippetText(doc_.work, pictures::SnippetKind::Tikz, photo,
+                                                  options_.render.connector);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+    dialogs_.showMessage(messages::snippetCopied(photo.name));
 }
 
 // The archive is made before the name is asked, so that "export.lup" is kept even when the

@@ -43,6 +43,10 @@ class FileCommands {
     void saveFinalPicture();
     void exportWork();
     void importWork();
+    // "Copier pour LaTeX/Typst": the TikZ snippet of the work (pictures::snippetText), the photo
+    // by its file name, copied to the clipboard as text, and said so; nothing is copied when
+    // the work cannot be written so, and the message says what to do.
+    void copySnippet();
     // A file handed to the program (its command line, a drop on the window): a ".lup" is
     // imported, anything else opened as a picture, with the same messages as the commands.
     void openGiven(const QString& path);

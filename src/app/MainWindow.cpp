@@ -158,6 +158,9 @@ void MainWindow::connectCommands() {
         {ui.saveButton, QKeySequence(Qt::CTRL | Qt::Key_S)},
         {ui.exportButton, QKeySequence(Qt::CTRL | Qt::Key_E)},
         {ui.importButton, QKeySequence(Qt::CTRL | Qt::Key_I)}};
+    // "Copier pour LaTeX/Typst" has no button: the band stays as it is.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), this),
+            &QShortcut::activated, this, command([this] { commands_->copySnippet(); }));
     for (const auto& [button, sequence] : keys) {
         connect(new QShortcut(sequence, this), &QShortcut::activated, this, [button = button] {
             if (button->isEnabled()) {

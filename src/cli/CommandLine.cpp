@@ -24,6 +24,8 @@ const QString kPen = QStringLiteral("--pen");
 const QString kColor = QStringLiteral("--color");
 const QString kSave = QStringLiteral("--save");
 const QString kExport = QStringLiteral("--export");
+const QString kSnippet = QStringLiteral("--snippet");
+const QString kSnippetFormat = QStringLiteral("--snippet-format");
 const QString kFormat = QStringLiteral("--format");
 const QString kQuality = QStringLiteral("--quality");
 const QString kConnector = QStringLiteral("--connector");
@@ -39,9 +41,9 @@ const QString kHelp = QStringLiteral("--help");
 const QString kVersion = QStringLiteral("--version");
 
 bool takesValue(const QString& name) {
-    static const QStringList names{kArchive, kPhoto,    kPairsJson, kPair,     kPairImage,
-                                   kShape,   kSampling, kPen,       kColor,    kSave,
-                                   kExport,  kFormat,   kQuality,   kConnector};
+    static const QStringList names{
+        kArchive, kPhoto, kPairsJson, kPair,   kPairImage, kShape,     kSampling, kPen,
+        kColor,   kSave,  kExport,    kFormat, kQuality,   kConnector, kSnippet,  kSnippetFormat};
     return names.contains(name);
 }
 
@@ -222,9 +224,10 @@ pictures::SaveFormat formatOf(const QString& path) {
     if (const auto format = pictures::saveFormatOfName(path)) {
         return *format;
     }
-    refuse(QString::fromUtf8("Format inconnu pour --save : « %1 » (extensions possibles : .jpg, "
-                             ".jpeg, .png, .webp, .tif, .tiff, .bmp ; ou bien --format).")
-               .arg(path));
+    refuse(
+        QString::fromUtf8("Format inconnu pour --save : « %1 » (extensions possibles : .jpg, "
+                          ".jpeg, .png, .webp, .tif, .tiff, .bmp, .svg, .pdf ; ou bien --format).")
+            .arg(path));
 }
 
 pictures::SaveFormat formatNamed(const QString& value) {
@@ -235,15 +238,36 @@ pictures::SaveFormat formatNamed(const QString& value) {
         {QStringLiteral("webp"), pictures::SaveFormat::Webp},
         {QStringLiteral("webp-lossless"), pictures::SaveFormat::WebpLossless},
         {QStringLiteral("tiff"), pictures::SaveFormat::Tiff},
-        {QStringLiteral("tif"), pictures::SaveFormat::Tiff},
-        {QStringLiteral("bmp"), pictures::SaveFormat::Bmp}};
+        {QStringLiteral("bmp"), pictures::SaveFormat::Bmp},
+        {QStringLiteral("svg"), pictures::SaveFormat::Svg},
+        {QStringLiteral("pdf"), pictures::SaveFormat::Pdf}};
     for (const auto& [name, format] : names) {
         if (value == name) {
             return format;
         }
     }
     refuse(QString::fromUtf8("Format inconnu (--format) : « %1 » (formats possibles : jpeg ou jpg, "
-                             "png, webp, webp-lossless, tiff ou tif, bmp).")
+                             "png, webp, webp-lossless, tiff ou tif, bmp, svg, pdf).")
+               .arg(value));
+}
+
+pictures::SnippetKind snippetKindOf(const QString& path) {
+    if (const auto kind = pictures::snippetKindOfName(path)) {
+        return *kind;
+    }
+    refuse(QString::fromUtf8("Format inconnu pour --snippet : « %1 » (extensions possibles : "
+                             ".tex, .typ ; ou bien --snippet-format).")
+               .arg(path));
+}
+
+pictures::SnippetKind snippetKindNamed(const QString& value) {
+    if (value == QLatin1String("tikz")) {
+        return pictures::SnippetKind::Tikz;
+    }
+    if (value == QLatin1String("typst")) {
+        return pictures::SnippetKind::Typst;
+    }
+    refuse(QString::fromUtf8("Format inconnu (--snippet-format) : « %1 » (tikz ou typst).")
                .arg(value));
 }
 
@@ -334,10 +358,22 @@ RenderRequest requestFrom(const Given& given) {
     request.save = given.single(kSave);
     request.exportTo = given.single(kExport);
     request.describe = given.switches.contains(kDescribe);
-    if (request.save.isEmpty() && request.exportTo.isEmpty() && !request.describe) {
+    request.snippet = given.single(kSnippet);
+    if (request.save.isEmpty() && request.exportTo.isEmpty() && !request.describe &&
+        request.snippet.isEmpty()) {
         refuse(
-            QString::fromUtf8("Indiquez au moins une des options --save, --export et "
-                              "--describe."));
+            QString::fromUtf8("Indiquez au moins une des options --save, --export, --describe "
+                              "et --snippet."));
+    }
+    if (isStandardStream(request.snippet)) {
+        refuse(
+            QString::fromUtf8("L'option --snippet demande un nom de fichier : le fragment "
+                              "nomme la photo par rapport à son dossier."));
+    }
+    if (const QString kind = given.single(kSnippetFormat); !kind.isEmpty()) {
+        request.snippetKind = snippetKindNamed(kind);
+    } else if (!request.snippet.isEmpty()) {
+        request.snippetKind = snippetKindOf(request.snippet);
     }
     if (given.switches.contains(kQuiet) && given.switches.contains(kVerbose)) {
         refuse(QString::fromUtf8("Les options --quiet et --verbose s'excluent."));
@@ -376,11 +412,18 @@ RenderRequest requestFrom(const Given& given) {
                               "FICHIER.png, ou --format png) : le travail modifiable n'est "
                               "gardé que dans une image PNG."));
     }
-    if (!request.save.isEmpty() && !request.exportTo.isEmpty() && !isStandardStream(request.save) &&
-        sameFile(request.save, request.exportTo)) {
-        refuse(QString::fromUtf8("Les options --save et --export désignent le même fichier : "
-                                 "« %1 ».")
-                   .arg(request.save));
+    const QList<QPair<QString, QString>> outputs{
+        {kSave, request.save}, {kExport, request.exportTo}, {kSnippet, request.snippet}};
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        for (qsizetype j = i + 1; j < outputs.size(); ++j) {
+            if (!outputs[i].second.isEmpty() && !outputs[j].second.isEmpty() &&
+                !isStandardStream(outputs[i].second) &&
+                sameFile(outputs[i].second, outputs[j].second)) {
+                refuse(QString::fromUtf8("Les options %1 et %2 désignent le même fichier : "
+                                         "« %3 ».")
+                           .arg(outputs[i].first, outputs[j].first, outputs[i].second));
+            }
+        }
     }
     return request;
 }
@@ -404,7 +447,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 QString helpText() {
     const QString text = QString::fromUtf8(
         "Usage : lupora-render (--archive FICHIER | --photo FICHIER) [options]\n"
-        "                      (--save FICHIER | --export FICHIER | --describe)...\n"
+        "                      (--save FICHIER | --export FICHIER | --describe |\n"
+        "                       --snippet FICHIER)...\n"
         "\n"
         "Fait sans fenêtre ce que fait Lupora, avec les mêmes pixels.\n"
         "\n"
@@ -439,10 +483,12 @@ QString helpText() {
         "  --save FICHIER          l'image finale en pleine résolution, au format de son\n"
         "                          extension : .jpg .jpeg .jpe (JPEG), .png (PNG), .webp (WebP\n"
         "                          avec perte), .tif .tiff (TIFF), .bmp (BMP) ; PNG, TIFF, BMP\n"
-        "                          et WebP sans perte gardent les pixels exacts\n"
+        "                          et WebP sans perte gardent les pixels exacts ; .svg (SVG) et\n"
+        "                          .pdf (PDF) : documents où la photo et les loupes sont des\n"
+        "                          images, les contours et liaisons des tracés nets (rendu lissé)\n"
         "  --format FORMAT         le format de --save quelle que soit son extension, demandé\n"
         "                          par --save - : jpeg (ou jpg), png, webp, webp-lossless (WebP\n"
-        "                          sans perte), tiff (ou tif), bmp\n"
+        "                          sans perte), tiff (ou tif), bmp, svg, pdf\n"
         "  --quality N             qualité du JPEG et du WebP avec perte, de 1 à 100 (90 par\n"
         "                          défaut) ; sans effet sur les formats sans perte\n"
         "  --strip-metadata        n'écrit aucune métadonnée ; sinon l'image garde celles de la\n"
@@ -453,6 +499,11 @@ QString helpText() {
         "                          les autres programmes montrent l'image finale, Lupora et\n"
         "                          --archive rendent les loupes modifiables\n"
         "  --export FICHIER        le fichier modifiable de cet état\n"
+        "  --snippet FICHIER       un fragment qui inclut la photo par son nom de fichier et\n"
+        "                          dessine les loupes par-dessus : .tex (TikZ, pour LaTeX),\n"
+        "                          .typ (Typst)\n"
+        "  --snippet-format F      le format de --snippet quelle que soit son extension : tikz,\n"
+        "                          typst\n"
         "  --describe              le travail en JSON sur la sortie standard : taille de la\n"
         "                          photo, paires, tailles de leurs images, trait\n"
         "Messages, sur la sortie d'erreur :\n"

@@ -2,6 +2,7 @@
 
 #include "document/Document.h"
 #include "pictures/SaveOptions.h"
+#include "pictures/Snippet.h"
 #include "platform/Colour.h"
 #include "platform/ErrorTexts.h"
 
@@ -43,9 +44,9 @@ struct PairSampling {
 enum class Verbosity { Quiet, Normal, Verbose };
 
 // The work a command line asks for. Exactly one of `archive` and `photo` is set, and at least
-// one of `save`, `exportTo` and `describe`. A file name "-" (kStandardStream) is standard input
-// for `archive`, `photo`, `pairsJson` and a pair picture (one of them at most), and standard
-// output for `save` and `exportTo` (one of them at most, and not with `describe`).
+// one of `save`, `exportTo`, `describe` and `snippet`. A file name "-" (kStandardStream) is
+// standard input for `archive`, `photo`, `pairsJson` and a pair picture (one of them at most),
+// and standard output for `save` and `exportTo` (one of them at most, and not with `describe`).
 struct RenderRequest {
     QString archive;
     QString photo;
@@ -67,6 +68,9 @@ struct RenderRequest {
     // The work, as it is once everything above is applied, in JSON on standard output.
     bool describe = false;
     Verbosity verbosity = Verbosity::Normal;
+    QString snippet;
+    // Set with `snippet`, from --snippet-format or the name of --snippet.
+    std::optional<pictures::SnippetKind> snippetKind;
 };
 
 enum class Wanted { Render, Help, Version };

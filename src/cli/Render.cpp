@@ -11,6 +11,7 @@
 #include "pictures/FileChecks.h"
 #include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
+#include "pictures/Snippet.h"
 #include "platform/Files.h"
 
 #include <QDir>
@@ -391,6 +392,7 @@ void render(const RenderRequest& request, const Report& report) {
     work.outline.colour = request.colour.value_or(work.outline.colour);
 
     std::unique_ptr<Output> picture, editable;
+    std::unique_ptr<StagedOutput> snippet;
     if (!request.save.isEmpty()) {
         picture = std::make_unique<Output>(request.save, scratch, QStringLiteral("image"));
         savePicture(request, work, picture->path(), scratch);
@@ -399,6 +401,11 @@ void render(const RenderRequest& request, const Report& report) {
         editable = std::make_unique<Output>(request.exportTo, scratch, QStringLiteral("copie.lup"));
         exportArchive(work, editable->path(), scratch);
     }
+    if (!request.snippet.isEmpty()) {
+        snippet = std::make_unique<StagedOutput>(request.snippet);
+        pictures::writeSnippet(work, *request.snippetKind, snippet->path(),
+                               request.saveOptions.render.connector);
+    }
     if (request.describe) {
         writeStandardOutput(describeWork(work));
     }
@@ -406,6 +413,9 @@ void render(const RenderRequest& request, const Report& report) {
         if (output != nullptr) {
             output->toStandardOutput();
         }
+    }
+    if (snippet) {
+        snippet->commit();
     }
     for (const Output* output : {picture.get(), editable.get()}) {
         if (output != nullptr) {

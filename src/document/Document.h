@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -55,6 +56,14 @@ struct PhotoMetadata {
     QByteArray exif;  // the EXIF data as a TIFF-structured block (what follows "Exif\0\0")
     QByteArray xmp;   // the XMP packet
     QByteArray icc;   // the ICC colour profile
+    // The file itself as it was when the photo was read: its path, size and time of last change
+    // (milliseconds since 1970, UTC), and for a JPEG the orientation its stored pixels were
+    // turned by (0 for any other format). A document that includes the photo by its name, or
+    // carries a JPEG's own compressed pixels, checks first that the file is still the same.
+    QString sourcePath{};
+    qint64 sourceSize = -1;
+    qint64 sourceModified = 0;
+    std::uint8_t jpegOrientation = 0;
     bool operator==(const PhotoMetadata&) const = default;
 };
 

@@ -97,6 +97,14 @@ QString saved() {
     return QCoreApplication::translate("Messages", "Enregistré !");
 }
 
+QString snippetCopied(const QString& photoName) {
+    return QCoreApplication::translate(
+               "Messages",
+               "Copié pour LaTeX ! Le fragment TikZ inclut la photo « %1 » : placez-la dans le "
+               "dossier du document, qui charge \\usepackage{tikz}.")
+        .arg(photoName);
+}
+
 QString nothingToSave() {
     return QCoreApplication::translate("Messages", "Erreur ! Pas d'image à enregistrer !");
 }

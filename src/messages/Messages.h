@@ -50,6 +50,8 @@ QString exportFailed(const QString& reason);
 QString imported();
 QString importFailed(const QString& reason);
 QString saved();
+// The TikZ snippet is on the clipboard; it includes the photo under this name.
+QString snippetCopied(const QString& photoName);
 QString nothingToSave();
 QString nothingToAssign();
 QString deletePairQuestion();

@@ -3,6 +3,7 @@
 #include "pictures/FileChecks.h"
 #include "pictures/PictureError.h"
 #include "pictures/PictureLimits.h"
+#include "pictures/VectorPicture.h"
 #include "platform/Bmp.h"
 #include "platform/Canvas.h"
 #include "platform/ErrorTexts.h"
@@ -134,6 +135,11 @@ void writeFinalPicture(const document::Work& work, const QString& path,
     MetadataBlocks metadata;
     if (carriesMetadata(format)) {
         metadata = metadataBlocks(work.metadata.get(), size, options.metadata);
+    }
+    if (format == SaveFormat::Svg || format == SaveFormat::Pdf) {
+        writeFileAtomically(
+            path, [&](QIODevice& file) { writeVectorPicture(work, format, options, file); });
+        return;
     }
     if (format == SaveFormat::Jpeg) {
         const JpegSettings settings{options.quality, metadata};

@@ -1,9 +1,13 @@
 #include "pictures/PictureCommands.h"
 
 #include "pictures/ExifJpegRotate.h"
+#include "pictures/OrientationTag.h"
+#include "pictures/PictureFormat.h"
 #include "pictures/SourceMetadata.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 
 namespace lupora::pictures {
 
@@ -20,13 +24,27 @@ QString savePictureFilter() {
     return QCoreApplication::translate(
         "Pictures",
         "Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|Image WebP sans perte|*.webp|"
-        "Image TIFF|*.tif");
+        "Image TIFF|*.tif|Document SVG|*.svg|Document PDF|*.pdf");
 }
 
 void openPicture(document::Document& doc, const QString& path) {
+    // The file as it is before it is read: a change while or after it is read shows later.
+    const QFileInfo file(path);
+    const qint64 size = file.size();
+    const qint64 modified = file.lastModified().toMSecsSinceEpoch();
     QImage upright;
     readUpright(path, upright);
-    doc.replaceBackground(std::move(upright), readSourceMetadata(path));
+    const std::shared_ptr<const document::PhotoMetadata> read = readSourceMetadata(path);
+    auto metadata = read ? std::make_shared<document::PhotoMetadata>(*read)
+                         : std::make_shared<document::PhotoMetadata>();
+    metadata->sourcePath = file.absoluteFilePath();
+    metadata->sourceSize = size;
+    metadata->sourceModified = modified;
+    if (pictureFormatOf(path) == PictureFormat::Jpeg) {
+        const std::uint8_t orientation = readOrientationTag(path).value_or(1);
+        metadata->jpegOrientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
+    }
+    doc.replaceBackground(std::move(upright), std::move(metadata));
 }
 
 }  // namespace lupora::pictures

@@ -10,7 +10,7 @@ namespace lupora::pictures {
 // dialog filters ("Label|*.ext|Label|*.ext2;*.ext3"). The open filter starts with the two JPEG
 // types the program always offered, then every picture it reads at once, then each other
 // format. The save filter's types, in order, are those of saveFormatOfFilter: JPEG, PNG, WebP,
-// WebP sans perte, TIFF.
+// WebP sans perte, TIFF, then the documents: SVG, PDF.
 QString openPictureFilter();
 QString savePictureFilter();
 

@@ -25,6 +25,12 @@ std::optional<SaveFormat> saveFormatOfName(const QString& path) {
     if (suffix == QLatin1String("bmp")) {
         return SaveFormat::Bmp;
     }
+    if (suffix == QLatin1String("svg")) {
+        return SaveFormat::Svg;
+    }
+    if (suffix == QLatin1String("pdf")) {
+        return SaveFormat::Pdf;
+    }
     return std::nullopt;
 }
 
@@ -38,6 +44,10 @@ SaveFormat saveFormatOfFilter(int index) {
             return SaveFormat::WebpLossless;
         case 4:
             return SaveFormat::Tiff;
+        case 5:
+            return SaveFormat::Svg;
+        case 6:
+            return SaveFormat::Pdf;
         default:
             return SaveFormat::Jpeg;
     }
@@ -51,7 +61,7 @@ SaveFormat saveFormatFor(const SaveOptions& options, const QString& path) {
 }
 
 bool carriesMetadata(SaveFormat format) {
-    return format != SaveFormat::Bmp;
+    return format != SaveFormat::Bmp && format != SaveFormat::Svg && format != SaveFormat::Pdf;
 }
 
 void checkQuality(int quality) {

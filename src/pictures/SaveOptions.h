@@ -18,7 +18,9 @@ namespace lupora::pictures {
 //   WebpLossless  lossless WebP: the very pixels
 //   Tiff          lossless, LZW-compressed
 //   Bmp           24-bit, uncompressed, no metadata
-enum class SaveFormat { Jpeg, Png, Webp, WebpLossless, Tiff, Bmp };
+//   Svg, Pdf      documents: the photo and the lenses as pictures, the lines as paths (see
+//                 VectorPicture.h), no metadata
+enum class SaveFormat { Jpeg, Png, Webp, WebpLossless, Tiff, Bmp, Svg, Pdf };
 
 // What the saved picture carries of the opened photo's metadata (EXIF, XMP, ICC profile).
 //   Keep      all of it, except the embedded thumbnail; the orientation says 1 (the pixels are
@@ -43,17 +45,17 @@ struct SaveOptions {
 };
 
 // The format a file name asks for by its extension, whatever its case: .jpg .jpeg .jpe, .png,
-// .webp (lossy), .tif .tiff, .bmp. Empty for any other name.
+// .webp (lossy), .tif .tiff, .bmp, .svg, .pdf. Empty for any other name.
 std::optional<SaveFormat> saveFormatOfName(const QString& path);
 
 // The format chosen in the save dialog: the index of the chosen type in savePictureFilter()
-// (0 JPEG, 1 PNG, 2 WebP, 3 WebP sans perte, 4 TIFF). Any other index gives JPEG.
+// (0 JPEG, 1 PNG, 2 WebP, 3 WebP sans perte, 4 TIFF, 5 SVG, 6 PDF). Any other index gives JPEG.
 SaveFormat saveFormatOfFilter(int index);
 
 // The format a save with these options writes at `path`.
 SaveFormat saveFormatFor(const SaveOptions& options, const QString& path);
 
-// Whether the format can carry the photo's metadata (every one but BMP).
+// Whether the format can carry the photo's metadata (every one but BMP and the documents).
 bool carriesMetadata(SaveFormat format);
 
 // Throws a PictureError unless `quality` lies from 1 to 100.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 namespace lupora::render {
@@ -223,6 +224,23 @@ smooth::DiscPicture smoothDiscPicture(const document::Callout& pair, const QImag
     return picture;
 }
 
+// What a lens showing its detail reads of the background (32-bit, not empty): the detail's box,
+// a rectangle's rows carrying on at the square's scale, and around it the smooth filter's reach
+// when `smoothly`, within the picture (beyond it the nearest edge pixels are read). Never empty.
+Rect detailSource(const document::Callout& pair, const QImage& background, double ratio,
+                  bool smoothly) {
+    const i64 r = pair.detail.radius;
+    const i64 grow = smoothly ? smooth::filterReach(smoothDiscPicture(pair, background, ratio)) : 0;
+    const i64 height =
+        static_cast<i64>(std::ceil(scaled(1, pair.halfSize(pair.detail).height))) + 1;
+    const i64 reachY = std::max<i64>(r, height) + grow;
+    const i64 left = std::clamp<i64>(pair.detail.centre.x - r - grow, 0, background.width() - 1);
+    const i64 right = std::clamp<i64>(pair.detail.centre.x + r + grow, 1, background.width());
+    const i64 top = std::clamp<i64>(pair.detail.centre.y - reachY, 0, background.height() - 1);
+    const i64 bottom = std::clamp<i64>(pair.detail.centre.y + reachY, 1, background.height());
+    return {left, top, std::max(right, left + 1), std::max(bottom, top + 1)};
+}
+
 // The background under a lens is hidden wherever the lens paints, which is everywhere inside
 // it unless its source holds the transparent colour. These are runs a little inside such
 // lenses (for the exact lenses of shapes other than the circle, exactly the pixels they
@@ -253,8 +271,6 @@ std::vector<platform::RowRun> hiddenByDiscs(const document::Work& work, const Ca
             continue;
         }
         const double budget = static_cast<double>(visible.width()) * visible.height();
-        // How far around its source the smooth rendering's filter reads.
-        i64 grow = 0;
         if (pair.hasOwnPicture()) {
             const QImage& own = pair.picture;
             if (static_cast<double>(own.width()) * own.height() > budget ||
@@ -269,25 +285,9 @@ std::vector<platform::RowRun> hiddenByDiscs(const document::Work& work, const Ca
                 background.height() <= 0) {
                 continue;
             }
-            if (smoothly) {
-                grow = smooth::filterReach(smoothDiscPicture(pair, background, ratio));
-            }
-            // What the lens reads: the detail's box, a rectangle's rows carrying on at the
-            // square's scale, with the nearest edge pixels beyond the picture.
-            const i64 height =
-                static_cast<i64>(std::ceil(scaled(1, pair.halfSize(pair.detail).height))) + 1;
-            const i64 reachY = std::max<i64>(r, height) + grow;
-            const i64 left =
-                std::clamp<i64>(pair.detail.centre.x - r - grow, 0, background.width() - 1);
-            const i64 right =
-                std::clamp<i64>(pair.detail.centre.x + r + grow, 1, background.width());
-            const i64 top =
-                std::clamp<i64>(pair.detail.centre.y - reachY, 0, background.height() - 1);
-            const i64 bottom =
-                std::clamp<i64>(pair.detail.centre.y + reachY, 1, background.height());
-            if (static_cast<double>(right - left) * (bottom - top) > budget ||
-                holdsTransparent(background, left, top, std::max(right, left + 1),
-                                 std::max(bottom, top + 1))) {
+            const Rect read = detailSource(pair, background, ratio, smoothly);
+            if (static_cast<double>(read.width()) * read.height() > budget ||
+                holdsTransparent(background, read.left, read.top, read.right, read.bottom)) {
                 continue;
             }
         }
@@ -775,6 +775,109 @@ void drawDisc(const document::Callout& pair, const QImage& background, Canvas& c
         scaling.copyRow(scaling.sourceRow(y), ox + left, ox + right + 1,
                         canvas_.scanLine(y) + (ox + left - xOffset), put);
     }
+}
+
+LensPixels lensPixels(const document::Callout& callout, const QImage& background) {
+    LensPixels out;
+    QImage holder;
+    const QImage& source = as32Bit(callout.hasOwnPicture() ? callout.picture : background, holder);
+    if (source.width() <= 0 || source.height() <= 0 || background.width() <= 0 ||
+        background.height() <= 0 || callout.lens.radius <= 0) {
+        return out;
+    }
+    const smooth::DiscPicture picture = smoothDiscPicture(callout, source, 1.0);
+    const bool circle = callout.shape == document::Shape::Circle;
+    smooth::RoundedBox box = boxAt(callout, callout.lens, 1.0);
+    if (circle) {
+        box.halfWidth = box.halfHeight = static_cast<double>(callout.lens.radius);
+    }
+    if (!(box.halfWidth > 0) || !(box.halfHeight > 0)) {
+        return out;
+    }
+    // The figure grown by this much paints, inside the lens's own, the very pixels of the lens
+    // wholly covered: the mapping of the lens's picture does not depend on the figure's size.
+    constexpr double kGrow = 2;
+    const Rect reach{static_cast<i64>(std::floor(box.cx - box.halfWidth - kGrow)),
+                     static_cast<i64>(std::floor(box.cy - box.halfHeight - kGrow)),
+                     static_cast<i64>(std::ceil(box.cx + box.halfWidth + kGrow)) + 1,
+                     static_cast<i64>(std::ceil(box.cy + box.halfHeight + kGrow)) + 1};
+    const Rect area = reach.intersected(Rect{0, 0, background.width(), background.height()});
+    if (area.isEmpty()) {
+        return out;
+    }
+    const int width = static_cast<int>(area.width());
+    const int height = static_cast<int>(area.height());
+    const auto drawGrownLens = [&](QImage& target) {
+        Canvas canvas(target, area.left, area.top);
+        if (circle) {
+            smooth::disc(canvas, box.cx, box.cy, box.halfWidth + kGrow, picture);
+        } else {
+            smooth::RoundedBox grown = box;
+            grown.halfWidth += kGrow;
+            grown.halfHeight += kGrow;
+            grown.corner = box.corner >= 1 ? box.corner + kGrow : 0.0;
+            smooth::boxLens(canvas, grown, picture);
+        }
+    };
+    // Laid once over black and once over white: where both agree the lens is opaque, and where
+    // they differ the difference is what the lens lets through. A lens whose source holds no
+    // pixel of the transparent colour lets nothing through inside its figure: once is enough.
+    const bool seesThrough =
+        callout.hasOwnPicture()
+            ? holdsTransparent(source, 0, 0, source.width(), source.height())
+            : [&] {
+                  const Rect read = detailSource(callout, source, 1.0, true);
+                  return holdsTransparent(source, read.left, read.top, read.right, read.bottom);
+              }();
+    QImage overBlack(width, height, QImage::Format_RGB32);
+    if (overBlack.isNull()) {
+        throw std::bad_alloc();
+    }
+    overBlack.fill(0xFF000000u);
+    if (!seesThrough) {
+        drawGrownLens(overBlack);
+        out.picture = overBlack.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        out.left = area.left;
+        out.top = area.top;
+        return out;
+    }
+    QImage overWhite(width, height, QImage::Format_RGB32);
+    if (overWhite.isNull()) {
+        throw std::bad_alloc();
+    }
+    overWhite.fill(0xFFFFFFFFu);
+    drawGrownLens(overBlack);
+    drawGrownLens(overWhite);
+    QImage pixels(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull()) {
+        throw std::bad_alloc();
+    }
+    for (int y = 0; y < height; ++y) {
+        const auto* black = reinterpret_cast<const QRgb*>(overBlack.constScanLine(y));
+        const auto* white = reinterpret_cast<const QRgb*>(overWhite.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            if (black[x] == white[x]) {
+                to[x] = black[x] | 0xFF000000u;
+                continue;
+            }
+            int through = 0;
+            for (const int shift : {0, 8, 16}) {
+                through = std::max(through, static_cast<int>((white[x] >> shift) & 0xFFu) -
+                                                static_cast<int>((black[x] >> shift) & 0xFFu));
+            }
+            const int alpha = std::clamp(255 - through, 0, 255);
+            const auto channel = [&](int shift) {
+                const int value = std::min(static_cast<int>((black[x] >> shift) & 0xFFu), alpha);
+                return static_cast<QRgb>(value) << shift;
+            };
+            to[x] = (static_cast<QRgb>(alpha) << 24) | channel(16) | channel(8) | channel(0);
+        }
+    }
+    out.picture = std::move(pixels);
+    out.left = area.left;
+    out.top = area.top;
+    return out;
 }
 
 void drawScene(const document::Document& doc, Canvas& canvas_, double ratio,

@@ -91,6 +91,19 @@ void drawCalloutLines(const document::Callout& pair, platform::Canvas& canvas_, 
 void drawDisc(const document::Callout& pair, const QImage& background, platform::Canvas& canvas_,
               double ratio, const RenderOptions& options = {});
 
+// The pixels a callout's lens shows in the smooth rendering at ratio 1, as a picture of their
+// own for a document that lays them over the photo and clips them to the lens's shape: each pixel
+// is the one the final picture's lens has there, every pixel the lens touches taken whole (the rim
+// is the document's clip), with premultiplied alpha where pixels of the transparent colour let what
+// lies under the lens show. Only the part over the photo is kept; `left` and `top` say where the
+// picture's top-left pixel lies in the photo. A null picture when the lens shows nothing there.
+struct LensPixels {
+    QImage picture;  // Format_ARGB32_Premultiplied
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+};
+LensPixels lensPixels(const document::Callout& callout, const QImage& background);
+
 // The end points of the joining line of a pair at `ratio`, from the small outline towards the
 // big one; false when the centres coincide and no line is drawn.
 struct Segment {

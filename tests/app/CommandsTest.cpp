@@ -5,12 +5,16 @@
 #include "ViewEvents.h"
 #include "archive/ArchiveFixtures.h"
 #include "editing/PictureDialog.h"
+#include "messages/Messages.h"
 #include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
+#include "pictures/Snippet.h"
 #include "platform/ErrorTexts.h"
 #include "support/Pixels.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -335,7 +339,42 @@ TEST_F(Commands, SavingWritesTheComposedPictureAndSaysSo) {
     EXPECT_EQ(
         shown.dialogs.saveDialogs,
         QStringList{QString::fromUtf8("Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|Image "
-                                      "WebP sans perte|*.webp|Image TIFF|*.tif")});
+                                      "WebP sans perte|*.webp|Image TIFF|*.tif|Document SVG|*.svg|"
+                                      "Document PDF|*.pdf")});
+}
+
+// "Copier pour LaTeX/Typst" (Ctrl+Alt+C) puts the core's TikZ snippet on the clipboard as text
+// and says so; a work it cannot write says what to do and leaves the clipboard alone.
+TEST_F(Commands, CopyForLatexPutsTheSnippetOnTheClipboardAndSaysSo) {
+    const auto copy = [&] {
+        QTest::keyClick(shown.form.get(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+    };
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    clipboard.setText(QStringLiteral("before"));
+    copy();
+    EXPECT_EQ(shown.dialogs.messages, QStringList{messages::nothingToSave()});
+    shown.dialogs.queueFile(photo("photo.jpg", 200, 100));
+    shown.form->ui.openButton->click();
+    shown.doc.work.callouts.push_back(Callout{{8, {40, 30}}, {24, {140, 50}}, {}});
+    copy();
+    const pictures::SnippetPhoto named =
+        pictures::snippetPhoto(shown.doc.work, pictures::SnippetKind::Tikz, {});
+    EXPECT_EQ(named.name, QStringLiteral("photo.jpg"));
+    EXPECT_EQ(clipboard.text(),
+              QString::fromUtf8(pictures::snippetText(shown.doc.work, pictures::SnippetKind::Tikz,
+                                                      named, render::Connector::Line)));
+    EXPECT_EQ(shown.dialogs.messages.last(),
+              QString::fromUtf8("Copié pour LaTeX ! Le fragment TikZ inclut la photo "
+                                "« photo.jpg » : placez-la dans le dossier du document, qui "
+                                "charge \\usepackage{tikz}."));
+    clipboard.setText(QStringLiteral("before"));
+    shown.dialogs.queueFile(photo("ma photo.jpg", 200, 100));
+    shown.form->ui.openButton->click();
+    copy();
+    ASSERT_FALSE(shown.dialogs.errors.isEmpty());
+    EXPECT_TRUE(shown.dialogs.errors.last().startsWith(
+        QString::fromUtf8("LaTeX ne lit pas le nom « ma photo.jpg » : renommez la photo")));
+    EXPECT_EQ(clipboard.text(), QStringLiteral("before"));
 }
 
 // Replacing a file asks first (the design replaced it without a word, and a slip of the mouse

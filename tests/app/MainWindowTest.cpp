@@ -159,7 +159,8 @@ TEST(MainWindowAsDesigned, FileDialogsCarryTheirDesignedSettings) {
     // JPEG first, as designed, then the other formats the final picture can be saved as.
     EXPECT_EQ(form.commands().savePictureDialog.filter,
               QString::fromUtf8("Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|Image WebP "
-                                "sans perte|*.webp|Image TIFF|*.tif"));
+                                "sans perte|*.webp|Image TIFF|*.tif|Document SVG|*.svg|"
+                                "Document PDF|*.pdf"));
     EXPECT_EQ(form.commands().savePictureDialog.defaultExt, QStringLiteral(".jpg"));
     EXPECT_EQ(form.commands().savePictureDialog.fileName, QStringLiteral("resultat.jpg"));
     EXPECT_EQ(form.commands().exportDialog.filter, QString());

@@ -216,7 +216,7 @@ struct SavedRow {
     int filterIndex;  // the type chosen in the dialog's list
     int quality;
     pictures::SaveFormat format;
-    const char* readAs;
+    const char* readAs;  // empty for a document, which no picture reader takes
     bool lossless;
 };
 
@@ -243,7 +243,9 @@ TEST_P(SavedFormat, IsTheCoresFileForTheChosenTypeAndQuality) {
     shown.form->ui.saveButton->click();
     ASSERT_EQ(shown.dialogs.messages, QStringList{QString::fromUtf8("Enregistré !")})
         << shown.dialogs.errors.join('|').toStdString();
-    EXPECT_EQ(QImageReader(saved).format(), row.readAs);
+    if (*row.readAs != '\0') {
+        EXPECT_EQ(QImageReader(saved).format(), row.readAs);
+    }
 
     pictures::SaveOptions options;
     options.format = row.format;
@@ -262,16 +264,16 @@ TEST_P(SavedFormat, IsTheCoresFileForTheChosenTypeAndQuality) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, SavedFormat,
-                         ::testing::Values(SavedRow{"jpeg_at_75", "loupes.jpg", 0, 75,
-                                                    pictures::SaveFormat::Jpeg, "jpeg", false},
-                                           SavedRow{"lossy_webp_at_75", "loupes.webp", 2, 75,
-                                                    pictures::SaveFormat::Webp, "webp", false},
-                                           SavedRow{"tiff", "loupes.tif", 4, 90,
-                                                    pictures::SaveFormat::Tiff, "tiff", true}),
-                         [](const ::testing::TestParamInfo<SavedRow>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Types, SavedFormat,
+    ::testing::Values(
+        SavedRow{"jpeg_at_75", "loupes.jpg", 0, 75, pictures::SaveFormat::Jpeg, "jpeg", false},
+        SavedRow{"lossy_webp_at_75", "loupes.webp", 2, 75, pictures::SaveFormat::Webp, "webp",
+                 false},
+        SavedRow{"tiff", "loupes.tif", 4, 90, pictures::SaveFormat::Tiff, "tiff", true},
+        SavedRow{"svg", "loupes.svg", 5, 90, pictures::SaveFormat::Svg, "", false},
+        SavedRow{"pdf", "loupes.pdf", 6, 90, pictures::SaveFormat::Pdf, "", false}),
+    [](const ::testing::TestParamInfo<SavedRow>& info) { return std::string(info.param.name); });
 
 // The callout that "Supprimer ces cercles ?" is about is drawn over a halo of the opposite
 // colour, with the view's own rendering: smooth, its outer edge blends into the picture. It

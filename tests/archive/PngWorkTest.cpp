@@ -104,7 +104,8 @@ class PngWork : public ::testing::Test {
         beside.removeAll(QStringLiteral("export"));
         // The scratch folder's last contents set aside ("export.old.XXXX") go on a thread of
         // their own, and may still be there.
-        beside.removeIf([](const QString& name) { return name.startsWith(QLatin1String("export.old.")); });
+        beside.removeIf(
+            [](const QString& name) { return name.startsWith(QLatin1String("export.old.")); });
         for (const QString& kept : {QStringLiteral("plain.png"), QStringLiteral("work.png"),
                                     QStringLiteral("big.png"), QStringLiteral("hostile.png")}) {
             beside.removeAll(kept);

@@ -207,7 +207,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalRow{"picture and archive to the same file",
                    {"--photo", "photo.jpg", "--save", "o.png", "--export", "./o.png"},
                    2,
-                   "désignent le même fichier"}),
+                   "désignent le même fichier"},
+        RefusalRow{"snippet onto the archive",
+                   {"--photo", "photo.jpg", "--export", "o.tex", "--snippet", "o.tex"},
+                   2,
+                   "Les options --export et --snippet désignent le même fichier : « o.tex »."},
+        RefusalRow{"snippet without a kind",
+                   {"--photo", "photo.jpg", "--snippet", "o.txt"},
+                   2,
+                   "Format inconnu pour --snippet : « o.txt » (extensions possibles : .tex, .typ ; "
+                   "ou bien --snippet-format)."},
+        RefusalRow{"unknown snippet kind",
+                   {"--photo", "photo.jpg", "--snippet", "o.tex", "--snippet-format", "latex"},
+                   2,
+                   "Format inconnu (--snippet-format) : « latex » (tikz ou typst)."}),
     [](const ::testing::TestParamInfo<RefusalRow>& info) { return testName(info.param.name); });
 
 // Shapes and samplings: index counted as --pair-image counts, after the archive's pairs and the
@@ -395,7 +408,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalRow{"good archive, picture onto a folder",
                    {"--archive", "work.lup", "--export", "o.lup", "--save", "folder.png"},
                    1,
-                   "Le chemin désigne un dossier."}),
+                   "Le chemin désigne un dossier."},
+        RefusalRow{"snippet of an archive, which holds no photo file",
+                   {"--archive", "work.lup", "--save", "o.png", "--snippet", "o.tex"},
+                   1,
+                   "Le fragment LaTeX désigne la photo par son fichier, qui manque ou a changé "
+                   "depuis son ouverture"},
+        RefusalRow{"snippet onto a missing folder",
+                   {"--photo", "photo.jpg", "--snippet", "missing/o.typ"},
+                   1,
+                   "Impossible de créer le fichier"}),
     [](const ::testing::TestParamInfo<RefusalRow>& info) { return testName(info.param.name); });
 
 // "-" for standard input and output: one reader, one writer, a format for the picture, and

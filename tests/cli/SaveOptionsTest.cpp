@@ -4,10 +4,12 @@
 
 #include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
+#include "pictures/Snippet.h"
 
 #include "support/Pixels.h"
 #include "support/Works.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
+#include <vector>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -101,6 +105,75 @@ INSTANTIATE_TEST_SUITE_P(
         FormatRow{
             "jpeg_at_quality_40", {"--save", "o.jpg", "--quality", "40"}, "o.jpg", "jpeg", false}),
     [](const ::testing::TestParamInfo<FormatRow>& info) { return testName(info.param.name); });
+
+// A document by its name or by --format: the very file the core writes for the work, smooth
+// whatever --smooth says.
+TEST(Documents, AreTheCoresSvgAndPdf) {
+    const RenderFolder folder;
+    writePhoto(folder.path("photo.jpg"), 60, 40);
+    document::Document doc;
+    pictures::openPicture(doc, folder.path("photo.jpg"));
+    document::Callout pair;
+    pair.detail = {4, {10, 10}};
+    pair.lens = {12, {40, 25}};
+    doc.work.callouts.push_back(pair);
+    const document::Work work = withOutline(doc, {1, platform::clRed});
+    for (const auto& [arguments, file, format] :
+         std::vector<std::tuple<QStringList, const char*, pictures::SaveFormat>>{
+             {{"--save", "o.svg"}, "o.svg", pictures::SaveFormat::Svg},
+             {{"--save", "o.PDF"}, "o.PDF", pictures::SaveFormat::Pdf},
+             {{"--save", "o", "--format", "svg"}, "o", pictures::SaveFormat::Svg},
+             {{"--save", "o.png", "--format", "pdf", "--smooth"},
+              "o.png",
+              pictures::SaveFormat::Pdf}}) {
+        const RenderRun run =
+            folder.run(QStringList{"--photo", "photo.jpg", "--pair", kPair} + arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        pictures::SaveOptions options;
+        options.format = format;
+        const QString reference = folder.path("reference");
+        pictures::writeFinalPicture(work, reference, options);
+        QFile saved(folder.path(file)), expected(reference);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(saved.readAll() == expected.readAll()) << file;
+    }
+}
+
+// The core's snippet, of the kind the name or --snippet-format asks for, the photo named
+// relative to the snippet's folder.
+TEST(Snippets, AreTheCoresAndNameThePhotoFromTheirFolder) {
+    const RenderFolder folder;
+    QDir().mkpath(folder.path("photos"));
+    QDir().mkpath(folder.path("tex"));
+    writePhoto(folder.path("photos/photo.jpg"), 60, 40);
+    document::Document doc;
+    pictures::openPicture(doc, folder.path("photos/photo.jpg"));
+    document::Callout pair;
+    pair.detail = {4, {10, 10}};
+    pair.lens = {12, {40, 25}};
+    doc.work.callouts.push_back(pair);
+    const document::Work work = withOutline(doc, {1, platform::clRed});
+    for (const auto& [arguments, file, kind] :
+         std::vector<std::tuple<QStringList, const char*, pictures::SnippetKind>>{
+             {{"--snippet", "tex/o.tex"}, "tex/o.tex", pictures::SnippetKind::Tikz},
+             {{"--snippet", "o.TYP"}, "o.TYP", pictures::SnippetKind::Typst},
+             {{"--snippet", "o.txt", "--snippet-format", "tikz", "--connector", "tangents"},
+              "o.txt",
+              pictures::SnippetKind::Tikz}}) {
+        const RenderRun run =
+            folder.run(QStringList{"--photo", "photos/photo.jpg", "--pair", kPair} + arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const pictures::SnippetPhoto photo =
+            pictures::snippetPhoto(work, kind, QFileInfo(folder.path(file)).absolutePath());
+        EXPECT_EQ(fileBytes(folder.path(file)),
+                  pictures::snippetText(work, kind, photo,
+                                        arguments.contains("tangents") ? render::Connector::Tangents
+                                                                       : render::Connector::Line))
+            << file;
+    }
+    EXPECT_TRUE(fileBytes(folder.path("tex/o.tex")).contains("{../photos/photo.jpg}"));
+    EXPECT_TRUE(fileBytes(folder.path("o.TYP")).contains("image(\"photos/photo.jpg\""));
+}
 
 TEST(Quality, NinetyIsTheDefaultAndLowerMakesASmallerJpeg) {
     const RenderFolder folder;

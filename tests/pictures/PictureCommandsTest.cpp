@@ -99,7 +99,8 @@ TEST(PictureFilters, OpenTakesBothJpegExtensionsAndSaveOffersEachFormatInOrder) 
                   "Image BMP|*.bmp|Image HEIC|*.heic|Image HEIF|*.heif|Image AVIF|*.avif"));
     EXPECT_EQ(savePictureFilter(),
               QStringLiteral("Image JPEG|*.jpg|Image PNG|*.png|Image WebP|*.webp|"
-                             "Image WebP sans perte|*.webp|Image TIFF|*.tif"));
+                             "Image WebP sans perte|*.webp|Image TIFF|*.tif|Document SVG|*.svg|"
+                             "Document PDF|*.pdf"));
     EXPECT_EQ(saveFormatOfFilter(0), SaveFormat::Jpeg);
     EXPECT_EQ(saveFormatOfFilter(1), SaveFormat::Png);
     EXPECT_EQ(saveFormatOfFilter(2), SaveFormat::Webp);
