@@ -7,14 +7,14 @@
 
 _lupora_render_options=(--archive --photo --pairs-json --pair --pair-image --shape --sampling
     --pen --color --smooth --connector --save --format --quality --strip-metadata --strip-gps --embed-work
-    --export --describe --quiet --verbose --help --version)
+    --export --describe --snippet --snippet-format --quiet --verbose --help --version)
 # Those that may be given more than once.
 _lupora_render_repeated=" --pair --pair-image --shape --sampling "
 _lupora_render_photos='jpg|jpeg|jpe|png|tif|tiff|webp|bmp|heic|heif|avif'
-_lupora_render_pictures='jpg|jpeg|jpe|png|webp|tif|tiff|bmp'
+_lupora_render_pictures='jpg|jpeg|jpe|png|webp|tif|tiff|bmp|svg|pdf'
 _lupora_render_shapes='circle square rounded rect:'
 _lupora_render_samplings='design smooth nearest'
-_lupora_render_formats='jpeg jpg png webp webp-lossless tiff tif bmp'
+_lupora_render_formats='jpeg jpg png webp webp-lossless tiff tif bmp svg pdf'
 _lupora_render_connectors='line tangents'
 # The colour list's names, in its order.
 _lupora_render_colours='clBlack clMaroon clGreen clOlive clNavy clPurple clTeal clGray clSilver
@@ -119,6 +119,14 @@ _lupora_render() {
             ;;
         --format)
             _lupora_render_words "$_lupora_render_formats"
+            return
+            ;;
+        --snippet)
+            _lupora_render_files 'tex|typ'
+            return
+            ;;
+        --snippet-format)
+            _lupora_render_words 'tikz typst'
             return
             ;;
         --connector)

@@ -7,6 +7,7 @@
 #include "pictures/FinalPicture.h"
 #include "pictures/PictureError.h"
 #include "pictures/PictureLimits.h"
+#include "pictures/VectorPicture.h"
 #include "platform/ErrorTexts.h"
 
 #include <QBuffer>
@@ -51,8 +52,10 @@ QStringList copiedFiles(const QMimeData& data) {
 
 }  // namespace
 
-QByteArray finalPictureSvg(const document::Work&, const render::RenderOptions&) {
-    return {};
+QByteArray finalPictureSvg(const document::Work& work, const render::RenderOptions& render) {
+    pictures::SaveOptions options;
+    options.render = render;
+    return pictures::finalPictureSvg(work, options);
 }
 
 ClipboardCommands::ClipboardCommands(document::Document& doc, WindowDialogs& dialogs,

@@ -54,8 +54,8 @@ class ClipboardCommands {
 };
 
 // The SVG text of the final picture that Ctrl+Maj+C puts beside the picture, as "image/svg+xml"
-// and as plain text; made with the picture, away from the window's thread. Empty until the
-// work has an SVG writer, and Ctrl+Maj+C then copies the picture as Ctrl+C does.
+// and as plain text (pictures::finalPictureSvg); made with the picture, away from the window's
+// thread.
 QByteArray finalPictureSvg(const document::Work& work, const render::RenderOptions& render);
 
 }  // namespace lupora::app

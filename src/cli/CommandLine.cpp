@@ -238,6 +238,7 @@ pictures::SaveFormat formatNamed(const QString& value) {
         {QStringLiteral("webp"), pictures::SaveFormat::Webp},
         {QStringLiteral("webp-lossless"), pictures::SaveFormat::WebpLossless},
         {QStringLiteral("tiff"), pictures::SaveFormat::Tiff},
+        {QStringLiteral("tif"), pictures::SaveFormat::Tiff},
         {QStringLiteral("bmp"), pictures::SaveFormat::Bmp},
         {QStringLiteral("svg"), pictures::SaveFormat::Svg},
         {QStringLiteral("pdf"), pictures::SaveFormat::Pdf}};

@@ -133,16 +133,19 @@ TEST_F(Clipboard, CopyThenPasteGivesTheFinalPicturesPixelsAndOneUndoBringsTheWor
                   final),
               QString());
     EXPECT_TRUE(shown.dialogs.messages.isEmpty()) << shown.dialogs.messages.join('|').toStdString();
-    // Ctrl+Maj+C copies the same picture, the SVG text beside it once there is one.
+    // Ctrl+Maj+C copies the same picture, with the SVG document beside it, as its type and as
+    // text: the one the save as .svg writes.
     offerText(QStringLiteral("rien"));
     keys(shown, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(
-        firstDifference(
-            QImage::fromData(
-                QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png")), "PNG")
-                .convertToFormat(QImage::Format_RGB32),
-            final),
-        QString());
+    const QMimeData* withSvg = QGuiApplication::clipboard()->mimeData();
+    EXPECT_EQ(firstDifference(QImage::fromData(withSvg->data(QStringLiteral("image/png")), "PNG")
+                                  .convertToFormat(QImage::Format_RGB32),
+                              final),
+              QString());
+    const QByteArray svg = withSvg->data(QStringLiteral("image/svg+xml"));
+    EXPECT_TRUE(svg.contains("<svg")) << svg.left(200).toStdString();
+    EXPECT_TRUE(svg.contains("<path")) << "the outlines and connectors as paths";
+    EXPECT_EQ(withSvg->text(), QString::fromUtf8(svg));
 
     // The work has a callout: the paste asks first, and a "no" changes nothing.
     const State before = state();

@@ -56,7 +56,8 @@ expect() {
 }
 
 expect "--ar" --archive
-expect "--s" --sampling --save --shape --smooth --strip-gps --strip-metadata
+expect "--s" --sampling --save --shape --smooth --snippet --snippet-format --strip-gps \
+    --strip-metadata
 expect "--archive work.lup --p" --pair --pair-image --pairs-json --pen
 expect "--quiet --v" --version
 expect "--shape 0=r" 0=rect: 0=rounded
