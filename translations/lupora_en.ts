@@ -908,6 +908,35 @@
     </message>
 </context>
 <context>
+    <name>StartCommandLine</name>
+    <message>
+        <source>Place des loupes sur des photographies.
+Les options de Qt (-platform, -style, -reverse...) sont acceptées.</source>
+        <translation>Puts magnifying callouts on photographs.
+Qt&apos;s options (-platform, -style, -reverse...) are accepted.</translation>
+    </message>
+    <message>
+        <source>Affiche cette aide.</source>
+        <translation>Displays this help.</translation>
+    </message>
+    <message>
+        <source>Affiche la version.</source>
+        <translation>Displays the version.</translation>
+    </message>
+    <message>
+        <source>fichiers</source>
+        <translation>files</translation>
+    </message>
+    <message>
+        <source>Photos (JPEG, PNG, TIFF, WebP, BMP, HEIC, HEIF, AVIF) ou fichiers modifiables (.lup) : le premier s&apos;ouvre dans la fenêtre, chacun des autres dans une fenêtre à lui.</source>
+        <translation>Photos (JPEG, PNG, TIFF, WebP, BMP, HEIC, HEIF, AVIF) or editable files (.lup): the first opens in the window, each other in a window of its own.</translation>
+    </message>
+    <message>
+        <source>[fichiers...]</source>
+        <translation>[files...]</translation>
+    </message>
+</context>
+<context>
     <name>StepCaption</name>
     <message>
         <source>Etape 1 : définition du centre du petit cercle</source>

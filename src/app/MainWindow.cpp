@@ -608,6 +608,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (close) {
         recovery_->discard();
         event->accept();
+        if (onClosed) {
+            onClosed();
+        }
     } else {
         event->ignore();
     }

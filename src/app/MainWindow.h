@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace lupora::archive {
@@ -80,6 +81,9 @@ class MainWindow final : public QWidget {
 
     // The program's settings, kept from run to run in the user's configuration folder.
     static QSettings settings();
+
+    // Called once the window has closed (its question answered to close it).
+    std::function<void()> onClosed;
 
   private:
     void connectCommands();

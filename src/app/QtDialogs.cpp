@@ -16,25 +16,18 @@
 namespace lupora::app {
 namespace {
 
-QWidget* modalParent() {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        return modal;
-    }
-    return QApplication::activeWindow();
-}
-
 QString boxTitle() {
     return QApplication::applicationName();
 }
 
-bool runFileDialog(platform::FileDialog& settings, QFileDialog::AcceptMode mode) {
+bool runFileDialog(QWidget* parent, platform::FileDialog& settings, QFileDialog::AcceptMode mode) {
     const bool save = mode == QFileDialog::AcceptSave;
     QString title = settings.title;
     if (title.isEmpty()) {
         title = save ? QCoreApplication::translate("QtDialogs", "Enregistrer sous")
                      : QCoreApplication::translate("QtDialogs", "Ouvrir");
     }
-    QFileDialog dialog(modalParent(), title);
+    QFileDialog dialog(parent, title);
     // Qt's own dialog, so that every text in it is ours, in the language the program speaks.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // As the program's save dialogs always did: the chosen name is taken as it is.
@@ -90,8 +83,8 @@ void setBoxText(QMessageBox& box, QString text) {
     box.setText(text);
 }
 
-void runBox(QMessageBox::Icon icon, const QString& text) {
-    QMessageBox box(icon, boxTitle(), QString(), QMessageBox::Ok, modalParent());
+void runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, boxTitle(), QString(), QMessageBox::Ok, parent);
     setBoxText(box, text);
     box.exec();
 }
@@ -109,26 +102,36 @@ QStringList qtNameFilters(const QString& filter) {
     return result;
 }
 
+QWidget* QtDialogs::parentOfBox() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    if (owner_ != nullptr) {
+        return owner_;
+    }
+    return QApplication::activeWindow();
+}
+
 bool QtDialogs::executeOpen(platform::FileDialog& dialog) {
-    return runFileDialog(dialog, QFileDialog::AcceptOpen);
+    return runFileDialog(parentOfBox(), dialog, QFileDialog::AcceptOpen);
 }
 
 bool QtDialogs::executeSave(platform::FileDialog& dialog) {
-    return runFileDialog(dialog, QFileDialog::AcceptSave);
+    return runFileDialog(parentOfBox(), dialog, QFileDialog::AcceptSave);
 }
 
 void QtDialogs::showMessage(const QString& text) {
-    runBox(QMessageBox::NoIcon, text);
+    runBox(parentOfBox(), QMessageBox::NoIcon, text);
 }
 
 void QtDialogs::showError(const QString& text) {
-    runBox(QMessageBox::Critical, text);
+    runBox(parentOfBox(), QMessageBox::Critical, text);
 }
 
 bool QtDialogs::confirm(const QString& text) {
     // A confirmation is titled as such, not with the program's name.
     QMessageBox box(QMessageBox::Question, QCoreApplication::translate("QtDialogs", "Confirmer"),
-                    QString(), QMessageBox::NoButton, modalParent());
+                    QString(), QMessageBox::NoButton, parentOfBox());
     setBoxText(box, text);
     QPushButton* ok =
         box.addButton(QCoreApplication::translate("QtDialogs", "OK"), QMessageBox::AcceptRole);
@@ -142,7 +145,7 @@ bool QtDialogs::confirm(const QString& text) {
 
 int QtDialogs::choose(const QString& text, const QStringList& choices) {
     QMessageBox box(QMessageBox::Question, boxTitle(), QString(), QMessageBox::NoButton,
-                    modalParent());
+                    parentOfBox());
     setBoxText(box, text);
     std::vector<QPushButton*> buttons;
     for (qsizetype i = 0; i < choices.size(); ++i) {
