@@ -647,6 +647,14 @@
         <source>changement d&apos;échantillonnage</source>
         <translation>change of sampling</translation>
     </message>
+    <message>
+        <source>Le travail n&apos;a pas été exporté. Exporter avant de le remplacer ?</source>
+        <translation>The work has not been exported. Export it before it is replaced?</translation>
+    </message>
+    <message>
+        <source>Continuer sans exporter</source>
+        <translation>Go on without exporting</translation>
+    </message>
 </context>
 <context>
     <name>OptionsDialog</name>

@@ -66,7 +66,11 @@ FileCommands::FileCommands(document::Document& doc, WindowDialogs& dialogs, Main
       history_(history),
       options_(options),
       window_(window),
-      workReplaced_(std::move(workReplaced)) {}
+      workReplaced_(std::move(workReplaced)) {
+    // The JPEG entries stay first in the list, as they always were, and the dialog opens on
+    // "Toutes les images", so that a .jpeg, PNG or HEIC photo shows at once.
+    openPictureDialog.startFilter = pictures::kAllPicturesFilter;
+}
 
 FileCommands::~FileCommands() = default;
 
@@ -110,8 +114,29 @@ bool FileCommands::chooseFile(platform::FileDialog& dialog, bool save, const QSt
            dialogs_.confirm(messages::replaceQuestion(dialog.fileName));
 }
 
+bool FileCommands::offerExport(const QString& question, const QString& goOn) {
+    if (!history_.unsaved()) {
+        return true;
+    }
+    switch (dialogs_.choose(question, {messages::exportChoice(), goOn, messages::cancelChoice()})) {
+        case 0:
+            exportWork();
+            return !history_.unsaved();
+        case 1:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Before a photo or an archive replaces work that no archive holds, as before closing; undo
+// takes the replacement back whatever the answer.
+bool FileCommands::mayReplaceWork() {
+    return offerExport(messages::exportBeforeReplacing(), messages::goOnWithoutExporting());
+}
+
 void FileCommands::openPicture() {
-    if (!chooseFile(openPictureDialog, false, QStringLiteral("image"))) {
+    if (!mayReplaceWork() || !chooseFile(openPictureDialog, false, QStringLiteral("image"))) {
         return;
     }
     openPictureFile(openPictureDialog.fileName);
@@ -127,6 +152,7 @@ void FileCommands::openPictureFile(const QString& path) {
     }
     history_.change(messages::openPictureStep(), [&] {
         doc_.replaceBackground(std::move(opened.work.background), std::move(opened.work.metadata));
+        history_.nameWork(QFileInfo(path).fileName());
     });
     proposeSaveName(path);
     workReplaced_();
@@ -147,6 +173,9 @@ void FileCommands::proposeSaveName(const QString& photoPath) {
 }
 
 void FileCommands::openGiven(const QString& path) {
+    if (!mayReplaceWork()) {
+        return;
+    }
     // The dialogs then propose the file handed over, as if it had been chosen there.
     if (path.endsWith(QLatin1String(".lup"), Qt::CaseInsensitive)) {
         importDialog.fileName = path;
@@ -226,6 +255,7 @@ void FileCommands::exportWork() {
         dialogs_.showMessage(messages::exportFailed(*failure));
     } else if (chosen && !cancelled) {
         history_.markSaved();
+        history_.nameWork(QFileInfo(exportDialog.fileName).fileName());
         dialogs_.showMessage(messages::exported());
     }
 }
@@ -233,6 +263,9 @@ void FileCommands::exportWork() {
 // Everything is read and checked before the work is touched; on any failure it stays as it
 // was. A cancelled dialog changes nothing, not even the scratch folder.
 void FileCommands::importWork() {
+    if (!mayReplaceWork()) {
+        return;
+    }
     const Greyed exchanging{ui_.exportButton, ui_.importButton};
     if (!chooseFile(importDialog, false, QStringLiteral("fichier-modifiable"))) {
         return;
@@ -257,7 +290,7 @@ void FileCommands::importArchive(const QString& path) {
     if (stopped) {
         std::rethrow_exception(stopped);
     }
-    const auto failure = adoptImported(result, messages::importStep());
+    const auto failure = adoptImported(result, messages::importStep(), QFileInfo(path).fileName());
     if (!failure) {
         history_.markSaved();
     }
@@ -265,7 +298,7 @@ void FileCommands::importArchive(const QString& path) {
 }
 
 std::optional<QString> FileCommands::adoptImported(archive::ImportResult& result,
-                                                   const QString& what) {
+                                                   const QString& what, const QString& name) {
     for (const QString& text : messages::pairLineMessages(result.faults)) {
         dialogs_.showMessage(text);
     }
@@ -273,7 +306,10 @@ std::optional<QString> FileCommands::adoptImported(archive::ImportResult& result
         return messages::errorText(result.failure);
     }
     return messages::failureOf([&] {
-        history_.change(what, [&] { doc_.replaceWork(std::move(result.work)); });
+        history_.change(what, [&] {
+            doc_.replaceWork(std::move(result.work));
+            history_.nameWork(name);
+        });
         workReplaced_();
     });
 }

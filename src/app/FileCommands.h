@@ -47,9 +47,16 @@ class FileCommands {
     void openGiven(const QString& path);
 
     // Tells the bad pair lines of an import or a recovery copy, then puts its work in place as
-    // one step named `what`; the text of what failed, if anything did, the work then left as
-    // it was.
-    std::optional<QString> adoptImported(archive::ImportResult& result, const QString& what);
+    // one step named `what`, the work named `name` from then on; the text of what failed, if
+    // anything did, the work then left as it was.
+    std::optional<QString> adoptImported(archive::ImportResult& result, const QString& what,
+                                         const QString& name = {});
+
+    // Work that no archive holds is about to go (`question`): offers to export it first, with
+    // `goOn` to go on without. Whether to go on: true when nothing is unexported, when the
+    // export succeeded, or with `goOn`; false on "Annuler" or an export that failed or was
+    // cancelled.
+    bool offerExport(const QString& question, const QString& goOn);
 
     // Whether file work is under way: presses, drops, shortcuts and closing wait for it.
     bool busy() const { return busy_; }
@@ -73,6 +80,7 @@ class FileCommands {
     std::exception_ptr runLong(const QString& label, bool cancellable,
                                const std::function<void()>& work);
     bool chooseFile(platform::FileDialog& dialog, bool save, const QString& kind);
+    bool mayReplaceWork();
     void openPictureFile(const QString& path);
     void proposeSaveName(const QString& photoPath);
     void importArchive(const QString& path);

@@ -83,7 +83,6 @@ QString captionOfStep(int step) {
 
 MainWindow::MainWindow(document::Document& doc, WindowDialogs& dialogs, QWidget* parent)
     : QWidget(parent), doc_(doc), dialogs_(dialogs) {
-    setWindowTitle(QCoreApplication::translate("MainWindow", kCaption));
     setFont(designedFont());
     QPalette face = palette();
     face.setColor(QPalette::Window, QColor::fromRgb(platform::resolveColour(platform::clBtnFace)));
@@ -115,6 +114,7 @@ MainWindow::MainWindow(document::Document& doc, WindowDialogs& dialogs, QWidget*
     setWindowState(Qt::WindowMaximized);
     setAcceptDrops(true);
     showHistory();
+    showTitle();
 }
 
 MainWindow::~MainWindow() {
@@ -136,6 +136,7 @@ void MainWindow::connectCommands() {
         return [this, action] {
             if (!commands_->busy()) {
                 guarded(dialogs_, [&] { action(); });
+                showTitle();
             }
         };
     };
@@ -218,6 +219,7 @@ void MainWindow::connectHistory() {
     connect(&stack, &QUndoStack::indexChanged, this, [this] {
         recovery_->record();
         showSelection();
+        showTitle();
     });
     for (const auto signal : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged}) {
         connect(&stack, signal, this, [this] { showHistory(); });
@@ -400,6 +402,17 @@ void MainWindow::showWork() {
     resizeView();
 }
 
+// The work's file and a mark while it holds what no archive does, as desktop programs name
+// their documents: "*IMG_0042.jpg — Lupora — par l'équipe Lupora". The caption alone until the
+// work has a name.
+void MainWindow::showTitle() {
+    const QString caption = QCoreApplication::translate("MainWindow", kCaption);
+    const QString mark = workUnsaved() ? QStringLiteral("*") : QString();
+    const QString& name = history_->workName();
+    setWindowTitle(name.isEmpty() ? mark + caption
+                                  : QStringLiteral("%1%2 — %3").arg(mark, name, caption));
+}
+
 void MainWindow::resizeView() {
     zoom_->fitView();
     showStep();
@@ -502,12 +515,13 @@ archive::RecoveryCopy* MainWindow::recoveryCopy() {
 
 void MainWindow::openGiven(const QString& path) {
     guarded(dialogs_, [&] { commands_->openGiven(path); });
+    showTitle();
 }
 
 // Every text the window set when it was made, in the language spoken now: told by
 // QEvent::LanguageChange. The step and history captions follow the work as it stands.
 void MainWindow::retranslate() {
-    setWindowTitle(QCoreApplication::translate("MainWindow", kCaption));
+    showTitle();
     ui.retranslate();
     showStep();
     showHistory();
@@ -584,22 +598,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     bool close = true;
     const auto failure = messages::failureOf([&] {
-        if (!workUnsaved()) {
-            return;
-        }
-        switch (dialogs_.choose(messages::exportBeforeQuitting(),
-                                {messages::exportChoice(), messages::quitWithoutExporting(),
-                                 messages::cancelChoice()})) {
-            case 0:
-                commands_->exportWork();
-                close = !workUnsaved();
-                break;
-            case 1:
-                break;
-            default:
-                close = false;
-                break;
-        }
+        close = commands_->offerExport(messages::exportBeforeQuitting(),
+                                       messages::quitWithoutExporting());
     });
     if (failure) {
         close = false;

@@ -95,6 +95,7 @@ class MainWindow final : public QWidget {
     bool selectionKey(const QKeyEvent& key);
     void showHistory();
     void showStep();
+    void showTitle();
     void retranslate();
     void colourChosen();
     void penWidthChosen();

@@ -46,6 +46,7 @@ bool runFileDialog(QWidget* parent, platform::FileDialog& settings, QFileDialog:
     const QStringList filters = qtNameFilters(settings.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(settings.startFilter, filters.constFirst()));
     }
     QString suffix = settings.defaultExt;
     if (suffix.startsWith(QLatin1Char('.'))) {

@@ -1,6 +1,7 @@
 // The program's start: its command line read before any window system (run as the real program
 // without a display), and the windows of the files given, each with a work of its own.
 
+#include "FormFixture.h"
 #include "ScriptedWindowDialogs.h"
 #include "app/History.h"
 #include "app/MainWindow.h"
@@ -160,16 +161,8 @@ TEST(StartWithoutDisplay, QtOptionsReachQtAndEachFileGetsItsWindow) {
     ASSERT_TRUE(folder.isValid());
     const QString photo = folder.filePath(QStringLiteral("-photo.png"));
     ASSERT_TRUE(positionCoded(70, 40).save(photo));
-    document::Work work;
-    work.background = positionCoded(90, 60);
-    document::Callout callout;
-    callout.detail = {5, {20, 20}};
-    callout.lens = {12, {60, 30}};
-    work.callouts = {callout, callout};
-    const QString scratch = folder.filePath(QStringLiteral("scratch"));
-    QDir().mkpath(scratch);
     const QString lup = folder.filePath(QStringLiteral("work.lup"));
-    archive::exportEditable(work, platform::ScratchPlace{scratch, lup});
+    writeTwoCalloutArchive(lup, 90, 60);
 
     // A copy of the program of its own, so that its scratch folder is its own too.
     const QString copy = folder.filePath(QStringLiteral("bin/lupora"));

@@ -4,12 +4,19 @@
 
 #include "FormFixture.h"
 #include "ViewEvents.h"
+#include "app/History.h"
 #include "app/QtDialogs.h"
+#include "archive/EditableArchive.h"
 #include "editing/ClickEditing.h"
 #include "editing/PictureDialog.h"
+#include "messages/Messages.h"
 #include "support/Pixels.h"
 
+#include <QAbstractButton>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -20,6 +27,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
+#include <string>
 
 namespace lupora::testing {
 namespace {
@@ -178,6 +187,144 @@ TEST_F(ArchiveCommandsUnderAWindowManager, StayGreyedUnderTheDialogsAndBoxesOfAn
                                  QStringLiteral("Ouvrir greyed=1"),
                                  QString::fromUtf8("Importé ! greyed=1")}));
 }
+
+// ---- Opening over unexported work ---------------------------------------------------------
+
+struct ReplaceCase {
+    const char* name;
+    bool import;         // "Importer un fichier modifiable" rather than "Ouvrir une image"
+    const char* answer;  // the button pressed in the question
+};
+
+void PrintTo(const ReplaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReplacingUnexportedWork : public UnderAWindowManager,
+                                public ::testing::WithParamInterface<ReplaceCase> {};
+
+QString titleOf(const QString& name, bool marked) {
+    return QStringLiteral("%1%2 — Lupora — par l'équipe Lupora")
+        .arg(marked ? QStringLiteral("*") : QString(), name);
+}
+
+// A photo with a callout that no archive holds; then "Ouvrir une image" or "Importer un fichier
+// modifiable" asks first, as closing does, with the real boxes and dialogs over the window. The
+// title names the work's file and marks it while it holds unexported work.
+TEST_P(ReplacingUnexportedWork, AsksFirstAndEachAnswerDoesWhatItSays) {
+    const ReplaceCase& c = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ManagedForm managed;
+    app::MainWindow& form = managed.form;
+    form.commands().scratchFolderBase = folder.filePath(QStringLiteral("programme"));
+    QDir().mkpath(form.commands().scratchFolderBase);
+    const QString first = folder.filePath(QStringLiteral("premiere.png"));
+    ASSERT_TRUE(positionCoded(120, 80).save(first));
+    const QString next = folder.filePath(QStringLiteral("seconde.png"));
+    ASSERT_TRUE(positionCoded(60, 40).save(next));
+    // The archive to import: the second photo with two callouts.
+    const QString imported = folder.filePath(QStringLiteral("autre.lup"));
+    writeTwoCalloutArchive(imported, 60, 40);
+    form.openGiven(first);
+    EXPECT_EQ(form.windowHandle()->title(), titleOf(QStringLiteral("premiere.png"), false))
+        << "a photo alone is on disk already";
+    document::Callout callout;
+    callout.detail = {5, {20, 20}};
+    callout.lens = {15, {80, 50}};
+    form.history().change(QStringLiteral("ajout"),
+                          [&] { form.document().work.callouts.push_back(callout); });
+    EXPECT_EQ(form.windowHandle()->title(), titleOf(QStringLiteral("premiere.png"), true));
+
+    const QString exported = folder.filePath(QStringLiteral("premiere.lup"));
+    QStringList seen;  // each modal window as it came
+    const EachModal answer([&](QWidget& modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
+            seen << box->text();
+            for (QAbstractButton* button : box->buttons()) {
+                if (box->text() != messages::exportBeforeReplacing() ||
+                    button->text() == QString::fromUtf8(c.answer)) {
+                    button->click();
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no button " << c.answer;
+            modal.close();
+        } else if (auto* files = qobject_cast<QFileDialog*>(&modal)) {
+            const bool saving = files->acceptMode() == QFileDialog::AcceptSave;
+            seen << (saving ? QStringLiteral("export") : QStringLiteral("open"));
+            if (!saving && !c.import) {
+                // The JPEG entries first, as always, and every picture shown at once.
+                EXPECT_TRUE(files->nameFilters().value(0).startsWith(QStringLiteral("Image JPEG")));
+                EXPECT_TRUE(files->nameFilters().value(1).startsWith(QStringLiteral("Image JPEG")));
+                EXPECT_TRUE(files->selectedNameFilter().startsWith(
+                    QStringLiteral("Toutes les images (*.jpg *.jpeg *.png")))
+                    << files->selectedNameFilter().toStdString();
+            }
+            // Typed in its name field, as a user does: the path replaces the name proposed.
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(saving ? exported : c.import ? imported : next);
+            static_cast<QDialog*>(files)->accept();
+        } else {
+            ADD_FAILURE() << modal.metaObject()->className();
+            modal.close();
+        }
+    });
+    (c.import ? form.ui.importButton : form.ui.openButton)->click();
+    QApplication::processEvents();
+
+    const QString question = messages::exportBeforeReplacing();
+    const QString done = c.import ? QString::fromUtf8("Importé !") : QString();
+    const QString replacedName =
+        c.import ? QStringLiteral("autre.lup") : QStringLiteral("seconde.png");
+    const int replacedWidth = 60;
+    const std::string answerText = c.answer;
+    if (answerText == "Annuler") {
+        EXPECT_EQ(seen, QStringList{question}) << "no file asked for";
+        EXPECT_EQ(form.document().work.background.width(), 120);
+        EXPECT_EQ(form.document().work.callouts.size(), 1u);
+        EXPECT_EQ(form.windowHandle()->title(), titleOf(QStringLiteral("premiere.png"), true));
+        return;
+    }
+    QStringList expected{question};
+    if (answerText == "Exporter") {
+        expected << QStringLiteral("export") << QString::fromUtf8("Exporté !");
+    }
+    expected << QStringLiteral("open");
+    if (!done.isEmpty()) {
+        expected << done;
+    }
+    EXPECT_EQ(seen, expected) << seen.join('|').toStdString();
+    EXPECT_EQ(form.document().work.background.width(), replacedWidth);
+    const bool wasExported = answerText == "Exporter";
+    if (wasExported) {
+        EXPECT_TRUE(QFileInfo(exported).isFile()) << "the work went to its archive first";
+    }
+    // The mark says what closing would ask: whether the work differs from the one last
+    // exported or imported. A photo opened after an export differs from the exported callout;
+    // an import is what was last imported.
+    const bool differsFromArchive = wasExported && !c.import;
+    EXPECT_EQ(form.windowHandle()->title(), titleOf(replacedName, differsFromArchive));
+    // Whatever the answer, undo takes the replacement back, the name and mark with it; exported
+    // first, the work is named by its archive.
+    form.undo();
+    EXPECT_EQ(form.document().work.background.width(), 120);
+    EXPECT_EQ(form.document().work.callouts.size(), 1u);
+    EXPECT_EQ(form.windowHandle()->title(),
+              titleOf(wasExported ? QStringLiteral("premiere.lup") : QStringLiteral("premiere.png"),
+                      !differsFromArchive));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ReplacingUnexportedWork,
+    ::testing::Values(ReplaceCase{"open_export", false, "Exporter"},
+                      ReplaceCase{"open_go_on", false, "Continuer sans exporter"},
+                      ReplaceCase{"open_cancel", false, "Annuler"},
+                      ReplaceCase{"import_export", true, "Exporter"},
+                      ReplaceCase{"import_go_on", true, "Continuer sans exporter"},
+                      ReplaceCase{"import_cancel", true, "Annuler"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lupora::testing
