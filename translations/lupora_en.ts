@@ -447,6 +447,14 @@
         <source>%1 (Ctrl+Maj+Z)</source>
         <translation>%1 (Ctrl+Shift+Z)</translation>
     </message>
+    <message>
+        <source>Sous 100 % de zoom, les traits paraissent plus épais dans la vue que sur l&apos;image enregistrée : « Épaisseur à l&apos;échelle du zoom », dans « Options de l&apos;image... », les montre à l&apos;échelle.</source>
+        <translation>Below 100 % zoom, lines look thicker in the view than in the saved picture: &quot;Thickness follows the zoom&quot;, in &quot;Picture options...&quot;, shows them to scale.</translation>
+    </message>
+    <message>
+        <source>Épaisseur des cercles et des traits de l&apos;image enregistrée, en pixels de la photo. La vue les dessine en pixels de l&apos;écran : sous 100 % de zoom, ils y paraissent plus épais que sur l&apos;image enregistrée, à moins de cocher « Épaisseur à l&apos;échelle du zoom » dans « Options de l&apos;image... ».</source>
+        <translation>Width of the circles and lines of the saved picture, in the photo&apos;s pixels. The view draws them in screen pixels: below 100 % zoom they look thicker there than in the saved picture, unless &quot;Thickness follows the zoom&quot; is ticked in &quot;Picture options...&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>

@@ -34,6 +34,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStatusBar>
 #include <QUndoStack>
 #include <QWheelEvent>
 
@@ -54,6 +55,9 @@ constexpr int kColourKind = 2;
 
 // The "Garder le grossissement" lock, from run to run.
 const QString kKeepMagnificationKey = QStringLiteral("callouts/keepMagnification");
+// Whether the line about the pen in the view was shown once, and how long it stays.
+const QString kPenHintShownKey = QStringLiteral("conseils/epaisseurVue");
+constexpr int kHintMilliseconds = 20000;
 
 QFont designedFont() {
     // Tahoma where it exists; elsewhere a face of close width, so that the captions keep to the
@@ -478,6 +482,27 @@ void MainWindow::penWidthChosen() {
         messages::penWidthStep(),
         [this] { doc_.work.outline.penWidth = ui.penWidthField->value(); }, kPenKind);
     ui.view->paintNow();
+    hintPenInTheView();
+}
+
+// The first time ever the width changes where the view draws it thicker than the saved picture
+// (below 100 %, the pen not at the zoom's scale), one line below the view says why; never a box.
+void MainWindow::hintPenInTheView() {
+    if (ui.zoomSlider->value() >= 100 || pictureOptions_.penFollowsZoom) {
+        return;
+    }
+    QSettings stored = settings();
+    if (stored.value(kPenHintShownKey, false).toBool()) {
+        return;
+    }
+    stored.setValue(kPenHintShownKey, true);
+    ui.statusBar->showMessage(
+        QCoreApplication::translate(
+            "MainWindow",
+            "Sous 100 % de zoom, les traits paraissent plus épais dans la vue que sur l'image "
+            "enregistrée : « Épaisseur à l'échelle du zoom », dans « Options de l'image... », "
+            "les montre à l'échelle."),
+        kHintMilliseconds);
 }
 
 void MainWindow::chooseOptions() {

@@ -99,6 +99,7 @@ class MainWindow final : public QWidget {
     void retranslate();
     void colourChosen();
     void penWidthChosen();
+    void hintPenInTheView();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -90,6 +91,14 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
     below->addWidget(ui.inspector);
     ui.view = new PictureView;
     ui.scrollArea->setWidget(ui.view);
+    // Hidden while it has nothing to say, so that the window is as designed.
+    ui.statusBar = new QStatusBar(window);
+    ui.statusBar->setSizeGripEnabled(false);
+    ui.statusBar->hide();
+    QObject::connect(
+        ui.statusBar, &QStatusBar::messageChanged, ui.statusBar,
+        [bar = ui.statusBar](const QString& text) { bar->setVisible(!text.isEmpty()); });
+    layout->addWidget(ui.statusBar);
 
     QFrame* const band = ui.band;
     ui.openButton = button(translated("Ouvrir une image"), band, 40, 27, 137, 41);
@@ -177,6 +186,7 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
                                                       {ui.magnificationLabel, "magnificationLabel"},
                                                       {ui.selectionLabel, "selectionLabel"},
                                                       {ui.zoomValueLabel, "zoomValueLabel"},
+                                                      {ui.statusBar, "statusBar"},
                                                       {ui.optionsButton, "optionsButton"}};
     for (const auto& [control, name] : names) {
         control->setObjectName(QLatin1String(name));
@@ -203,6 +213,16 @@ void MainWindowControls::describe() {
     for (const auto& [control, name] : names) {
         control->setAccessibleName(translated(name));
     }
+    // The view draws the pen in screen pixels, as it always has: below 100 % it looks thicker
+    // there than in the saved picture.
+    const QString penTip = QCoreApplication::translate(
+        "MainWindow",
+        "Épaisseur des cercles et des traits de l'image enregistrée, en pixels de la photo. La "
+        "vue les dessine en pixels de l'écran : sous 100 % de zoom, ils y paraissent plus épais "
+        "que sur l'image enregistrée, à moins de cocher « Épaisseur à l'échelle du zoom » dans "
+        "« Options de l'image... ».");
+    penWidthField->setToolTip(penTip);
+    penWidthLabel->setToolTip(penTip);
 }
 
 void MainWindowControls::retranslate() {

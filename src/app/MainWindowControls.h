@@ -7,6 +7,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QSlider;
+class QStatusBar;
 class QWidget;
 
 namespace lupora::app {
@@ -47,6 +48,8 @@ struct MainWindowControls {
     // by its lens.
     CalloutInspector* inspector;
     QLabel* selectionLabel;
+    // Below the view, shown only while it says something: a hint given once.
+    QStatusBar* statusBar;
     BandLayout* layout;
 
     // Makes the controls in `window` at their designed places, named, described for screen
