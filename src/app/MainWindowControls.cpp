@@ -137,13 +137,16 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
     ui.optionsButton = button(translated("Options de l'image..."), band, 40, 74, 137, 23);
 
     // The band's controls stay where the design puts them, in groups that flow onto more rows
-    // when the window is too narrow for them or a wider font would make them overlap.
+    // when the window is too narrow for them or a wider font would make them overlap. "Annuler"
+    // and "Rétablir" flow as one group, side by side.
     ui.layout = new BandLayout(band, kBandHeight);
+    // Listed in the order they flow: the commands and settings first, then what follows the
+    // work as it goes (the save with the step, undo and redo, the zoom).
     const std::pair<QWidget*, int> groups[] = {
-        {ui.openButton, 0},    {ui.optionsButton, 0}, {ui.actionGroup, 1},  {ui.saveButton, 2},
-        {ui.stepLabel, 2},     {ui.colourLabel, 3},   {ui.colourList, 3},   {ui.penWidthLabel, 3},
-        {ui.penWidthField, 3}, {ui.exportButton, 4},  {ui.importButton, 4}, {ui.undoButton, 5},
-        {ui.redoButton, 6},    {ui.zoomLabel, 7},     {ui.zoomSlider, 7},   {ui.zoomValueLabel, 7}};
+        {ui.openButton, 0},   {ui.optionsButton, 0}, {ui.actionGroup, 1},   {ui.colourLabel, 3},
+        {ui.colourList, 3},   {ui.penWidthLabel, 3}, {ui.penWidthField, 3}, {ui.exportButton, 4},
+        {ui.importButton, 4}, {ui.saveButton, 2},    {ui.stepLabel, 2},     {ui.undoButton, 5},
+        {ui.redoButton, 5},   {ui.zoomLabel, 7},     {ui.zoomSlider, 7},    {ui.zoomValueLabel, 7}};
     for (const auto& [control, group] : groups) {
         ui.layout->addControl(control, control->geometry(), group);
     }

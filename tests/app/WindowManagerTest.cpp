@@ -2,8 +2,10 @@
 // of its own): it decorates, places and activates them, and a modal window blocks the main one,
 // none of which Qt's offscreen platform does.
 
+#include "BandFaults.h"
 #include "FormFixture.h"
 #include "ViewEvents.h"
+#include "app/BandLayout.h"
 #include "app/History.h"
 #include "app/QtDialogs.h"
 #include "archive/EditableArchive.h"
@@ -28,7 +30,9 @@
 #include <algorithm>
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace lupora::testing {
 namespace {
@@ -325,6 +329,77 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplaceCase{"import_go_on", true, "Continuer sans exporter"},
                       ReplaceCase{"import_cancel", true, "Annuler"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The band at small window sizes -------------------------------------------------------
+
+struct SmallWindow {
+    const char* name;
+    QSize size;
+    int mostRows;
+};
+
+void PrintTo(const SmallWindow& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BandOfASmallWindow : public UnderAWindowManager,
+                           public ::testing::WithParamInterface<SmallWindow> {};
+
+// The rows the band's groups take on the screen: the distinct tops of the control at the top of
+// each group (the open button over "Options de l'image...", the colour list beside its label,
+// the save button over the step caption, and so on).
+int rowsShown(const app::MainWindow& form) {
+    const app::MainWindowControls& ui = form.ui;
+    std::set<int> tops;
+    for (const QWidget* lead :
+         {static_cast<const QWidget*>(ui.openButton), static_cast<const QWidget*>(ui.actionGroup),
+          static_cast<const QWidget*>(ui.colourList), static_cast<const QWidget*>(ui.exportButton),
+          static_cast<const QWidget*>(ui.saveButton), static_cast<const QWidget*>(ui.undoButton),
+          static_cast<const QWidget*>(ui.zoomSlider)}) {
+        tops.insert(lead->y());
+    }
+    return static_cast<int>(tops.size());
+}
+
+// Restored to a small size by the window manager, with the longest captions the band shows: its
+// rows stay few, "Annuler" and "Rétablir" side by side, and the view keeps most of the height.
+TEST_P(BandOfASmallWindow, TakesFewRowsAndLeavesTheViewMostOfTheHeight) {
+    const SmallWindow& c = GetParam();
+    ManagedForm managed;
+    app::MainWindow& form = managed.form;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString photo = folder.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(positionCoded(300, 200).save(photo));
+    form.openGiven(photo);
+    form.history().done(messages::moveSmallStep(), {}, form.document().work);
+    form.history().done(messages::deletePairStep(), {}, form.document().work);
+    form.undo();
+    form.ui.showStep(QString::fromUtf8("Etape 3 : définition du centre du grand cercle"));
+    // The window manager restores the window first, to its own idea of its size, and only then
+    // takes the size asked.
+    form.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isMaximized(); }));
+    QTest::qWait(200);
+    form.resize(c.size);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.size() == c.size; }));
+    // The band's height follows its rows once its layout pass is over.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form.ui.band->height() == form.ui.layout->heightForWidth(form.width()); }));
+    QApplication::processEvents();
+
+    EXPECT_EQ(bandFaults(form), QStringList());
+    EXPECT_LE(rowsShown(form), c.mostRows);
+    EXPECT_EQ(form.ui.layout->rows(), rowsShown(form));
+    EXPECT_EQ(form.ui.undoButton->y(), form.ui.redoButton->y()) << "Rétablir beside Annuler";
+    EXPECT_GE(form.ui.scrollArea->height() * 10, form.height() * 6)
+        << "view " << form.ui.scrollArea->height() << " of " << form.height();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BandOfASmallWindow,
+                         ::testing::Values(SmallWindow{"w900x600", {900, 600}, 2},
+                                           SmallWindow{"w640x480", {640, 480}, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lupora::testing
