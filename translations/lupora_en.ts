@@ -455,6 +455,14 @@
         <source>Épaisseur des cercles et des traits de l&apos;image enregistrée, en pixels de la photo. La vue les dessine en pixels de l&apos;écran : sous 100 % de zoom, ils y paraissent plus épais que sur l&apos;image enregistrée, à moins de cocher « Épaisseur à l&apos;échelle du zoom » dans « Options de l&apos;image... ».</source>
         <translation>Width of the circles and lines of the saved picture, in the photo&apos;s pixels. The view draws them in screen pixels: below 100 % zoom they look thicker there than in the saved picture, unless &quot;Thickness follows the zoom&quot; is ticked in &quot;Picture options...&quot;.</translation>
     </message>
+    <message>
+        <source>Fichiers récents</source>
+        <translation>Recent files</translation>
+    </message>
+    <message>
+        <source>Fichiers récents (%1)</source>
+        <translation>Recent files (%1)</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -894,6 +902,21 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>RecentFiles</name>
+    <message>
+        <source>%1 — introuvable : %2</source>
+        <translation>%1 — not found: %2</translation>
+    </message>
+    <message>
+        <source>Aucun fichier récent</source>
+        <translation>No recent files</translation>
+    </message>
+    <message>
+        <source>Vider la liste</source>
+        <translation>Clear the list</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 #include "app/MainWindowControls.h"
 #include "app/PictureOptions.h"
 #include "app/RadioGroup.h"
+#include "app/RecentFiles.h"
 #include "app/SpinEdit.h"
 #include "app/WindowDialogs.h"
 #include "archive/EditableArchive.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QToolButton>
 
 #include <initializer_list>
 #include <vector>
@@ -80,8 +82,9 @@ std::exception_ptr FileCommands::runLong(const QString& label, bool cancellable,
     // scrolling of the view stay free.
     std::optional<Greyed> waiting;
     waiting.emplace(std::initializer_list<QWidget*>{
-        ui_.openButton, ui_.saveButton, ui_.exportButton, ui_.importButton, ui_.optionsButton,
-        ui_.undoButton, ui_.redoButton, ui_.actionGroup, ui_.colourList, ui_.penWidthField});
+        ui_.openButton, ui_.recentButton, ui_.saveButton, ui_.exportButton, ui_.importButton,
+        ui_.optionsButton, ui_.undoButton, ui_.redoButton, ui_.actionGroup, ui_.colourList,
+        ui_.penWidthField});
     busy_ = true;
     const auto done = qScopeGuard([&] {
         busy_ = false;
@@ -154,6 +157,7 @@ void FileCommands::openPictureFile(const QString& path) {
         doc_.replaceBackground(std::move(opened.work.background), std::move(opened.work.metadata));
         history_.nameWork(QFileInfo(path).fileName());
     });
+    recentFiles::add(path);
     proposeSaveName(path);
     workReplaced_();
 }
@@ -256,6 +260,7 @@ void FileCommands::exportWork() {
     } else if (chosen && !cancelled) {
         history_.markSaved();
         history_.nameWork(QFileInfo(exportDialog.fileName).fileName());
+        recentFiles::add(exportDialog.fileName);
         dialogs_.showMessage(messages::exported());
     }
 }
@@ -293,6 +298,7 @@ void FileCommands::importArchive(const QString& path) {
     const auto failure = adoptImported(result, messages::importStep(), QFileInfo(path).fileName());
     if (!failure) {
         history_.markSaved();
+        recentFiles::add(path);
     }
     dialogs_.showMessage(failure ? messages::importFailed(*failure) : messages::imported());
 }

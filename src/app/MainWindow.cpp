@@ -7,6 +7,7 @@
 #include "app/History.h"
 #include "app/PictureView.h"
 #include "app/RadioGroup.h"
+#include "app/RecentFiles.h"
 #include "app/SpinEdit.h"
 #include "app/StepCaption.h"
 #include "app/ViewInput.h"
@@ -25,6 +26,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +37,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QWheelEvent>
 
@@ -170,6 +173,20 @@ void MainWindow::connectCommands() {
         button->setToolTip(QStringLiteral("%1 (%2)").arg(
             button->text(), sequence.toString(QKeySequence::NativeText)));
     }
+    // The recent files, made again at each showing: other windows add to the list too.
+    connect(ui.recentMenu, &QMenu::aboutToShow, this, [this] {
+        recentFiles::fillMenu(*ui.recentMenu, [this](const QString& path) {
+            if (!commands_->busy()) {
+                openGiven(path);
+            }
+        });
+    });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this),
+            &QShortcut::activated, this, [this] {
+                if (ui.recentButton->isEnabled()) {
+                    ui.recentButton->showMenu();
+                }
+            });
     // Window shortcuts: a field that uses these keys itself (the pen width's text) keeps them.
     const std::pair<QKeySequence, std::function<void()>> shortcuts[] = {
         {QKeySequence(Qt::Key_Escape), [this] { abandonEntry(); }},

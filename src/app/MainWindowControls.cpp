@@ -12,12 +12,15 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSlider>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -102,6 +105,14 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
 
     QFrame* const band = ui.band;
     ui.openButton = button(translated("Ouvrir une image"), band, 40, 27, 137, 41);
+    // In the free margin left of the open button, as the arrow of a split button: the photos
+    // and archives used last. Outside the designed tab order; Ctrl+Maj+O opens its menu.
+    ui.recentButton = placed(new QToolButton(band), 8, 27, 28, 41);
+    ui.recentButton->setArrowType(Qt::DownArrow);
+    ui.recentButton->setPopupMode(QToolButton::InstantPopup);
+    ui.recentButton->setFocusPolicy(Qt::NoFocus);
+    ui.recentMenu = new QMenu(ui.recentButton);
+    ui.recentButton->setMenu(ui.recentMenu);
     ui.zoomLabel = label(translated("Zoom : "), band, 8, 104);
     // Its lower part reaches below the band, which hides it.
     ui.zoomSlider = placed(new QSlider(Qt::Horizontal, band), 50, 104, 1007, 45);
@@ -143,10 +154,11 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
     // Listed in the order they flow: the commands and settings first, then what follows the
     // work as it goes (the save with the step, undo and redo, the zoom).
     const std::pair<QWidget*, int> groups[] = {
-        {ui.openButton, 0},   {ui.optionsButton, 0}, {ui.actionGroup, 1},   {ui.colourLabel, 3},
-        {ui.colourList, 3},   {ui.penWidthLabel, 3}, {ui.penWidthField, 3}, {ui.exportButton, 4},
-        {ui.importButton, 4}, {ui.saveButton, 2},    {ui.stepLabel, 2},     {ui.undoButton, 5},
-        {ui.redoButton, 5},   {ui.zoomLabel, 7},     {ui.zoomSlider, 7},    {ui.zoomValueLabel, 7}};
+        {ui.recentButton, 0},  {ui.openButton, 0},   {ui.optionsButton, 0}, {ui.actionGroup, 1},
+        {ui.colourLabel, 3},   {ui.colourList, 3},   {ui.penWidthLabel, 3}, {ui.penWidthField, 3},
+        {ui.exportButton, 4},  {ui.importButton, 4}, {ui.saveButton, 2},    {ui.stepLabel, 2},
+        {ui.undoButton, 5},    {ui.redoButton, 5},   {ui.zoomLabel, 7},     {ui.zoomSlider, 7},
+        {ui.zoomValueLabel, 7}};
     for (const auto& [control, group] : groups) {
         ui.layout->addControl(control, control->geometry(), group);
     }
@@ -173,6 +185,7 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
                                                       {ui.scrollArea, "scrollArea"},
                                                       {ui.view, "view"},
                                                       {ui.openButton, "openButton"},
+                                                      {ui.recentButton, "recentButton"},
                                                       {ui.zoomLabel, "zoomLabel"},
                                                       {ui.zoomSlider, "zoomSlider"},
                                                       {ui.colourList, "colourList"},
@@ -202,6 +215,7 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
 void MainWindowControls::describe() {
     const std::pair<QWidget*, const char*> names[] = {
         {openButton, QT_TRANSLATE_NOOP("MainWindow", "Ouvrir une image")},
+        {recentButton, QT_TRANSLATE_NOOP("MainWindow", "Fichiers récents")},
         {zoomSlider, QT_TRANSLATE_NOOP("MainWindow", "Zoom")},
         {colourList, QT_TRANSLATE_NOOP("MainWindow", "Couleur des contours des cercles")},
         {penWidthField, QT_TRANSLATE_NOOP("MainWindow", "Epaisseur des cercles et des traits")},
@@ -226,6 +240,10 @@ void MainWindowControls::describe() {
         "« Options de l'image... ».");
     penWidthField->setToolTip(penTip);
     penWidthLabel->setToolTip(penTip);
+    recentButton->setToolTip(
+        QCoreApplication::translate("MainWindow", "Fichiers récents (%1)")
+            .arg(
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O).toString(QKeySequence::NativeText)));
 }
 
 void MainWindowControls::retranslate() {

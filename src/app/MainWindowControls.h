@@ -4,10 +4,12 @@
 
 class QFrame;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QScrollArea;
 class QSlider;
 class QStatusBar;
+class QToolButton;
 class QWidget;
 
 namespace lupora::app {
@@ -26,7 +28,9 @@ struct MainWindowControls {
     QFrame* band;
     QScrollArea* scrollArea;
     PictureView* view;
-    QPushButton* openButton;     // "Ouvrir une image"
+    QPushButton* openButton;    // "Ouvrir une image"
+    QToolButton* recentButton;  // beside it: the recent files' menu
+    QMenu* recentMenu;
     QLabel* zoomLabel;           // "Zoom : "
     QSlider* zoomSlider;         // the zoom in percent, 15 to 100
     QLabel* zoomValueLabel;      // the zoom's value beside its slider: "35 %"
