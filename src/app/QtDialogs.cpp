@@ -1,11 +1,13 @@
 #include "app/QtDialogs.h"
 
 #include "app/LongWork.h"
+#include "app/RecentFiles.h"
 #include "editing/PictureDialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -18,6 +20,15 @@ namespace {
 
 QString boxTitle() {
     return QApplication::applicationName();
+}
+
+QStringList recentFolders() {
+    QStringList folders;
+    for (const QString& path : recentFiles::list()) {
+        folders << QFileInfo(path).absolutePath();
+    }
+    folders.removeDuplicates();
+    return folders;
 }
 
 bool runFileDialog(QWidget* parent, platform::FileDialog& settings, QFileDialog::AcceptMode mode) {
@@ -67,6 +78,8 @@ bool runFileDialog(QWidget* parent, platform::FileDialog& settings, QFileDialog:
     if (!settings.fileName.isEmpty()) {
         dialog.selectFile(settings.fileName);
     }
+    // Its list of recent places holds the folders of the recent files, most recent first.
+    dialog.setHistory(recentFolders());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return false;
     }
