@@ -27,6 +27,7 @@ target_sources(fuzz_recovery PRIVATE ${fuzz_dir}/ZipMutator.cpp)
 lupora_add_fuzzer(picture PictureFuzzer.cpp lupora_pictures)
 lupora_add_fuzzer(metadata MetadataFuzzer.cpp lupora_pictures)
 lupora_add_fuzzer(bmp BmpFuzzer.cpp lupora_platform)
+lupora_add_fuzzer(desktop_recent DesktopRecentFuzzer.cpp lupora_platform)
 
 # Writes the seed corpora from files the program itself makes, with the test fixtures' writers
 # for the forms other programs make.

@@ -1,6 +1,7 @@
 #include "app/RecentFiles.h"
 
 #include "app/FileCommands.h"
+#include "platform/DesktopRecent.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -26,6 +27,8 @@ void add(const QString& path) {
     kept.removeAll(absolute);
     kept.prepend(absolute);
     FileCommands::settings().setValue(kRecentKey, kept.mid(0, kKept));
+    // The desktop's own list too, which its file dialogs and file managers show.
+    platform::addToDesktopRecent(absolute);
 }
 
 void clear() {

@@ -7,6 +7,7 @@
 #include "pictures/ExifJpegRotate.h"
 #include "pictures/PictureError.h"
 #include "platform/Bmp.h"
+#include "platform/DesktopRecent.h"
 #include "platform/ErrorTexts.h"
 
 #include "support/Pixels.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cctype>
@@ -109,6 +111,21 @@ void openPicture(const QString& file) {
     }
 }
 
+// The desktop's list of recent files: left alone, or taken with our entry last and readable.
+void addToDesktopList(const QString& file) {
+    const QString path = QStringLiteral("/tmp/a.jpg");
+    const auto taken = platform::withDesktopRecent(testing::readBytes(file), path,
+                                                   QStringLiteral("image/jpeg"), QDateTime());
+    if (taken) {
+        QXmlStreamReader in(*taken);
+        while (!in.atEnd()) {
+            in.readNext();
+        }
+        EXPECT_FALSE(in.hasError()) << in.errorString().toStdString();
+        EXPECT_TRUE(taken->contains("file:///tmp/a.jpg"));
+    }
+}
+
 // The road of each fuzz target's inputs, by the target's name.
 const std::map<QString, std::function<void(const QString&)>>& roads() {
     static const std::map<QString, std::function<void(const QString&)>> roads{
@@ -117,7 +134,8 @@ const std::map<QString, std::function<void(const QString&)>>& roads() {
         {QStringLiteral("params"), readParams},
         {QStringLiteral("callout_styles"), readCalloutStyles},
         {QStringLiteral("bmp"), readBmp},
-        {QStringLiteral("picture"), openPicture}};
+        {QStringLiteral("picture"), openPicture},
+        {QStringLiteral("desktop_recent"), addToDesktopList}};
     return roads;
 }
 
