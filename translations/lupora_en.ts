@@ -463,6 +463,14 @@
         <source>Fichiers récents (%1)</source>
         <translation>Recent files (%1)</translation>
     </message>
+    <message>
+        <source>Afficher toutes les commandes</source>
+        <translation>Show all the commands</translation>
+    </message>
+    <message>
+        <source>Replier les commandes</source>
+        <translation>Fold the commands</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>

@@ -133,7 +133,8 @@ bool BandLayout::fullRow(int group) const {
                        [group](const auto& row) { return row.first == group; });
 }
 
-std::vector<QRect> BandLayout::arrange(int width, int& height, bool* asDesigned) const {
+std::vector<QRect> BandLayout::arrange(int width, int& height, bool* asDesigned,
+                                       int* firstRowHeight) const {
     std::vector<QRect> places = designedPlaces();
     // The design holds while every control fits across and none covers another.
     bool designed = true;
@@ -148,6 +149,9 @@ std::vector<QRect> BandLayout::arrange(int width, int& height, bool* asDesigned)
     }
     if (designed) {
         height = designedHeight_;
+        if (firstRowHeight != nullptr) {
+            *firstRowHeight = height;
+        }
         return places;
     }
 
@@ -222,6 +226,9 @@ std::vector<QRect> BandLayout::arrange(int width, int& height, bool* asDesigned)
             order.erase(it);
             break;  // nothing else on this row
         }
+        if (firstRowHeight != nullptr && y == kMargin) {
+            *firstRowHeight = y + rowHeight + kMargin;
+        }
         if (!order.empty()) {
             y += rowHeight + kSpacing;
         }
@@ -249,8 +256,29 @@ QSize BandLayout::minimumSize() const {
 
 int BandLayout::heightForWidth(int width) const {
     int height = 0;
+    int firstRow = 0;
+    arrange(width, height, nullptr, &firstRow);
+    return folded_ ? firstRow : height;
+}
+
+int BandLayout::fullHeightForWidth(int width) const {
+    int height = 0;
     arrange(width, height);
     return height;
+}
+
+int BandLayout::firstRowHeightForWidth(int width) const {
+    int height = 0;
+    int firstRow = 0;
+    arrange(width, height, nullptr, &firstRow);
+    return firstRow;
+}
+
+void BandLayout::setFolded(bool folded) {
+    if (folded != folded_) {
+        folded_ = folded;
+        invalidate();
+    }
 }
 
 // Places are in the band's own coordinates, its frame included, as the design gives them.
@@ -259,8 +287,12 @@ void BandLayout::setGeometry(const QRect& rect) {
     int height = 0;
     const int width = parentWidget() != nullptr ? parentWidget()->width() : rect.width();
     bool designed = false;
-    const std::vector<QRect> places = arrange(width, height, &designed);
-    rows_ = designed ? 1 : rowsOf(places);
+    int firstRow = 0;
+    const std::vector<QRect> places = arrange(width, height, &designed, &firstRow);
+    rows_ = designed || folded_ ? 1 : rowsOf(places);
+    if (folded_) {
+        height = firstRow;
+    }
     // A text that grew or shrank can change the rows the band needs: its height follows, once
     // this layout pass is over.
     QWidget* band = parentWidget();
@@ -273,9 +305,11 @@ void BandLayout::setGeometry(const QRect& rect) {
     }
     // Placed as they are, not as their size policies would have them: the design's slider is
     // taller than its hint, its lower part below the band.
+    // Folded, only the first row shows.
     for (std::size_t i = 0; i < places.size(); ++i) {
         if (QWidget* widget = controls_[i].item->widget()) {
             widget->setGeometry(places[i]);
+            widget->setVisible(!folded_ || places[i].top() < firstRow - kMargin);
         } else {
             controls_[i].item->setGeometry(places[i]);
         }

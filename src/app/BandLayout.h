@@ -27,7 +27,15 @@ class BandLayout final : public QLayout {
     void addControl(QWidget* control, const QRect& designed, int group);
     void setFullRow(int group, QWidget* stretch);
 
-    // The rows of the band as its controls are placed now: 1 while the design holds.
+    // Folded, the band shows its first row only (all of it while the design holds): for a
+    // window too small for the whole band. heightForWidth follows; fullHeightForWidth and
+    // firstRowHeightForWidth give the band's height unfolded and folded.
+    void setFolded(bool folded);
+    bool folded() const { return folded_; }
+    int fullHeightForWidth(int width) const;
+    int firstRowHeightForWidth(int width) const;
+
+    // The rows the band shows now: 1 while the design holds or while it is folded.
     int rows() const { return rows_; }
 
     void addItem(QLayoutItem* item) override;
@@ -48,8 +56,10 @@ class BandLayout final : public QLayout {
     };
 
     // Where each control goes in a band `width` wide, and the band's height.
-    // `asDesigned`, when given, tells whether the design held.
-    std::vector<QRect> arrange(int width, int& height, bool* asDesigned = nullptr) const;
+    // `asDesigned`, when given, tells whether the design held; `firstRowHeight` the band's
+    // height with its first row only.
+    std::vector<QRect> arrange(int width, int& height, bool* asDesigned = nullptr,
+                               int* firstRowHeight = nullptr) const;
     std::vector<QRect> designedPlaces() const;
     // Each group's bounding box at the places given, and the groups in the order of the band.
     std::map<int, QRect> blocksOf(const std::vector<QRect>& places,
@@ -63,6 +73,7 @@ class BandLayout final : public QLayout {
     int designedHeight_;
     bool heightPending_ = false;
     int rows_ = 1;
+    bool folded_ = false;
 };
 
 }  // namespace lupora::app

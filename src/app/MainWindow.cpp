@@ -173,6 +173,10 @@ void MainWindow::connectCommands() {
         button->setToolTip(QStringLiteral("%1 (%2)").arg(
             button->text(), sequence.toString(QKeySequence::NativeText)));
     }
+    connect(ui.foldButton, &QToolButton::clicked, this, [this] {
+        ui.bandOpened = !ui.bandOpened;
+        ui.fitBand(width(), height());
+    });
     // The recent files, made again at each showing: other windows add to the list too.
     connect(ui.recentMenu, &QMenu::aboutToShow, this, [this] {
         recentFiles::fillMenu(*ui.recentMenu, [this](const QString& path) {
@@ -569,7 +573,7 @@ void MainWindow::retranslate() {
     showHistory();
     commands_->openPictureDialog.filter = pictures::openPictureFilter();
     commands_->savePictureDialog.filter = pictures::savePictureFilter();
-    ui.fitBand(width());
+    ui.fitBand(width(), height());
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -581,7 +585,7 @@ void MainWindow::changeEvent(QEvent* event) {
 
 // A new width can change the rows the band needs: its height follows at once.
 void MainWindow::resizeEvent(QResizeEvent* event) {
-    ui.fitBand(event->size().width());
+    ui.fitBand(event->size().width(), event->size().height());
     QWidget::resizeEvent(event);
 }
 

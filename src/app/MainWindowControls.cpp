@@ -81,6 +81,12 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
     ui.band->setFrameStyle(QFrame::Panel | QFrame::Raised);
     ui.band->setFixedHeight(kBandHeight);  // until the band's layout decides
     layout->addWidget(ui.band);
+    ui.foldButton = new QToolButton(window);
+    ui.foldButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ui.foldButton->setAutoRaise(true);
+    ui.foldButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ui.foldButton->hide();
+    layout->addWidget(ui.foldButton);
     auto* below = new QHBoxLayout;
     below->setContentsMargins(0, 0, 0, 0);
     below->setSpacing(0);
@@ -203,6 +209,7 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
                                                       {ui.selectionLabel, "selectionLabel"},
                                                       {ui.zoomValueLabel, "zoomValueLabel"},
                                                       {ui.statusBar, "statusBar"},
+                                                      {ui.foldButton, "foldButton"},
                                                       {ui.optionsButton, "optionsButton"}};
     for (const auto& [control, name] : names) {
         control->setObjectName(QLatin1String(name));
@@ -290,7 +297,20 @@ void MainWindowControls::showZoom(int zoom) {
     fitToText(zoomValueLabel);
 }
 
-void MainWindowControls::fitBand(int windowWidth) {
+void MainWindowControls::fitBand(int windowWidth, int windowHeight) {
+    const int whole = layout->fullHeightForWidth(windowWidth);
+    const bool tooSmall =
+        whole * 10 > windowHeight * 4 && layout->firstRowHeightForWidth(windowWidth) < whole;
+    if (!tooSmall) {
+        bandOpened = false;
+    }
+    const bool folded = tooSmall && !bandOpened;
+    layout->setFolded(folded);
+    foldButton->setVisible(tooSmall);
+    foldButton->setArrowType(folded ? Qt::DownArrow : Qt::UpArrow);
+    foldButton->setText(
+        folded ? QCoreApplication::translate("MainWindow", "Afficher toutes les commandes")
+               : QCoreApplication::translate("MainWindow", "Replier les commandes"));
     band->setFixedHeight(layout->heightForWidth(windowWidth));
 }
 

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -336,6 +337,7 @@ struct SmallWindow {
     const char* name;
     QSize size;
     int mostRows;
+    bool folds;  // too small for the whole band
 };
 
 void PrintTo(const SmallWindow& c, std::ostream* os) {
@@ -345,7 +347,7 @@ void PrintTo(const SmallWindow& c, std::ostream* os) {
 class BandOfASmallWindow : public UnderAWindowManager,
                            public ::testing::WithParamInterface<SmallWindow> {};
 
-// The rows the band's groups take on the screen: the distinct tops of the control at the top of
+// The rows the band's groups show on the screen: the distinct tops of the control at the top of
 // each group (the open button over "Options de l'image...", the colour list beside its label,
 // the save button over the step caption, and so on).
 int rowsShown(const app::MainWindow& form) {
@@ -356,13 +358,16 @@ int rowsShown(const app::MainWindow& form) {
           static_cast<const QWidget*>(ui.colourList), static_cast<const QWidget*>(ui.exportButton),
           static_cast<const QWidget*>(ui.saveButton), static_cast<const QWidget*>(ui.undoButton),
           static_cast<const QWidget*>(ui.zoomSlider)}) {
-        tops.insert(lead->y());
+        if (lead->isVisible()) {
+            tops.insert(lead->y());
+        }
     }
     return static_cast<int>(tops.size());
 }
 
 // Restored to a small size by the window manager, with the longest captions the band shows: its
-// rows stay few, "Annuler" and "Rétablir" side by side, and the view keeps most of the height.
+// rows stay few, "Annuler" and "Rétablir" side by side, and the view keeps most of the height;
+// below 640 x 480 the band folds to its first row.
 TEST_P(BandOfASmallWindow, TakesFewRowsAndLeavesTheViewMostOfTheHeight) {
     const SmallWindow& c = GetParam();
     ManagedForm managed;
@@ -394,11 +399,28 @@ TEST_P(BandOfASmallWindow, TakesFewRowsAndLeavesTheViewMostOfTheHeight) {
     EXPECT_EQ(form.ui.undoButton->y(), form.ui.redoButton->y()) << "Rétablir beside Annuler";
     EXPECT_GE(form.ui.scrollArea->height() * 10, form.height() * 6)
         << "view " << form.ui.scrollArea->height() << " of " << form.height();
+    EXPECT_EQ(form.ui.foldButton->isVisible(), c.folds);
+    if (!c.folds) {
+        return;
+    }
+    // Folded to its first row; the strip below it shows every control, and folds them again.
+    EXPECT_FALSE(form.ui.undoButton->isVisible());
+    form.ui.foldButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.ui.undoButton->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return form.ui.band->height() == form.ui.layout->fullHeightForWidth(form.width());
+    }));
+    EXPECT_EQ(bandFaults(form), QStringList());
+    EXPECT_GT(rowsShown(form), 1);
+    form.ui.foldButton->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.ui.undoButton->isVisible(); }));
+    EXPECT_EQ(rowsShown(form), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BandOfASmallWindow,
-                         ::testing::Values(SmallWindow{"w900x600", {900, 600}, 2},
-                                           SmallWindow{"w640x480", {640, 480}, 3}),
+                         ::testing::Values(SmallWindow{"w900x600", {900, 600}, 2, false},
+                                           SmallWindow{"w640x480", {640, 480}, 3, false},
+                                           SmallWindow{"w560x400", {560, 400}, 1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
