@@ -33,6 +33,7 @@ lupora_add_fuzzer(metadata MetadataFuzzer.cpp lupora_pictures)
 lupora_add_fuzzer(bmp BmpFuzzer.cpp lupora_platform)
 lupora_add_fuzzer(work_json WorkJsonFuzzer.cpp lupora_cli)
 lupora_add_fuzzer(jpeg_pass_through JpegPassThroughFuzzer.cpp lupora_pictures)
+lupora_add_fuzzer(desktop_recent DesktopRecentFuzzer.cpp lupora_platform)
 
 # Writes the seed corpora from files the program itself makes, with the test fixtures' writers
 # for the forms other programs make.

@@ -23,6 +23,7 @@
 #include "pictures/PictureCommands.h"
 #include "platform/Bmp.h"
 #include "platform/Colour.h"
+#include "platform/DesktopRecent.h"
 #include "platform/Files.h"
 
 #include <QBuffer>
@@ -110,6 +111,22 @@ void textSeeds(const Corpus& corpus) {
     for (const auto& [name, bytes] : styles) {
         corpus.add(QStringLiteral("callout_styles"), QString::fromLatin1(name), bytes);
     }
+    // The desktop's list of recent files: ours from nothing, and one as GTK writes it.
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    corpus.add(QStringLiteral("desktop_recent"), QStringLiteral("ours.xbel"),
+               *platform::withDesktopRecent({}, QStringLiteral("/home/ann/a.jpg"),
+                                            QStringLiteral("image/jpeg"), when));
+    corpus.add(
+        QStringLiteral("desktop_recent"), QStringLiteral("gtk.xbel"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\"\n"
+        " xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
+        " xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+        "<bookmark href=\"file:///home/ann/notes.txt\" added=\"2026-12-01T10:00:00.000000Z\">"
+        "<info><metadata owner=\"http://freedesktop.org\"><mime:mime-type type=\"text/plain\"/>"
+        "<bookmark:groups><bookmark:group>gedit</bookmark:group></bookmark:groups>"
+        "<bookmark:applications><bookmark:application name=\"gedit\" exec=\"&apos;gedit "
+        "%u&apos;\" count=\"3\"/></bookmark:applications></metadata></info></bookmark>\n"
+        "<bookmark href=\"file:///tmp/lupora%20fuzz/%C3%A9t%C3%A9.jpg\"/>\n</xbel>\n");
 }
 
 QByteArray bmp(const QImage& picture) {

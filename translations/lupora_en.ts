@@ -447,6 +447,30 @@
         <source>%1 (Ctrl+Maj+Z)</source>
         <translation>%1 (Ctrl+Shift+Z)</translation>
     </message>
+    <message>
+        <source>Sous 100 % de zoom, les traits paraissent plus épais dans la vue que sur l&apos;image enregistrée : « Épaisseur à l&apos;échelle du zoom », dans « Options de l&apos;image... », les montre à l&apos;échelle.</source>
+        <translation>Below 100 % zoom, lines look thicker in the view than in the saved picture: &quot;Thickness follows the zoom&quot;, in &quot;Picture options...&quot;, shows them to scale.</translation>
+    </message>
+    <message>
+        <source>Épaisseur des cercles et des traits de l&apos;image enregistrée, en pixels de la photo. La vue les dessine en pixels de l&apos;écran : sous 100 % de zoom, ils y paraissent plus épais que sur l&apos;image enregistrée, à moins de cocher « Épaisseur à l&apos;échelle du zoom » dans « Options de l&apos;image... ».</source>
+        <translation>Width of the circles and lines of the saved picture, in the photo&apos;s pixels. The view draws them in screen pixels: below 100 % zoom they look thicker there than in the saved picture, unless &quot;Thickness follows the zoom&quot; is ticked in &quot;Picture options...&quot;.</translation>
+    </message>
+    <message>
+        <source>Fichiers récents</source>
+        <translation>Recent files</translation>
+    </message>
+    <message>
+        <source>Fichiers récents (%1)</source>
+        <translation>Recent files (%1)</translation>
+    </message>
+    <message>
+        <source>Afficher toutes les commandes</source>
+        <translation>Show all the commands</translation>
+    </message>
+    <message>
+        <source>Replier les commandes</source>
+        <translation>Fold the commands</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -686,6 +710,14 @@
     <message>
         <source>Copié pour LaTeX ! Le fragment TikZ inclut la photo « %1 » : placez-la dans le dossier du document, qui charge \usepackage{tikz}.</source>
         <translation>Copied for LaTeX! The TikZ snippet includes the photo “%1”: put it in the document&apos;s folder, which loads \usepackage{tikz}.</translation>
+    </message>
+    <message>
+        <source>Le travail n&apos;a pas été exporté. Exporter avant de le remplacer ?</source>
+        <translation>The work has not been exported. Export it before it is replaced?</translation>
+    </message>
+    <message>
+        <source>Continuer sans exporter</source>
+        <translation>Go on without exporting</translation>
     </message>
 </context>
 <context>
@@ -972,6 +1004,21 @@
     </message>
 </context>
 <context>
+    <name>RecentFiles</name>
+    <message>
+        <source>%1 — introuvable : %2</source>
+        <translation>%1 — not found: %2</translation>
+    </message>
+    <message>
+        <source>Aucun fichier récent</source>
+        <translation>No recent files</translation>
+    </message>
+    <message>
+        <source>Vider la liste</source>
+        <translation>Clear the list</translation>
+    </message>
+</context>
+<context>
     <name>Recovery</name>
     <message>
         <source>La copie de secours &quot;%1&quot; ne contient aucun état complet.</source>
@@ -996,6 +1043,35 @@
     <message>
         <source>La copie de secours est endommagée : &quot;%1&quot; est trop grand.</source>
         <translation>The recovery copy is damaged: &quot;%1&quot; is too large.</translation>
+    </message>
+</context>
+<context>
+    <name>StartCommandLine</name>
+    <message>
+        <source>Place des loupes sur des photographies.
+Les options de Qt (-platform, -style, -reverse...) sont acceptées.</source>
+        <translation>Puts magnifying callouts on photographs.
+Qt&apos;s options (-platform, -style, -reverse...) are accepted.</translation>
+    </message>
+    <message>
+        <source>Affiche cette aide.</source>
+        <translation>Displays this help.</translation>
+    </message>
+    <message>
+        <source>Affiche la version.</source>
+        <translation>Displays the version.</translation>
+    </message>
+    <message>
+        <source>fichiers</source>
+        <translation>files</translation>
+    </message>
+    <message>
+        <source>Photos (JPEG, PNG, TIFF, WebP, BMP, HEIC, HEIF, AVIF) ou fichiers modifiables (.lup) : le premier s&apos;ouvre dans la fenêtre, chacun des autres dans une fenêtre à lui.</source>
+        <translation>Photos (JPEG, PNG, TIFF, WebP, BMP, HEIC, HEIF, AVIF) or editable files (.lup): the first opens in the window, each other in a window of its own.</translation>
+    </message>
+    <message>
+        <source>[fichiers...]</source>
+        <translation>[files...]</translation>
     </message>
 </context>
 <context>

@@ -11,9 +11,12 @@
 namespace lupora::app {
 namespace {
 
-constexpr int kMargin = 8;    // around the band, when it flows
-constexpr int kSpacing = 8;   // between groups
+constexpr int kMargin = 4;    // around the band, when it flows
+constexpr int kSpacing = 6;   // between groups
 constexpr int kLabelGap = 4;  // between a label and the control it names
+// The least width a stretching control takes beside other groups on their row; with less room
+// left there, its group starts a row of its own.
+constexpr int kLeastStretch = 100;
 
 }  // namespace
 
@@ -114,12 +117,24 @@ std::map<int, QRect> BandLayout::blocksOf(const std::vector<QRect>& places,
     return blocks;
 }
 
+// The rows of a flowed band: the distinct tops of its groups.
+int BandLayout::rowsOf(const std::vector<QRect>& places) const {
+    std::vector<int> tops;
+    for (const auto& [group, block] : blocksOf(places)) {
+        if (std::find(tops.begin(), tops.end(), block.top()) == tops.end()) {
+            tops.push_back(block.top());
+        }
+    }
+    return static_cast<int>(tops.size());
+}
+
 bool BandLayout::fullRow(int group) const {
     return std::any_of(fullRows_.begin(), fullRows_.end(),
                        [group](const auto& row) { return row.first == group; });
 }
 
-std::vector<QRect> BandLayout::arrange(int width, int& height) const {
+std::vector<QRect> BandLayout::arrange(int width, int& height, bool* asDesigned,
+                                       int* firstRowHeight) const {
     std::vector<QRect> places = designedPlaces();
     // The design holds while every control fits across and none covers another.
     bool designed = true;
@@ -129,65 +144,94 @@ std::vector<QRect> BandLayout::arrange(int width, int& height) const {
             designed = !places[i].intersects(places[j]);
         }
     }
+    if (asDesigned != nullptr) {
+        *asDesigned = designed;
+    }
     if (designed) {
         height = designedHeight_;
+        if (firstRowHeight != nullptr) {
+            *firstRowHeight = height;
+        }
         return places;
     }
 
-    // Each group keeps its own arrangement, moved as one block; blocks go left to right and
-    // onto the next row when the row is full. A full-row group has a row of its own, its
+    // Each group keeps its own arrangement, moved as one block. Row by row, the groups go left
+    // to right in the band's order, each on the first row with room for it, so that a narrow
+    // group fills the end of a row that a wider one left. A full-row group ends its row, its
     // controls side by side and its stretching one taking what the others leave.
     std::vector<int> order;
     std::map<int, QRect> blocks = blocksOf(places, &order);
-    int x = kMargin;
-    int y = kMargin;
-    int rowHeight = 0;
-    const auto newRow = [&] {
-        if (x > kMargin) {
-            x = kMargin;
-            y += rowHeight + kSpacing;
-            rowHeight = 0;
-        }
+    const auto fullOf = [this](int group) {
+        return std::find_if(fullRows_.begin(), fullRows_.end(),
+                            [group](const auto& row) { return row.first == group; });
     };
-    for (const int group : order) {
-        const QRect block = blocks[group];
-        const auto full = std::find_if(fullRows_.begin(), fullRows_.end(),
-                                       [group](const auto& row) { return row.first == group; });
-        if (full == fullRows_.end()) {
-            if (x + block.width() > width - kMargin) {
-                newRow();
-            }
-            for (std::size_t i = 0; i < places.size(); ++i) {
-                if (controls_[i].group == group) {
-                    places[i].translate(QPoint(x, y) - block.topLeft());
-                }
-            }
-            x += block.width() + kSpacing;
-            rowHeight = std::max(rowHeight, block.height());
-            continue;
-        }
-        newRow();
+    // A full-row group's controls, left to right, and the width of all but the stretching one.
+    const auto membersOf = [&](int group, int& fixed) {
         std::vector<std::size_t> members;
-        int fixed = 0;
+        fixed = 0;
         for (std::size_t i = 0; i < places.size(); ++i) {
             if (controls_[i].group == group) {
                 members.push_back(i);
-                fixed += controls_[i].item->widget() == full->second ? 0 : places[i].width() + 4;
+                fixed += controls_[i].item->widget() == fullOf(group)->second
+                             ? 0
+                             : places[i].width() + 4;
             }
         }
         std::sort(members.begin(), members.end(), [&places](std::size_t a, std::size_t b) {
             return places[a].left() < places[b].left();
         });
-        for (const std::size_t i : members) {
-            QWidget* widget = controls_[i].item->widget();
-            const bool stretch = widget == full->second;
-            const int w = stretch ? std::max(40, width - 2 * kMargin - fixed) : places[i].width();
-            const int h = stretch ? widget->sizeHint().height() : places[i].height();
-            places[i] = QRect(x, y, w, h);
-            x += w + 4;
-            rowHeight = std::max(rowHeight, h);
+        return members;
+    };
+    int y = kMargin;
+    int rowHeight = 0;
+    while (!order.empty()) {
+        int x = kMargin;
+        rowHeight = 0;
+        for (auto it = order.begin(); it != order.end();) {
+            const int group = *it;
+            const QRect block = blocks[group];
+            const bool first = x == kMargin;  // the first group of a row always goes there
+            const auto full = fullOf(group);
+            if (full == fullRows_.end()) {
+                if (!first && x + block.width() > width - kMargin) {
+                    ++it;
+                    continue;
+                }
+                for (std::size_t i = 0; i < places.size(); ++i) {
+                    if (controls_[i].group == group) {
+                        places[i].translate(QPoint(x, y) - block.topLeft());
+                    }
+                }
+                x += block.width() + kSpacing;
+                rowHeight = std::max(rowHeight, block.height());
+                it = order.erase(it);
+                continue;
+            }
+            int fixed = 0;
+            const std::vector<std::size_t> members = membersOf(group, fixed);
+            if (!first && x + fixed + kLeastStretch > width - kMargin) {
+                ++it;
+                continue;
+            }
+            for (const std::size_t i : members) {
+                QWidget* widget = controls_[i].item->widget();
+                const bool stretch = widget == full->second;
+                const int w =
+                    stretch ? std::max(40, width - kMargin - x - fixed) : places[i].width();
+                const int h = stretch ? widget->sizeHint().height() : places[i].height();
+                places[i] = QRect(x, y, w, h);
+                x += w + 4;
+                rowHeight = std::max(rowHeight, h);
+            }
+            order.erase(it);
+            break;  // nothing else on this row
         }
-        x = width;  // nothing else on this row
+        if (firstRowHeight != nullptr && y == kMargin) {
+            *firstRowHeight = y + rowHeight + kMargin;
+        }
+        if (!order.empty()) {
+            y += rowHeight + kSpacing;
+        }
     }
     height = y + rowHeight + kMargin;
     return places;
@@ -212,8 +256,29 @@ QSize BandLayout::minimumSize() const {
 
 int BandLayout::heightForWidth(int width) const {
     int height = 0;
+    int firstRow = 0;
+    arrange(width, height, nullptr, &firstRow);
+    return folded_ ? firstRow : height;
+}
+
+int BandLayout::fullHeightForWidth(int width) const {
+    int height = 0;
     arrange(width, height);
     return height;
+}
+
+int BandLayout::firstRowHeightForWidth(int width) const {
+    int height = 0;
+    int firstRow = 0;
+    arrange(width, height, nullptr, &firstRow);
+    return firstRow;
+}
+
+void BandLayout::setFolded(bool folded) {
+    if (folded != folded_) {
+        folded_ = folded;
+        invalidate();
+    }
 }
 
 // Places are in the band's own coordinates, its frame included, as the design gives them.
@@ -221,7 +286,13 @@ void BandLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     int height = 0;
     const int width = parentWidget() != nullptr ? parentWidget()->width() : rect.width();
-    const std::vector<QRect> places = arrange(width, height);
+    bool designed = false;
+    int firstRow = 0;
+    const std::vector<QRect> places = arrange(width, height, &designed, &firstRow);
+    rows_ = designed || folded_ ? 1 : rowsOf(places);
+    if (folded_) {
+        height = firstRow;
+    }
     // A text that grew or shrank can change the rows the band needs: its height follows, once
     // this layout pass is over.
     QWidget* band = parentWidget();
@@ -234,9 +305,11 @@ void BandLayout::setGeometry(const QRect& rect) {
     }
     // Placed as they are, not as their size policies would have them: the design's slider is
     // taller than its hint, its lower part below the band.
+    // Folded, only the first row shows.
     for (std::size_t i = 0; i < places.size(); ++i) {
         if (QWidget* widget = controls_[i].item->widget()) {
             widget->setGeometry(places[i]);
+            widget->setVisible(!folded_ || places[i].top() < firstRow - kMargin);
         } else {
             controls_[i].item->setGeometry(places[i]);
         }

@@ -5,6 +5,7 @@
 #include "app/MainWindowControls.h"
 #include "app/PictureOptions.h"
 #include "app/RadioGroup.h"
+#include "app/RecentFiles.h"
 #include "app/SpinEdit.h"
 #include "app/WindowDialogs.h"
 #include "archive/EditableArchive.h"
@@ -23,6 +24,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QToolButton>
 
 #include <initializer_list>
 #include <vector>
@@ -71,7 +73,11 @@ FileCommands::FileCommands(document::Document& doc, WindowDialogs& dialogs, Main
       history_(history),
       options_(options),
       window_(window),
-      workReplaced_(std::move(workReplaced)) {}
+      workReplaced_(std::move(workReplaced)) {
+    // The JPEG entries stay first in the list, as they always were, and the dialog opens on
+    // "Toutes les images", so that a .jpeg, PNG or HEIC photo shows at once.
+    openPictureDialog.startFilter = pictures::kAllPicturesFilter;
+}
 
 FileCommands::~FileCommands() = default;
 
@@ -81,8 +87,9 @@ std::exception_ptr FileCommands::runLong(const QString& label, bool cancellable,
     // scrolling of the view stay free.
     std::optional<Greyed> waiting;
     waiting.emplace(std::initializer_list<QWidget*>{
-        ui_.openButton, ui_.saveButton, ui_.exportButton, ui_.importButton, ui_.optionsButton,
-        ui_.undoButton, ui_.redoButton, ui_.actionGroup, ui_.colourList, ui_.penWidthField});
+        ui_.openButton, ui_.recentButton, ui_.saveButton, ui_.exportButton, ui_.importButton,
+        ui_.optionsButton, ui_.undoButton, ui_.redoButton, ui_.actionGroup, ui_.colourList,
+        ui_.penWidthField});
     busy_ = true;
     const auto done = qScopeGuard([&] {
         busy_ = false;
@@ -115,8 +122,29 @@ bool FileCommands::chooseFile(platform::FileDialog& dialog, bool save, const QSt
            dialogs_.confirm(messages::replaceQuestion(dialog.fileName));
 }
 
+bool FileCommands::offerExport(const QString& question, const QString& goOn) {
+    if (!history_.unsaved()) {
+        return true;
+    }
+    switch (dialogs_.choose(question, {messages::exportChoice(), goOn, messages::cancelChoice()})) {
+        case 0:
+            exportWork();
+            return !history_.unsaved();
+        case 1:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Before a photo or an archive replaces work that no archive holds, as before closing; undo
+// takes the replacement back whatever the answer.
+bool FileCommands::mayReplaceWork() {
+    return offerExport(messages::exportBeforeReplacing(), messages::goOnWithoutExporting());
+}
+
 void FileCommands::openPicture() {
-    if (!chooseFile(openPictureDialog, false, QStringLiteral("image"))) {
+    if (!mayReplaceWork() || !chooseFile(openPictureDialog, false, QStringLiteral("image"))) {
         return;
     }
     openPictureFile(openPictureDialog.fileName);
@@ -126,7 +154,7 @@ void FileCommands::openPastedPicture(const std::function<void(QIODevice&)>& writ
     const QString path =
         QFileInfo(scratch().firstCopy).dir().filePath(QStringLiteral("presse-papiers"));
     const auto removed = qScopeGuard([&] { QFile::remove(path); });
-    readBackground(messages::pastingPicture(), messages::pastePictureStep(),
+    readBackground(messages::pastingPicture(), messages::pastePictureStep(), QString(),
                    [&](document::Document& opened) {
                        pictures::writeFileAtomically(path, write);
                        pictures::openPicture(opened, path);
@@ -141,13 +169,15 @@ void FileCommands::openPictureFile(const QString& path) {
         return;
     }
     readBackground(messages::openingPicture(), messages::openPictureStep(),
+                   QFileInfo(path).fileName(),
                    [&](document::Document& opened) { pictures::openPicture(opened, path); });
+    recentFiles::add(path);
     proposeSaveName(path);
 }
 
 // Read into a document of its own, away from the window's thread; the work changes only once
 // the picture is whole, as one step.
-void FileCommands::readBackground(const QString& label, const QString& step,
+void FileCommands::readBackground(const QString& label, const QString& step, const QString& name,
                                   const std::function<void(document::Document&)>& read) {
     document::Document opened;
     if (const std::exception_ptr failure = runLong(label, false, [&] { read(opened); })) {
@@ -155,6 +185,7 @@ void FileCommands::readBackground(const QString& label, const QString& step,
     }
     history_.change(step, [&] {
         doc_.replaceBackground(std::move(opened.work.background), std::move(opened.work.metadata));
+        history_.nameWork(name);
     });
     workReplaced_();
 }
@@ -168,11 +199,13 @@ bool FileCommands::openWorkInPicture(const QString& path) {
     if (!result) {
         return true;
     }
-    if (const auto failure = adoptImported(*result, messages::importStep())) {
+    if (const auto failure =
+            adoptImported(*result, messages::importStep(), QFileInfo(path).fileName())) {
         dialogs_.showMessage(messages::workInPictureUnread(*failure));
         return false;
     }
     history_.markSaved();
+    recentFiles::add(path);
     savePictureDialog.fileName = QFileInfo(path).absoluteFilePath();
     return true;
 }
@@ -212,6 +245,9 @@ void FileCommands::proposeSaveName(const QString& photoPath) {
 }
 
 void FileCommands::openGiven(const QString& path) {
+    if (!mayReplaceWork()) {
+        return;
+    }
     // The dialogs then propose the file handed over, as if it had been chosen there.
     if (path.endsWith(QLatin1String(".lup"), Qt::CaseInsensitive)) {
         importDialog.fileName = path;
@@ -326,6 +362,8 @@ void FileCommands::exportWork() {
         dialogs_.showMessage(messages::exportFailed(*failure));
     } else if (chosen && !cancelled) {
         history_.markSaved();
+        history_.nameWork(QFileInfo(exportDialog.fileName).fileName());
+        recentFiles::add(exportDialog.fileName);
         dialogs_.showMessage(messages::exported());
     }
 }
@@ -333,6 +371,9 @@ void FileCommands::exportWork() {
 // Everything is read and checked before the work is touched; on any failure it stays as it
 // was. A cancelled dialog changes nothing, not even the scratch folder.
 void FileCommands::importWork() {
+    if (!mayReplaceWork()) {
+        return;
+    }
     const Greyed exchanging{ui_.exportButton, ui_.importButton};
     if (!chooseFile(importDialog, false, QStringLiteral("fichier-modifiable"))) {
         return;
@@ -349,15 +390,16 @@ void FileCommands::importArchive(const QString& path) {
     if (!result) {
         return;
     }
-    const auto failure = adoptImported(*result, messages::importStep());
+    const auto failure = adoptImported(*result, messages::importStep(), QFileInfo(path).fileName());
     if (!failure) {
         history_.markSaved();
+        recentFiles::add(path);
     }
     dialogs_.showMessage(failure ? messages::importFailed(*failure) : messages::imported());
 }
 
 std::optional<QString> FileCommands::adoptImported(archive::ImportResult& result,
-                                                   const QString& what) {
+                                                   const QString& what, const QString& name) {
     for (const QString& text : messages::pairLineMessages(result.faults)) {
         dialogs_.showMessage(text);
     }
@@ -365,7 +407,10 @@ std::optional<QString> FileCommands::adoptImported(archive::ImportResult& result
         return messages::errorText(result.failure);
     }
     return messages::failureOf([&] {
-        history_.change(what, [&] { doc_.replaceWork(std::move(result.work)); });
+        history_.change(what, [&] {
+            doc_.replaceWork(std::move(result.work));
+            history_.nameWork(name);
+        });
         workReplaced_();
     });
 }

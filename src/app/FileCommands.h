@@ -62,9 +62,16 @@ class FileCommands {
                                const std::function<void()>& work);
 
     // Tells the bad pair lines of an import or a recovery copy, then puts its work in place as
-    // one step named `what`; the text of what failed, if anything did, the work then left as
-    // it was.
-    std::optional<QString> adoptImported(archive::ImportResult& result, const QString& what);
+    // one step named `what`, the work named `name` from then on; the text of what failed, if
+    // anything did, the work then left as it was.
+    std::optional<QString> adoptImported(archive::ImportResult& result, const QString& what,
+                                         const QString& name = {});
+
+    // Work that no archive holds is about to go (`question`): offers to export it first, with
+    // `goOn` to go on without. Whether to go on: true when nothing is unexported, when the
+    // export succeeded, or with `goOn`; false on "Annuler" or an export that failed or was
+    // cancelled.
+    bool offerExport(const QString& question, const QString& goOn);
 
     // Whether file work is under way: presses, drops, shortcuts and closing wait for it.
     bool busy() const { return busy_; }
@@ -86,8 +93,9 @@ class FileCommands {
 
   private:
     bool chooseFile(platform::FileDialog& dialog, bool save, const QString& kind);
+    bool mayReplaceWork();
     void openPictureFile(const QString& path);
-    void readBackground(const QString& label, const QString& step,
+    void readBackground(const QString& label, const QString& step, const QString& name,
                         const std::function<void(document::Document&)>& read);
     bool openWorkInPicture(const QString& path);
     std::optional<archive::ImportResult> readWork(

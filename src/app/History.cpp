@@ -40,35 +40,44 @@ qint64 heldApart(const std::vector<const Work*>& works, const Work& now) {
 // redo does nothing.
 class WorkStep final : public QUndoCommand {
   public:
-    WorkStep(History& history, const QString& what, Work before, Work after, int kind)
+    WorkStep(History& history, const QString& what, Work before, Work after, int kind,
+             QString nameBefore, QString nameAfter)
         : QUndoCommand(what),
           history_(history),
           before_(std::move(before)),
           after_(std::move(after)),
+          nameBefore_(std::move(nameBefore)),
+          nameAfter_(std::move(nameAfter)),
           kind_(kind) {}
 
-    void undo() override { history_.restore(before_); }
+    void undo() override { history_.restore(before_, nameBefore_); }
     void redo() override {
         if (pushed_) {
-            history_.restore(after_);
+            history_.restore(after_, nameAfter_);
         }
         pushed_ = true;
     }
     int id() const override { return kind_; }
     bool mergeWith(const QUndoCommand* other) override {
-        after_ = static_cast<const WorkStep*>(other)->after_;
-        setObsolete(after_ == before_);
+        const auto* next = static_cast<const WorkStep*>(other);
+        after_ = next->after_;
+        nameAfter_ = next->nameAfter_;
+        setObsolete(after_ == before_ && nameAfter_ == nameBefore_);
         return true;
     }
 
     const Work& before() const { return before_; }
     const Work& after() const { return after_; }
+    const QString& nameBefore() const { return nameBefore_; }
+    const QString& nameAfter() const { return nameAfter_; }
     int kind() const { return kind_; }
 
   private:
     History& history_;
     Work before_;
     Work after_;
+    QString nameBefore_;
+    QString nameAfter_;
     int kind_;
     bool pushed_ = false;
 };
@@ -76,7 +85,8 @@ class WorkStep final : public QUndoCommand {
 History::History(document::Document& doc, std::function<void()> restored)
     : doc_(doc), restored_(std::move(restored)), saved_(doc.work.withoutPixels()) {}
 
-void History::restore(const Work& work) {
+void History::restore(const Work& work, const QString& name) {
+    name_ = name;
     doc_.restore(work);
     if (restored_) {
         restored_();
@@ -94,12 +104,15 @@ bool History::unsaved() const {
     return !(doc_.work.withoutPixels() == saved_);
 }
 
-void History::done(const QString& what, Work before, Work after, int kind) {
+void History::done(const QString& what, Work before, Work after, int kind,
+                   std::optional<QString> nameBefore) {
     if (before == after) {
+        // Nothing to take back: the name stays as the change left it.
         return;
     }
     Work now = after;
-    stack_.push(new WorkStep(*this, what, std::move(before), std::move(after), kind));
+    stack_.push(new WorkStep(*this, what, std::move(before), std::move(after), kind,
+                             nameBefore.value_or(name_), name_));
     forgetOldest(now);
 }
 
@@ -122,12 +135,14 @@ void History::forgetOldest(const Work& now) {
     struct Kept {
         QString what;
         Work before, after;
+        QString nameBefore, nameAfter;
         int kind;
     };
     std::vector<Kept> kept;
     for (int i = 0; i < stack_.count(); ++i) {
         const auto* step = static_cast<const WorkStep*>(stack_.command(i));
-        kept.push_back({step->text(), step->before(), step->after(), step->kind()});
+        kept.push_back({step->text(), step->before(), step->after(), step->nameBefore(),
+                        step->nameAfter(), step->kind()});
     }
     // Steps are pushed only at the top, so every step is in the undo part here.
     std::size_t first = 0;
@@ -147,7 +162,8 @@ void History::forgetOldest(const Work& now) {
         // A kind of -1 never merges, and runs of one kind were merged already: a fresh kind
         // for each keeps them apart.
         stack_.push(new WorkStep(*this, kept[i].what, std::move(kept[i].before),
-                                 std::move(kept[i].after), -1));
+                                 std::move(kept[i].after), -1, std::move(kept[i].nameBefore),
+                                 std::move(kept[i].nameAfter)));
     }
 }
 

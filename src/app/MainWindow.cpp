@@ -8,6 +8,7 @@
 #include "app/History.h"
 #include "app/PictureView.h"
 #include "app/RadioGroup.h"
+#include "app/RecentFiles.h"
 #include "app/SpinEdit.h"
 #include "app/StepCaption.h"
 #include "app/ViewInput.h"
@@ -26,6 +27,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +37,8 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QWheelEvent>
 
@@ -55,6 +59,9 @@ constexpr int kColourKind = 2;
 
 // The "Garder le grossissement" lock, from run to run.
 const QString kKeepMagnificationKey = QStringLiteral("callouts/keepMagnification");
+// Whether the line about the pen in the view was shown once, and how long it stays.
+const QString kPenHintShownKey = QStringLiteral("conseils/epaisseurVue");
+constexpr int kHintMilliseconds = 20000;
 
 QFont designedFont() {
     // Tahoma where it exists; elsewhere a face of close width, so that the captions keep to the
@@ -84,7 +91,6 @@ QString captionOfStep(int step) {
 
 MainWindow::MainWindow(document::Document& doc, WindowDialogs& dialogs, QWidget* parent)
     : QWidget(parent), doc_(doc), dialogs_(dialogs) {
-    setWindowTitle(QCoreApplication::translate("MainWindow", kCaption));
     setFont(designedFont());
     QPalette face = palette();
     face.setColor(QPalette::Window, QColor::fromRgb(platform::resolveColour(platform::clBtnFace)));
@@ -117,6 +123,7 @@ MainWindow::MainWindow(document::Document& doc, WindowDialogs& dialogs, QWidget*
     setWindowState(Qt::WindowMaximized);
     setAcceptDrops(true);
     showHistory();
+    showTitle();
 }
 
 MainWindow::~MainWindow() {
@@ -138,6 +145,7 @@ void MainWindow::connectCommands() {
         return [this, action] {
             if (!commands_->busy()) {
                 guarded(dialogs_, [&] { action(); });
+                showTitle();
             }
         };
     };
@@ -170,6 +178,24 @@ void MainWindow::connectCommands() {
         button->setToolTip(QStringLiteral("%1 (%2)").arg(
             button->text(), sequence.toString(QKeySequence::NativeText)));
     }
+    connect(ui.foldButton, &QToolButton::clicked, this, [this] {
+        ui.bandOpened = !ui.bandOpened;
+        ui.fitBand(width(), height());
+    });
+    // The recent files, made again at each showing: other windows add to the list too.
+    connect(ui.recentMenu, &QMenu::aboutToShow, this, [this] {
+        recentFiles::fillMenu(*ui.recentMenu, [this](const QString& path) {
+            if (!commands_->busy()) {
+                openGiven(path);
+            }
+        });
+    });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this),
+            &QShortcut::activated, this, [this] {
+                if (ui.recentButton->isEnabled()) {
+                    ui.recentButton->showMenu();
+                }
+            });
     // Window shortcuts: a field that uses these keys itself (the pen width's text) keeps them.
     const std::pair<QKeySequence, std::function<void()>> shortcuts[] = {
         {QKeySequence(Qt::Key_Escape), [this] { abandonEntry(); }},
@@ -227,6 +253,7 @@ void MainWindow::connectHistory() {
     connect(&stack, &QUndoStack::indexChanged, this, [this] {
         recovery_->record();
         showSelection();
+        showTitle();
     });
     for (const auto signal : {&QUndoStack::canUndoChanged, &QUndoStack::canRedoChanged}) {
         connect(&stack, signal, this, [this] { showHistory(); });
@@ -409,6 +436,17 @@ void MainWindow::showWork() {
     resizeView();
 }
 
+// The work's file and a mark while it holds what no archive does, as desktop programs name
+// their documents: "*IMG_0042.jpg — Lupora — par l'équipe Lupora". The caption alone until the
+// work has a name.
+void MainWindow::showTitle() {
+    const QString caption = QCoreApplication::translate("MainWindow", kCaption);
+    const QString mark = workUnsaved() ? QStringLiteral("*") : QString();
+    const QString& name = history_->workName();
+    setWindowTitle(name.isEmpty() ? mark + caption
+                                  : QStringLiteral("%1%2 — %3").arg(mark, name, caption));
+}
+
 void MainWindow::resizeView() {
     zoom_->fitView();
     showStep();
@@ -474,6 +512,27 @@ void MainWindow::penWidthChosen() {
         messages::penWidthStep(),
         [this] { doc_.work.outline.penWidth = ui.penWidthField->value(); }, kPenKind);
     ui.view->paintNow();
+    hintPenInTheView();
+}
+
+// The first time ever the width changes where the view draws it thicker than the saved picture
+// (below 100 %, the pen not at the zoom's scale), one line below the view says why; never a box.
+void MainWindow::hintPenInTheView() {
+    if (ui.zoomSlider->value() >= 100 || pictureOptions_.penFollowsZoom) {
+        return;
+    }
+    QSettings stored = settings();
+    if (stored.value(kPenHintShownKey, false).toBool()) {
+        return;
+    }
+    stored.setValue(kPenHintShownKey, true);
+    ui.statusBar->showMessage(
+        QCoreApplication::translate(
+            "MainWindow",
+            "Sous 100 % de zoom, les traits paraissent plus épais dans la vue que sur l'image "
+            "enregistrée : « Épaisseur à l'échelle du zoom », dans « Options de l'image... », "
+            "les montre à l'échelle."),
+        kHintMilliseconds);
 }
 
 void MainWindow::chooseOptions() {
@@ -511,18 +570,19 @@ archive::RecoveryCopy* MainWindow::recoveryCopy() {
 
 void MainWindow::openGiven(const QString& path) {
     guarded(dialogs_, [&] { commands_->openGiven(path); });
+    showTitle();
 }
 
 // Every text the window set when it was made, in the language spoken now: told by
 // QEvent::LanguageChange. The step and history captions follow the work as it stands.
 void MainWindow::retranslate() {
-    setWindowTitle(QCoreApplication::translate("MainWindow", kCaption));
+    showTitle();
     ui.retranslate();
     showStep();
     showHistory();
     commands_->openPictureDialog.filter = pictures::openPictureFilter();
     commands_->savePictureDialog.filter = pictures::savePictureFilter();
-    ui.fitBand(width());
+    ui.fitBand(width(), height());
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -534,7 +594,7 @@ void MainWindow::changeEvent(QEvent* event) {
 
 // A new width can change the rows the band needs: its height follows at once.
 void MainWindow::resizeEvent(QResizeEvent* event) {
-    ui.fitBand(event->size().width());
+    ui.fitBand(event->size().width(), event->size().height());
     QWidget::resizeEvent(event);
 }
 
@@ -593,22 +653,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     bool close = true;
     const auto failure = messages::failureOf([&] {
-        if (!workUnsaved()) {
-            return;
-        }
-        switch (dialogs_.choose(messages::exportBeforeQuitting(),
-                                {messages::exportChoice(), messages::quitWithoutExporting(),
-                                 messages::cancelChoice()})) {
-            case 0:
-                commands_->exportWork();
-                close = !workUnsaved();
-                break;
-            case 1:
-                break;
-            default:
-                close = false;
-                break;
-        }
+        close = commands_->offerExport(messages::exportBeforeQuitting(),
+                                       messages::quitWithoutExporting());
     });
     if (failure) {
         close = false;
@@ -617,6 +663,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (close) {
         recovery_->discard();
         event->accept();
+        if (onClosed) {
+            onClosed();
+        }
     } else {
         event->ignore();
     }

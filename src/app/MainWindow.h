@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace lupora::archive {
@@ -83,6 +84,9 @@ class MainWindow final : public QWidget {
     // The program's settings, kept from run to run in the user's configuration folder.
     static QSettings settings();
 
+    // Called once the window has closed (its question answered to close it).
+    std::function<void()> onClosed;
+
   private:
     void connectCommands();
     void connectSettings();
@@ -93,9 +97,11 @@ class MainWindow final : public QWidget {
     bool selectionKey(const QKeyEvent& key);
     void showHistory();
     void showStep();
+    void showTitle();
     void retranslate();
     void colourChosen();
     void penWidthChosen();
+    void hintPenInTheView();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

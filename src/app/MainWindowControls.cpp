@@ -12,11 +12,15 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -77,6 +81,12 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
     ui.band->setFrameStyle(QFrame::Panel | QFrame::Raised);
     ui.band->setFixedHeight(kBandHeight);  // until the band's layout decides
     layout->addWidget(ui.band);
+    ui.foldButton = new QToolButton(window);
+    ui.foldButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ui.foldButton->setAutoRaise(true);
+    ui.foldButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ui.foldButton->hide();
+    layout->addWidget(ui.foldButton);
     auto* below = new QHBoxLayout;
     below->setContentsMargins(0, 0, 0, 0);
     below->setSpacing(0);
@@ -90,9 +100,25 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
     below->addWidget(ui.inspector);
     ui.view = new PictureView;
     ui.scrollArea->setWidget(ui.view);
+    // Hidden while it has nothing to say, so that the window is as designed.
+    ui.statusBar = new QStatusBar(window);
+    ui.statusBar->setSizeGripEnabled(false);
+    ui.statusBar->hide();
+    QObject::connect(
+        ui.statusBar, &QStatusBar::messageChanged, ui.statusBar,
+        [bar = ui.statusBar](const QString& text) { bar->setVisible(!text.isEmpty()); });
+    layout->addWidget(ui.statusBar);
 
     QFrame* const band = ui.band;
     ui.openButton = button(translated("Ouvrir une image"), band, 40, 27, 137, 41);
+    // In the free margin left of the open button, as the arrow of a split button: the photos
+    // and archives used last. Outside the designed tab order; Ctrl+Maj+O opens its menu.
+    ui.recentButton = placed(new QToolButton(band), 8, 27, 28, 41);
+    ui.recentButton->setArrowType(Qt::DownArrow);
+    ui.recentButton->setPopupMode(QToolButton::InstantPopup);
+    ui.recentButton->setFocusPolicy(Qt::NoFocus);
+    ui.recentMenu = new QMenu(ui.recentButton);
+    ui.recentButton->setMenu(ui.recentMenu);
     ui.zoomLabel = label(translated("Zoom : "), band, 8, 104);
     // Its lower part reaches below the band, which hides it.
     ui.zoomSlider = placed(new QSlider(Qt::Horizontal, band), 50, 104, 1007, 45);
@@ -128,13 +154,17 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
     ui.optionsButton = button(translated("Options de l'image..."), band, 40, 74, 137, 23);
 
     // The band's controls stay where the design puts them, in groups that flow onto more rows
-    // when the window is too narrow for them or a wider font would make them overlap.
+    // when the window is too narrow for them or a wider font would make them overlap. "Annuler"
+    // and "Rétablir" flow as one group, side by side.
     ui.layout = new BandLayout(band, kBandHeight);
+    // Listed in the order they flow: the commands and settings first, then what follows the
+    // work as it goes (the save with the step, undo and redo, the zoom).
     const std::pair<QWidget*, int> groups[] = {
-        {ui.openButton, 0},    {ui.optionsButton, 0}, {ui.actionGroup, 1},  {ui.saveButton, 2},
-        {ui.stepLabel, 2},     {ui.colourLabel, 3},   {ui.colourList, 3},   {ui.penWidthLabel, 3},
-        {ui.penWidthField, 3}, {ui.exportButton, 4},  {ui.importButton, 4}, {ui.undoButton, 5},
-        {ui.redoButton, 6},    {ui.zoomLabel, 7},     {ui.zoomSlider, 7},   {ui.zoomValueLabel, 7}};
+        {ui.recentButton, 0},  {ui.openButton, 0},   {ui.optionsButton, 0}, {ui.actionGroup, 1},
+        {ui.colourLabel, 3},   {ui.colourList, 3},   {ui.penWidthLabel, 3}, {ui.penWidthField, 3},
+        {ui.exportButton, 4},  {ui.importButton, 4}, {ui.saveButton, 2},    {ui.stepLabel, 2},
+        {ui.undoButton, 5},    {ui.redoButton, 5},   {ui.zoomLabel, 7},     {ui.zoomSlider, 7},
+        {ui.zoomValueLabel, 7}};
     for (const auto& [control, group] : groups) {
         ui.layout->addControl(control, control->geometry(), group);
     }
@@ -161,6 +191,7 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
                                                       {ui.scrollArea, "scrollArea"},
                                                       {ui.view, "view"},
                                                       {ui.openButton, "openButton"},
+                                                      {ui.recentButton, "recentButton"},
                                                       {ui.zoomLabel, "zoomLabel"},
                                                       {ui.zoomSlider, "zoomSlider"},
                                                       {ui.colourList, "colourList"},
@@ -177,6 +208,8 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
                                                       {ui.magnificationLabel, "magnificationLabel"},
                                                       {ui.selectionLabel, "selectionLabel"},
                                                       {ui.zoomValueLabel, "zoomValueLabel"},
+                                                      {ui.statusBar, "statusBar"},
+                                                      {ui.foldButton, "foldButton"},
                                                       {ui.optionsButton, "optionsButton"}};
     for (const auto& [control, name] : names) {
         control->setObjectName(QLatin1String(name));
@@ -189,6 +222,7 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
 void MainWindowControls::describe() {
     const std::pair<QWidget*, const char*> names[] = {
         {openButton, QT_TRANSLATE_NOOP("MainWindow", "Ouvrir une image")},
+        {recentButton, QT_TRANSLATE_NOOP("MainWindow", "Fichiers récents")},
         {zoomSlider, QT_TRANSLATE_NOOP("MainWindow", "Zoom")},
         {colourList, QT_TRANSLATE_NOOP("MainWindow", "Couleur des contours des cercles")},
         {penWidthField, QT_TRANSLATE_NOOP("MainWindow", "Epaisseur des cercles et des traits")},
@@ -203,6 +237,20 @@ void MainWindowControls::describe() {
     for (const auto& [control, name] : names) {
         control->setAccessibleName(translated(name));
     }
+    // The view draws the pen in screen pixels, as it always has: below 100 % it looks thicker
+    // there than in the saved picture.
+    const QString penTip = QCoreApplication::translate(
+        "MainWindow",
+        "Épaisseur des cercles et des traits de l'image enregistrée, en pixels de la photo. La "
+        "vue les dessine en pixels de l'écran : sous 100 % de zoom, ils y paraissent plus épais "
+        "que sur l'image enregistrée, à moins de cocher « Épaisseur à l'échelle du zoom » dans "
+        "« Options de l'image... ».");
+    penWidthField->setToolTip(penTip);
+    penWidthLabel->setToolTip(penTip);
+    recentButton->setToolTip(
+        QCoreApplication::translate("MainWindow", "Fichiers récents (%1)")
+            .arg(
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O).toString(QKeySequence::NativeText)));
 }
 
 void MainWindowControls::retranslate() {
@@ -249,7 +297,20 @@ void MainWindowControls::showZoom(int zoom) {
     fitToText(zoomValueLabel);
 }
 
-void MainWindowControls::fitBand(int windowWidth) {
+void MainWindowControls::fitBand(int windowWidth, int windowHeight) {
+    const int whole = layout->fullHeightForWidth(windowWidth);
+    const bool tooSmall =
+        whole * 10 > windowHeight * 4 && layout->firstRowHeightForWidth(windowWidth) < whole;
+    if (!tooSmall) {
+        bandOpened = false;
+    }
+    const bool folded = tooSmall && !bandOpened;
+    layout->setFolded(folded);
+    foldButton->setVisible(tooSmall);
+    foldButton->setArrowType(folded ? Qt::DownArrow : Qt::UpArrow);
+    foldButton->setText(
+        folded ? QCoreApplication::translate("MainWindow", "Afficher toutes les commandes")
+               : QCoreApplication::translate("MainWindow", "Replier les commandes"));
     band->setFixedHeight(layout->heightForWidth(windowWidth));
 }
 

@@ -4,9 +4,12 @@
 
 class QFrame;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QScrollArea;
 class QSlider;
+class QStatusBar;
+class QToolButton;
 class QWidget;
 
 namespace lupora::app {
@@ -25,7 +28,9 @@ struct MainWindowControls {
     QFrame* band;
     QScrollArea* scrollArea;
     PictureView* view;
-    QPushButton* openButton;     // "Ouvrir une image"
+    QPushButton* openButton;    // "Ouvrir une image"
+    QToolButton* recentButton;  // beside it: the recent files' menu
+    QMenu* recentMenu;
     QLabel* zoomLabel;           // "Zoom : "
     QSlider* zoomSlider;         // the zoom in percent, 15 to 100
     QLabel* zoomValueLabel;      // the zoom's value beside its slider: "35 %"
@@ -47,6 +52,11 @@ struct MainWindowControls {
     // by its lens.
     CalloutInspector* inspector;
     QLabel* selectionLabel;
+    // Below the view, shown only while it says something: a hint given once.
+    QStatusBar* statusBar;
+    // Below the band, only while the window is too small for the whole band: shows or hides
+    // the rows past the first.
+    QToolButton* foldButton;
     BandLayout* layout;
 
     // Makes the controls in `window` at their designed places, named, described for screen
@@ -62,8 +72,11 @@ struct MainWindowControls {
     void showStep(const QString& caption);
     // The zoom's value beside the slider.
     void showZoom(int zoom);
-    // The band's height for the window's width.
-    void fitBand(int windowWidth);
+    // The band's height for the window's size. In a window so small that the whole band would
+    // take more than 40 % of its height, the band folds to its first row, and a strip below it
+    // shows the rest on demand (bandOpened) or folds it again.
+    void fitBand(int windowWidth, int windowHeight);
+    bool bandOpened = false;
 
   private:
     void describe();

@@ -1,11 +1,13 @@
 #include "app/QtDialogs.h"
 
 #include "app/LongWork.h"
+#include "app/RecentFiles.h"
 #include "editing/PictureDialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -16,25 +18,27 @@
 namespace lupora::app {
 namespace {
 
-QWidget* modalParent() {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        return modal;
-    }
-    return QApplication::activeWindow();
-}
-
 QString boxTitle() {
     return QApplication::applicationName();
 }
 
-bool runFileDialog(platform::FileDialog& settings, QFileDialog::AcceptMode mode) {
+QStringList recentFolders() {
+    QStringList folders;
+    for (const QString& path : recentFiles::list()) {
+        folders << QFileInfo(path).absolutePath();
+    }
+    folders.removeDuplicates();
+    return folders;
+}
+
+bool runFileDialog(QWidget* parent, platform::FileDialog& settings, QFileDialog::AcceptMode mode) {
     const bool save = mode == QFileDialog::AcceptSave;
     QString title = settings.title;
     if (title.isEmpty()) {
         title = save ? QCoreApplication::translate("QtDialogs", "Enregistrer sous")
                      : QCoreApplication::translate("QtDialogs", "Ouvrir");
     }
-    QFileDialog dialog(modalParent(), title);
+    QFileDialog dialog(parent, title);
     // Qt's own dialog, so that every text in it is ours, in the language the program speaks.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // As the program's save dialogs always did: the chosen name is taken as it is.
@@ -53,6 +57,7 @@ bool runFileDialog(platform::FileDialog& settings, QFileDialog::AcceptMode mode)
     const QStringList filters = qtNameFilters(settings.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(settings.startFilter, filters.constFirst()));
     }
     QString suffix = settings.defaultExt;
     if (suffix.startsWith(QLatin1Char('.'))) {
@@ -73,6 +78,8 @@ bool runFileDialog(platform::FileDialog& settings, QFileDialog::AcceptMode mode)
     if (!settings.fileName.isEmpty()) {
         dialog.selectFile(settings.fileName);
     }
+    // Its list of recent places holds the folders of the recent files, most recent first.
+    dialog.setHistory(recentFolders());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return false;
     }
@@ -90,8 +97,8 @@ void setBoxText(QMessageBox& box, QString text) {
     box.setText(text);
 }
 
-void runBox(QMessageBox::Icon icon, const QString& text) {
-    QMessageBox box(icon, boxTitle(), QString(), QMessageBox::Ok, modalParent());
+void runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, boxTitle(), QString(), QMessageBox::Ok, parent);
     setBoxText(box, text);
     box.exec();
 }
@@ -109,26 +116,36 @@ QStringList qtNameFilters(const QString& filter) {
     return result;
 }
 
+QWidget* QtDialogs::parentOfBox() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    if (owner_ != nullptr) {
+        return owner_;
+    }
+    return QApplication::activeWindow();
+}
+
 bool QtDialogs::executeOpen(platform::FileDialog& dialog) {
-    return runFileDialog(dialog, QFileDialog::AcceptOpen);
+    return runFileDialog(parentOfBox(), dialog, QFileDialog::AcceptOpen);
 }
 
 bool QtDialogs::executeSave(platform::FileDialog& dialog) {
-    return runFileDialog(dialog, QFileDialog::AcceptSave);
+    return runFileDialog(parentOfBox(), dialog, QFileDialog::AcceptSave);
 }
 
 void QtDialogs::showMessage(const QString& text) {
-    runBox(QMessageBox::NoIcon, text);
+    runBox(parentOfBox(), QMessageBox::NoIcon, text);
 }
 
 void QtDialogs::showError(const QString& text) {
-    runBox(QMessageBox::Critical, text);
+    runBox(parentOfBox(), QMessageBox::Critical, text);
 }
 
 bool QtDialogs::confirm(const QString& text) {
     // A confirmation is titled as such, not with the program's name.
     QMessageBox box(QMessageBox::Question, QCoreApplication::translate("QtDialogs", "Confirmer"),
-                    QString(), QMessageBox::NoButton, modalParent());
+                    QString(), QMessageBox::NoButton, parentOfBox());
     setBoxText(box, text);
     QPushButton* ok =
         box.addButton(QCoreApplication::translate("QtDialogs", "OK"), QMessageBox::AcceptRole);
@@ -142,7 +159,7 @@ bool QtDialogs::confirm(const QString& text) {
 
 int QtDialogs::choose(const QString& text, const QStringList& choices) {
     QMessageBox box(QMessageBox::Question, boxTitle(), QString(), QMessageBox::NoButton,
-                    modalParent());
+                    parentOfBox());
     setBoxText(box, text);
     std::vector<QPushButton*> buttons;
     for (qsizetype i = 0; i < choices.size(); ++i) {

@@ -11,10 +11,12 @@ class PictureDialog;
 
 namespace lupora::app {
 
-// The real dialogs: Qt's file dialog and message boxes, in French, modal to the active window,
-// and the window's own dialogs, modal to it.
+// The real dialogs: Qt's file dialog and message boxes, in French, over the window they ask
+// for (over a box already open, or the active window, while they have none), and the window's
+// own dialogs, modal to it.
 class QtDialogs final : public WindowDialogs {
   public:
+    void ownedBy(QWidget* window) override { owner_ = window; }
     bool executeOpen(platform::FileDialog& dialog) override;
     bool executeSave(platform::FileDialog& dialog) override;
     void showMessage(const QString& text) override;
@@ -28,6 +30,9 @@ class QtDialogs final : public WindowDialogs {
                                const std::function<void()>& work) override;
 
   private:
+    QWidget* parentOfBox() const;
+
+    QPointer<QWidget> owner_;
     // Made at its first showing and kept with its window, so that its file dialog proposes the
     // file chosen last.
     QPointer<editing::PictureDialog> pictureDialog_;

@@ -27,6 +27,9 @@ struct OptionsChoice {
 // program's implementation shows the real dialogs (QtDialogs), and tests answer them headless.
 class WindowDialogs : public platform::Dialogs {
   public:
+    // The window these dialogs ask for: their boxes show over it unless another box is open.
+    virtual void ownedBy(QWidget* window) { (void)window; }
+
     // "Précision de l'image du grand cercle" over `parent`, for the callout at `index` of
     // `work`: OK gives the callout the picture chosen, or gives it back its magnified detail;
     // Annuler changes nothing.

@@ -1,39 +1,71 @@
 #include "app/Language.h"
 #include "app/MainWindow.h"
+#include "app/ProgramWindows.h"
 #include "app/QtDialogs.h"
-#include "document/Document.h"
+#include "app/StartCommandLine.h"
 #include "platform/Files.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QStandardPaths>
-#include <QTimer>
 
-// The document is made before the window and outlives it.
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+void print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-    lupora::document::Document document;
-    QApplication app(argc, argv);
+    using namespace lupora;
+    // The command line is read before any window system is asked for: --help and --version
+    // answer without a display. Qt's own options stay in argv for the application below.
+    app::StartRequest start;
+    {
+        const QCoreApplication reading(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Lupora"));
+        app::speak(app::storedLanguage(app::MainWindow::settings()));
+        start = app::readStartCommandLine(QCoreApplication::arguments());
+    }
+    switch (start.wanted) {
+        case app::StartRequest::Wanted::Help:
+        case app::StartRequest::Wanted::Version:
+            print(stdout, start.text);
+            return 0;
+        case app::StartRequest::Wanted::Wrong:
+            print(stderr, start.text);
+            return 2;
+        case app::StartRequest::Wanted::Windows:
+            break;
+    }
+    // The application gets the program's name and Qt's options only, in the form Qt reads.
+    std::vector<QByteArray> qtWords{QByteArray(argv[0])};
+    for (const QString& word : start.qtArguments) {
+        qtWords.push_back(word.toLocal8Bit());
+    }
+    std::vector<char*> qtArgv;
+    for (QByteArray& word : qtWords) {
+        qtArgv.push_back(word.data());
+    }
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtWords.size());
+    QApplication application(qtArgc, qtArgv.data());
     QApplication::setApplicationName(QStringLiteral("Lupora"));
     // What a run killed while writing left beside the files it wrote goes first.
     lupora::platform::keepTemporariesJournal(lupora::platform::temporariesJournalFolder());
     QGuiApplication::setDesktopFileName(QStringLiteral(LUPORA_APP_ID));
     // French unless "Langue" says English; the windows are made in the language spoken.
-    lupora::app::speak(lupora::app::storedLanguage(lupora::app::MainWindow::settings()));
-    lupora::app::QtDialogs dialogs;
-    lupora::app::MainWindow window(document, dialogs);
-    // Every change is kept in the per-user data folder until the window closes normally.
+    app::speak(app::storedLanguage(app::MainWindow::settings()));
+    // Every change is kept in the per-user data folder until its window closes normally.
     const QString recovery =
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
         QStringLiteral("/recovery");
-    window.keepRecoveryCopy(recovery);
-    window.show();
-    // Once the window is up: the work of a run that ended badly, then "lupora FILE", as a file
-    // manager starts it, as if chosen in the window.
-    const QStringList arguments = QApplication::arguments();
-    QTimer::singleShot(0, &window, [&window, recovery, arguments] {
-        window.offerRecovery(recovery);
-        if (arguments.size() > 1) {
-            window.openGiven(arguments.at(1));
-        }
-    });
-    return app.exec();
+    app::ProgramWindows windows([] { return std::make_unique<app::QtDialogs>(); }, recovery);
+    windows.start(start.files);
+    return application.exec();
 }

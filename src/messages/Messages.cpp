@@ -130,6 +130,15 @@ QString quitWithoutExporting() {
     return QCoreApplication::translate("Messages", "Quitter sans exporter");
 }
 
+QString exportBeforeReplacing() {
+    return QCoreApplication::translate(
+        "Messages", "Le travail n'a pas été exporté. Exporter avant de le remplacer ?");
+}
+
+QString goOnWithoutExporting() {
+    return QCoreApplication::translate("Messages", "Continuer sans exporter");
+}
+
 QString cancelChoice() {
     return QCoreApplication::translate("Messages", "Annuler");
 }

@@ -58,6 +58,9 @@ QString deletePairQuestion();
 QString exportBeforeQuitting();
 QString exportChoice();
 QString quitWithoutExporting();
+// Opening a photo or importing an archive over work that no archive holds.
+QString exportBeforeReplacing();
+QString goOnWithoutExporting();
 QString cancelChoice();
 // Before a save replaces a file that is there.
 QString replaceQuestion(const QString& path);

@@ -13,6 +13,8 @@ namespace lupora::pictures {
 // WebP sans perte, TIFF, then the documents: SVG, PDF.
 QString openPictureFilter();
 QString savePictureFilter();
+// The place of "Toutes les images" in the open filter, counted from 0.
+constexpr int kAllPicturesFilter = 2;
 
 // "Ouvrir une image" once a file is chosen: reads it upright with its metadata, and only with
 // the new picture in hand starts a new work on it (callouts emptied, background and metadata

@@ -15,6 +15,7 @@ struct FileDialog {
     QString fileName;    // proposed name; the chosen path after a successful Execute
     QString title;
     int filterIndex = 0;  // the type chosen in the list, counted from 0, after an Execute
+    int startFilter = 0;  // the type selected in the list when the dialog opens
 };
 
 // Everything modal the program asks of the user: file dialogs and message boxes. Windows call

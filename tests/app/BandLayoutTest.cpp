@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,11 @@ TEST_P(Band, EveryControlIsInsideNoneCoversAnotherAndNoTextIsCut) {
     form.showNormal();
     form.resize(GetParam().size);
     QApplication::processEvents();
+    // A window too small for the whole band folds it: every control is checked shown.
+    if (form.ui.foldButton->isVisible()) {
+        form.ui.foldButton->click();
+        QApplication::processEvents();
+    }
 
     const std::vector<QWidget*> controls = bandControls(form);
     ASSERT_GE(controls.size(), 15u);

@@ -304,6 +304,7 @@ TEST_F(Commands, OpeningAPictureSizesTheViewAndAFailedOpenKeepsTheWork) {
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a picture");
     text.close();
+    shown.dialogs.queueChoice(1);  // Continuer sans exporter
     shown.dialogs.queueFile(text.fileName());
     shown.form->ui.openButton->click();
     EXPECT_EQ(shown.dialogs.errors, QStringList{platform::texts::unknownPictureFormat()});
@@ -315,6 +316,7 @@ TEST_F(Commands, ACancelledOpenKeepsTheWork) {
     shown.dialogs.queueFile(photo("photo.jpg", 200, 100));
     shown.form->ui.openButton->click();
     shown.doc.work.callouts.resize(2);
+    shown.dialogs.queueChoice(1);  // Continuer sans exporter
     shown.dialogs.queueFile(std::nullopt);
     shown.form->ui.openButton->click();
     EXPECT_EQ(shown.doc.work.callouts.size(), 2u);
@@ -543,6 +545,7 @@ TEST_F(Commands, AFailedImportSaysWhyAndKeepsTheWork) {
     writeZip(folder.filePath("hostile.lup"), entries);
     shown.doc = sampleDocument();
     shown.form->ui.penWidthField->setValue(4);
+    shown.dialogs.queueChoice(1);  // Continuer sans exporter
     shown.dialogs.queueFile(folder.filePath("hostile.lup"));
     shown.form->ui.importButton->click();
     EXPECT_EQ(shown.dialogs.messages,
@@ -588,6 +591,7 @@ TEST_F(Commands, ExportThenImportBringsBackPairsPenWidthAndAnUnlistedColour) {
     shown.form->ui.openButton->click();
     shown.form->ui.penWidthField->setValue(1);
     shown.form->ui.colourList->setColour(platform::clRed);
+    shown.dialogs.queueChoice(1);  // Continuer sans exporter
     shown.dialogs.queueFile(archivePath);
     shown.form->ui.importButton->click();
     ASSERT_EQ(shown.dialogs.messages.last(), QString::fromUtf8("Importé !"))
@@ -614,6 +618,7 @@ TEST_F(Commands, AFileHandedOverOpensAPictureOrImportsAnArchive) {
     shown.form->ui.exportButton->click();
     shown.form->openGiven(photo("other.jpg", 50, 40));
     ASSERT_EQ(shown.doc.work.background.width(), 50);
+    shown.dialogs.queueChoice(1);  // Continuer sans exporter
     shown.form->openGiven(folder.filePath("travail.LUP"));
     EXPECT_EQ(shown.dialogs.messages.last(), QString::fromUtf8("Importé !"));
     EXPECT_EQ(shown.doc.work.background.width(), 120);
@@ -761,6 +766,7 @@ TEST_F(Closing, AskingFollowsTheWorkSinceTheLastExportOrImport) {
     shown.doc.work.callouts[0].picture = positionCoded(5, 5);
     EXPECT_TRUE(shown.form->workUnsaved()) << "a pair's own picture";
 
+    shown.dialogs.queueChoice(1);  // Continuer sans exporter
     shown.dialogs.queueFile(archive);
     shown.form->ui.importButton->click();
     EXPECT_FALSE(shown.form->workUnsaved()) << "just imported";
@@ -769,7 +775,8 @@ TEST_F(Closing, AskingFollowsTheWorkSinceTheLastExportOrImport) {
     pressView(*shown.form, 7, 7);
     ASSERT_TRUE(shown.doc.work.callouts.empty());
     EXPECT_TRUE(shown.form->workUnsaved()) << "every pair deleted since the import";
-    EXPECT_TRUE(shown.dialogs.offered.isEmpty()) << "nothing asked on the way";
+    EXPECT_EQ(shown.dialogs.offered.size(), 1) << "asked only before the import";
+    EXPECT_EQ(shown.dialogs.questions.value(0), messages::exportBeforeReplacing());
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 #include "app/SpinEdit.h"
 #include "app/ViewInput.h"
 #include "app/ViewZoom.h"
+#include "archive/EditableArchive.h"
 #include "document/Document.h"
+#include "support/Pixels.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -65,6 +68,20 @@ struct ShownForm {
   private:
     std::vector<std::shared_ptr<int>> counters_;
 };
+
+// An editable archive at `path`, as an export writes it: a photo `width` x `height` with two
+// callouts.
+inline void writeTwoCalloutArchive(const QString& path, int width, int height) {
+    document::Work work;
+    work.background = positionCoded(width, height);
+    document::Callout callout;
+    callout.detail = {4, {10, 10}};
+    callout.lens = {9, {40, 20}};
+    work.callouts = {callout, callout};
+    const QString scratch = path + QStringLiteral(".scratch");
+    QDir().mkpath(scratch);
+    archive::exportEditable(work, platform::ScratchPlace{scratch, path});
+}
 
 // What the screen shows of a widget right now, without painting anything again.
 // The texts of a menu's entries as shown, without their shortcut marks and keys.

@@ -196,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         StepCase{"open", "ouverture d'une image",
                  [](History& test, ShownForm& shown) {
+                     shown.dialogs.queueChoice(1);  // Continuer sans exporter
                      shown.form->openGiven(test.photo("other.jpg", 90, 70));
                  }},
         StepCase{"import", "import",
@@ -204,6 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                      QDir().mkpath(scratch);
                      const platform::ScratchPlace place{scratch, test.folder.filePath("w.lup")};
                      archive::exportEditable(withOutline(sampleDocument(), {5, 0x00FF0000}), place);
+                     shown.dialogs.queueChoice(1);  // Continuer sans exporter
                      shown.form->openGiven(place.firstCopy);
                  }},
         StepCase{
@@ -265,6 +267,7 @@ TEST_F(History, UndoAndRedoRepaintTheViewOnceWhateverTheStepChanged) {
     QDir().mkpath(scratch);
     const platform::ScratchPlace place{scratch, folder.filePath("w.lup")};
     archive::exportEditable(withOutline(sampleDocument(), {5, 0x00336699}), place);
+    shown.dialogs.queueChoice(1);  // Continuer sans exporter
     shown.form->openGiven(place.firstCopy);
     shown.form->ui.penWidthField->setValue(7);
     ASSERT_TRUE(shown.dialogs.errors.isEmpty()) << shown.dialogs.errors.join('|').toStdString();
@@ -301,6 +304,7 @@ TEST_F(History, PicturesHeldOnlyByTheHistoryStayWithinTheBound) {
         picture.setPixel(i, 0, qRgb(255, 255, 255));
         const QString path = folder.filePath(QStringLiteral("big%1.jpg").arg(i));
         ASSERT_TRUE(picture.save(path, "JPEG", 95));
+        shown.dialogs.queueChoice(1);  // Continuer sans exporter
         shown.form->openGiven(path);
         finals.push_back(finalPicture());
         EXPECT_LE(shown.form->history().heldBytes(shown.form->document().work),

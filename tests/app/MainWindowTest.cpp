@@ -1,8 +1,10 @@
 #include "FormFixture.h"
 #include "app/MainWindow.h"
+#include "app/PictureOptions.h"
 #include "pictures/PictureCommands.h"
 #include "support/RowName.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -210,6 +213,49 @@ TEST(MainWindowAsDesigned, TheUndoAndRedoButtonsFollowOnceTheyCanBeUsed) {
         visited << focusedControl();
     }
     EXPECT_EQ(visited, (QStringList{"importButton", "undoButton", "redoButton", "optionsButton"}));
+}
+
+// The view draws the pen in screen pixels, thicker than the saved picture below 100 %: the pen
+// control's tooltip says so, and one line below the view the first time ever the width changes
+// there with the pen not at the zoom's scale. The window as it opens has no such line.
+TEST(PenInTheView, TheTooltipSaysWhyAndALineBelowTheViewSaysItOnce) {
+    const QString option = QString::fromUtf8("« Épaisseur à l'échelle du zoom »");
+    {
+        ShownForm shown;
+        app::MainWindow& form = *shown.form;
+        EXPECT_TRUE(form.ui.penWidthField->toolTip().contains(option));
+        EXPECT_EQ(form.ui.penWidthLabel->toolTip(), form.ui.penWidthField->toolTip());
+        EXPECT_FALSE(form.ui.statusBar->isVisible()) << "the window as designed";
+
+        form.ui.zoomSlider->setValue(100);
+        form.ui.penWidthField->setValue(3);
+        EXPECT_FALSE(form.ui.statusBar->isVisible()) << "at 100 % the view shows the pen as saved";
+        form.ui.zoomSlider->setValue(35);
+        form.ui.penWidthField->setValue(4);
+        ASSERT_TRUE(form.ui.statusBar->isVisible());
+        EXPECT_TRUE(form.ui.statusBar->currentMessage().contains(option));
+        EXPECT_TRUE(form.ui.statusBar->currentMessage().startsWith(QStringLiteral("Sous 100 %")));
+        EXPECT_TRUE(shown.dialogs.messages.isEmpty()) << "no box";
+        form.ui.statusBar->clearMessage();
+        EXPECT_FALSE(form.ui.statusBar->isVisible()) << "gone with its line";
+        form.ui.penWidthField->setValue(5);
+        EXPECT_FALSE(form.ui.statusBar->isVisible()) << "said once";
+    }
+    ShownForm next;  // a later start: still said
+    next.form->ui.penWidthField->setValue(2);
+    EXPECT_FALSE(next.form->ui.statusBar->isVisible()) << "once for good, kept in the settings";
+}
+
+TEST(PenInTheView, NoLineWhenThePenFollowsTheZoom) {
+    ShownForm shown;
+    shown.dialogs.queueOptionsAnswer([](app::OptionsDialog& dialog) {
+        dialog.penFollowsZoomBox->setChecked(true);
+        dialog.accept();
+    });
+    shown.form->chooseOptions();
+    ASSERT_TRUE(shown.form->pictureOptions().penFollowsZoom);
+    shown.form->ui.penWidthField->setValue(4);
+    EXPECT_FALSE(shown.form->ui.statusBar->isVisible());
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ TEST(Panorama, OpensWithinTheMemoryItsWorkTakesAndGoesEndToEnd) {
     shown.dialogs.messages.clear();
     const document::Document before = shown.doc;
     shown.openPicture(testing::positionCoded(40, 30), 100);
+    shown.dialogs.queueChoice(1);  // Continuer sans exporter
     shown.dialogs.queueFile(archive);
     shown.form->ui.importButton->click();
     ASSERT_EQ(shown.dialogs.messages.value(0), messages::imported())

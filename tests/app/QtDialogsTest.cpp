@@ -1,4 +1,5 @@
 #include "app/QtDialogs.h"
+#include "app/RecentFiles.h"
 #include "pictures/PictureCommands.h"
 
 #include <QApplication>
@@ -184,6 +185,33 @@ TEST(QtDialogs, CancelledOpenDialogKeepsTheProposedName) {
     whenModalOpens([](QWidget& modal) { static_cast<QFileDialog&>(modal).reject(); });
     EXPECT_FALSE(dialogs.executeOpen(settings));
     EXPECT_EQ(settings.fileName, QStringLiteral("export.lup"));
+}
+
+// The open dialog selects "Toutes les images" as it opens; every file dialog's recent places
+// are the folders of the recent files, most recent first.
+TEST(QtDialogs, FileDialogsOpenOnTheirStartTypeWithTheRecentFoldersAsTheirHistory) {
+    QTemporaryDir older, newer;
+    recentFiles::add(QDir(older.path()).filePath(QStringLiteral("a.jpg")));
+    recentFiles::add(QDir(newer.path()).filePath(QStringLiteral("b.lup")));
+    recentFiles::add(QDir(newer.path()).filePath(QStringLiteral("c.png")));
+    QtDialogs dialogs;
+    platform::FileDialog settings{pictures::openPictureFilter(), {}, {}, {}};
+    settings.startFilter = pictures::kAllPicturesFilter;
+    QString selected;
+    QStringList history;
+    whenModalOpens([&](QWidget& modal) {
+        auto& dialog = static_cast<QFileDialog&>(modal);
+        selected = dialog.selectedNameFilter();
+        history = dialog.history();
+        dialog.reject();
+    });
+    EXPECT_FALSE(dialogs.executeOpen(settings));
+    EXPECT_TRUE(selected.startsWith(QStringLiteral("Toutes les images"))) << selected.toStdString();
+    const qsizetype newest = history.indexOf(QDir(newer.path()).absolutePath());
+    const qsizetype oldest = history.indexOf(QDir(older.path()).absolutePath());
+    ASSERT_GE(newest, 0) << history.join('|').toStdString();
+    EXPECT_LT(newest, oldest);
+    EXPECT_EQ(history.count(QDir(newer.path()).absolutePath()), 1);
 }
 
 }  // namespace

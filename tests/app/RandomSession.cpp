@@ -283,8 +283,13 @@ class SessionDialogs final : public app::WindowDialogs {
         questions << text;
         return yes;
     }
+    // An open or an import over unexported work goes on without exporting, as the session's
+    // model of each action expects; any other question is cancelled.
     int choose(const QString& text, const QStringList& choices) override {
         questions << text;
+        if (text == messages::exportBeforeReplacing()) {
+            return 1;
+        }
         return static_cast<int>(choices.size()) - 1;
     }
     void showError(const QString& text) override { errors << text; }

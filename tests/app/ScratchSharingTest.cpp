@@ -51,6 +51,7 @@ TEST(ScratchChild, ExportsAndImportsItsOwnWorkAgainAndAgain) {
         form.commands().exportWork();
         ASSERT_EQ(dialogs.messages.last(), QString::fromUtf8("Exporté !")) << round;
         doc.replaceBackground(positionCoded(1, 1));
+        dialogs.queueChoice(1);  // Continuer sans exporter
         dialogs.queueFile(archive);
         form.commands().importWork();
         ASSERT_EQ(dialogs.messages.last(), QString::fromUtf8("Importé !")) << round;

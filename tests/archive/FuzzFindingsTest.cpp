@@ -9,6 +9,7 @@
 #include "pictures/ExifJpegRotate.h"
 #include "pictures/PictureError.h"
 #include "platform/Bmp.h"
+#include "platform/DesktopRecent.h"
 #include "platform/ErrorTexts.h"
 
 #include "support/Pixels.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cctype>
@@ -120,9 +122,27 @@ void importPngWork(const QString& file) {
     } else {
         EXPECT_TRUE(carriesWork(file) || !isPngFile(file));
     }
-    const QStringList beside = QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QStringList beside = QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    // The scratch folder's contents set aside go on a thread of their own.
+    beside.removeIf(
+        [](const QString& name) { return name.startsWith(QLatin1String("export.old.")); });
     EXPECT_TRUE(beside.isEmpty() || beside == QStringList{QStringLiteral("export")})
         << beside.join(' ').toStdString();
+}
+
+// The desktop's list of recent files: left alone, or taken with our entry last and readable.
+void addToDesktopList(const QString& file) {
+    const QString path = QStringLiteral("/tmp/a.jpg");
+    const auto taken = platform::withDesktopRecent(testing::readBytes(file), path,
+                                                   QStringLiteral("image/jpeg"), QDateTime());
+    if (taken) {
+        QXmlStreamReader in(*taken);
+        while (!in.atEnd()) {
+            in.readNext();
+        }
+        EXPECT_FALSE(in.hasError()) << in.errorString().toStdString();
+        EXPECT_TRUE(taken->contains("file:///tmp/a.jpg"));
+    }
 }
 
 // The road of each fuzz target's inputs, by the target's name.
@@ -134,7 +154,8 @@ const std::map<QString, std::function<void(const QString&)>>& roads() {
         {QStringLiteral("callout_styles"), readCalloutStyles},
         {QStringLiteral("bmp"), readBmp},
         {QStringLiteral("picture"), openPicture},
-        {QStringLiteral("png_work"), importPngWork}};
+        {QStringLiteral("png_work"), importPngWork},
+        {QStringLiteral("desktop_recent"), addToDesktopList}};
     return roads;
 }
 
