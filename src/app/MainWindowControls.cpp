@@ -6,6 +6,7 @@
 #include "app/PictureView.h"
 #include "app/RadioGroup.h"
 #include "app/SpinEdit.h"
+#include "app/ZoomField.h"
 #include "document/Document.h"
 #include "messages/Messages.h"
 
@@ -53,11 +54,6 @@ QLabel* label(const QString& caption, QWidget* parent, int left, int top) {
 QPushButton* button(const QString& caption, QWidget* parent, int left, int top, int width,
                     int height) {
     return placed(new QPushButton(caption, parent), left, top, width, height);
-}
-
-// A zoom as its value reads beside the slider, with the French space before the sign.
-QString zoomText(int zoom) {
-    return QStringLiteral("%1\u00a0%").arg(zoom);
 }
 
 const char* const kActions[] = {
@@ -123,7 +119,9 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
     // Below the settings, clear of the longest step caption on their left.
     ui.undoButton = button(messages::undoCaption({}), band, 700, 76, 212, 23);
     ui.redoButton = button(messages::redoCaption({}), band, 917, 76, 212, 23);
-    ui.zoomValueLabel = label(zoomText(ui.zoomSlider->value()), band, 1062, 104);
+    // Where the design writes the zoom's value, which it shows and takes.
+    ui.zoomField = placed(new ZoomField(band), 1062, 99, 80, 22);
+    ui.zoomField->showZoom(ui.zoomSlider->value());
     // Under the open button, in the band's one free place.
     ui.optionsButton = button(translated("Options de l'image..."), band, 40, 74, 137, 23);
 
@@ -134,7 +132,7 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
         {ui.openButton, 0},    {ui.optionsButton, 0}, {ui.actionGroup, 1},  {ui.saveButton, 2},
         {ui.stepLabel, 2},     {ui.colourLabel, 3},   {ui.colourList, 3},   {ui.penWidthLabel, 3},
         {ui.penWidthField, 3}, {ui.exportButton, 4},  {ui.importButton, 4}, {ui.undoButton, 5},
-        {ui.redoButton, 6},    {ui.zoomLabel, 7},     {ui.zoomSlider, 7},   {ui.zoomValueLabel, 7}};
+        {ui.redoButton, 6},    {ui.zoomLabel, 7},     {ui.zoomSlider, 7},   {ui.zoomField, 7}};
     for (const auto& [control, group] : groups) {
         ui.layout->addControl(control, control->geometry(), group);
     }
@@ -149,9 +147,10 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
     ui.selectionLabel->setMargin(2);
     ui.selectionLabel->hide();
 
-    QWidget* const order[] = {ui.openButton,  ui.zoomSlider, ui.colourList,   ui.penWidthField,
-                              ui.actionGroup, ui.saveButton, ui.exportButton, ui.importButton,
-                              ui.undoButton,  ui.redoButton, ui.optionsButton};
+    // The zoom's field, added beside the design, comes after the design's controls.
+    QWidget* const order[] = {ui.openButton,  ui.zoomSlider, ui.colourList,    ui.penWidthField,
+                              ui.actionGroup, ui.saveButton, ui.exportButton,  ui.importButton,
+                              ui.undoButton,  ui.redoButton, ui.optionsButton, ui.zoomField};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
@@ -176,7 +175,7 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
                                                       {ui.redoButton, "redoButton"},
                                                       {ui.magnificationLabel, "magnificationLabel"},
                                                       {ui.selectionLabel, "selectionLabel"},
-                                                      {ui.zoomValueLabel, "zoomValueLabel"},
+                                                      {ui.zoomField, "zoomField"},
                                                       {ui.optionsButton, "optionsButton"}};
     for (const auto& [control, name] : names) {
         control->setObjectName(QLatin1String(name));
@@ -190,6 +189,7 @@ void MainWindowControls::describe() {
     const std::pair<QWidget*, const char*> names[] = {
         {openButton, QT_TRANSLATE_NOOP("MainWindow", "Ouvrir une image")},
         {zoomSlider, QT_TRANSLATE_NOOP("MainWindow", "Zoom")},
+        {zoomField, QT_TRANSLATE_NOOP("MainWindow", "Zoom en pour cent")},
         {colourList, QT_TRANSLATE_NOOP("MainWindow", "Couleur des contours des cercles")},
         {penWidthField, QT_TRANSLATE_NOOP("MainWindow", "Epaisseur des cercles et des traits")},
         {actionGroup, QT_TRANSLATE_NOOP("MainWindow", "Action")},
@@ -235,6 +235,7 @@ void MainWindowControls::retranslate() {
         actionGroup->buttons()[i]->setText(translated(kActions[i]));
     }
     inspector->retranslate();
+    zoomField->retranslate();
     describe();
     layout->invalidate();
 }
@@ -242,11 +243,6 @@ void MainWindowControls::retranslate() {
 void MainWindowControls::showStep(const QString& caption) {
     stepLabel->setText(caption);
     fitToText(stepLabel);
-}
-
-void MainWindowControls::showZoom(int zoom) {
-    zoomValueLabel->setText(zoomText(zoom));
-    fitToText(zoomValueLabel);
 }
 
 void MainWindowControls::fitBand(int windowWidth) {
