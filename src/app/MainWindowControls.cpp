@@ -119,7 +119,7 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
     // Below the settings, clear of the longest step caption on their left.
     ui.undoButton = button(messages::undoCaption({}), band, 700, 76, 212, 23);
     ui.redoButton = button(messages::redoCaption({}), band, 917, 76, 212, 23);
-    // Where the design writes the zoom's value, which it shows and takes.
+    // Where the zoom's value was written beside the slider: it shows the zoom and takes one.
     ui.zoomField = placed(new ZoomField(band), 1062, 99, 80, 22);
     ui.zoomField->showZoom(ui.zoomSlider->value());
     // Under the open button, in the band's one free place.
@@ -147,7 +147,7 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
     ui.selectionLabel->setMargin(2);
     ui.selectionLabel->hide();
 
-    // The zoom's field, added beside the design, comes after the design's controls.
+    // The zoom's field, added last, comes after the band's first controls.
     QWidget* const order[] = {ui.openButton,  ui.zoomSlider, ui.colourList,    ui.penWidthField,
                               ui.actionGroup, ui.saveButton, ui.exportButton,  ui.importButton,
                               ui.undoButton,  ui.redoButton, ui.optionsButton, ui.zoomField};

@@ -34,6 +34,7 @@ ZoomField::ZoomField(QWidget* parent) : QComboBox(parent) {
     for (const int zoom : kListedZooms) {
         addItem(zoomText(zoom), zoom);
     }
+    setMaxVisibleItems(count());
     retranslate();
     connect(lineEdit(), &QLineEdit::editingFinished, this, [this] { typed(); });
     connect(this, &QComboBox::activated, this, [this](int index) { chosen(index); });
@@ -46,11 +47,15 @@ void ZoomField::retranslate() {
         "MainWindow",
         "Zoom de 5 à 1600 % : Ctrl+plus et Ctrl+moins, Ctrl+molette, Ctrl+9 pour ajuster à la "
         "fenêtre, Ctrl+0 pour la taille réelle")));
-    // The list is as wide as its longest entry, whatever the field's width.
-    view()->setMinimumWidth(view()->sizeHintForColumn(0) + 8);
     if (shown_ > 0) {
         showZoom(shown_);
     }
+}
+
+// The list is as wide as its longest entry in the font it shows, whatever the field's width.
+void ZoomField::showPopup() {
+    view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * view()->frameWidth() + 8);
+    QComboBox::showPopup();
 }
 
 void ZoomField::showZoom(int zoom) {

@@ -34,6 +34,9 @@ class ZoomField final : public QComboBox {
     // The list's texts and the tooltip in the language spoken now.
     void retranslate();
 
+  protected:
+    void showPopup() override;
+
   private:
     void typed();
     void chosen(int index);

@@ -189,8 +189,8 @@ TEST(MainWindowAsDesigned, TabVisitsTheControlsInDesignedOrderAndComesBack) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << focusedControl();
     }
-    // The options button and the zoom's field, added beside the design, come after the design's
-    // controls.
+    // The options button, added beside the design, comes after the design's controls, and the
+    // zoom's field after it.
     EXPECT_EQ(visited, (QStringList{"openButton", "zoomSlider", "colourList", "penWidthField",
                                     "actionGroup", "saveButton", "exportButton", "importButton",
                                     "optionsButton", "zoomField", "openButton"}));

@@ -246,7 +246,7 @@ TEST(ViewerZoom, FitWithoutAPhotoChangesNothing) {
 }
 
 // The zoom is the window's for this run, as it has always been: a new window starts at 35.
-TEST(ViewerZoom, EveryWindowStartsAtTheDesignedZoom) {
+TEST(ViewerZoom, EveryWindowStartsAtZoom35) {
     {
         ShownForm first;
         first.openPicture(positionCoded(40, 30), 100);
