@@ -200,6 +200,7 @@ void MainWindow::connectSettings() {
     const auto centre = [this] { return ui.scrollArea->viewport()->rect().center(); };
     ui.zoomField->onZoomChosen = [this, centre](int zoom) { zoom_->zoomTo(zoom, centre()); };
     ui.zoomField->onFitChosen = [this] { zoom_->fitWindow(); };
+    ui.zoomField->onStep = [this, centre](int notches) { zoom_->zoomBy(notches, centre()); };
     const std::pair<QKeySequence, std::function<void()>> zoomKeys[] = {
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), [this, centre] { zoom_->zoomBy(1, centre()); }},
         {QKeySequence(Qt::CTRL | Qt::Key_Equal), [this, centre] { zoom_->zoomBy(1, centre()); }},

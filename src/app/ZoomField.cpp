@@ -2,8 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <iterator>
 
@@ -56,6 +58,21 @@ void ZoomField::retranslate() {
 void ZoomField::showPopup() {
     view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * view()->frameWidth() + 8);
     QComboBox::showPopup();
+}
+
+void ZoomField::keyPressEvent(QKeyEvent* event) {
+    const bool up = event->key() == Qt::Key_Up;
+    if ((up || event->key() == Qt::Key_Down) && event->modifiers() == Qt::NoModifier) {
+        if (onStep) {
+            onStep(up ? 1 : -1);
+        }
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void ZoomField::wheelEvent(QWheelEvent* event) {
+    event->ignore();
 }
 
 void ZoomField::showZoom(int zoom) {

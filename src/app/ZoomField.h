@@ -5,6 +5,9 @@
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
+class QWheelEvent;
+
 namespace lupora::app {
 
 // The zoom's field beside its slider: it shows the zoom ("35 %"), takes any zoom typed from
@@ -27,15 +30,21 @@ class ZoomField final : public QComboBox {
     // names none from kLeastZoom to kMostZoom.
     static std::optional<int> zoomOf(const QString& text);
 
-    // A zoom typed or chosen in the list, and "Ajuster à la fenêtre".
+    // A zoom typed or chosen in the list, "Ajuster à la fenêtre", and the up or down arrow
+    // (one notch up or down, as Ctrl+plus and Ctrl+minus).
     std::function<void(int zoom)> onZoomChosen;
     std::function<void()> onFitChosen;
+    std::function<void(int notches)> onStep;
 
     // The list's texts and the tooltip in the language spoken now.
     void retranslate();
 
   protected:
     void showPopup() override;
+    // The arrows step the zoom rather than the list's entry; the wheel, which would go through
+    // the list and could fit the photo by chance, does nothing here.
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     void typed();

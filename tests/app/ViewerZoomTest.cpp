@@ -176,6 +176,27 @@ TEST(ViewerZoom, TheFieldsListFitsTheWindowGivesTheActualSizeAndTheUsualZooms) {
     EXPECT_EQ(field.text(), QStringLiteral("%1\u00a0%").arg(zoomOf(shown)));
 }
 
+// In the field the arrows step the zoom as Ctrl+plus and Ctrl+minus do; the wheel over it,
+// which would run through the list's entries, changes nothing.
+TEST(ViewerZoom, TheFieldsArrowsStepTheZoomAndItsWheelDoesNothing) {
+    ShownForm shown;
+    shown.openPicture(positionCoded(400, 300), 100);
+    app::ZoomField& field = *shown.form->ui.zoomField;
+    field.setFocus();
+    QTest::keyClick(&field, Qt::Key_Up);
+    expectZoom(shown, 200, 400);
+    QTest::keyClick(&field, Qt::Key_Down);
+    QTest::keyClick(&field, Qt::Key_Down);
+    expectZoom(shown, 95, 400);
+    const QPoint middle = field.rect().center();
+    for (const int turn : {120, -120, 240}) {
+        QWheelEvent wheel(middle, field.mapToGlobal(middle), QPoint(), QPoint(0, turn),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&field, &wheel);
+    }
+    expectZoom(shown, 95, 400);
+}
+
 struct FitCase {
     const char* name;
     int width;
