@@ -471,6 +471,26 @@
         <source>Replier les commandes</source>
         <translation>Fold the commands</translation>
     </message>
+    <message>
+        <source>Zoom en pour cent</source>
+        <translation>Zoom in percent</translation>
+    </message>
+    <message>
+        <source>Ajuster à la fenêtre (Ctrl+9)</source>
+        <translation>Fit to window (Ctrl+9)</translation>
+    </message>
+    <message>
+        <source>Taille réelle (Ctrl+0)</source>
+        <translation>Actual size (Ctrl+0)</translation>
+    </message>
+    <message>
+        <source>Zoom de 5 à 1600 % : Ctrl+plus et Ctrl+moins, Ctrl+molette, Ctrl+9 pour ajuster à la fenêtre, Ctrl+0 pour la taille réelle</source>
+        <translation>Zoom from 5 to 1600 %: Ctrl+plus and Ctrl+minus, Ctrl+wheel, Ctrl+9 to fit to the window, Ctrl+0 for actual size</translation>
+    </message>
+    <message>
+        <source>Le zoom va de 5 à 1600 %, en nombre entier.</source>
+        <translation>The zoom goes from 5 to 1600 %, as a whole number.</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>

@@ -11,6 +11,7 @@
 #include "app/PictureView.h"
 #include "app/RadioGroup.h"
 #include "app/ViewInput.h"
+#include "app/ViewZoom.h"
 #include "app/WindowDialogs.h"
 #include "archive/EditableArchive.h"
 #include "pictures/PictureCommands.h"
@@ -69,9 +70,12 @@ class NoDialogs : public lupora::app::WindowDialogs {
 };
 
 constexpr QSize kView(1920, 1080);
+// The zoom "Ajuster à la fenêtre" chooses, for Window.
+constexpr int kFitZoom = 0;
 
 // The photo scene in a main window whose view shows 1920 x 1080 of it, scrolled away from the
-// picture's corner but with the view filling the window.
+// picture's corner but with the view filling the window; at the fitting zoom, the whole photo
+// within that area.
 struct Window {
     lupora::document::Document doc = lupora::bench::photoScene();
     NoDialogs dialogs;
@@ -82,7 +86,12 @@ struct Window {
         form.show();
         const QSize frame = form.ui.scrollArea->size() - form.ui.scrollArea->viewport()->size();
         form.resize(kView + frame + QSize(0, form.ui.band->height()));
-        form.ui.zoomSlider->setValue(zoom);
+        QApplication::processEvents();
+        if (zoom == kFitZoom) {
+            form.zoom().fitWindow();
+        } else {
+            form.zoom().zoomTo(zoom, QPoint());
+        }
         form.resizeView();
         QApplication::processEvents();
         QScrollBar& across = *form.ui.scrollArea->horizontalScrollBar();
@@ -91,6 +100,11 @@ struct Window {
         down.setValue(std::min(form.ui.view->height() / 3, down.maximum()));
         QApplication::processEvents();
     }
+
+    // The part of the view that the window shows: 1920 x 1080, or the whole view when smaller.
+    QSize shown() const {
+        return kView.boundedTo(QSize(form.ui.view->deviceWidth(), form.ui.view->deviceHeight()));
+    }
 };
 
 void repaintView(benchmark::State& state, int zoom) {
@@ -98,47 +112,51 @@ void repaintView(benchmark::State& state, int zoom) {
     for (auto _ : state) {
         window.form.ui.view->paintNow();
     }
+    state.counters["zoom"] = window.form.zoom().zoom();
 }
 
 void composeRegion(benchmark::State& state, int zoom) {
     Window window(zoom);
-    QImage region(kView, QImage::Format_RGB32);
+    QImage region(window.shown(), QImage::Format_RGB32);
     region.fill(0);
     const QPoint corner = -window.form.ui.view->pos();
     for (auto _ : state) {
         lupora::platform::Canvas canvas(region, corner.x(), corner.y());
-        lupora::render::drawScene(window.doc, canvas, zoom / 100.0, window.doc.work.outline);
+        lupora::render::drawScene(window.doc, canvas, window.form.zoom().ratio(),
+                                  window.doc.work.outline);
         benchmark::DoNotOptimize(region.constBits());
     }
 }
 
 // Yardsticks on one core for the same region of the view as the repaint: at zoom 100 a plain
-// copy of its rows of the picture, below a plain nearest scaling with a column table made once.
+// copy of its rows of the picture, at other zooms a plain nearest scaling with a column table
+// made once.
 void plainRegion(benchmark::State& state, int zoom) {
     Window window(zoom);
     const QImage& picture = window.doc.work.background;
-    QImage region(kView, QImage::Format_RGB32);
+    const QSize size = window.shown();
+    QImage region(size, QImage::Format_RGB32);
     region.fill(0);
     const QPoint corner = -window.form.ui.view->pos();
     const qint64 across = window.form.ui.view->deviceWidth();
     const qint64 down = window.form.ui.view->deviceHeight();
-    std::vector<int> columns(static_cast<std::size_t>(kView.width()));
-    for (int x = 0; x < kView.width(); ++x) {
+    std::vector<int> columns(static_cast<std::size_t>(size.width()));
+    for (int x = 0; x < size.width(); ++x) {
         columns[static_cast<std::size_t>(x)] =
             static_cast<int>((2 * (x + corner.x()) + 1) * picture.width() / (2 * across));
     }
     for (auto _ : state) {
-        for (int y = 0; y < kView.height(); ++y) {
+        for (int y = 0; y < size.height(); ++y) {
             auto* to = reinterpret_cast<QRgb*>(region.scanLine(y));
             if (zoom == 100) {
                 std::memcpy(to, picture.constScanLine(corner.y() + y) + corner.x() * 4,
-                            static_cast<std::size_t>(kView.width()) * 4);
+                            static_cast<std::size_t>(size.width()) * 4);
                 continue;
             }
             const int sy =
                 static_cast<int>((2 * (y + corner.y()) + 1) * picture.height() / (2 * down));
             const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(sy));
-            for (int x = 0; x < kView.width(); ++x) {
+            for (int x = 0; x < size.width(); ++x) {
                 to[x] = from[columns[static_cast<std::size_t>(x)]];
             }
         }
@@ -284,6 +302,36 @@ void BM_PlainScaleZoom35(benchmark::State& state) {
     plainRegion(state, 35);
 }
 
+// Zoomed in beyond the slider, where each picture pixel is a square of view pixels, and at
+// the zoom that fits the whole photo in the view.
+void BM_PlainScaleZoom400(benchmark::State& state) {
+    plainRegion(state, 400);
+}
+void BM_PlainScaleZoom1600(benchmark::State& state) {
+    plainRegion(state, 1600);
+}
+void BM_PlainScaleZoomFit(benchmark::State& state) {
+    plainRegion(state, kFitZoom);
+}
+void BM_WindowRepaintZoom400(benchmark::State& state) {
+    repaintView(state, 400);
+}
+void BM_ComposeRegionZoom400(benchmark::State& state) {
+    composeRegion(state, 400);
+}
+void BM_WindowRepaintZoom1600(benchmark::State& state) {
+    repaintView(state, 1600);
+}
+void BM_ComposeRegionZoom1600(benchmark::State& state) {
+    composeRegion(state, 1600);
+}
+void BM_WindowRepaintZoomFit(benchmark::State& state) {
+    repaintView(state, kFitZoom);
+}
+void BM_ComposeRegionZoomFit(benchmark::State& state) {
+    composeRegion(state, kFitZoom);
+}
+
 void BM_WindowRepaintZoom100(benchmark::State& state) {
     repaintView(state, 100);
 }
@@ -419,6 +467,15 @@ BENCHMARK(BM_WindowRepaintZoom100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeRegionZoom100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowRepaintZoom35)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeRegionZoom35)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainScaleZoom400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowRepaintZoom400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeRegionZoom400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainScaleZoom1600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowRepaintZoom1600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeRegionZoom1600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainScaleZoomFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowRepaintZoomFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeRegionZoomFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragStepZoom100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragStepZoom35)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRedoZoom100)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The main window's repaint of a 1920 x 1080 view next to the composition alone of that region
 # (target: at most 1.3x) and to plain single-core work on it (a copy at zoom 100, target 4x; a
-# nearest scaling at zoom 35, target 1.5x), and a drag step and an undo or redo of each kind of
-# step (a moved circle, a new 24-megapixel background, an import, a deletion; each with its
+# nearest scaling at zoom 35, at 400 and 1600 where each picture pixel is a square, and at the
+# zoom that fits the whole photo in the view, target 1.5x), and a drag step and an undo or redo
+# of each kind of step (a moved circle, a new 24-megapixel background, an import, a deletion; each with its
 # repaint) next to the plain repaint (target 2x). Then, on a 24-megapixel photo, "Ouvrir une image" from the command to the
 # picture painted in the view next to djpeg of the photo (target 1.3x), and the window's save
 # of it with 20 pairs next to cjpeg of its PPM (target 1x), each timed inside our process
@@ -25,19 +26,27 @@ runs = json.load(open(sys.argv[1]))["benchmarks"]
 work = sys.argv[2]
 med = {r["run_name"].replace("BM_", "").split("/")[0]: r["real_time"] for r in runs
        if r.get("aggregate_name") == "median"}
+# The zoom that "Ajuster à la fenêtre" chose, which the repaint reports.
+fit = next(int(r["zoom"]) for r in runs if r["run_name"] == "BM_WindowRepaintZoomFit"
+           and r.get("aggregate_name") == "median")
+def shown(zoom):
+    return f"fit {fit}" if zoom == "Fit" else zoom
 print("  medians, milliseconds (1920 x 1080 view, offscreen):")
-for zoom in ("100", "35"):
+for zoom in ("100", "35", "400", "1600", "Fit"):
     window, compose = med["WindowRepaintZoom" + zoom], med["ComposeRegionZoom" + zoom]
     ratio = window / compose
-    print(f"  zoom {zoom:>3}: window repaint {window:7.2f} ms, composition alone {compose:7.2f} ms,"
+    print(f"  zoom {shown(zoom):>6}: window repaint {window:7.2f} ms, composition alone {compose:7.2f} ms,"
           f" window adds {window - compose:5.2f} ms ({ratio:4.2f}x, target 1.3x:"
           f" {'met' if ratio <= 1.3 else 'MISSED'})")
 # The view as the user sees it, composed on every core, against plain single-core work on the
 # same region, with the photo's 20 pairs.
 for zoom, yard, name, limit in (("100", "PlainCopyZoom100", "plain copy", 4.0),
-                                ("35", "PlainScaleZoom35", "plain nearest scaling", 1.5)):
+                                ("35", "PlainScaleZoom35", "plain nearest scaling", 1.5),
+                                ("400", "PlainScaleZoom400", "plain nearest scaling", 1.5),
+                                ("1600", "PlainScaleZoom1600", "plain nearest scaling", 1.5),
+                                ("Fit", "PlainScaleZoomFit", "plain nearest scaling", 1.5)):
     ratio = med["WindowRepaintZoom" + zoom] / med[yard]
-    print(f"  zoom {zoom:>3}: window repaint {ratio:4.2f}x the {name} of its region on one core"
+    print(f"  zoom {shown(zoom):>6}: window repaint {ratio:4.2f}x the {name} of its region on one core"
           f" ({med[yard]:5.2f} ms; target {limit}x: {'met' if ratio <= limit else 'MISSED'})")
 for zoom in ("100", "35"):
     repaint = med["WindowRepaintZoom" + zoom]

@@ -16,6 +16,7 @@
 #include "app/ViewZoom.h"
 #include "app/WindowDialogs.h"
 #include "app/WindowRecovery.h"
+#include "app/ZoomField.h"
 #include "editing/CalloutFields.h"
 #include "editing/ClickEditing.h"
 #include "messages/Messages.h"
@@ -42,6 +43,7 @@
 #include <QUndoStack>
 #include <QWheelEvent>
 
+#include <functional>
 #include <utility>
 
 namespace lupora::app {
@@ -224,25 +226,24 @@ void MainWindow::connectSettings() {
             guarded(dialogs_, [this] { penWidthChosen(); });
         }
     });
-    connect(ui.zoomSlider, &QSlider::valueChanged, this, [this](int zoom) {
-        ui.showZoom(zoom);
-        guarded(dialogs_, [this] { resizeView(); });
-    });
-    const auto zoomKeys = [this](int steps) {
-        return [this, steps] {
-            const QPoint centre = ui.scrollArea->viewport()->rect().center();
-            if (steps == 0) {
-                zoom_->zoomTo(100, centre);
-            } else {
-                zoom_->zoomBy(steps, centre);
-            }
-        };
-    };
-    for (const auto& [keys, steps] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Plus), 1},
-                                      std::pair{QKeySequence(Qt::CTRL | Qt::Key_Equal), 1},
-                                      std::pair{QKeySequence(Qt::CTRL | Qt::Key_Minus), -1},
-                                      std::pair{QKeySequence(Qt::CTRL | Qt::Key_0), 0}}) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, zoomKeys(steps));
+    zoom_->onChanged = [this] { guarded(dialogs_, [this] { resizeView(); }); };
+    connect(ui.zoomSlider, &QSlider::valueChanged, this,
+            [this](int zoom) { zoom_->sliderMoved(zoom); });
+    // Let go at the end it shows for a zoom beyond its range: the zoom is that end.
+    connect(ui.zoomSlider, &QSlider::sliderReleased, this,
+            [this] { zoom_->sliderMoved(ui.zoomSlider->value()); });
+    const auto centre = [this] { return ui.scrollArea->viewport()->rect().center(); };
+    ui.zoomField->onZoomChosen = [this, centre](int zoom) { zoom_->zoomTo(zoom, centre()); };
+    ui.zoomField->onFitChosen = [this] { zoom_->fitWindow(); };
+    ui.zoomField->onStep = [this, centre](int notches) { zoom_->zoomBy(notches, centre()); };
+    const std::pair<QKeySequence, std::function<void()>> zoomKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), [this, centre] { zoom_->zoomBy(1, centre()); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), [this, centre] { zoom_->zoomBy(1, centre()); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Minus), [this, centre] { zoom_->zoomBy(-1, centre()); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_0), [this, centre] { zoom_->zoomTo(100, centre()); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_9), [this] { zoom_->fitWindow(); }}};
+    for (const auto& [keys, action] : zoomKeys) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/PictureView.h"
 #include "app/RadioGroup.h"
 #include "app/SpinEdit.h"
+#include "app/ZoomField.h"
 #include "document/Document.h"
 #include "messages/Messages.h"
 
@@ -57,11 +58,6 @@ QLabel* label(const QString& caption, QWidget* parent, int left, int top) {
 QPushButton* button(const QString& caption, QWidget* parent, int left, int top, int width,
                     int height) {
     return placed(new QPushButton(caption, parent), left, top, width, height);
-}
-
-// A zoom as its value reads beside the slider, with the French space before the sign.
-QString zoomText(int zoom) {
-    return QStringLiteral("%1\u00a0%").arg(zoom);
 }
 
 const char* const kActions[] = {
@@ -149,7 +145,9 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
     // Below the settings, clear of the longest step caption on their left.
     ui.undoButton = button(messages::undoCaption({}), band, 700, 76, 212, 23);
     ui.redoButton = button(messages::redoCaption({}), band, 917, 76, 212, 23);
-    ui.zoomValueLabel = label(zoomText(ui.zoomSlider->value()), band, 1062, 104);
+    // Where the zoom's value was written beside the slider: it shows the zoom and takes one.
+    ui.zoomField = placed(new ZoomField(band), 1062, 99, 80, 22);
+    ui.zoomField->showZoom(ui.zoomSlider->value());
     // Under the open button, in the band's one free place.
     ui.optionsButton = button(translated("Options de l'image..."), band, 40, 74, 137, 23);
 
@@ -160,11 +158,11 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
     // Listed in the order they flow: the commands and settings first, then what follows the
     // work as it goes (the save with the step, undo and redo, the zoom).
     const std::pair<QWidget*, int> groups[] = {
-        {ui.recentButton, 0},  {ui.openButton, 0},   {ui.optionsButton, 0}, {ui.actionGroup, 1},
-        {ui.colourLabel, 3},   {ui.colourList, 3},   {ui.penWidthLabel, 3}, {ui.penWidthField, 3},
-        {ui.exportButton, 4},  {ui.importButton, 4}, {ui.saveButton, 2},    {ui.stepLabel, 2},
-        {ui.undoButton, 5},    {ui.redoButton, 5},   {ui.zoomLabel, 7},     {ui.zoomSlider, 7},
-        {ui.zoomValueLabel, 7}};
+        {ui.recentButton, 0}, {ui.openButton, 0},   {ui.optionsButton, 0}, {ui.actionGroup, 1},
+        {ui.colourLabel, 3},  {ui.colourList, 3},   {ui.penWidthLabel, 3}, {ui.penWidthField, 3},
+        {ui.exportButton, 4}, {ui.importButton, 4}, {ui.saveButton, 2},    {ui.stepLabel, 2},
+        {ui.undoButton, 5},   {ui.redoButton, 5},   {ui.zoomLabel, 7},     {ui.zoomSlider, 7},
+        {ui.zoomField, 7}};
     for (const auto& [control, group] : groups) {
         ui.layout->addControl(control, control->geometry(), group);
     }
@@ -179,9 +177,10 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
     ui.selectionLabel->setMargin(2);
     ui.selectionLabel->hide();
 
-    QWidget* const order[] = {ui.openButton,  ui.zoomSlider, ui.colourList,   ui.penWidthField,
-                              ui.actionGroup, ui.saveButton, ui.exportButton, ui.importButton,
-                              ui.undoButton,  ui.redoButton, ui.optionsButton};
+    // The zoom's field, added last, comes after the band's first controls.
+    QWidget* const order[] = {ui.openButton,  ui.zoomSlider, ui.colourList,    ui.penWidthField,
+                              ui.actionGroup, ui.saveButton, ui.exportButton,  ui.importButton,
+                              ui.undoButton,  ui.redoButton, ui.optionsButton, ui.zoomField};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
@@ -207,7 +206,7 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
                                                       {ui.redoButton, "redoButton"},
                                                       {ui.magnificationLabel, "magnificationLabel"},
                                                       {ui.selectionLabel, "selectionLabel"},
-                                                      {ui.zoomValueLabel, "zoomValueLabel"},
+                                                      {ui.zoomField, "zoomField"},
                                                       {ui.statusBar, "statusBar"},
                                                       {ui.foldButton, "foldButton"},
                                                       {ui.optionsButton, "optionsButton"}};
@@ -224,6 +223,7 @@ void MainWindowControls::describe() {
         {openButton, QT_TRANSLATE_NOOP("MainWindow", "Ouvrir une image")},
         {recentButton, QT_TRANSLATE_NOOP("MainWindow", "Fichiers récents")},
         {zoomSlider, QT_TRANSLATE_NOOP("MainWindow", "Zoom")},
+        {zoomField, QT_TRANSLATE_NOOP("MainWindow", "Zoom en pour cent")},
         {colourList, QT_TRANSLATE_NOOP("MainWindow", "Couleur des contours des cercles")},
         {penWidthField, QT_TRANSLATE_NOOP("MainWindow", "Epaisseur des cercles et des traits")},
         {actionGroup, QT_TRANSLATE_NOOP("MainWindow", "Action")},
@@ -283,6 +283,7 @@ void MainWindowControls::retranslate() {
         actionGroup->buttons()[i]->setText(translated(kActions[i]));
     }
     inspector->retranslate();
+    zoomField->retranslate();
     describe();
     layout->invalidate();
 }
@@ -290,11 +291,6 @@ void MainWindowControls::retranslate() {
 void MainWindowControls::showStep(const QString& caption) {
     stepLabel->setText(caption);
     fitToText(stepLabel);
-}
-
-void MainWindowControls::showZoom(int zoom) {
-    zoomValueLabel->setText(zoomText(zoom));
-    fitToText(zoomValueLabel);
 }
 
 void MainWindowControls::fitBand(int windowWidth, int windowHeight) {

@@ -20,6 +20,7 @@ class ColourList;
 class PictureView;
 class RadioGroup;
 class SpinEdit;
+class ZoomField;
 
 // The main window's controls: a band of commands and settings over a scrollable view of the
 // picture. They show the work and the window's choices; none of them is the only place a value
@@ -32,8 +33,8 @@ struct MainWindowControls {
     QToolButton* recentButton;  // beside it: the recent files' menu
     QMenu* recentMenu;
     QLabel* zoomLabel;           // "Zoom : "
-    QSlider* zoomSlider;         // the zoom in percent, 15 to 100
-    QLabel* zoomValueLabel;      // the zoom's value beside its slider: "35 %"
+    QSlider* zoomSlider;         // the zoom in percent, 15 to 100 (its nearest end beyond)
+    ZoomField* zoomField;        // the zoom beside its slider, "35 %": typed, or from its list
     ColourList* colourList;      // the outline colour
     QLabel* colourLabel;         // "Couleur des contours des cercles"
     SpinEdit* penWidthField;     // the pen width
@@ -70,8 +71,6 @@ struct MainWindowControls {
 
     // The step caption, the label as wide as its text.
     void showStep(const QString& caption);
-    // The zoom's value beside the slider.
-    void showZoom(int zoom);
     // The band's height for the window's size. In a window so small that the whole band would
     // take more than 40 % of its height, the band folds to its first row, and a strip below it
     // shows the rest on demand (bandOpened) or folds it again.

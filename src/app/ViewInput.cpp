@@ -72,7 +72,7 @@ ViewInput::ViewInput(document::Document& doc, WindowDialogs& dialogs, MainWindow
     : doc_(doc), dialogs_(dialogs), ui_(ui), history_(history), zoom_(zoom), window_(window) {}
 
 document::Point ViewInput::pictureAt(int x, int y) const {
-    return editing::viewToPicture(x, y, zoom_.zoom());
+    return editing::viewToPicture(x, y, zoom_.zoom(), doc_.work.background.size());
 }
 
 void ViewInput::press(Qt::MouseButton button, Qt::KeyboardModifiers keys, int x, int y) {

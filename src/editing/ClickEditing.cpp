@@ -1,5 +1,6 @@
 #include "editing/ClickEditing.h"
 
+#include "platform/Canvas.h"
 #include "platform/Rounding.h"
 
 #include <algorithm>
@@ -29,9 +30,20 @@ u128 squaredDistance(const Point& a, const Point& b) {
 
 }  // namespace
 
-Point viewToPicture(int x, int y, int zoom) {
+Point viewToPicture(int x, int y, int zoom, QSize picture) {
     const double ratio = zoom / 100.0;
-    return {toInt32(platform::rnd(x / ratio)), toInt32(platform::rnd(y / ratio))};
+    if (zoom <= 100) {
+        return {toInt32(platform::rnd(x / ratio)), toInt32(platform::rnd(y / ratio))};
+    }
+    // The view's extent is the picture's at the ratio, rounded as the composition rounds it.
+    const auto shown = [ratio, zoom](int at, int extent) {
+        const std::int64_t across = platform::rnd(ratio * extent);
+        if (extent <= 0 || across <= 0) {
+            return platform::floorDiv((2 * std::int64_t{at} + 1) * 100, 2 * std::int64_t{zoom});
+        }
+        return platform::nearestSourceIndex(at, across, extent);
+    };
+    return {toInt32(shown(x, picture.width())), toInt32(shown(y, picture.height()))};
 }
 
 std::int32_t roundedDistance(const Point& a, const Point& b) {
@@ -154,7 +166,7 @@ std::vector<std::size_t> pairsAt(const document::Document& doc, const Point& p) 
 }
 
 PressRequest press(document::Document& doc, int x, int y, int zoom, int action) {
-    const Point p = viewToPicture(x, y, zoom);
+    const Point p = viewToPicture(x, y, zoom, doc.work.background.size());
     switch (action) {
         case kAddCircles:
             stepEntry(doc, p);

@@ -2,6 +2,8 @@
 
 #include "document/Document.h"
 
+#include <QSize>
+
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -11,9 +13,13 @@ namespace lupora::editing {
 // What a press in the view does, by the index of the chosen action.
 enum Action { kAddCircles = 0, kDeleteCircles = 1, kPairPicture = 2, kAdjustCircles = 3 };
 
-// The picture pixel under view position (x, y) at a zoom in percent: each coordinate divided
-// by zoom / 100 and rounded, an exact half going to the even integer.
-document::Point viewToPicture(int x, int y, int zoom);
+// The picture pixel under view position (x, y) at a zoom in percent, for a picture of `picture`
+// pixels. Up to 100: each coordinate divided by zoom / 100 and rounded, an exact half going to
+// the even integer. Above, where each picture pixel shows as a block of view pixels: the pixel
+// that the view shows at (x, y), the one under the centre of view pixel (x, y) as the view's
+// nearest scaling of the picture to its extent at the zoom takes it (a picture with no pixels:
+// as for an extent of exactly zoom / 100 per pixel).
+document::Point viewToPicture(int x, int y, int zoom, QSize picture);
 
 // The integer nearest to the distance between two points; exact for any 32-bit coordinates.
 std::int32_t roundedDistance(const document::Point& a, const document::Point& b);

@@ -69,6 +69,9 @@ class Clipboard : public ::testing::Test {
         shown.form->commands().scratchFolderBase = folder.filePath("program");
         QDir().mkpath(shown.form->commands().scratchFolderBase);
         offerText(QStringLiteral("rien"));
+        // These tests replace the work on purpose: the question before an open or an import over
+        // unexported work is answered "Continuer sans exporter".
+        shown.dialogs.choiceWhenNoneQueued = 1;
     }
 
     QString photo(const char* name, int width, int height) {

@@ -371,6 +371,7 @@ TEST_F(Commands, CopyForLatexPutsTheSnippetOnTheClipboardAndSaysSo) {
                                 "charge \\usepackage{tikz}."));
     clipboard.setText(QStringLiteral("before"));
     shown.dialogs.queueFile(photo("ma photo.jpg", 200, 100));
+    shown.dialogs.queueChoice(1);  // Continuer sans exporter
     shown.form->ui.openButton->click();
     copy();
     ASSERT_FALSE(shown.dialogs.errors.isEmpty());

@@ -1,5 +1,6 @@
 #include "FormFixture.h"
 #include "ViewEvents.h"
+#include "app/ViewZoom.h"
 #include "support/Pixels.h"
 
 #include <QMouseEvent>
@@ -211,6 +212,68 @@ TEST_F(DevicePixels, HoldsWhereverScrollingPutsTheView) {
         for (const QPoint device : {inside.topLeft(), inside.topLeft() + QPoint(1, 1),
                                     inside.topLeft() + QPoint(7, 3), inside.bottomRight()}) {
             EXPECT_EQ(press(QPointF(device)), device + shift) << "scroll " << step;
+        }
+    }
+}
+
+// Zoomed in beyond 100 and scrolled: each picture pixel is a square of zoom / 100 device pixels
+// across, counted from the view's device corner, and a press through the window enters the
+// pixel that the screen shows under the pointer, wherever in its square it lands.
+TEST_F(DevicePixels, AboveOneHundredEachPicturePixelIsASquareAndAPressTakesTheOneShown) {
+    shown_.openPicture(positionCoded(300, 200), 100);
+    app::MainWindow& form = *shown_.form;
+    QScrollArea& box = *form.ui.scrollArea;
+    for (const int zoom : {400, 1600}) {
+        form.zoom().zoomTo(zoom, QPoint(0, 0));
+        ASSERT_EQ(view().deviceWidth(), 300 * zoom / 100);
+        const int side = zoom / 100;
+        box.horizontalScrollBar()->setValue(37 * side + 5);
+        box.verticalScrollBar()->setValue(23 * side + 3);
+        QApplication::processEvents();
+        const QImage shot = windowPixels();
+        const QRectF area =
+            QRectF(QRect(box.viewport()->mapTo(&form, QPoint(0, 0)), box.viewport()->size()));
+        // The device pixels wholly inside the viewport that the view covers.
+        const QPoint viewCorner = view().grid().firstPixel();
+        const QRect inside =
+            QRect(QPoint(static_cast<int>(std::ceil(area.left() * ratio())),
+                         static_cast<int>(std::ceil(area.top() * ratio()))),
+                  QPoint(static_cast<int>(std::floor(area.right() * ratio())) - 1,
+                         static_cast<int>(std::floor(area.bottom() * ratio())) - 1))
+                .intersected(QRect(viewCorner, QSize(view().deviceWidth(), view().deviceHeight())));
+        int wrong = 0;
+        for (int y = inside.top(); y <= inside.bottom() && wrong < 5; ++y) {
+            for (int x = inside.left(); x <= inside.right() && wrong < 5; ++x) {
+                const QPoint inView = QPoint(x, y) - viewCorner;
+                const QPoint expected(inView.x() / side, inView.y() / side);
+                if (codedPosition(shot.pixel(x, y)) != expected) {
+                    ADD_FAILURE() << "zoom " << zoom << ": device " << x << "," << y << " shows "
+                                  << codedPosition(shot.pixel(x, y)).x() << ","
+                                  << codedPosition(shot.pixel(x, y)).y();
+                    ++wrong;
+                }
+            }
+        }
+        // The first and last device pixels of a square, one inside it, and the viewport's far
+        // corner.
+        const QPoint first =
+            inside.topLeft() + QPoint(2 * side, side) -
+            QPoint((inside.left() - viewCorner.x()) % side, (inside.top() - viewCorner.y()) % side);
+        for (const QPoint device : {first, first + QPoint(side - 1, side - 1),
+                                    first + QPoint(side / 2, 1), inside.bottomRight()}) {
+            for (const QPointF within : {QPointF(0.01, 0.01), QPointF(0.99, 0.99)}) {
+                const QPointF scene = (QPointF(device) + within) / ratio();
+                const QPointF local = scene - QPointF(view().mapTo(&form, QPoint(0, 0)));
+                QMouseEvent event(QEvent::MouseButtonPress, local, scene, view().mapToGlobal(local),
+                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(&view(), &event);
+                const QPoint shown = codedPosition(shot.pixel(device));
+                EXPECT_EQ(shown_.doc.entry.step, 2) << "zoom " << zoom;
+                EXPECT_EQ(shown_.doc.entry.detail.centre, (document::Point{shown.x(), shown.y()}))
+                    << "zoom " << zoom << ": device " << device.x() + within.x() << ","
+                    << device.y() + within.y();
+                form.abandonEntry();
+            }
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "app/SpinEdit.h"
 #include "app/ViewInput.h"
 #include "app/ViewZoom.h"
+#include "app/ZoomField.h"
 #include "archive/EditableArchive.h"
 #include "document/Document.h"
 #include "support/Pixels.h"

@@ -50,10 +50,10 @@ TEST(Keyboard, EachCommandHasItsShortcutNamedInItsTooltip) {
 TEST(Keyboard, ZoomKeysMoveTheSliderWithinItsRangeAndItsValueShows) {
     ShownForm shown;
     shown.openPicture(positionCoded(400, 300), 35);
-    EXPECT_EQ(shown.form->ui.zoomValueLabel->text(), QStringLiteral("35\u00a0%"));
+    EXPECT_EQ(shown.form->ui.zoomField->text(), QStringLiteral("35\u00a0%"));
     keys(shown, Qt::Key_Plus);
     EXPECT_EQ(shown.form->ui.zoomSlider->value(), 40);
-    EXPECT_EQ(shown.form->ui.zoomValueLabel->text(), QStringLiteral("40\u00a0%"));
+    EXPECT_EQ(shown.form->ui.zoomField->text(), QStringLiteral("40\u00a0%"));
     keys(shown, Qt::Key_Minus);
     keys(shown, Qt::Key_Minus);
     EXPECT_EQ(shown.form->ui.zoomSlider->value(), 30);

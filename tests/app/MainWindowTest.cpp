@@ -189,14 +189,15 @@ TEST(MainWindowAsDesigned, TabVisitsTheControlsInDesignedOrderAndComesBack) {
     ShownForm shown;
     shown.form->ui.openButton->setFocus();
     QStringList visited{focusedControl()};
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 10; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << focusedControl();
     }
-    // The options button, added beside the design, comes after the design's controls.
+    // The options button, added beside the design, comes after the design's controls, and the
+    // zoom's field after it.
     EXPECT_EQ(visited, (QStringList{"openButton", "zoomSlider", "colourList", "penWidthField",
                                     "actionGroup", "saveButton", "exportButton", "importButton",
-                                    "optionsButton", "openButton"}));
+                                    "optionsButton", "zoomField", "openButton"}));
 }
 
 // Disabled at the start, the undo and redo buttons come after the design's controls once each

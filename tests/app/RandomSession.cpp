@@ -15,6 +15,8 @@
 #include "app/SpinEdit.h"
 #include "app/StepCaption.h"
 #include "app/ViewInput.h"
+#include "app/ViewZoom.h"
+#include "app/ZoomField.h"
 #include "archive/ArchiveFixtures.h"
 #include "archive/EditableArchive.h"
 #include "archive/Recovery.h"
@@ -550,7 +552,7 @@ class Session {
     // The view pixel of the action's place: aimed at a pair's part when asked and there is one,
     // else the fraction of the picture.
     QPoint viewPoint(const SessionAction& a) const {
-        const double ratio = form_->ui.zoomSlider->value() / 100.0;
+        const double ratio = form_->zoom().ratio();
         double px = a.x * std::max(doc_.work.background.width(), 100);
         double py = a.y * std::max(doc_.work.background.height(), 100);
         if (a.aimed && !doc_.work.callouts.empty()) {
@@ -742,7 +744,7 @@ class Session {
     }
 
     void zoomKeys(const SessionAction& a) {
-        const int before = form_->ui.zoomSlider->value();
+        const int before = form_->zoom().zoom();
         int expected = before;
         switch (a.variant) {
             case 0: {
@@ -754,16 +756,19 @@ class Session {
                 QWheelEvent wheel(at, viewport.mapToGlobal(at), QPoint(), QPoint(0, 120 * a.value),
                                   Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
                 QApplication::sendEvent(&viewport, &wheel);
-                expected = before + 5 * a.value;
+                expected = before;
+                for (int notch = 0; notch < std::abs(a.value); ++notch) {
+                    expected = app::steppedZoom(expected, a.value > 0);
+                }
                 break;
             }
             case 1:
                 key(Qt::Key_Plus, Qt::ControlModifier);
-                expected = before + 5;
+                expected = app::steppedZoom(before, true);
                 break;
             case 2:
                 key(Qt::Key_Minus, Qt::ControlModifier);
-                expected = before - 5;
+                expected = app::steppedZoom(before, false);
                 break;
             case 3:
                 key(Qt::Key_0, Qt::ControlModifier);
@@ -771,11 +776,10 @@ class Session {
                 break;
             default:
                 key(Qt::Key_Equal, Qt::ControlModifier);
-                expected = before + 5;
+                expected = app::steppedZoom(before, true);
                 break;
         }
-        expectedZoom_ =
-            std::clamp(expected, form_->ui.zoomSlider->minimum(), form_->ui.zoomSlider->maximum());
+        expectedZoom_ = expected;
     }
 
     void drop(const SessionAction& a) {
@@ -1101,7 +1105,7 @@ class Session {
                 break;
             case Kind::ZoomKeys:
                 untouched(QStringLiteral("zooming"));
-                expect(form_->ui.zoomSlider->value() == expectedZoom_,
+                expect(form_->zoom().zoom() == expectedZoom_,
                        "the zoom from the keyboard or the wheel is not where it should be");
                 break;
             case Kind::Resize:
@@ -1425,9 +1429,9 @@ class Session {
                                  static_cast<QWidget*>(form_->ui.actionGroup)}) {
             require(command->isEnabled(), "a command left disabled");
         }
-        require(form_->ui.zoomValueLabel->text() ==
-                    QStringLiteral("%1\u00a0%").arg(form_->ui.zoomSlider->value()),
-                "the zoom's value beside its slider");
+        require(
+            form_->ui.zoomField->text() == QStringLiteral("%1\u00a0%").arg(form_->zoom().zoom()),
+            "the zoom's value beside its slider");
         const QUndoStack& stack = form_->history().stack();
         require(form_->ui.undoButton->isEnabled() == stack.canUndo(), "the undo button");
         require(form_->ui.redoButton->isEnabled() == stack.canRedo(), "the redo button");
@@ -1445,7 +1449,7 @@ class Session {
         }
         // At 100 %, with no pair being entered and none selected (whose handles and
         // magnification the view shows over it), the view shows the final picture exactly.
-        if (form_->ui.zoomSlider->value() == 100 && doc_.entry.step == document::kSmallCentre &&
+        if (form_->zoom().zoom() == 100 && doc_.entry.step == document::kSmallCentre &&
             !form_->input().selection() && form_->ui.view->devicePixelRatio() == 1) {
             const QString d =
                 firstDifference(view.convertToFormat(QImage::Format_RGB32),

@@ -1,5 +1,7 @@
 #include "editing/ClickEditing.h"
 
+#include "platform/Canvas.h"
+#include "render/Composition.h"
 #include "support/Pixels.h"
 #include "support/RowName.h"
 
@@ -7,6 +9,7 @@
 
 #include <ostream>
 
+#include <cmath>
 #include <limits>
 
 namespace lupora::editing {
@@ -25,6 +28,7 @@ struct ViewCase {
     const char* name;
     int x, y, zoom;
     Point expected;
+    QSize picture = {4000, 3000};
 };
 
 void PrintTo(const ViewCase& row, std::ostream* os) {
@@ -35,18 +39,53 @@ class ViewToPicture : public ::testing::TestWithParam<ViewCase> {};
 
 TEST_P(ViewToPicture, DividesByTheRatioAndRoundsHalvesToEven) {
     const ViewCase& c = GetParam();
-    EXPECT_EQ(viewToPicture(c.x, c.y, c.zoom), c.expected);
+    EXPECT_EQ(viewToPicture(c.x, c.y, c.zoom, c.picture), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ViewToPicture,
-                         ::testing::Values(ViewCase{"zoom_35", 35, 70, 35, {100, 200}},
-                                           ViewCase{"zoom_40_half_down_to_even", 1, 0, 40, {2, 0}},
-                                           ViewCase{"zoom_40_half_up_to_even", 3, 0, 40, {8, 0}},
-                                           ViewCase{
-                                               "zoom_100_is_one_to_one", 1234, 77, 100, {1234, 77}},
-                                           ViewCase{"zoom_15_origin", 0, 0, 15, {0, 0}},
-                                           ViewCase{"zoom_15", 3, 1, 15, {20, 7}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ViewToPicture,
+    ::testing::Values(ViewCase{"zoom_35", 35, 70, 35, {100, 200}},
+                      ViewCase{"zoom_40_half_down_to_even", 1, 0, 40, {2, 0}},
+                      ViewCase{"zoom_40_half_up_to_even", 3, 0, 40, {8, 0}},
+                      ViewCase{"zoom_100_is_one_to_one", 1234, 77, 100, {1234, 77}},
+                      ViewCase{"zoom_15_origin", 0, 0, 15, {0, 0}},
+                      ViewCase{"zoom_15", 3, 1, 15, {20, 7}},
+                      // Above 100 each picture pixel is a block of view
+                      // pixels, and the press takes the block's pixel.
+                      ViewCase{"zoom_400_last_of_block", 3, 7, 400, {0, 1}},
+                      ViewCase{"zoom_400_first_of_block", 4, 8, 400, {1, 2}},
+                      ViewCase{"zoom_1600", 16 * 250 + 15, 31, 1600, {250, 1}},
+                      ViewCase{"zoom_200_past_the_corner", -1, -3, 200, {-1, -2}},
+                      ViewCase{"zoom_400_no_picture", 7, 8, 400, {1, 2}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Above 100 a press takes the picture pixel the view shows under it: for every view pixel of a
+// picture whose pixels tell where they came from, drawn as the view draws it, at zooms whose
+// blocks are all alike and at zooms whose blocks differ by a pixel.
+TEST(ViewToPicture, AboveOneHundredTakesThePixelTheViewShowsThere) {
+    for (const QSize picture : {QSize(37, 23), QSize(5, 3)}) {
+        document::Work work;
+        work.background = positionCoded(picture.width(), picture.height());
+        for (const int zoom : {101, 110, 133, 150, 199, 200, 250, 333, 400, 777, 800, 1599, 1600}) {
+            const double ratio = zoom / 100.0;
+            QImage view(static_cast<int>(std::lrint(ratio * picture.width())),
+                        static_cast<int>(std::lrint(ratio * picture.height())),
+                        QImage::Format_RGB32);
+            platform::Canvas canvas(view);
+            render::drawWork(work, canvas, ratio, work.outline);
+            int wrong = 0;
+            for (int y = 0; y < view.height(); ++y) {
+                for (int x = 0; x < view.width(); ++x) {
+                    const QRgb shown = view.pixel(x, y);
+                    const Point expected{qRed(shown), qGreen(shown)};
+                    wrong += viewToPicture(x, y, zoom, picture) == expected ? 0 : 1;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "zoom " << zoom << ", picture " << picture.width() << "x"
+                                << picture.height();
+        }
+    }
+}
 
 struct DistanceCase {
     const char* name;

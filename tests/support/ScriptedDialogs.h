@@ -46,12 +46,16 @@ class BasicScriptedDialogs : public Interface {
             whileAsked();
         }
         if (choices_.empty()) {
-            return static_cast<int>(choices.size()) - 1;
+            return choiceWhenNoneQueued.value_or(static_cast<int>(choices.size()) - 1);
         }
         const int index = choices_.front();
         choices_.pop_front();
         return index;
     }
+
+    // The answer to a choice with none queued, when set: for tests that replace work on purpose
+    // again and again ("Continuer sans exporter").
+    std::optional<int> choiceWhenNoneQueued;
 
     // Runs while each question is up, before it is answered: what the user sees then.
     std::function<void()> whileAsked;
