@@ -68,13 +68,21 @@ struct Given {
         return values;
     }
 
-    // The value of an option given at most once; empty when absent.
+    // The value of an option given at most once; empty when absent. Found in place: a list made
+    // for each lookup was miscompiled by g++ 12.2 at -O3 (its stack slot shared with an object
+    // of another type, and read before it was stored), a crash on every --save.
     QString single(const QString& name) const {
-        const QStringList values = valuesOf(name);
-        if (values.size() > 1) {
-            refuse(QString::fromUtf8("L'option %1 est donnée plusieurs fois.").arg(name));
+        const QString* found = nullptr;
+        for (const auto& [option, value] : options) {
+            if (option != name) {
+                continue;
+            }
+            if (found) {
+                refuse(QString::fromUtf8("L'option %1 est donnée plusieurs fois.").arg(name));
+            }
+            found = &value;
         }
-        return values.value(0);
+        return found ? *found : QString();
     }
 };
 
