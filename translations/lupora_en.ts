@@ -757,6 +757,14 @@
         <source>L&apos;image est trop grande pour le décodeur %1 : %2 × %3 pixels, au-delà de 2 Gio de pixels décodés.</source>
         <translation>The image is too large for the %1 decoder: %2 × %3 pixels, beyond 2 GiB of decoded pixels.</translation>
     </message>
+    <message>
+        <source>La photo « %1 » est incomplète : le fichier s&apos;arrête avant la fin de l&apos;image. %2 ligne(s) sur %3 manquent ou sont abîmées, à partir de la ligne %4.</source>
+        <translation>The photo “%1” is incomplete: the file stops before the end of the image. %2 row(s) out of %3 are missing or damaged, from row %4 on.</translation>
+    </message>
+    <message>
+        <source>La photo « %1 » est abîmée : des données du fichier JPEG sont corrompues. %2 ligne(s) sur %3 peuvent être abîmées, à partir de la ligne %4.</source>
+        <translation>The photo “%1” is damaged: some of the JPEG file&apos;s data is corrupt. %2 row(s) out of %3 may be damaged, from row %4 on.</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>

@@ -121,8 +121,10 @@ void FileCommands::openPictureFile(const QString& path) {
     // Read into a document of its own, away from the window's thread; the work changes only
     // once the picture is whole.
     document::Document opened;
-    if (const std::exception_ptr failure = runLong(messages::openingPicture(), false,
-                                                   [&] { pictures::openPicture(opened, path); })) {
+    QString damage;
+    if (const std::exception_ptr failure = runLong(messages::openingPicture(), false, [&] {
+            damage = pictures::openPicture(opened, path);
+        })) {
         std::rethrow_exception(failure);
     }
     history_.change(messages::openPictureStep(), [&] {
@@ -130,6 +132,10 @@ void FileCommands::openPictureFile(const QString& path) {
     });
     proposeSaveName(path);
     workReplaced_();
+    // Told once the damaged picture is in view, so that the user sees what the words mean.
+    if (!damage.isEmpty()) {
+        dialogs_.showMessage(damage);
+    }
 }
 
 // The final picture is proposed under the photo's own name with "-loupes" added, in the type

@@ -26,6 +26,7 @@ const QString kConnector = QStringLiteral("--connector");
 const QString kSmooth = QStringLiteral("--smooth");
 const QString kStripMetadata = QStringLiteral("--strip-metadata");
 const QString kStripGps = QStringLiteral("--strip-gps");
+const QString kStrict = QStringLiteral("--strict");
 const QString kHelp = QStringLiteral("--help");
 const QString kVersion = QStringLiteral("--version");
 
@@ -36,7 +37,7 @@ bool takesValue(const QString& name) {
 }
 
 bool isSwitch(const QString& name) {
-    static const QStringList names{kSmooth, kStripMetadata, kStripGps};
+    static const QStringList names{kSmooth, kStripMetadata, kStripGps, kStrict};
     return names.contains(name);
 }
 
@@ -251,6 +252,7 @@ RenderRequest requestFrom(const Given& given) {
     if (const QString connector = given.single(kConnector); !connector.isEmpty()) {
         options.render.connector = connectorFrom(connector);
     }
+    request.strict = given.switches.contains(kStrict);
     options.render.smooth = given.switches.contains(kSmooth);
     if (given.switches.contains(kStripMetadata)) {
         options.metadata = pictures::MetadataChoice::StripAll;
@@ -292,6 +294,8 @@ QString helpText() {
         "Entrée, une seule :\n"
         "  --archive FICHIER       importe un fichier modifiable (.lup)\n"
         "  --photo FICHIER         ouvre une image, redressée selon son orientation EXIF\n"
+        "  --strict                refuse une photo abîmée (fichier tronqué, données\n"
+        "                          corrompues) au lieu de l'avertir\n"
         "Paires, après celles de l'archive :\n"
         "  --pair LIGNE            ajoute la paire r/x/y|R/X/Y (petit cercle|grand cercle) ;\n"
         "                          répétable\n"

@@ -38,6 +38,8 @@ struct RenderRequest {
     // How the picture is saved; its format is always set, from --format or the name of --save.
     pictures::SaveOptions saveOptions;
     QString exportTo;
+    // A photo that opens damaged (cut short, corrupt data) fails the run instead of a warning.
+    bool strict = false;
 };
 
 enum class Wanted { Render, Help, Version };
@@ -49,8 +51,8 @@ struct CommandLine {
 
 // Reads the arguments that follow the program's name. Options come in any order, each value as
 // the next argument or after "=" ("--pen 3", "--pen=3"); switches (--smooth, --strip-metadata,
-// --strip-gps) take none. --help and --version win over everything else on the line; otherwise
-// the first fault found throws a CommandLineError.
+// --strip-gps, --strict) take none. --help and --version win over everything else on the line;
+// otherwise the first fault found throws a CommandLineError.
 CommandLine parseCommandLine(const QStringList& arguments);
 
 QString helpText();

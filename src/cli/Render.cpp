@@ -44,7 +44,14 @@ class Scratch {
 document::Work load(const RenderRequest& request, const Scratch& scratch, const Warn& warn) {
     if (request.archive.isEmpty()) {
         document::Document opened;
-        pictures::openPicture(opened, request.photo);
+        if (const QString damage = pictures::openPicture(opened, request.photo);
+            !damage.isEmpty()) {
+            if (request.strict) {
+                throw platform::Failure(
+                    QString::fromUtf8("Photo refusée (--strict) : %1").arg(damage));
+            }
+            warn(damage);
+        }
         return std::move(opened.work);
     }
     archive::ImportResult imported = archive::importEditable(request.archive, scratch.place());

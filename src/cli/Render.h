@@ -15,7 +15,8 @@ using Warn = std::function<void(const QString&)>;
 // adds the pairs and their pictures, then writes the outputs, each staged beside its target so
 // that no output replaces its target unless all of them were made. Throws a CommandLineError
 // for a pair picture given to a pair that does not exist, and anything else for a failed input
-// or output. The boxes that the window would show without stopping go to `warn`.
+// or output. The boxes that the window would show without stopping go to `warn`: the bad pair
+// lines of an archive, and a damaged photo, which --strict refuses instead.
 void render(const RenderRequest& request, const Warn& warn);
 
 }  // namespace lupora::cli

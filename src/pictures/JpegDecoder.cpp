@@ -9,8 +9,12 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <jerror.h>
+
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace lupora::pictures {
@@ -49,11 +53,44 @@ void limitScans(j_common_ptr cinfo) {
     }
 }
 
+// The codec's error handler with what its warnings said once the pixels were being decoded.
+// The handler comes first, so that the codec's pointer to it is a pointer to the whole.
+struct WarnedErrors {
+    jpeg_error_mgr handler{};
+    bool decoding = false;  // warnings before the pixels (odd markers) cost no row
+    bool warned = false;
+    bool truncated = false;
+    JDIMENSION firstRow = 0;
+};
+static_assert(std::is_standard_layout_v<WarnedErrors>);
+
+// The codec calls this for warnings (level -1) and for its traces (0 and above). The first
+// warning met while decoding marks where the damage may start: the rows already given out are
+// whole, and the codec decodes the next band only when it is asked for it.
+void noteWarning(j_common_ptr cinfo, int level) {
+    if (level >= 0) {
+        return;
+    }
+    auto* errors = reinterpret_cast<WarnedErrors*>(cinfo->err);
+    ++errors->handler.num_warnings;
+    if (!errors->decoding) {
+        return;
+    }
+    if (!errors->warned) {
+        errors->warned = true;
+        errors->firstRow = reinterpret_cast<j_decompress_ptr>(cinfo)->output_scanline;
+    }
+    if (errors->handler.msg_code == JWRN_JPEG_EOF) {
+        errors->truncated = true;
+    }
+}
+
 // The codec's decompression object, destroyed also when an error unwinds through it.
 class Decompressor {
   public:
     Decompressor() {
-        cinfo_.err = throwingErrors(err_);
+        cinfo_.err = throwingErrors(errors_.handler);
+        errors_.handler.emit_message = noteWarning;
         jpeg_create_decompress(&cinfo_);
         progress_.progress_monitor = limitScans;
         cinfo_.progress = &progress_;
@@ -65,8 +102,21 @@ class Decompressor {
     jpeg_decompress_struct* operator->() { return &cinfo_; }
     jpeg_decompress_struct* get() { return &cinfo_; }
 
+    // From here on, warnings are about the pixels.
+    void startDecoding() { errors_.decoding = true; }
+    JpegDamage damage() const {
+        JpegDamage damage;
+        damage.height = static_cast<int>(cinfo_.output_height);
+        if (errors_.warned) {
+            damage.truncated = errors_.truncated;
+            damage.firstRow = static_cast<int>(std::min(errors_.firstRow, cinfo_.output_height));
+            damage.rows = damage.height - damage.firstRow;
+        }
+        return damage;
+    }
+
   private:
-    jpeg_error_mgr err_{};
+    WarnedErrors errors_{};
     jpeg_progress_mgr progress_{};
     jpeg_decompress_struct cinfo_{};
 };
@@ -161,7 +211,7 @@ bool looksLikeJpeg(const QString& path) {
            static_cast<uchar>(start[1]) == 0xD8;
 }
 
-QImage decodeJpeg(const QString& path, std::uint8_t orientation) {
+QImage decodeJpeg(const QString& path, std::uint8_t orientation, JpegDamage* damage) {
     FilePtr file = openForReading(path);
     Decompressor cinfo;
     jpeg_stdio_src(cinfo.get(), file.get());
@@ -179,6 +229,7 @@ QImage decodeJpeg(const QString& path, std::uint8_t orientation) {
                        static_cast<int>(cinfo->output_height));
     const QSize size = uprightSize(stored, orientation);
     QImage picture = allocatePicture(size.width(), size.height());
+    cinfo.startDecoding();
     jpeg_start_decompress(cinfo.get());
     if (isUpright(orientation)) {
         decodeInPlace(cinfo.get(), picture);
@@ -187,6 +238,9 @@ QImage decodeJpeg(const QString& path, std::uint8_t orientation) {
     }
     // The rest of the stream (the end marker, trailing bytes) is not needed: what could be
     // decoded is in hand, and a damaged ending must not cost the picture.
+    if (damage != nullptr) {
+        *damage = cinfo.damage();
+    }
     return picture;
 }
 

@@ -23,10 +23,11 @@ QString savePictureFilter() {
         "Image TIFF|*.tif");
 }
 
-void openPicture(document::Document& doc, const QString& path) {
+QString openPicture(document::Document& doc, const QString& path) {
     QImage upright;
-    readUpright(path, upright);
+    const QString warning = readUpright(path, upright);
     doc.replaceBackground(std::move(upright), readSourceMetadata(path));
+    return warning;
 }
 
 }  // namespace lupora::pictures

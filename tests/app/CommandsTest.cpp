@@ -11,6 +11,8 @@
 #include "support/Pixels.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -586,6 +588,34 @@ TEST_F(Commands, AFileHandedOverOpensAPictureOrImportsAnArchive) {
     EXPECT_EQ(shown.dialogs.errors, QStringList{platform::texts::unknownPictureFormat()});
     EXPECT_EQ(shown.doc.work.background.width(), 120) << "the work kept";
     EXPECT_TRUE(shown.dialogs.openDialogs.isEmpty()) << "no dialog asked";
+}
+
+// A photo cut short opens with what it holds, and a box says that rows are missing; a whole
+// photo opens without a word.
+TEST_F(Commands, APhotoCutShortOpensAndTheWindowSaysRowsAreMissing) {
+    const QString whole = photo("whole.jpg", 160, 120);
+    shown.dialogs.queueFile(whole);
+    shown.form->ui.openButton->click();
+    EXPECT_TRUE(shown.dialogs.messages.isEmpty()) << shown.dialogs.messages.join('|').toStdString();
+
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString cut = folder.filePath("cut.jpg");
+    writeBytes(cut, bytes.left(bytes.size() / 2));
+    shown.dialogs.queueFile(cut);
+    shown.form->ui.openButton->click();
+    EXPECT_TRUE(shown.dialogs.errors.isEmpty()) << shown.dialogs.errors.join('|').toStdString();
+    EXPECT_EQ(shown.doc.work.background.size(), QSize(160, 120)) << "the part read is opened";
+    ASSERT_EQ(shown.dialogs.messages.size(), 1);
+    const QString prefix = QString::fromUtf8(
+                               "La photo « %1 » est incomplète : le fichier s'arrête "
+                               "avant la fin de l'image. ")
+                               .arg(QDir::toNativeSeparators(cut));
+    EXPECT_TRUE(shown.dialogs.messages[0].startsWith(prefix))
+        << shown.dialogs.messages[0].toStdString();
+    EXPECT_TRUE(shown.dialogs.messages[0].contains(QString::fromUtf8(" ligne(s) sur 120 manquent")))
+        << shown.dialogs.messages[0].toStdString();
 }
 
 // Every picture the open command reads is taken from the command line or a drop too, not

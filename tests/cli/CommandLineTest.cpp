@@ -52,7 +52,7 @@ TEST(Help, NamesEveryOption) {
     for (const char* option :
          {"--archive", "--photo", "--pair ", "--pair-image", "--pen", "--color", "--save",
           "--export", "--help", "--version", "--format", "--quality", "--smooth", "--connector",
-          "--strip-metadata", "--strip-gps"}) {
+          "--strip-metadata", "--strip-gps", "--strict"}) {
         EXPECT_TRUE(help.contains(option)) << option;
     }
 }
@@ -82,6 +82,37 @@ TEST(BadPairLines, AreWarningsAndTheWorkGoesOn) {
     EXPECT_EQ(saved.exitCode, 0);
     EXPECT_EQ(saved.err.count("Avertissement : "), 3);
     EXPECT_FALSE(QImage(folder.path("o.png")).isNull());
+}
+
+// A damaged photo is rendered with what could be read of it, and said to be so on standard
+// error as the window says it in a box; a whole one passes --strict without a word.
+TEST(DamagedPhoto, IsAWarningAndTheWorkGoesOn) {
+    const RenderFolder folder;
+    writeDamagedPhoto(folder.path("cut.jpg"), 80, 64, Damage::CutShort);
+    writeDamagedPhoto(folder.path("corrupt.jpg"), 80, 64, Damage::StrayMarker);
+    writePhoto(folder.path("whole.jpg"), 80, 64);
+
+    const RenderRun cut = folder.run({"--photo", "cut.jpg", "--save", "cut.png"});
+    EXPECT_EQ(cut.exitCode, 0);
+    EXPECT_TRUE(cut.err.startsWith(QString::fromUtf8(
+        "Avertissement : La photo « cut.jpg » est incomplète : le fichier s'arrête avant la fin "
+        "de l'image. ")))
+        << cut.err.toStdString();
+    EXPECT_TRUE(cut.err.contains(QString::fromUtf8(" ligne(s) sur 64 manquent ou sont abîmées")));
+    EXPECT_EQ(cut.err.count('\n'), 1);
+    EXPECT_EQ(QImage(folder.path("cut.png")).size(), QSize(80, 64));
+
+    const RenderRun corrupt = folder.run({"--photo", "corrupt.jpg", "--save", "corrupt.png"});
+    EXPECT_EQ(corrupt.exitCode, 0);
+    EXPECT_TRUE(corrupt.err.startsWith(
+        QString::fromUtf8("Avertissement : La photo « corrupt.jpg » est abîmée : ")))
+        << corrupt.err.toStdString();
+
+    const RenderRun whole = folder.run({"--photo", "whole.jpg", "--strict", "--save", "w.png"});
+    EXPECT_EQ(whole.exitCode, 0);
+    EXPECT_EQ(whole.err, QString());
+    const RenderRun loose = folder.run({"--photo", "whole.jpg", "--save", "l.png"});
+    EXPECT_EQ(fileBytes(folder.path("w.png")), fileBytes(folder.path("l.png")));
 }
 
 // An archive exported from the command line and saved gives the pixels of the archive it came
