@@ -1,6 +1,7 @@
 #include "archive/TextFile.h"
 
 #include "platform/ErrorTexts.h"
+#include "platform/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,11 +74,13 @@ void writeTextLines(const QString& path, const QStringList& lines) {
         bytes += line.toLatin1();
         bytes += "\r\n";
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    platform::UniqueFd fd = platform::createPrivateFile(path);
+    QFile file;
+    if (!file.open(fd.get(), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         throw platform::Failure(platform::texts::cannotCreateFile(
             QDir::toNativeSeparators(path), platform::texts::systemError(errno)));
     }
+    fd.release();  // the file closes it now
     errno = 0;
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         throw platform::Failure(platform::texts::cannotWriteFile(

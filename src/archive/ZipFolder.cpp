@@ -3,10 +3,12 @@
 #include "archive/Deflate.h"
 #include "archive/ZipSupport.h"
 #include "platform/ErrorTexts.h"
+#include "platform/Files.h"
 
 #include <QDirIterator>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -173,8 +175,10 @@ class ArchiveOutput {
 
     zip_int64_t begin() {
         rollback();
-        fd_ = ::open(path_.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd_ < 0) {
+        // The first copy lives in the scratch place: private, and never written through a link.
+        fd_ =
+            ::open(path_.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0 || ::fchmod(fd_, 0600) != 0) {
             return fail(ZIP_ER_OPEN, errno);
         }
         base_ = position_ = end_ = 0;
@@ -275,11 +279,11 @@ struct OpenError {
 
 // libzip writes no file for an archive without entries; an empty archive is its end record.
 void writeEmptyArchive(const QString& zipFile) {
-    QFile file(zipFile);
+    const platform::UniqueFd fd = platform::createPrivateFile(zipFile);
     const QByteArray endRecord = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(endRecord) != endRecord.size()) {
-        throw Failure(texts::cannotCreateFile(native(zipFile), texts::systemError(errno)));
+    if (!platform::writeAll(fd.get(), endRecord.constData(),
+                            static_cast<std::size_t>(endRecord.size()))) {
+        throw Failure(texts::cannotWriteFile(native(zipFile), texts::systemError(errno)));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Bmp.h"
 
 #include "platform/ErrorTexts.h"
+#include "platform/Files.h"
 #include "platform/LargeImage.h"
 #include "platform/PictureSize.h"
 
@@ -287,11 +288,14 @@ void writeBmp(const QImage& picture, QIODevice& out) {
 }
 
 void writeBmpFile(const QImage& picture, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    UniqueFd fd = createPrivateFile(path);
+    QFile file;
+    if (!file.open(fd.get(), QIODevice::WriteOnly | QIODevice::Unbuffered,
+                   QFileDevice::AutoCloseHandle)) {
         throw Failure(
             texts::cannotCreateFile(QDir::toNativeSeparators(path), texts::systemError(errno)));
     }
+    fd.release();  // the file closes it now
     try {
         writeRows(picture, file);
     } catch (const WriteFailed& failed) {

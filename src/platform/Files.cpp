@@ -91,20 +91,25 @@ bool copyContents(int in, int out) {
 }
 
 // A new file beside `target`, named so that no existing file is taken over.
-int createTemporaryBeside(const QString& target, QByteArray& name) {
+int createTemporaryBeside(const QString& target, QByteArray& name, mode_t mode = 0666) {
     const QFileInfo info(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = QFile::encodeName(
             info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.') +
             QString::number(QRandomGenerator::global()->generate(), 36) + QLatin1String(".tmp"));
         const int fd =
-            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
     }
     errno = EEXIST;
     return -1;
+}
+
+bool isLink(const QByteArray& name) {
+    struct stat info {};
+    return ::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 bool canWriteIn(const QString& folder) {
@@ -159,24 +164,53 @@ bool removeTree(const QString& folder) {
 }
 
 void createFolder(const QString& path) {
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) {
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) == 0) {
         return;
     }
-    const int error = errno;
-    if (error == EEXIST && QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
-        return;
+    if (errno != EEXIST) {
+        failCreating(path, errno);
     }
-    failCreating(path, error);
+    // Already there: it must be a folder of the user's own, reached without a link. It is
+    // checked and closed through one descriptor, so that nothing put in its place between the
+    // two is changed instead.
+    const UniqueFd folder(
+        ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.get() < 0) {
+        const int error = errno;
+        failCreating(path, error != ENOTDIR ? error : isLink(name) ? ELOOP : EEXIST);
+    }
+    struct stat info {};
+    if (::fstat(folder.get(), &info) != 0) {
+        failCreating(path, errno);
+    }
+    if (info.st_uid != ::geteuid()) {
+        failCreating(path, EACCES);
+    }
+    // A folder left by an earlier version may be open to others.
+    if ((info.st_mode & 077) != 0 && ::fchmod(folder.get(), info.st_mode & 0700) != 0) {
+        failCreating(path, errno);
+    }
 }
 
-void copyFileAtomically(const QString& from, const QString& to) {
+UniqueFd createPrivateFile(const QString& path) {
+    UniqueFd fd(::open(QFile::encodeName(path).constData(),
+                       O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    // A file left by an earlier version keeps its mode when it is emptied.
+    if (fd.get() < 0 || ::fchmod(fd.get(), 0600) != 0) {
+        failCreating(path, errno);
+    }
+    return fd;
+}
+
+void copyFileAtomically(const QString& from, const QString& to, FileAccess access) {
     const UniqueFd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
         throw Failure(
             texts::cannotOpenFile(QDir::toNativeSeparators(from), texts::systemError(errno)));
     }
     QByteArray temporary;
-    UniqueFd out(createTemporaryBeside(to, temporary));
+    UniqueFd out(createTemporaryBeside(to, temporary, access == FileAccess::Private ? 0600 : 0666));
     if (out.get() < 0) {
         failCreating(to, errno);
     }
@@ -213,12 +247,24 @@ std::uint64_t freeSpace(const QString& folder) {
 
 namespace {
 
+// A folder that the user owns and that nobody else may write to; a link is not one.
+bool isOwnAndClosed(const QString& folder) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 QString scratchBase(const QString& executableDir) {
-    if (canWriteIn(executableDir)) {
+    if (isOwnAndClosed(executableDir) && canWriteIn(executableDir)) {
         return executableDir;
     }
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     QDir().mkpath(data);
+    try {
+        createFolder(data);
+    } catch (const Failure&) {
+        // Told by the first file that cannot be written there.
+    }
     return data;
 }
 
@@ -240,6 +286,7 @@ ScratchClaim::ScratchClaim(const QString& executableDir) {
     // makes the lock stale, never its age.
     lock_->setStaleLockTime(0);
     if (lock_->tryLock(0)) {
+        QFile::setPermissions(lock_->fileName(), QFile::ReadOwner | QFile::WriteOwner);
         place_ = placeIn(base);
         return;
     }

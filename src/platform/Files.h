@@ -38,21 +38,36 @@ bool writeAll(int fd, const char* data, std::size_t size);
 // did not exist).
 bool removeTree(const QString& folder);
 
-// Creates one folder; an existing folder is fine. Fails with the system's reason otherwise.
+// Creates one of the program's own folders (scratch, recovery), private to the user (0700); an
+// existing folder is fine, and is made private when it is ours. A link is refused. Fails with the
+// system's reason otherwise.
 void createFolder(const QString& path);
+
+// Creates or empties one of the program's own files (scratch, recovery) for writing, private to
+// the user (0600), without following a link: a link planted at `path` is refused ("Le chemin
+// passe par un lien symbolique.") and what it leads to is left alone. Fails with a Failure that
+// names the file and the reason.
+UniqueFd createPrivateFile(const QString& path);
+
+// Who may read a file the program writes: anyone the user's settings let (the user's own
+// files: pictures, archives), or the user alone (the program's scratch and recovery files).
+enum class FileAccess { Shared, Private };
 
 // Copies `from` onto `to` without ever leaving `to` half-written: the bytes go to a new file
 // beside `to`, which replaces it only once complete. On failure `to` is as it was, the
 // temporary file is gone, and the Failure names the file and the reason.
-void copyFileAtomically(const QString& from, const QString& to);
+void copyFileAtomically(const QString& from, const QString& to,
+                        FileAccess access = FileAccess::Shared);
 
 // Bytes that may still be written on the disk holding `folder` (or its nearest existing
 // parent); 0 when unknown.
 std::uint64_t freeSpace(const QString& folder);
 
 // Where the archive's scratch folder "export" and its first copy "export.lup" live: beside the
-// executable when that folder can be written (a portable install, the build tree), else in the
-// user's application data folder, which is created if needed.
+// executable when that folder is the user's own, can be written, and cannot be written by anyone
+// else (a portable install, the build tree); else in the user's application data folder, which
+// is created if needed and kept private to the user. A portable copy in a folder that others may
+// write to would let them plant links named like the scratch files.
 struct ScratchPlace {
     QString folder;     // the scratch folder
     QString firstCopy;  // the first copy of the last exported archive

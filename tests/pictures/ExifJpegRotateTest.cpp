@@ -277,9 +277,9 @@ TEST_P(DamagedJpeg, OpensAsFarAsItGoesAndSaysWhichRowsAreMissingOrDamaged) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, DamagedJpeg,
     ::testing::Values(
-        DamageRow{"cut_short", JpegStorage::Baseline, cutAtSixTenths, true},
-        DamageRow{"progressive_cut_short", JpegStorage::Progressive, cutAtSixTenths, true},
-        DamageRow{"stray_marker_in_the_data", JpegStorage::Baseline, strayMarkerInside, false}),
+        DamageRow{"cut_short", JpegStorage::Baseline, cutAtSixTenths, true, 48},
+        DamageRow{"progressive_cut_short", JpegStorage::Progressive, cutAtSixTenths, true, 0},
+        DamageRow{"stray_marker_in_the_data", JpegStorage::Baseline, strayMarkerInside, false, 32}),
     [](const ::testing::TestParamInfo<DamageRow>& info) { return std::string(info.param.name); });
 
 TEST_F(PictureFile, CutShortJpegIsGreyWhereItsDataRanOut) {
