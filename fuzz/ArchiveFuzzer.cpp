@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -61,7 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // and its settings taken into the fields, then one last message.
     archive::ImportResult result = archive::importEditable(archive, place);
     QStringList told = messages::pairLineMessages(result.faults);
-    if (told.size() > messages::kMaxPairLineMessages + 1) {
+    // Besides the bad lines and their count, one message for "loupes.txt" ignored whole.
+    const auto wholeEntries = std::count_if(
+        result.faults.begin(), result.faults.end(),
+        [](const archive::PairLineFault& fault) { return fault.line == archive::kWholeEntry; });
+    if (wholeEntries > 1) {
+        fuzz::broken("an optional entry ignored more than once");
+    }
+    if (told.size() > messages::kMaxPairLineMessages + 1 + wholeEntries) {
         fuzz::broken("more bad line messages than one import may show");
     }
     std::optional<QString> failure =

@@ -19,6 +19,7 @@ endfunction()
 
 lupora_add_fuzzer(circle_text CircleTextFuzzer.cpp lupora_archive)
 lupora_add_fuzzer(params ParamsFuzzer.cpp lupora_archive)
+lupora_add_fuzzer(callout_styles CalloutStylesFuzzer.cpp lupora_archive)
 lupora_add_fuzzer(archive ArchiveFuzzer.cpp lupora_archive lupora_messages PkgConfig::LIBZIP)
 target_sources(fuzz_archive PRIVATE ${fuzz_dir}/ZipMutator.cpp)
 lupora_add_fuzzer(recovery RecoveryFuzzer.cpp lupora_archive lupora_messages PkgConfig::LIBZIP)

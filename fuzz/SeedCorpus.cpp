@@ -92,6 +92,19 @@ void textSeeds(const Corpus& corpus) {
     for (const auto& [name, bytes] : params) {
         corpus.add(QStringLiteral("params"), QString::fromLatin1(name), bytes);
     }
+    const QList<std::pair<const char*, QByteArray>> styles = {
+        {"every-style.txt",
+         "lupora-loupes 1\r\ncircle|1|design\r\nsquare|1|smooth\r\nrounded|1|nearest\r\n"
+         "rect|0.01|design\r\nrect|100|smooth\r\nrect|0.3333333333333333|nearest\r\n"},
+        {"later-fields.txt", "lupora-loupes 1\nrect|2.5e1|smooth|later|\xC3\xA9\nsquare|1|design"},
+        {"utf8-bom.txt",
+         "\xEF\xBB\xBF"
+         "lupora-loupes 1\rcircle|1|nearest\r"},
+        {"bad-ratio.txt", "lupora-loupes 1\r\nsquare|2|design\r\nrect|0|design\r\n"},
+    };
+    for (const auto& [name, bytes] : styles) {
+        corpus.add(QStringLiteral("callout_styles"), QString::fromLatin1(name), bytes);
+    }
 }
 
 QByteArray bmp(const QImage& picture) {
@@ -251,6 +264,11 @@ void archiveSeeds(const Corpus& corpus, const QString& work) {
     small.work.outline = {7, *platform::colourFromName(QStringLiteral("clMedGray"))};
     archive::exportEditable(small.work, place);
     QFile::copy(place.firstCopy, corpus.path(target, QStringLiteral("small.lup")));
+    small.work.callouts[0].shape = document::Shape::Rectangle;
+    small.work.callouts[0].aspect = 2.5;
+    small.work.callouts[1].sampling = document::Sampling::Nearest;
+    archive::exportEditable(small.work, place);
+    QFile::copy(place.firstCopy, corpus.path(target, QStringLiteral("shapes.lup")));
     archive::exportEditable(testing::withOutline(document::Document{}, {1, platform::clRed}),
                             place);
     QFile::copy(place.firstCopy, corpus.path(target, QStringLiteral("start-up.lup")));
@@ -285,6 +303,9 @@ void recoverySeeds(const Corpus& corpus, const QString& work) {
     small.work.metadata = std::make_shared<const document::PhotoMetadata>(
         document::PhotoMetadata{"MM", "<x:xmpmeta/>", "icc"});
     seed(small, QStringLiteral("small.zip"));
+    small.work.callouts[0].shape = document::Shape::Rounded;
+    small.work.callouts[0].sampling = document::Sampling::Smooth;
+    seed(small, QStringLiteral("shapes.zip"));
 }
 
 int main(int argc, char** argv) {

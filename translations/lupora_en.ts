@@ -55,10 +55,6 @@
         <translation>Rectangle</translation>
     </message>
     <message>
-        <source>Comme le rendu de l&apos;image</source>
-        <translation>As the picture&apos;s rendering</translation>
-    </message>
-    <message>
         <source>Lisse</source>
         <translation>Smooth</translation>
     </message>
@@ -121,6 +117,93 @@
     <message>
         <source>Le détail dépasse le bord de la photo : la loupe y montre les pixels du bord.</source>
         <translation>The detail reaches past the photo&apos;s edge: the lens shows the edge pixels there.</translation>
+    </message>
+    <message>
+        <source>Selon les options</source>
+        <translation>As the options say</translation>
+    </message>
+</context>
+<context>
+    <name>CalloutStyles</name>
+    <message>
+        <source>ligne %1 : forme inconnue &quot;%2&quot; (circle, square, rounded ou rect).</source>
+        <translation>line %1: unknown shape &quot;%2&quot; (circle, square, rounded or rect).</translation>
+    </message>
+    <message>
+        <source>ligne %1 : rapport &quot;%2&quot; incorrect (un nombre de %3 à %4 pour un rectangle, 1 pour les autres formes).</source>
+        <translation>line %1: bad ratio &quot;%2&quot; (a number from %3 to %4 for a rectangle, 1 for the other shapes).</translation>
+    </message>
+    <message>
+        <source>ligne %1 : échantillonnage inconnu &quot;%2&quot; (design, smooth ou nearest).</source>
+        <translation>line %1: unknown sampling &quot;%2&quot; (design, smooth or nearest).</translation>
+    </message>
+    <message>
+        <source>le fichier dépasse %1 octets.</source>
+        <translation>the file is larger than %1 bytes.</translation>
+    </message>
+    <message>
+        <source>Les formes des loupes (&quot;loupes.txt&quot;) ont été ignorées, toutes sont lues comme des cercles : %1</source>
+        <translation>The shapes of the lenses (&quot;loupes.txt&quot;) were ignored, all are read as circles: %1</translation>
+    </message>
+    <message>
+        <source>carré</source>
+        <translation>square</translation>
+    </message>
+    <message>
+        <source>carré arrondi</source>
+        <translation>rounded square</translation>
+    </message>
+    <message>
+        <source>rectangle</source>
+        <translation>rectangle</translation>
+    </message>
+    <message>
+        <source>cercle</source>
+        <translation>circle</translation>
+    </message>
+    <message>
+        <source>lissé</source>
+        <translation>smooth</translation>
+    </message>
+    <message>
+        <source>pixels nets</source>
+        <translation>sharp pixels</translation>
+    </message>
+    <message>
+        <source>selon le rendu</source>
+        <translation>as the rendering</translation>
+    </message>
+    <message>
+        <source>le texte n&apos;est pas de l&apos;UTF-8 valide.</source>
+        <translation>the text is not valid UTF-8.</translation>
+    </message>
+    <message>
+        <source>la première ligne n&apos;est pas &quot;%1&quot;.</source>
+        <translation>the first line is not &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>%1 ligne(s) de loupes pour %2 paire(s) dans &quot;cercles.txt&quot;.</source>
+        <translation>%1 lens line(s) for %2 pair(s) in &quot;cercles.txt&quot;.</translation>
+    </message>
+    <message>
+        <source>le fichier ne peut pas être ouvert.</source>
+        <translation>the file cannot be opened.</translation>
+    </message>
+    <message>
+        <source>forme</source>
+        <translation>shape</translation>
+    </message>
+    <message>
+        <source>rapport</source>
+        <translation>ratio</translation>
+    </message>
+    <message>
+        <source>échantillonnage</source>
+        <translation>sampling</translation>
+    </message>
+    <message>
+        <source>ligne %1 : %2 champ(s) au lieu de %3 (%4).</source>
+        <translation>line %1: %2 field(s) instead of %3 (%4).</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -20,6 +21,46 @@ constexpr int kRegionH = 1080;
 
 const lupora::document::Document& scene() {
     static const lupora::document::Document doc = lupora::bench::photoScene();
+    return doc;
+}
+
+// The same callouts as squares, rounded squares and rectangles in turn.
+const lupora::document::Document& shapedScene() {
+    static const lupora::document::Document doc = [] {
+        lupora::document::Document shaped = scene();
+        const lupora::document::Shape shapes[] = {lupora::document::Shape::Square,
+                                                  lupora::document::Shape::Rounded,
+                                                  lupora::document::Shape::Rectangle};
+        for (std::size_t i = 0; i < shaped.work.callouts.size(); ++i) {
+            lupora::document::Callout& callout = shaped.work.callouts[i];
+            callout.shape = shapes[i % 3];
+            callout.aspect = callout.shape == lupora::document::Shape::Rectangle ? 1.5 : 1;
+        }
+        return shaped;
+    }();
+    return doc;
+}
+
+// The same callouts as circles of the area of the shape each takes in shapedScene(): the same
+// pixels to fill, so that the shapes' row measures their drawing and not their size.
+const lupora::document::Document& sameAreaScene() {
+    static const lupora::document::Document doc = [] {
+        lupora::document::Document circles = scene();
+        const lupora::document::Document& shaped = shapedScene();
+        for (std::size_t i = 0; i < circles.work.callouts.size(); ++i) {
+            const lupora::document::Callout& shape = shaped.work.callouts[i];
+            // The area of the shape of half width 1 over that of the unit circle.
+            const lupora::document::HalfSize half = shape.halfSize({1, {0, 0}});
+            const double corner = shape.cornerRadius({1, {0, 0}});
+            const double area = 4 * half.width * half.height - (4 - M_PI) * corner * corner;
+            const double scale = std::sqrt(area / M_PI);
+            lupora::document::Callout& callout = circles.work.callouts[i];
+            for (lupora::document::Circle* circle : {&callout.detail, &callout.lens}) {
+                circle->radius = static_cast<std::int32_t>(std::lround(circle->radius * scale));
+            }
+        }
+        return circles;
+    }();
     return doc;
 }
 
@@ -65,8 +106,8 @@ void BM_ComposeWholeRatio1(benchmark::State& state) {
 }
 
 // The save's composition: the whole picture in bands of 32 rows, as the JPEG encoder asks.
-void composeBands(benchmark::State& state, const lupora::render::RenderOptions& options) {
-    const auto& doc = scene();
+void composeBands(benchmark::State& state, const lupora::render::RenderOptions& options,
+                  const lupora::document::Document& doc = scene()) {
     QImage band(doc.work.background.width(), 32, QImage::Format_RGB32);
     band.fill(0);
     for (auto _ : state) {
@@ -83,6 +124,28 @@ void BM_ComposeBands(benchmark::State& state) {
 }
 void BM_ComposeBandsSmooth(benchmark::State& state) {
     composeBands(state, kSmooth);
+}
+// The same save with the circles joined by their two outer tangents, as the other shapes are
+// always joined by two lines.
+void BM_ComposeBandsTangents(benchmark::State& state) {
+    composeBands(state, {false, lupora::render::Connector::Tangents});
+}
+void BM_ComposeBandsSmoothTangents(benchmark::State& state) {
+    composeBands(state, {true, lupora::render::Connector::Tangents});
+}
+// Circles of the shapes' areas joined by their tangents: what the shapes draw, in circles.
+void BM_ComposeBandsSameAreaTangents(benchmark::State& state) {
+    composeBands(state, {false, lupora::render::Connector::Tangents}, sameAreaScene());
+}
+void BM_ComposeBandsSmoothSameAreaTangents(benchmark::State& state) {
+    composeBands(state, {true, lupora::render::Connector::Tangents}, sameAreaScene());
+}
+// The same save with the callouts in the other shapes.
+void BM_ComposeBandsShapes(benchmark::State& state) {
+    composeBands(state, {}, shapedScene());
+}
+void BM_ComposeBandsShapesSmooth(benchmark::State& state) {
+    composeBands(state, kSmooth, shapedScene());
 }
 
 // Yardstick: copying a 1920 x 1080 window of the picture, row by row.
@@ -141,6 +204,12 @@ BENCHMARK(BM_PaintZoom35Smooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeWholeRatio1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBands)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsSmooth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsTangents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsSmoothTangents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsSameAreaTangents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsSmoothSameAreaTangents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsShapes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsShapesSmooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopyRegion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainScaleRegion35)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopyWhole)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,23 @@ line("PaintZoom100Smooth", med["PaintZoom100Smooth"], "PaintZoom100", 3, "the ex
 line("PaintZoom35Smooth", med["PaintZoom35Smooth"], "PaintZoom35", 3, "the exact paint at zoom 35")
 # The save's composition, in bands of 32 rows: what the smooth rendering adds to a save (the save
 # itself is timed against the exact one by bench/pictures).
+# 20 callouts on 24 MP as squares, rounded squares and rectangles against the same callouts as
+# circles of the same areas, joined by their two tangents as the other shapes are by their two
+# lines: the same pixels to fill and the same lines to draw. The rows after it, against circles
+# of the same radii (which fill less: a square 4 / pi as much), are there to read, without target.
+line("ComposeBandsShapes", med["ComposeBandsShapes"], "ComposeBandsSameAreaTangents", 1.1,
+     "circles of the same areas")
+line("ComposeBandsShapesSmooth", med["ComposeBandsShapesSmooth"],
+     "ComposeBandsSmoothSameAreaTangents", 1.1, "circles of the same areas, smooth")
+def plain(name, value, yard, what):
+    print(f"  {name:<28} {value:8.2f} ms   {value / med[yard]:5.2f}x {what}")
+plain("ComposeBandsShapes", med["ComposeBandsShapes"], "ComposeBands", "circles of the same radii")
+plain("ComposeBandsShapesSmooth", med["ComposeBandsShapesSmooth"], "ComposeBandsSmooth",
+      "circles of the same radii, smooth")
+plain("ComposeBandsShapes", med["ComposeBandsShapes"], "ComposeBandsTangents",
+      "the same with their tangents")
+plain("ComposeBandsShapesSmooth", med["ComposeBandsShapesSmooth"], "ComposeBandsSmoothTangents",
+      "the same with their tangents, smooth")
 print(f"  {'ComposeBands (32 rows)':<28} {med['ComposeBands']:8.2f} ms   exact;  smooth "
       f"{med['ComposeBandsSmooth']:8.2f} ms  ({med['ComposeBandsSmooth'] / med['ComposeBands']:4.2f}x)")
 PY

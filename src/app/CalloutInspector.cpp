@@ -23,10 +23,9 @@ const char* const kShapes[] = {QT_TRANSLATE_NOOP("CalloutInspector", "Cercle"),
                                QT_TRANSLATE_NOOP("CalloutInspector", "Carré arrondi"),
                                QT_TRANSLATE_NOOP("CalloutInspector", "Rectangle")};
 
-const char* const kSamplings[] = {
-    QT_TRANSLATE_NOOP("CalloutInspector", "Comme le rendu de l'image"),
-    QT_TRANSLATE_NOOP("CalloutInspector", "Lisse"),
-    QT_TRANSLATE_NOOP("CalloutInspector", "Pixels nets")};
+const char* const kSamplings[] = {QT_TRANSLATE_NOOP("CalloutInspector", "Selon les options"),
+                                  QT_TRANSLATE_NOOP("CalloutInspector", "Lisse"),
+                                  QT_TRANSLATE_NOOP("CalloutInspector", "Pixels nets")};
 
 // What a radius is called in each shape: the same number places a circle and a square.
 const char* radiusCaption(document::Shape shape) {
@@ -45,8 +44,8 @@ const char* radiusCaption(document::Shape shape) {
 const char* const kFieldNames[] = {"detailX", "detailY",    "detailRadius",  "lensX",
                                    "lensY",   "lensRadius", "magnification", "aspect"};
 
-// A refused field shows a red frame until it shows the callout again.
-const QString kRefusedStyle = QStringLiteral("QLineEdit { border: 2px solid #c00000; }");
+// A refused field is tinted red until it shows the callout again.
+const QColor kRefusedBase(0xff, 0xd0, 0xd0);
 
 }  // namespace
 
@@ -204,7 +203,9 @@ void CalloutInspector::showCallout(const document::Callout& callout, bool pastEd
 void CalloutInspector::refuse(Field field, const QString& reason) {
     clearRefusal();
     refused_ = field;
-    fields_[field]->setStyleSheet(kRefusedStyle);
+    QPalette tinted = fields_[field]->palette();
+    tinted.setColor(QPalette::Base, kRefusedBase);
+    fields_[field]->setPalette(tinted);
     fields_[field]->setToolTip(reason);
     refusal_->setText(reason);
     refusal_->show();
@@ -212,7 +213,7 @@ void CalloutInspector::refuse(Field field, const QString& reason) {
 
 void CalloutInspector::clearRefusal() {
     if (refused_) {
-        fields_[*refused_]->setStyleSheet({});
+        fields_[*refused_]->setPalette(QPalette());
         fields_[*refused_]->setToolTip({});
         refused_.reset();
     }

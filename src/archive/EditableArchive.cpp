@@ -1,5 +1,6 @@
 #include "archive/EditableArchive.h"
 
+#include "archive/CalloutStyles.h"
 #include "archive/CircleText.h"
 #include "archive/TextFile.h"
 #include "archive/Zip.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 namespace lupora::archive {
 namespace {
@@ -81,6 +83,9 @@ void writeWorkTexts(const document::Work& work, const QString& folder) {
     writeTextLines(dir.filePath(kPairLines), lines);
     writeTextLines(dir.filePath(kParameters), {platform::decimalText(work.outline.penWidth),
                                                platform::colourText(work.outline.colour)});
+    if (needsCalloutStyles(work.callouts)) {
+        writeTextLines(dir.filePath(kCalloutStylesEntry), calloutStylesLines(work.callouts));
+    }
 }
 
 document::Work readScratch(const QString& folder, const QSet<QString>& files,
@@ -115,6 +120,12 @@ document::Work readScratch(const QString& folder, const QSet<QString>& files,
     }
 
     work.outline = readOutline(dir.filePath(kParameters));
+    if (files.contains(kCalloutStylesEntry)) {
+        if (const std::optional<QString> fault =
+                readCalloutStylesFile(dir.filePath(kCalloutStylesEntry), work.callouts)) {
+            faults.push_back({kWholeEntry, {*fault}});
+        }
+    }
     return work;
 }
 

@@ -15,26 +15,33 @@ namespace lupora::archive {
 // The most pair lines an import takes; far beyond any real picture, and still fast to read.
 inline constexpr qsizetype kMaxPairLines = 1'000'000;
 
+// The line of a fault that is no pair line: an optional entry ignored as a whole ("loupes.txt").
+inline constexpr qsizetype kWholeEntry = -1;
+
 // A pair line that could not be read as it stands, and still gave a pair (see readCalloutText):
-// its index in "cercles.txt" from 0, and the reasons, in the order they were met.
+// its index in "cercles.txt" from 0, and the reasons, in the order they were met. A line of
+// kWholeEntry is an optional entry that was ignored, its one reason saying what the work lost.
 struct PairLineFault {
     qsizetype line = 0;
     QStringList reasons;
 };
 
 // Fills the (emptied) scratch folder with the work: "fond.bmp", "cercles.txt", images/N.bmp
-// for every callout (empty when it shows its magnified detail) and "params.txt" (pen width and
-// colour). The photo's metadata stay out: an archive has no place for them.
+// for every callout (empty when it shows its magnified detail), "params.txt" (pen width and
+// colour) and, when some callout is not a plain circle, "loupes.txt" (see CalloutStyles.h). The
+// photo's metadata stay out: an archive has no place for them.
 void writeScratch(const document::Work& work, const QString& folder);
 
-// The text entries of the work alone, "cercles.txt" and "params.txt", into `folder`: the text
-// form that the scratch folder and the recovery copy share.
+// The text entries of the work alone, "cercles.txt", "params.txt" and "loupes.txt" when it is
+// needed, into `folder`: the text form that the scratch folder and the recovery copy share.
 void writeWorkTexts(const document::Work& work, const QString& folder);
 
 // Reads the scratch folder back. `files` holds the relative paths that are there, in lower case
 // as unzipFolder extracts them: the names below are found whatever case the archive gave them.
 // Malformed pair lines are added to `faults` as they are met and still add a pair, so `faults`
-// holds the lines read before a failure too; any other fault throws.
+// holds the lines read before a failure too; a "loupes.txt" in `files` that cannot be read is
+// ignored whole and added as a kWholeEntry fault, the callouts left circles; any other fault
+// throws.
 document::Work readScratch(const QString& folder, const QSet<QString>& files,
                            std::vector<PairLineFault>& faults);
 

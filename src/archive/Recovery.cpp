@@ -1,5 +1,6 @@
 #include "archive/Recovery.h"
 
+#include "archive/CalloutStyles.h"
 #include "archive/CircleText.h"
 #include "archive/TextFile.h"
 #include "platform/Bmp.h"
@@ -676,6 +677,9 @@ class RecoveryCopy::Writer {
             writeWorkTexts(work, generation.path());
             sync(generation.filePath(kPairLines), false);
             sync(generation.filePath(kParameters), false);
+            if (needsCalloutStyles(work.callouts)) {
+                sync(generation.filePath(kCalloutStylesEntry), false);
+            }
             sync(generation.filePath(kPictures), true);
             sync(generation.path(), true);
             reached(RecoveryStep::GenerationWritten);
@@ -860,7 +864,13 @@ ImportResult readRecoveryCopy(const QString& folder) {
         for (const QString& name : {kBackground, kPairLines, kParameters}) {
             requirePlainFile(generation.filePath(name));
         }
-        const QSet<QString> files = pictureFiles(generation.path());
+        QSet<QString> files = pictureFiles(generation.path());
+        // Optional, and read only as a plain file like the others.
+        const QString styles = generation.filePath(kCalloutStylesEntry);
+        if (kindAt(styles) != 0) {
+            requirePlainFile(styles);
+            files.insert(kCalloutStylesEntry);
+        }
         result.work = readScratch(generation.path(), files, result.faults);
         result.work.metadata = readMetadata(generation);
     } catch (...) {

@@ -22,7 +22,8 @@ namespace lupora::archive {
 //   base/copy-XXXXXXXX/
 //     current                  the name of the complete state, "g<N>" and a line break
 //     g<N>/                    that state, laid out as the archive's scratch folder (fond.bmp,
-//                              cercles.txt, params.txt, images/<i>.bmp), read by readScratch,
+//                              cercles.txt, params.txt, images/<i>.bmp, loupes.txt when some
+//                              callout is no plain circle), read by readScratch,
 //                              and the photo's metadata (metadata.exif, .xmp, .icc) when the
 //                              work has any
 //     blobs/b<K>.bmp           each picture written once; the state's BMP files are hard links

@@ -28,7 +28,10 @@ QString decode(const QByteArray& bytes) {
 }  // namespace
 
 QStringList textLines(const QByteArray& bytes) {
-    const QString text = decode(bytes);
+    return splitLines(decode(bytes));
+}
+
+QStringList splitLines(const QString& text) {
     QStringList lines;
     qsizetype i = 0;
     while (i < text.size()) {

@@ -15,6 +15,9 @@ inline constexpr qint64 kMaxTextFileBytes = qint64{128} << 20;
 // at the very end, or an empty line in the middle, is an empty line.
 QStringList textLines(const QByteArray& bytes);
 
+// The lines of a text already decoded, cut as textLines cuts them.
+QStringList splitLines(const QString& text);
+
 // Reads a file's lines; fails when it cannot be opened or exceeds kMaxTextFileBytes.
 QStringList readTextLines(const QString& path);
 

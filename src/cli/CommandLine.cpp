@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "archive/CalloutStyles.h"
 #include "archive/CircleText.h"
 #include "platform/ColourText.h"
 #include "platform/Strings.h"
@@ -16,6 +17,8 @@ const QString kArchive = QStringLiteral("--archive");
 const QString kPhoto = QStringLiteral("--photo");
 const QString kPair = QStringLiteral("--pair");
 const QString kPairImage = QStringLiteral("--pair-image");
+const QString kShape = QStringLiteral("--shape");
+const QString kSampling = QStringLiteral("--sampling");
 const QString kPen = QStringLiteral("--pen");
 const QString kColor = QStringLiteral("--color");
 const QString kSave = QStringLiteral("--save");
@@ -31,8 +34,8 @@ const QString kHelp = QStringLiteral("--help");
 const QString kVersion = QStringLiteral("--version");
 
 bool takesValue(const QString& name) {
-    static const QStringList names{kArchive, kPhoto,  kPair,   kPairImage, kPen,      kColor,
-                                   kSave,    kExport, kFormat, kQuality,   kConnector};
+    static const QStringList names{kArchive, kPhoto, kPair,   kPairImage, kShape,   kSampling, kPen,
+                                   kColor,   kSave,  kExport, kFormat,    kQuality, kConnector};
     return names.contains(name);
 }
 
@@ -135,16 +138,66 @@ document::Callout pairFrom(const QString& line) {
     return pair;
 }
 
-PairPicture pairPictureFrom(const QString& value) {
+// A value of the form N=WHAT, N a pair's index from 0: the index and what follows "=".
+std::pair<std::int32_t, QString> indexed(const QString& option, const QString& what,
+                                         const QString& value) {
     const qsizetype equals = value.indexOf(QLatin1Char('='));
     const std::optional<std::int32_t> index =
         equals > 0 ? platform::tryParseInteger(value.left(equals)) : std::nullopt;
     if (!index || *index < 0 || equals + 1 >= value.size()) {
-        refuse(QString::fromUtf8("L'option --pair-image attend N=FICHIER, N à partir de 0 : "
-                                 "« %1 ».")
-                   .arg(value));
+        refuse(QString::fromUtf8("L'option %1 attend N=%2, N à partir de 0 : « %3 ».")
+                   .arg(option, what, value));
     }
     return {*index, value.mid(equals + 1)};
+}
+
+PairPicture pairPictureFrom(const QString& value) {
+    auto [index, file] = indexed(kPairImage, QStringLiteral("FICHIER"), value);
+    return {index, std::move(file)};
+}
+
+// circle, square, rounded or rect:RATIO, the words of the archive's "loupes.txt".
+PairShape pairShapeFrom(const QString& value) {
+    const auto [index, text] = indexed(kShape, QStringLiteral("FORME"), value);
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    const QString word = colon < 0 ? text : text.left(colon);
+    const std::optional<document::Shape> shape = archive::shapeOfWord(word);
+    if (!shape) {
+        refuse(QString::fromUtf8("Forme inconnue (--shape) : « %1 » (circle, square, rounded ou "
+                                 "rect:RAPPORT).")
+                   .arg(text));
+    }
+    if (*shape != document::Shape::Rectangle) {
+        if (colon >= 0) {
+            refuse(QString::fromUtf8("Seul le rectangle prend un rapport (--shape) : « %1 ».")
+                       .arg(text));
+        }
+        return {index, *shape, 1};
+    }
+    if (colon < 0) {
+        refuse(QString::fromUtf8("Le rectangle demande son rapport de la largeur à la hauteur "
+                                 "(--shape N=rect:RAPPORT) : « %1 ».")
+                   .arg(text));
+    }
+    const std::optional<double> aspect = archive::aspectOfText(text.mid(colon + 1));
+    if (!aspect) {
+        refuse(QString::fromUtf8("Le rapport du rectangle (--shape) est un nombre de %1 à %2, "
+                                 "avec un point décimal : « %3 ».")
+                   .arg(archive::aspectText(document::kMinAspect),
+                        archive::aspectText(document::kMaxAspect), text));
+    }
+    return {index, *shape, *aspect};
+}
+
+PairSampling pairSamplingFrom(const QString& value) {
+    const auto [index, text] = indexed(kSampling, QStringLiteral("MODE"), value);
+    const std::optional<document::Sampling> sampling = archive::samplingOfWord(text);
+    if (!sampling) {
+        refuse(QString::fromUtf8("Échantillonnage inconnu (--sampling) : « %1 » (design, smooth "
+                                 "ou nearest).")
+                   .arg(text));
+    }
+    return {index, *sampling};
 }
 
 int penFrom(const QString& value) {
@@ -229,6 +282,12 @@ RenderRequest requestFrom(const Given& given) {
     for (const QString& value : given.valuesOf(kPairImage)) {
         request.pairPictures.push_back(pairPictureFrom(value));
     }
+    for (const QString& value : given.valuesOf(kShape)) {
+        request.pairShapes.push_back(pairShapeFrom(value));
+    }
+    for (const QString& value : given.valuesOf(kSampling)) {
+        request.pairSamplings.push_back(pairSamplingFrom(value));
+    }
     if (const QString pen = given.single(kPen); !pen.isEmpty()) {
         request.penWidth = penFrom(pen);
     }
@@ -301,6 +360,12 @@ QString helpText() {
         "                          répétable\n"
         "  --pair-image N=FICHIER  donne à la paire N (comptée à partir de 0) le plus grand\n"
         "                          carré centré de FICHIER, redressé ; répétable\n"
+        "  --shape N=FORME         forme de la paire N (comptée de même) : circle (par défaut),\n"
+        "                          square (carré), rounded (carré arrondi) ou rect:RAPPORT\n"
+        "                          (rectangle, largeur sur hauteur de %3 à %4) ; répétable\n"
+        "  --sampling N=MODE       échantillonnage de la loupe de la paire N : design (par\n"
+        "                          défaut, celui du rendu, lissé avec --smooth), smooth\n"
+        "                          (toujours lissé), nearest (pixels nets) ; répétable\n"
         "Trait, par défaut celui de l'archive, sinon 1 et clRed :\n"
         "  --pen N                 largeur du trait, de %1 à %2\n"
         "  --color TEXTE           couleur des contours : un nom (clRed) ou un entier\n"
@@ -332,7 +397,9 @@ QString helpText() {
         "Les options s'appliquent dans l'ordre ci-dessus, quel que soit leur ordre sur la ligne.\n"
         "Rien n'est écrit en cas d'échec. Code de sortie : 0 si tout est fait, 1 si une entrée\n"
         "ou une sortie échoue, 2 si la ligne de commande est incorrecte.\n");
-    return text.arg(document::kMinPenWidth).arg(document::kMaxPenWidth);
+    return text.arg(document::kMinPenWidth)
+        .arg(document::kMaxPenWidth)
+        .arg(archive::aspectText(document::kMinAspect), archive::aspectText(document::kMaxAspect));
 }
 
 QString versionText() {

@@ -25,6 +25,19 @@ struct PairPicture {
     QString file;
 };
 
+// Pair `index` (counted as for PairPicture) takes this shape; `aspect` is 1 but for a rectangle.
+struct PairShape {
+    std::int32_t index = 0;
+    document::Shape shape = document::Shape::Circle;
+    double aspect = 1;
+};
+
+// Pair `index` (counted as for PairPicture) takes this sampling.
+struct PairSampling {
+    std::int32_t index = 0;
+    document::Sampling sampling = document::Sampling::Design;
+};
+
 // The work a command line asks for. Exactly one of `archive` and `photo` is set, and at least
 // one of `save` and `exportTo`.
 struct RenderRequest {
@@ -32,6 +45,9 @@ struct RenderRequest {
     QString photo;
     std::vector<document::Callout> pairs;  // each with a picture of its own, empty
     std::vector<PairPicture> pairPictures;
+    // In the order given: a pair named twice takes the last.
+    std::vector<PairShape> pairShapes;
+    std::vector<PairSampling> pairSamplings;
     std::optional<int> penWidth;
     std::optional<platform::Colour> colour;
     QString save;

@@ -66,14 +66,36 @@ document::Work load(const RenderRequest& request, const Scratch& scratch, const 
 
 void checkPairIndices(const RenderRequest& request, const document::Work& work) {
     const auto count = static_cast<std::int64_t>(work.callouts.size());
-    for (const PairPicture& picture : request.pairPictures) {
-        if (picture.index >= count) {
+    const auto check = [count](const char* option, std::int32_t index) {
+        if (index >= count) {
             throw CommandLineError(
-                QString::fromUtf8("--pair-image %1 : il n'y a pas de paire %1 (%2 paire(s), "
+                QString::fromUtf8("%1 %2 : il n'y a pas de paire %2 (%3 paire(s), "
                                   "numérotées à partir de 0).")
-                    .arg(picture.index)
+                    .arg(QLatin1String(option))
+                    .arg(index)
                     .arg(count));
         }
+    };
+    for (const PairPicture& picture : request.pairPictures) {
+        check("--pair-image", picture.index);
+    }
+    for (const PairShape& shape : request.pairShapes) {
+        check("--shape", shape.index);
+    }
+    for (const PairSampling& sampling : request.pairSamplings) {
+        check("--sampling", sampling.index);
+    }
+}
+
+// On top of what the archive gave the pairs.
+void giveStyles(const RenderRequest& request, document::Work& work) {
+    for (const PairShape& shape : request.pairShapes) {
+        document::Callout& callout = work.callouts[static_cast<std::size_t>(shape.index)];
+        callout.shape = shape.shape;
+        callout.aspect = shape.aspect;
+    }
+    for (const PairSampling& sampling : request.pairSamplings) {
+        work.callouts[static_cast<std::size_t>(sampling.index)].sampling = sampling.sampling;
     }
 }
 
@@ -118,6 +140,7 @@ void render(const RenderRequest& request, const Warn& warn) {
     }
     checkPairIndices(request, work);
     givePictures(request, work);
+    giveStyles(request, work);
     work.outline.penWidth = request.penWidth.value_or(work.outline.penWidth);
     work.outline.colour = request.colour.value_or(work.outline.colour);
 

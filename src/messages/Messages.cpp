@@ -46,8 +46,18 @@ QString errorText(std::exception_ptr failure) {
 
 QStringList pairLineMessages(const std::vector<archive::PairLineFault>& faults) {
     QStringList shown;
+    // An entry ignored whole is no bad line: it is always told, after the lines, and never
+    // counted among them.
+    QStringList entries;
     qsizetype untold = 0;
     for (const archive::PairLineFault& fault : faults) {
+        if (fault.line == archive::kWholeEntry) {
+            for (const QString& reason : fault.reasons) {
+                entries << headed(QCoreApplication::translate("Messages", "Erreur à l'import :"),
+                                  reason);
+            }
+            continue;
+        }
         if (shown.size() >= kMaxPairLineMessages) {
             ++untold;
             continue;
@@ -64,7 +74,7 @@ QStringList pairLineMessages(const std::vector<archive::PairLineFault>& faults) 
         shown << headed(QCoreApplication::translate("Messages", "Erreur à l'import :"),
                         otherBadLines(untold));
     }
-    return shown;
+    return shown + entries;
 }
 
 QString exported() {

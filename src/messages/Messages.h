@@ -41,7 +41,8 @@ std::optional<QString> failureOf(Work&& work) {
 
 // The messages of an import's bad pair lines, in order: each reason as "Erreur à l'import :"
 // + CR + reason, kMaxPairLineMessages of them at most, then one message counting the bad lines
-// none of whose reasons was told.
+// none of whose reasons was told. The faults of whole entries (archive::kWholeEntry) come last,
+// each reason told whatever the count: they are no bad lines.
 QStringList pairLineMessages(const std::vector<archive::PairLineFault>& faults);
 
 QString exported();

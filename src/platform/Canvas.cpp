@@ -465,16 +465,21 @@ void Canvas::stretchDraw(const Rect& destIn, const QImage& graphic,
 }
 
 NearestScaling::NearestScaling(const QImage& source, const Rect& dest, const Rect& sourceRect,
-                               std::int64_t visibleLeft, std::int64_t visibleRight)
+                               std::int64_t visibleLeft, std::int64_t visibleRight,
+                               bool repeatEdges)
     : source_(source),
       dest_(dest),
       sourceRect_(sourceRect),
       visibleLeft_(visibleLeft),
+      repeatEdges_(repeatEdges),
       columns_(static_cast<std::size_t>(std::max<i64>(visibleRight - visibleLeft, 0))) {
     const i64 width = source.width();
     forEachNearestSourceIndex(visibleLeft - dest.left, visibleRight - visibleLeft, dest.width(),
                               sourceRect.width(), [&](i64 k, i64 index) {
-                                  const i64 sx = sourceRect.left + index;
+                                  i64 sx = sourceRect.left + index;
+                                  if (repeatEdges) {
+                                      sx = std::clamp<i64>(sx, 0, width - 1);
+                                  }
                                   const bool inside = sx >= 0 && sx < width;
                                   allInside_ = allInside_ && inside;
                                   columns_[static_cast<std::size_t>(k)] =
@@ -483,8 +488,11 @@ NearestScaling::NearestScaling(const QImage& source, const Rect& dest, const Rec
 }
 
 const QRgb* NearestScaling::sourceRow(std::int64_t y) const {
-    const i64 sy =
+    i64 sy =
         sourceRect_.top + nearestSourceIndex(y - dest_.top, dest_.height(), sourceRect_.height());
+    if (repeatEdges_) {
+        sy = std::clamp<i64>(sy, 0, source_.height() - 1);
+    }
     if (sy < 0 || sy >= source_.height()) {
         return nullptr;
     }

@@ -89,8 +89,10 @@ class Canvas {
     std::int64_t originY() const { return originY_; }
     QRgb* scanLine(std::int64_t canvasY);
 
-  private:
+    // Paints pixels left to right (inclusive) of row y in `pixel`, within the clip.
     void fillRowSpan(std::int64_t y, std::int64_t left, std::int64_t right, QRgb pixel);
+
+  private:
     void drawWideLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int width,
                       QRgb pixel);
 
@@ -163,9 +165,9 @@ void forEachNearestSourceIndex(std::int64_t first, std::int64_t count, std::int6
 
 // A source rectangle of a 32-bit picture shown over a destination rectangle of a canvas without
 // smoothing: each destination pixel takes the source pixel under its centre, black where that
-// lies beyond the picture. A source rectangle of size 0 repeats its corner pixel; a negative
-// size mirrors. The source columns of the visible destination columns are stepped once, then
-// each row is copied through them.
+// lies beyond the picture, or with `repeatEdges` the picture's nearest edge pixel. A source
+// rectangle of size 0 repeats its corner pixel; a negative size mirrors. The source columns of the
+// visible destination columns are stepped once, then each row is copied through them.
 //
 // The canvas's stretchDraw and the composition's discs both scale this way and differ only in
 // what becomes of each source pixel (a disc leaves out its transparent colour), so the caller
@@ -175,7 +177,7 @@ class NearestScaling {
     // `visibleLeft` and `visibleRight` (exclusive) bound the destination columns that rows will
     // be copied in; they lie within the destination rectangle.
     NearestScaling(const QImage& source, const Rect& dest, const Rect& sourceRect,
-                   std::int64_t visibleLeft, std::int64_t visibleRight);
+                   std::int64_t visibleLeft, std::int64_t visibleRight, bool repeatEdges = false);
 
     // The source row that destination row y shows, or null when it lies beyond the picture.
     const QRgb* sourceRow(std::int64_t y) const;
@@ -210,6 +212,7 @@ class NearestScaling {
     Rect dest_;
     Rect sourceRect_;
     std::int64_t visibleLeft_;
+    bool repeatEdges_;
     std::vector<int> columns_;  // source column of each visible column, -1 beyond the picture
     bool allInside_ = true;
 };

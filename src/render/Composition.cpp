@@ -78,6 +78,109 @@ bool discRowRun(i64 y, double m, i64 lo, i64 hi, i64& left, i64& right) {
     return true;
 }
 
+// Whether a callout's lens is drawn by the smooth rendering's resampling (with nearest pixels
+// for the nearest sampling), rather than the exact one.
+bool smoothLens(const document::Callout& callout, const RenderOptions& options) {
+    return options.smooth || callout.sampling == document::Sampling::Smooth;
+}
+
+// A size at `ratio`; 0 for a ratio that is not a number (a rectangle's of an unreadable aspect).
+double scaled(double ratio, double size) {
+    const double value = ratio * size;
+    return std::isfinite(value) ? value : 0.0;
+}
+
+// The shape of a callout's detail or lens at `ratio` around its unrounded centre, in canvas
+// coordinates.
+smooth::RoundedBox boxAt(const document::Callout& callout, const document::Circle& circle,
+                         double ratio) {
+    const document::HalfSize half = callout.halfSize(circle);
+    return {ratio * circle.centre.x, ratio * circle.centre.y, scaled(ratio, half.width),
+            scaled(ratio, half.height), scaled(ratio, callout.cornerRadius(circle))};
+}
+
+// The inside of a lens of a shape other than the circle, in the coordinates of its square: the
+// square's top-left pixel is (0, 0), and the shape lies around (m, m).
+struct LensBox {
+    double m = 0;
+    double halfWidth = 0;
+    double halfHeight = 0;
+    double corner = 0;
+
+    LensBox(const document::Callout& callout, double ratio) {
+        const document::HalfSize half = callout.halfSize(callout.lens);
+        m = ratio * static_cast<double>(callout.lens.radius);
+        halfWidth = scaled(ratio, half.width);
+        halfHeight = scaled(ratio, half.height);
+        corner = scaled(ratio, callout.cornerRadius(callout.lens));
+    }
+
+    // Strictly inside the shape.
+    bool inside(i64 x, i64 y) const {
+        const double dx = std::fabs(static_cast<double>(x) - m);
+        const double dy = std::fabs(static_cast<double>(y) - m);
+        if (!(dx < halfWidth) || !(dy < halfHeight)) {
+            return false;
+        }
+        const double qx = dx - (halfWidth - corner);
+        const double qy = dy - (halfHeight - corner);
+        return qx <= 0 || qy <= 0 || qx * qx + qy * qy < corner * corner;
+    }
+
+    // The rows of the square that can hold a pixel of the shape.
+    i64 firstRow() const { return static_cast<i64>(std::floor(m - halfHeight)); }
+    i64 lastRow() const { return static_cast<i64>(std::ceil(m + halfHeight)); }
+
+    // The run of row y inside the shape, within [lo, hi]; false when there is none. The inside
+    // of a row is one run around m, estimated then settled pixel by pixel.
+    bool rowRun(i64 y, i64 lo, i64 hi, i64& left, i64& right) const {
+        const double h =
+            smooth::boxRowHalf(halfWidth, halfHeight, corner, static_cast<double>(y) - m);
+        if (h < 0) {
+            return false;
+        }
+        left = std::max(lo, static_cast<i64>(std::floor(m - h)));
+        right = std::min(hi, static_cast<i64>(std::ceil(m + h)));
+        while (left <= right && !inside(left, y)) {
+            ++left;
+        }
+        while (right >= left && !inside(right, y)) {
+            --right;
+        }
+        if (left > right) {
+            return false;
+        }
+        while (left - 1 >= lo && inside(left - 1, y)) {
+            --left;
+        }
+        while (right + 1 <= hi && inside(right + 1, y)) {
+            ++right;
+        }
+        return true;
+    }
+};
+
+// The rows of a lens's square that a lens of the callout's shape spans, relative to the square.
+void lensRows(const document::Callout& callout, double ratio, i64 n, i64& first, i64& last) {
+    if (callout.shape == document::Shape::Circle) {
+        first = 0;
+        last = n - 1;
+        return;
+    }
+    const LensBox box(callout, ratio);
+    first = std::min<i64>(0, box.firstRow());
+    last = std::max<i64>(n - 1, box.lastRow());
+}
+
+// The run of row y of a lens's square inside the callout's shape, within [lo, hi].
+bool lensRowRun(const document::Callout& callout, const LensBox& box, i64 y, i64 lo, i64 hi,
+                i64& left, i64& right) {
+    if (callout.shape == document::Shape::Circle) {
+        return discRowRun(y, box.m, lo, hi, left, right);
+    }
+    return box.rowRun(y, lo, hi, left, right);
+}
+
 // Whether any pixel of `picture` inside the given columns and rows has the transparent colour.
 bool holdsTransparent(const QImage& picture, i64 left, i64 top, i64 right, i64 bottom) {
     for (i64 y = top; y < bottom; ++y) {
@@ -93,8 +196,8 @@ bool holdsTransparent(const QImage& picture, i64 left, i64 top, i64 right, i64 b
 }
 
 // The picture a disc shows and how the smooth rendering maps the canvas onto it: the pair's own
-// picture stretched over the big circle's square (its edges repeating), or the background around
-// the small circle's centre, enlarged R / r times (opaque black beyond its edges).
+// picture stretched over the lens's bounding box, or the background around the detail's
+// centre, enlarged R / r times; both repeat their edge pixels beyond their edges.
 smooth::DiscPicture smoothDiscPicture(const document::Callout& pair, const QImage& source,
                                       double ratio) {
     const double cx = ratio * pair.lens.centre.x;
@@ -102,12 +205,15 @@ smooth::DiscPicture smoothDiscPicture(const document::Callout& pair, const QImag
     const double m = ratio * static_cast<double>(pair.lens.radius);
     smooth::DiscPicture picture;
     picture.source = &source;
+    picture.repeatEdges = true;
+    picture.nearest = pair.sampling == document::Sampling::Nearest;
     if (pair.hasOwnPicture()) {
+        // Over the lens's bounding box: a rectangle's height is its own.
+        const double mh = scaled(ratio, pair.halfSize(pair.lens).height);
         picture.du = source.width() / (2 * m);
-        picture.dv = source.height() / (2 * m);
+        picture.dv = source.height() / (2 * mh);
         picture.u0 = (m - cx) * picture.du - 0.5;
-        picture.v0 = (m - cy) * picture.dv - 0.5;
-        picture.repeatEdges = true;
+        picture.v0 = (mh - cy) * picture.dv - 0.5;
     } else {
         const double k = pair.detail.radius / m;
         picture.du = picture.dv = k;
@@ -117,15 +223,18 @@ smooth::DiscPicture smoothDiscPicture(const document::Callout& pair, const QImag
     return picture;
 }
 
-// The background under a disc is hidden wherever the disc paints, which is everywhere inside
+// The background under a lens is hidden wherever the lens paints, which is everywhere inside
 // it unless its source holds the transparent colour. These are runs a little inside such
-// discs, which the background need not paint. A source larger than the disc's visible part is
-// not searched: the disc is then simply drawn over the background.
+// lenses (for the exact lenses of shapes other than the circle, exactly the pixels they
+// paint), which the background need not paint. A source larger than the lens's visible part is
+// not searched: the lens is then simply drawn over the background.
 std::vector<platform::RowRun> hiddenByDiscs(const document::Work& work, const Canvas& canvas_,
-                                            double ratio, bool smoothly) {
+                                            double ratio, const RenderOptions& options) {
     std::vector<platform::RowRun> runs;
     const Rect clip = canvas_.clip();
     for (const document::Callout& pair : work.callouts) {
+        const bool smoothly = smoothLens(pair, options);
+        const bool circle = pair.shape == document::Shape::Circle;
         const i64 R = pair.lens.radius;
         const i64 n = rnd(ratio * static_cast<double>(2 * R));
         if (n < 4) {
@@ -134,8 +243,12 @@ std::vector<platform::RowRun> hiddenByDiscs(const document::Work& work, const Ca
         const i64 ox = rnd(ratio * static_cast<double>(pair.lens.centre.x - R));
         const i64 oy = rnd(ratio * static_cast<double>(pair.lens.centre.y - R));
         const i64 margin = smoothly ? 2 : 0;
+        i64 firstRow = 0;
+        i64 lastRow = 0;
+        lensRows(pair, ratio, n, firstRow, lastRow);
         const Rect visible =
-            Rect{ox - margin, oy - margin, ox + n + margin, oy + n + margin}.intersected(clip);
+            Rect{ox - margin, oy + firstRow - margin, ox + n + margin, oy + lastRow + 1 + margin}
+                .intersected(clip);
         if (visible.isEmpty()) {
             continue;
         }
@@ -151,24 +264,35 @@ std::vector<platform::RowRun> hiddenByDiscs(const document::Work& work, const Ca
             }
         } else {
             const i64 r = pair.detail.radius;
-            if (r <= 0 || work.background.format() != QImage::Format_RGB32) {
+            const QImage& background = work.background;
+            if (r <= 0 || background.format() != QImage::Format_RGB32 || background.width() <= 0 ||
+                background.height() <= 0) {
                 continue;
             }
             if (smoothly) {
-                grow = smooth::filterReach(smoothDiscPicture(pair, work.background, ratio));
+                grow = smooth::filterReach(smoothDiscPicture(pair, background, ratio));
             }
-            const Rect source =
-                Rect{pair.detail.centre.x - r - grow, pair.detail.centre.y - r - grow,
-                     pair.detail.centre.x + r + grow, pair.detail.centre.y + r + grow}
-                    .intersected({0, 0, work.background.width(), work.background.height()});
-            if (static_cast<double>(source.width()) * source.height() > budget ||
-                holdsTransparent(work.background, source.left, source.top, source.right,
-                                 source.bottom)) {
+            // What the lens reads: the detail's box, a rectangle's rows carrying on at the
+            // square's scale, with the nearest edge pixels beyond the picture.
+            const i64 height =
+                static_cast<i64>(std::ceil(scaled(1, pair.halfSize(pair.detail).height))) + 1;
+            const i64 reachY = std::max<i64>(r, height) + grow;
+            const i64 left =
+                std::clamp<i64>(pair.detail.centre.x - r - grow, 0, background.width() - 1);
+            const i64 right =
+                std::clamp<i64>(pair.detail.centre.x + r + grow, 1, background.width());
+            const i64 top =
+                std::clamp<i64>(pair.detail.centre.y - reachY, 0, background.height() - 1);
+            const i64 bottom =
+                std::clamp<i64>(pair.detail.centre.y + reachY, 1, background.height());
+            if (static_cast<double>(right - left) * (bottom - top) > budget ||
+                holdsTransparent(background, left, top, std::max(right, left + 1),
+                                 std::max(bottom, top + 1))) {
                 continue;
             }
         }
         const double m = ratio * static_cast<double>(R);
-        if (smoothly) {
+        if (smoothly && circle) {
             // Pixels of the smooth disc are wholly covered within m - 0.75 of its centre.
             const double cx = ratio * pair.lens.centre.x;
             const double cy = ratio * pair.lens.centre.y;
@@ -184,6 +308,36 @@ std::vector<platform::RowRun> hiddenByDiscs(const document::Work& work, const Ca
                 const i64 right = std::min(static_cast<i64>(std::floor(cx + h)), visible.right - 1);
                 if (left <= right) {
                     runs.push_back({y, left, right});
+                }
+            }
+            continue;
+        }
+        if (smoothly) {
+            // Pixels of a smooth box are wholly covered 0.75 inside its outline.
+            const smooth::RoundedBox box = boxAt(pair, pair.lens, ratio);
+            for (i64 y = visible.top; y < visible.bottom; ++y) {
+                const double h = smooth::boxRowHalf(box.halfWidth - 2, box.halfHeight - 2,
+                                                    box.corner >= 1 ? box.corner : 0.0,
+                                                    static_cast<double>(y) - box.cy);
+                if (h < 0) {
+                    continue;
+                }
+                const i64 left = std::max(static_cast<i64>(std::ceil(box.cx - h)), visible.left);
+                const i64 right =
+                    std::min(static_cast<i64>(std::floor(box.cx + h)), visible.right - 1);
+                if (left <= right) {
+                    runs.push_back({y, left, right});
+                }
+            }
+            continue;
+        }
+        if (!circle) {
+            // Exactly the pixels the lens paints.
+            const LensBox box(pair, ratio);
+            for (i64 y = visible.top; y < visible.bottom; ++y) {
+                i64 left, right;
+                if (box.rowRun(y - oy, visible.left - ox, visible.right - 1 - ox, left, right)) {
+                    runs.push_back({y, ox + left, ox + right});
                 }
             }
             continue;
@@ -255,18 +409,8 @@ Segment rounded(const std::array<double, 4>& ends, double ratio) {
 // The connector of a pair with the pen the small outline left on the canvas.
 void drawConnector(const document::Callout& pair, Canvas& canvas_, double ratio,
                    const RenderOptions& options) {
-    std::array<std::array<double, 4>, 2> ends{};
-    std::size_t count = 0;
-    if (options.connector == Connector::Tangents) {
-        if (const auto tangents = outerTangentPoints(pair)) {
-            ends = *tangents;
-            count = 2;
-        }
-    } else if (const auto line = lineEnds(pair)) {
-        ends[0] = *line;
-        count = 1;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
+    const std::vector<std::array<double, 4>> ends = connectorPoints(pair, options.connector);
+    for (std::size_t i = 0; i < ends.size(); ++i) {
         if (options.smooth) {
             smooth::segment(canvas_, ratio * ends[i][0], ratio * ends[i][1], ratio * ends[i][2],
                             ratio * ends[i][3], std::max(canvas_.pen.width, 1),
@@ -279,13 +423,49 @@ void drawConnector(const document::Callout& pair, Canvas& canvas_, double ratio,
     }
 }
 
+// The exact outline of a box: the pixels whose centres lie in the box of half extents a x b
+// (corners rounded to c) around (ix, iy), grown by `grow`, less the inside of the same set
+// shrunk by `grow` (its pixels whose four neighbours are in it).
+void exactBoxOutline(Canvas& canvas_, i64 ix, i64 iy, double a, double b, double c, double grow,
+                     QRgb ink) {
+    const double outerCorner = c > 0 ? c + grow : 0.0;
+    const double innerCorner = std::max(0.0, c - grow);
+    // The half span of the set's row dy in whole pixels, -1 when the row misses it.
+    const auto halfSpan = [](double width, double height, double corner, i64 dy) -> i64 {
+        const double h = smooth::boxRowHalf(width, height, corner, static_cast<double>(dy));
+        return h < 0 ? -1 : static_cast<i64>(std::floor(h));
+    };
+    const i64 reach = static_cast<i64>(std::floor(b + grow));
+    const Rect& clip = canvas_.clip();
+    const i64 first = std::max(iy - reach, clip.top);
+    const i64 last = std::min(iy + reach, clip.bottom - 1);
+    for (i64 y = first; y <= last; ++y) {
+        const i64 outer = halfSpan(a + grow, b + grow, outerCorner, y - iy);
+        if (outer < 0) {
+            continue;
+        }
+        // The inside: its left and right neighbours in the row, those above and below in theirs.
+        const i64 here = halfSpan(a - grow, b - grow, innerCorner, y - iy);
+        const i64 above = halfSpan(a - grow, b - grow, innerCorner, y - iy - 1);
+        const i64 below = halfSpan(a - grow, b - grow, innerCorner, y - iy + 1);
+        const i64 inside =
+            here < 0 || above < 0 || below < 0 ? -1 : std::min({here - 1, above, below});
+        if (inside < 0) {
+            canvas_.fillRowSpan(y, ix - outer, ix + outer, ink);
+            continue;
+        }
+        canvas_.fillRowSpan(y, ix - outer, ix - inside - 1, ink);
+        canvas_.fillRowSpan(y, ix + inside + 1, ix + outer, ink);
+    }
+}
+
 // The scene, with the markers of `entry` when there is one.
 void compose(const document::Work& work, const document::Entry* entry, Canvas& canvas_,
              double ratio, const document::Outline& outline, const RenderOptions& options) {
     const QImage& background = work.background;
     canvas_.stretchDraw(
         Rect{0, 0, rnd(ratio * background.width()), rnd(ratio * background.height())}, background,
-        hiddenByDiscs(work, canvas_, ratio, options.smooth));
+        hiddenByDiscs(work, canvas_, ratio, options));
 
     canvas_.pen.colour = outline.colour;
     canvas_.brush.style = BrushStyle::Solid;
@@ -322,6 +502,37 @@ void drawCircle(const document::Circle& c, Canvas& canvas_, double ratio,
     const i64 cy = rnd(ratio * c.centre.y);
     const i64 s = rnd(ratio * c.radius);
     canvas_.ellipse(cx - s, cy - s, cx + s + 1, cy + s + 1);
+}
+
+void drawOutline(const document::Callout& callout, const document::Circle& circle, Canvas& canvas_,
+                 double ratio, const document::Outline& outline, const RenderOptions& options) {
+    if (callout.shape == document::Shape::Circle) {
+        drawCircle(circle, canvas_, ratio, outline, options);
+        return;
+    }
+    canvas_.pen.colour = outline.colour;
+    canvas_.pen.width = outline.penWidth;
+    canvas_.brush.style = BrushStyle::Clear;
+    const int width = std::max(canvas_.pen.width, 1);
+    const QRgb ink = platform::resolveColour(canvas_.pen.colour) | 0xFF000000u;
+    if (options.smooth) {
+        smooth::boxOutline(canvas_, boxAt(callout, circle, ratio), width, ink);
+        return;
+    }
+    const document::HalfSize half = callout.halfSize(circle);
+    // As the exact circle's: whole half extents s, the set s + 1/2 around the centre.
+    const double a = static_cast<double>(std::abs(rnd(ratio * half.width))) + 0.5;
+    const double b = static_cast<double>(std::abs(rnd(ratio * half.height))) + 0.5;
+    const double corner = callout.cornerRadius(circle) > 0
+                              ? std::min({ratio * callout.cornerRadius(circle) + 0.5, a, b})
+                              : 0.0;
+    // Figures far beyond any canvas are clamped, as the exact canvas clamps its own.
+    static constexpr i64 kLimit = i64{1} << 40;
+    const auto position = [](double at) { return std::clamp<i64>(rnd(at), -kLimit, kLimit); };
+    const auto extent = [](double size) { return std::min(size, static_cast<double>(kLimit)); };
+    exactBoxOutline(canvas_, position(ratio * circle.centre.x), position(ratio * circle.centre.y),
+                    extent(a), extent(b), extent(corner), (std::clamp(width, 1, 1 << 20) - 1) / 2.0,
+                    ink);
 }
 
 bool joiningLine(const document::Callout& pair, double ratio, Segment& out) {
@@ -364,6 +575,126 @@ std::optional<std::array<std::array<double, 4>, 2>> outerTangentPoints(
     return out;
 }
 
+bool shapesNested(const document::Callout& callout) {
+    const document::HalfSize small = callout.halfSize(callout.detail);
+    const document::HalfSize big = callout.halfSize(callout.lens);
+    const double smallCorner = callout.cornerRadius(callout.detail);
+    const double bigCorner = callout.cornerRadius(callout.lens);
+    const double ex =
+        std::fabs(static_cast<double>(callout.lens.centre.x) - callout.detail.centre.x);
+    const double ey =
+        std::fabs(static_cast<double>(callout.lens.centre.y) - callout.detail.centre.y);
+    // One shape holds the other when its support function is at least the other's in every
+    // direction: for boxes with rounded corners, a sum of the centre's, the straight sides' and
+    // the corners' parts, largest over the quarter of directions facing the offset.
+    const auto holds = [&](const document::HalfSize& outer, double outerCorner,
+                           const document::HalfSize& inner, double innerCorner) {
+        const double p = ex + (inner.width - innerCorner) - (outer.width - outerCorner);
+        const double q = ey + (inner.height - innerCorner) - (outer.height - outerCorner);
+        const double widest = p >= 0 && q >= 0 ? std::hypot(p, q) : std::max(p, q);
+        const double scale = 1e-12 * (1 + ex + ey + outer.width + outer.height);
+        return widest + innerCorner - outerCorner <= scale;
+    };
+    return holds(big, bigCorner, small, smallCorner) || holds(small, smallCorner, big, bigCorner);
+}
+
+std::optional<std::array<std::array<double, 4>, 2>> outerLinePoints(
+    const document::Callout& callout) {
+    if (callout.shape == document::Shape::Circle) {
+        return outerTangentPoints(callout);
+    }
+    if (callout.detail.radius <= 0 && callout.lens.radius <= 0) {
+        return std::nullopt;
+    }
+    if (shapesNested(callout)) {
+        return std::nullopt;
+    }
+    const document::HalfSize small = callout.halfSize(callout.detail);
+    const document::HalfSize big = callout.halfSize(callout.lens);
+    const double r = std::max(0.0, callout.cornerRadius(callout.detail));
+    const double R = std::max(0.0, callout.cornerRadius(callout.lens));
+    struct Candidate {
+        double nx, ny, length;
+        std::array<double, 4> ends;
+    };
+    std::vector<Candidate> sides;
+    constexpr double kSlack = 1e-9;
+    for (const auto& [sx, sy] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+        // The same corner's circles (points for sharp corners).
+        const double ax = callout.detail.centre.x + sx * (small.width - r);
+        const double ay = callout.detail.centre.y + sy * (small.height - r);
+        const double bx = callout.lens.centre.x + sx * (big.width - R);
+        const double by = callout.lens.centre.y + sy * (big.height - R);
+        const double dx = bx - ax;
+        const double dy = by - ay;
+        const double d = std::hypot(dx, dy);
+        if (!(d > std::fabs(R - r))) {
+            continue;
+        }
+        const double vx = dx / d;
+        const double vy = dy / d;
+        const double c = (r - R) / d;
+        const double h = std::sqrt(std::max(0.0, 1 - c * c));
+        for (const double sign : {1.0, -1.0}) {
+            const double nx = c * vx - sign * h * vy;
+            const double ny = c * vy + sign * h * vx;
+            // A side of the hull when this corner is where both shapes reach furthest along n.
+            if (sx * nx < -kSlack || sy * ny < -kSlack) {
+                continue;
+            }
+            const std::array<double, 4> ends{ax + r * nx, ay + r * ny, bx + R * nx, by + R * ny};
+            const double length = std::hypot(ends[2] - ends[0], ends[3] - ends[1]);
+            bool merged = false;
+            for (Candidate& side : sides) {
+                if (side.nx * nx + side.ny * ny > 1 - 1e-9) {
+                    if (length < side.length) {
+                        side = {nx, ny, length, ends};
+                    }
+                    merged = true;
+                }
+            }
+            if (!merged) {
+                sides.push_back({nx, ny, length, ends});
+            }
+        }
+    }
+    if (sides.size() != 2) {
+        return std::nullopt;
+    }
+    return std::array<std::array<double, 4>, 2>{sides[0].ends, sides[1].ends};
+}
+
+std::vector<std::array<double, 4>> connectorPoints(const document::Callout& callout,
+                                                   Connector connector) {
+    std::vector<std::array<double, 4>> lines;
+    if (callout.shape != document::Shape::Circle || connector == Connector::Tangents) {
+        if (const auto outer = outerLinePoints(callout)) {
+            lines.assign(outer->begin(), outer->end());
+        }
+    } else if (const auto line = lineEnds(callout)) {
+        lines.push_back(*line);
+    }
+    return lines;
+}
+
+bool detailReachesPastEdge(const document::Callout& callout, QSize picture) {
+    if (callout.hasOwnPicture()) {
+        return false;
+    }
+    // The detail's box in pixel edges; a shape reaches as far along each axis as its box.
+    const document::HalfSize half = callout.halfSize(callout.detail);
+    const double width = std::max(0.0, half.width);
+    const double height = std::max(0.0, half.height);
+    const double x = callout.detail.centre.x;
+    const double y = callout.detail.centre.y;
+    if (callout.detail.radius <= 0) {
+        // The lens shows the centre pixel alone.
+        return x < 0 || y < 0 || x >= picture.width() || y >= picture.height();
+    }
+    return x - width < 0 || y - height < 0 || x + width > picture.width() ||
+           y + height > picture.height();
+}
+
 std::optional<std::array<Segment, 2>> outerTangents(const document::Callout& pair, double ratio) {
     const auto points = outerTangentPoints(pair);
     if (!points) {
@@ -374,13 +705,18 @@ std::optional<std::array<Segment, 2>> outerTangents(const document::Callout& pai
 
 void drawDisc(const document::Callout& pair, const QImage& background, Canvas& canvas_,
               double ratio, const RenderOptions& options) {
-    if (options.smooth) {
+    const bool ownPicture = pair.hasOwnPicture();
+    const bool circle = pair.shape == document::Shape::Circle;
+    if (smoothLens(pair, options)) {
         QImage holder;
-        const bool own = pair.hasOwnPicture();
-        const QImage& source = as32Bit(own ? pair.picture : background, holder);
-        smooth::disc(canvas_, ratio * pair.lens.centre.x, ratio * pair.lens.centre.y,
-                     ratio * static_cast<double>(pair.lens.radius),
-                     smoothDiscPicture(pair, source, ratio));
+        const QImage& source = as32Bit(ownPicture ? pair.picture : background, holder);
+        const smooth::DiscPicture picture = smoothDiscPicture(pair, source, ratio);
+        if (circle) {
+            smooth::disc(canvas_, ratio * pair.lens.centre.x, ratio * pair.lens.centre.y,
+                         ratio * static_cast<double>(pair.lens.radius), picture);
+        } else {
+            smooth::boxLens(canvas_, boxAt(pair, pair.lens, ratio), picture);
+        }
         return;
     }
     const i64 R = pair.lens.radius;
@@ -388,38 +724,52 @@ void drawDisc(const document::Callout& pair, const QImage& background, Canvas& c
     if (n <= 0) {
         return;
     }
-    const double m = ratio * static_cast<double>(R);
     const i64 ox = rnd(ratio * static_cast<double>(pair.lens.centre.x - R));
     const i64 oy = rnd(ratio * static_cast<double>(pair.lens.centre.y - R));
-    const Rect visible = Rect{ox, oy, ox + n, oy + n}.intersected(canvas_.clip());
+    i64 firstRow = 0;
+    i64 lastRow = 0;
+    lensRows(pair, ratio, n, firstRow, lastRow);
+    const Rect visible =
+        Rect{ox, oy + firstRow, ox + n, oy + lastRow + 1}.intersected(canvas_.clip());
     if (visible.isEmpty()) {
         return;
     }
 
-    // Where the square's pixels come from: the pair's own picture stretched over the whole
-    // square, or the small circle's bounding square of the background (2r x 2r picture pixels,
-    // black beyond the picture's edges).
+    // Where the square's pixels come from: the pair's own picture stretched over the lens's
+    // bounding box, or the small circle's bounding square of the background (2r x 2r picture
+    // pixels, the nearest edge pixels beyond the picture's edges).
     QImage holder;
-    const bool ownPicture = pair.hasOwnPicture();
     const QImage& source = as32Bit(ownPicture ? pair.picture : background, holder);
+    if (source.width() <= 0 || source.height() <= 0) {
+        return;
+    }
     const i64 r = pair.detail.radius;
     const i64 srcLeft = ownPicture ? 0 : pair.detail.centre.x - r;
     const i64 srcTop = ownPicture ? 0 : pair.detail.centre.y - r;
     const i64 srcWidth = ownPicture ? source.width() : 2 * r;
     const i64 srcHeight = ownPicture ? source.height() : 2 * r;
+    Rect dest{ox, oy, ox + n, oy + n};
+    if (ownPicture && pair.shape == document::Shape::Rectangle) {
+        const double half = pair.halfSize(pair.lens).height;
+        const i64 top = rnd(ratio * (pair.lens.centre.y - half));
+        dest.top = top;
+        dest.bottom = top + std::max<i64>(rnd(ratio * 2 * half), 1);
+    }
     const platform::NearestScaling scaling(
-        source, Rect{ox, oy, ox + n, oy + n},
-        Rect{srcLeft, srcTop, srcLeft + srcWidth, srcTop + srcHeight}, visible.left, visible.right);
+        source, dest, Rect{srcLeft, srcTop, srcLeft + srcWidth, srcTop + srcHeight}, visible.left,
+        visible.right, true);
     const auto put = [](QRgb& to, QRgb pixel) {
         if ((pixel & 0x00FFFFFFu) != kTransparentKey) {
             to = pixel | 0xFF000000u;
         }
     };
 
+    const LensBox box(pair, ratio);
     const i64 xOffset = canvas_.originX();
     for (i64 y = visible.top; y < visible.bottom; ++y) {
         i64 left, right;
-        if (!discRowRun(y - oy, m, visible.left - ox, visible.right - 1 - ox, left, right)) {
+        if (!lensRowRun(pair, box, y - oy, visible.left - ox, visible.right - 1 - ox, left,
+                        right)) {
             continue;
         }
         scaling.copyRow(scaling.sourceRow(y), ox + left, ox + right + 1,
@@ -439,17 +789,17 @@ void drawWork(const document::Work& work, Canvas& canvas_, double ratio,
 
 void drawCallout(const document::Callout& pair, const QImage& background, Canvas& canvas_,
                  double ratio, const document::Outline& outline, const RenderOptions& options) {
-    drawCircle(pair.detail, canvas_, ratio, outline, options);
+    drawOutline(pair, pair.detail, canvas_, ratio, outline, options);
     drawConnector(pair, canvas_, ratio, options);
     drawDisc(pair, background, canvas_, ratio, options);
-    drawCircle(pair.lens, canvas_, ratio, outline, options);
+    drawOutline(pair, pair.lens, canvas_, ratio, outline, options);
 }
 
 void drawCalloutLines(const document::Callout& pair, Canvas& canvas_, double ratio,
                       const document::Outline& outline, const RenderOptions& options) {
-    drawCircle(pair.detail, canvas_, ratio, outline, options);
+    drawOutline(pair, pair.detail, canvas_, ratio, outline, options);
     drawConnector(pair, canvas_, ratio, options);
-    drawCircle(pair.lens, canvas_, ratio, outline, options);
+    drawOutline(pair, pair.lens, canvas_, ratio, outline, options);
 }
 
 }  // namespace lupora::render

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace lupora::render {
 
@@ -37,6 +38,16 @@ struct RenderOptions {
 void drawCircle(const document::Circle& c, platform::Canvas& canvas_, double ratio,
                 const document::Outline& outline, const RenderOptions& options = {});
 
+// The outline of `circle` (a callout's detail or lens) in the callout's shape. A circle is
+// drawn as drawCircle draws it. The other shapes, exact: the pixels whose centres lie in the box
+// of half extents s + 1/2 around the rounded centre (s the rounded half extent at `ratio`, a
+// rounded square's corners rounded as much), grown and shrunk by (w - 1) / 2 for a pen of width
+// w as a circle's outline is, less the inside of the shrunk set. Smooth: the stroke of the pen
+// width centred on the shape of half extents ratio x the callout's, sharp corners staying sharp.
+void drawOutline(const document::Callout& callout, const document::Circle& circle,
+                 platform::Canvas& canvas_, double ratio, const document::Outline& outline,
+                 const RenderOptions& options = {});
+
 // The whole scene as the view shows it at `ratio`: background, the markers of the pair being
 // entered, then every pair in list order (small outline, connector, disc, big outline). Only
 // the canvas's clip rectangle is painted, and the pixels there are those a composition of the
@@ -51,21 +62,32 @@ void drawWork(const document::Work& work, platform::Canvas& canvas_, double rati
               const document::Outline& outline, const RenderOptions& options = {});
 
 // One pair as the scene draws it: small outline, connector (with the pen the small outline
-// leaves), magnified disc, big outline.
+// leaves), magnified disc, big outline, each in the callout's shape.
 void drawCallout(const document::Callout& pair, const QImage& background, platform::Canvas& canvas_,
                  double ratio, const document::Outline& outline, const RenderOptions& options = {});
 
 // The lines of one callout without its disc, in the scene's order: small outline, connector,
-// big outline. The view draws a callout that a question is about this way, over a halo drawn
-// the same way with a wider pen.
+// big outline, in the callout's shape. The view draws a callout that a question is about this way,
+// over a halo drawn the same way with a wider pen.
 void drawCalloutLines(const document::Callout& pair, platform::Canvas& canvas_, double ratio,
                       const document::Outline& outline, const RenderOptions& options = {});
 
-// The disc of a pair (its magnified detail, or its own picture stretched over the big circle's
-// square), with every pixel at distance m = ratio x R or more from (m, m) of the square, and
-// every pixel of the transparent colour, left out. Computed over the visible part only.
-// Smooth: the disc of radius m around (ratio X, ratio Y), its rim anti-aliased, its picture
-// resampled; transparent pixels count as fully transparent in the filtering.
+// The lens of a pair: its magnified detail, or its own picture stretched over the lens's
+// bounding box (for a rectangle, its width x height box), clipped to the callout's shape, every
+// pixel of the transparent colour left out. Computed over the visible part only.
+//
+// Exact: pixel (x, y) of the lens's square (side n = ratio x 2R rounded, at the rounded position
+// of the lens's top-left corner) takes the source pixel under its centre, the square showing
+// the detail's 2r x 2r square and carrying on beyond it at the same scale for a rectangle
+// taller than its width; it is painted when (x, y) lies strictly inside the shape around
+// (m, m), m = ratio x R: a circle of radius m, or a box of half extents ratio x the callout's
+// (rounded corners as much). Smooth: the shape around (ratio X, ratio Y), its rim anti-aliased,
+// its picture resampled; transparent pixels count as fully transparent in the filtering.
+//
+// The callout's sampling chooses: as the rendering (Design), always smooth (Smooth), or each
+// pixel the source pixel nearest to its point (Nearest: the exact lens, or in the smooth
+// rendering the smooth lens's rim around nearest pixels). Where the detail reaches past the
+// picture's edges, the lens shows the picture's nearest edge pixels.
 void drawDisc(const document::Callout& pair, const QImage& background, platform::Canvas& canvas_,
               double ratio, const RenderOptions& options = {});
 
@@ -88,5 +110,29 @@ std::optional<std::array<Segment, 2>> outerTangents(const document::Callout& pai
 // The same, unrounded, in picture coordinates: {x0, y0, x1, y1} for each tangent.
 std::optional<std::array<std::array<double, 4>, 2>> outerTangentPoints(
     const document::Callout& pair);
+
+// Whether one of a callout's shapes (detail and lens, in its shape) lies inside the other,
+// touching it or not, or both are the same.
+bool shapesNested(const document::Callout& callout);
+
+// The two outer lines of a callout, in picture coordinates, each {x0, y0, x1, y1} from the
+// detail's outline to the lens's: the bridging edges of the convex hull of the two shapes, as a
+// hand-drawn magnifier joins them. A circle's are its outer tangents (outerTangentPoints). A
+// square's or a rectangle's join a corner of the detail to the same corner of the lens; a
+// rounded square's are the outer common tangents of the same corners' circles. None when one
+// shape lies inside the other. Where a side of the hull runs along two corners of each shape (a
+// line along sides of both), the shorter of the two joins is taken.
+std::optional<std::array<std::array<double, 4>, 2>> outerLinePoints(
+    const document::Callout& callout);
+
+// What the connector of a callout draws, in picture coordinates: for a circle the joining line
+// or the outer tangents as `connector` says, for the other shapes always their outer lines.
+std::vector<std::array<double, 4>> connectorPoints(const document::Callout& callout,
+                                                   Connector connector);
+
+// Whether the detail of a callout showing it magnified reaches past the edges of a picture of
+// `picture` pixels, where its lens shows the picture's nearest edge pixels. A callout with its
+// own picture shows no detail.
+bool detailReachesPastEdge(const document::Callout& callout, QSize picture);
 
 }  // namespace lupora::render

@@ -162,8 +162,9 @@ struct Taps {
     i64 highest = std::numeric_limits<i64>::min();
 
     // Destination indices from `from` to `to`, destination index i showing source point
-    // origin + i * step, of a source `size` samples long.
-    Taps(i64 from, i64 to, double origin, double step, i64 size) {
+    // origin + i * step, of a source `size` samples long; with `nearest`, each reads the one
+    // sample nearest to its point.
+    Taps(i64 from, i64 to, double origin, double step, i64 size, bool nearest = false) {
         const auto n = static_cast<std::size_t>(std::max<i64>(to - from + 1, 0));
         first.resize(n);
         count.resize(n);
@@ -180,6 +181,16 @@ struct Taps {
             }
             part.clear();
             const auto index = [&](double s) { return static_cast<i64>(std::clamp(s, -1.0, end)); };
+            if (nearest) {
+                offset[i] = static_cast<int>(weights.size());
+                first[i] = index(std::floor(u + 0.5));
+                count[i] = 1;
+                weights.push_back(1.0f);
+                widest = std::max(widest, 1);
+                lowest = std::min(lowest, first[i]);
+                highest = std::max(highest, first[i]);
+                continue;
+            }
             if (k <= 1.0) {
                 const double base = std::floor(u);
                 if (base - 1 >= -1 && base + 2 <= end) {
@@ -244,7 +255,184 @@ int reachOf(double k) {
     return static_cast<int>(std::min(std::ceil(k / 2 + 1), 1e9));
 }
 
+// A box grown by `by` (shrunk when negative): rounded corners follow the offset, sharp ones
+// (below a pixel, which the coverage takes as sharp) stay sharp.
+RoundedBox offsetBox(const RoundedBox& box, double by) {
+    RoundedBox out = box;
+    out.halfWidth = box.halfWidth + by;
+    out.halfHeight = box.halfHeight + by;
+    out.corner = box.corner >= 1 ? std::max(0.0, box.corner + by) : 0.0;
+    return out;
+}
+
+// Corners rounded to less than a pixel are drawn sharp.
+double sharpCornerBelowAPixel(double corner) {
+    return corner >= 1 ? corner : 0.0;
+}
+
+// The figures a lens can take, as its painting asks them of each canvas row: where the row
+// meets the figure grown by the reach, the run of pixels it wholly covers, and what it covers
+// of each pixel.
+struct CircleFigure {
+    double cx, cy, m;
+
+    double extentX() const { return m + kReach; }
+    double extentY() const { return m + kReach; }
+    bool rowReach(double dy, double& xo) const {
+        const double reach = m + kReach;
+        const double o2 = reach * reach - dy * dy;
+        if (o2 < 0) {
+            return false;
+        }
+        xo = std::sqrt(o2);
+        return true;
+    }
+    // The pixels wholly inside the disc: one run, settled pixel by pixel with the test the rim's
+    // pixels use. Empty (innerLeft > innerRight) when there is none.
+    void innerRun(double dy, i64 from, i64 to, i64& innerLeft, i64& innerRight) const {
+        const double inner = m - kReach;
+        const double inner2 = inner > 0 ? inner * inner : -1;
+        const auto within = [&](i64 x) {
+            const double dx = static_cast<double>(x) - cx;
+            return dx * dx + dy * dy <= inner2;
+        };
+        innerLeft = to + 1;
+        innerRight = to;
+        if (inner2 - dy * dy > 0) {
+            const double h = std::sqrt(inner2 - dy * dy);
+            innerLeft = std::max(from, static_cast<i64>(std::ceil(cx - h)));
+            innerRight = std::min(to, static_cast<i64>(std::floor(cx + h)));
+            while (innerLeft <= innerRight && !within(innerLeft)) {
+                ++innerLeft;
+            }
+            while (innerRight >= innerLeft && !within(innerRight)) {
+                --innerRight;
+            }
+            if (innerLeft > innerRight) {
+                innerLeft = to + 1;
+                innerRight = to;
+            } else {
+                while (innerLeft - 1 >= from && within(innerLeft - 1)) {
+                    --innerLeft;
+                }
+                while (innerRight + 1 <= to && within(innerRight + 1)) {
+                    ++innerRight;
+                }
+            }
+        }
+    }
+    double coverage(double dx, double dy) const {
+        const double d = std::sqrt(dx * dx + dy * dy);
+        return edgeCoverage(m - d, d > 0 ? dx / d : 1.0, d > 0 ? dy / d : 0.0);
+    }
+};
+
+struct BoxFigure {
+    RoundedBox box;
+    double cx, cy;
+
+    explicit BoxFigure(const RoundedBox& b) : box(b), cx(b.cx), cy(b.cy) {}
+    double extentX() const { return box.halfWidth + kReach; }
+    double extentY() const { return box.halfHeight + kReach; }
+    bool rowReach(double dy, double& xo) const {
+        const RoundedBox grown = offsetBox(box, kReach);
+        xo = boxRowHalf(grown.halfWidth, grown.halfHeight, box.corner + kReach, dy);
+        return xo >= 0;
+    }
+    void innerRun(double dy, i64 from, i64 to, i64& innerLeft, i64& innerRight) const {
+        const RoundedBox shrunk = offsetBox(box, -kReach);
+        const double h = boxRowHalf(shrunk.halfWidth, shrunk.halfHeight, shrunk.corner, dy);
+        innerLeft = to + 1;
+        innerRight = to;
+        if (h >= 0) {
+            innerLeft = std::max(from, static_cast<i64>(std::ceil(cx - h)));
+            innerRight = std::min(to, static_cast<i64>(std::floor(cx + h)));
+        }
+    }
+    double coverage(double dx, double dy) const { return boxCoverage(box, dx, dy); }
+};
+
 }  // namespace
+
+double boxRowHalf(double a, double b, double c, double dy) {
+    dy = std::fabs(dy);
+    if (!(a > 0) || !(b > 0) || dy > b) {
+        return -1;
+    }
+    c = std::clamp(c, 0.0, std::min(a, b));
+    const double q = dy - (b - c);
+    if (q <= 0) {
+        return a;
+    }
+    return a - c + std::sqrt(std::max(0.0, c * c - q * q));
+}
+
+double boxCoverage(const RoundedBox& box, double dx, double dy) {
+    const double ax = std::fabs(dx);
+    const double ay = std::fabs(dy);
+    const double c =
+        std::min(sharpCornerBelowAPixel(box.corner), std::min(box.halfWidth, box.halfHeight));
+    const double qx = ax - (box.halfWidth - c);
+    const double qy = ay - (box.halfHeight - c);
+    if (c > 0 && qx > 0 && qy > 0) {
+        const double d = std::sqrt(qx * qx + qy * qy);
+        return edgeCoverage(c - d, qx / d, qy / d);
+    }
+    // Along the straight sides, and at sharp corners, the two sides' coverages multiply.
+    return std::clamp(0.5 + box.halfWidth - ax, 0.0, 1.0) *
+           std::clamp(0.5 + box.halfHeight - ay, 0.0, 1.0);
+}
+
+void boxOutline(Canvas& canvas, const RoundedBox& boxIn, double width, QRgb ink) {
+    RoundedBox box = boxIn;
+    box.cx = clampCoord(box.cx);
+    box.cy = clampCoord(box.cy);
+    box.halfWidth = std::fabs(clampCoord(box.halfWidth));
+    box.halfHeight = std::fabs(clampCoord(box.halfHeight));
+    box.corner = std::clamp(box.corner, 0.0, std::min(box.halfWidth, box.halfHeight));
+    const Rect clip = canvas.clip();
+    if (clip.isEmpty() || !(width > 0)) {
+        return;
+    }
+    const RoundedBox outer = offsetBox(box, width / 2);
+    const RoundedBox inner = offsetBox(box, -width / 2);
+    const bool hollow = inner.halfWidth > 0 && inner.halfHeight > 0;
+    const RoundedBox reachOut = offsetBox(outer, kReach);
+    const RoundedBox reachIn = offsetBox(inner, -kReach);
+    i64 top, bottom;
+    if (!span(box.cy - reachOut.halfHeight, box.cy + reachOut.halfHeight, clip.top, clip.bottom - 1,
+              top, bottom)) {
+        return;
+    }
+    const auto coverage = [&](double dx, double dy) {
+        const double in = hollow ? boxCoverage(inner, dx, dy) : 0.0;
+        return std::max(0.0, boxCoverage(outer, dx, dy) - in);
+    };
+    for (i64 y = top; y <= bottom; ++y) {
+        const double dy = static_cast<double>(y) - box.cy;
+        // The reach grows sharp corners round: every pixel the stroke touches lies within it.
+        const double xo =
+            boxRowHalf(reachOut.halfWidth, reachOut.halfHeight, outer.corner + kReach, dy);
+        if (xo < 0) {
+            continue;
+        }
+        const double xi =
+            hollow ? boxRowHalf(reachIn.halfWidth, reachIn.halfHeight, reachIn.corner, dy) : -1;
+        const auto paint = [&](double lo, double hi) {
+            i64 left, right;
+            if (span(lo, hi, clip.left, clip.right - 1, left, right)) {
+                paintRun(canvas, y, left, right, ink,
+                         [&](i64 x) { return coverage(static_cast<double>(x) - box.cx, dy); });
+            }
+        };
+        if (xi <= 0) {
+            paint(box.cx - xo, box.cx + xo);
+        } else {
+            paint(box.cx - xo, box.cx - xi);
+            paint(box.cx + xi, box.cx + xo);
+        }
+    }
+}
 
 bool isTransparentPixel(QRgb pixel) {
     return (pixel & 0x00FFFFFFu) == kTransparentKey;
@@ -377,19 +565,20 @@ void segment(Canvas& canvas, double x0, double y0, double x1, double y1, double 
     }
 }
 
-void disc(Canvas& canvas, double cx, double cy, double m, const DiscPicture& picture) {
-    cx = clampCoord(cx);
-    cy = clampCoord(cy);
-    m = clampCoord(m);
+namespace {
+
+// A lens of either figure: its rim anti-aliased, its inside showing `picture` resampled.
+template <typename Figure>
+void paintLens(Canvas& canvas, const Figure& figure, const DiscPicture& picture) {
+    const double cx = figure.cx;
+    const double cy = figure.cy;
     const Rect clip = canvas.clip();
     const QImage& source = *picture.source;
-    if (clip.isEmpty() || !(m > 0) || source.width() <= 0 || source.height() <= 0) {
-        return;
-    }
-    const double reach = m + kReach;
     i64 top, bottom, left, right;
-    if (!span(cy - reach, cy + reach, clip.top, clip.bottom - 1, top, bottom) ||
-        !span(cx - reach, cx + reach, clip.left, clip.right - 1, left, right)) {
+    if (!span(cy - figure.extentY(), cy + figure.extentY(), clip.top, clip.bottom - 1, top,
+              bottom) ||
+        !span(cx - figure.extentX(), cx + figure.extentX(), clip.left, clip.right - 1, left,
+              right)) {
         return;
     }
     // The columns the rows of this part of the disc reach, which near its top and bottom are
@@ -398,9 +587,9 @@ void disc(Canvas& canvas, double cx, double cy, double m, const DiscPicture& pic
     i64 reachedRight = left - 1;
     for (i64 y = top; y <= bottom; ++y) {
         const double dy = static_cast<double>(y) - cy;
-        const double o2 = reach * reach - dy * dy;
+        double xo = 0;
         i64 from, to;
-        if (o2 >= 0 && span(cx - std::sqrt(o2), cx + std::sqrt(o2), left, right, from, to)) {
+        if (figure.rowReach(dy, xo) && span(cx - xo, cx + xo, left, right, from, to)) {
             reachedLeft = std::min(reachedLeft, from);
             reachedRight = std::max(reachedRight, to);
         }
@@ -410,8 +599,8 @@ void disc(Canvas& canvas, double cx, double cy, double m, const DiscPicture& pic
     }
     left = reachedLeft;
     right = reachedRight;
-    const Taps columns(left, right, picture.u0, picture.du, source.width());
-    const Taps rows(top, bottom, picture.v0, picture.dv, source.height());
+    const Taps columns(left, right, picture.u0, picture.du, source.width(), picture.nearest);
+    const Taps rows(top, bottom, picture.v0, picture.dv, source.height(), picture.nearest);
     const i64 width = right - left + 1;
     const i64 sourceWidth = source.width();
     const i64 sourceHeight = source.height();
@@ -492,14 +681,12 @@ void disc(Canvas& canvas, double cx, double cy, double m, const DiscPicture& pic
     };
 
     std::vector<const float*> tapRows(static_cast<std::size_t>(slotCount));
-    const double inner = m - kReach;
     for (i64 y = top; y <= bottom; ++y) {
         const double dy = static_cast<double>(y) - cy;
-        const double o2 = reach * reach - dy * dy;
-        if (o2 < 0) {
+        double xo = 0;
+        if (!figure.rowReach(dy, xo)) {
             continue;
         }
-        const double xo = std::sqrt(o2);
         i64 from, to;
         if (!span(cx - xo, cx + xo, left, right, from, to)) {
             continue;
@@ -529,42 +716,11 @@ void disc(Canvas& canvas, double cx, double cy, double m, const DiscPicture& pic
             return sum;
         };
         QRgb* line = canvas.scanLine(y) - canvas.originX();
-        const double inner2 = inner > 0 ? inner * inner : -1;
-        const auto within = [&](i64 x) {
-            const double dx = static_cast<double>(x) - cx;
-            return dx * dx + dy * dy <= inner2;
-        };
-        // The pixels wholly inside the disc: one run, settled pixel by pixel with the test the
-        // rim's pixels use.
-        i64 innerLeft = to + 1;
-        i64 innerRight = to;
-        if (inner2 - dy * dy > 0) {
-            const double h = std::sqrt(inner2 - dy * dy);
-            innerLeft = std::max(from, static_cast<i64>(std::ceil(cx - h)));
-            innerRight = std::min(to, static_cast<i64>(std::floor(cx + h)));
-            while (innerLeft <= innerRight && !within(innerLeft)) {
-                ++innerLeft;
-            }
-            while (innerRight >= innerLeft && !within(innerRight)) {
-                --innerRight;
-            }
-            if (innerLeft > innerRight) {
-                innerLeft = to + 1;
-                innerRight = to;
-            } else {
-                while (innerLeft - 1 >= from && within(innerLeft - 1)) {
-                    --innerLeft;
-                }
-                while (innerRight + 1 <= to && within(innerRight + 1)) {
-                    ++innerRight;
-                }
-            }
-        }
+        i64 innerLeft, innerRight;
+        figure.innerRun(dy, from, to, innerLeft, innerRight);
         const auto rim = [&](i64 first, i64 last) {
             for (i64 x = first; x <= last; ++x) {
-                const double dx = static_cast<double>(x) - cx;
-                const double d = std::sqrt(dx * dx + dy * dy);
-                const double c = edgeCoverage(m - d, d > 0 ? dx / d : 1.0, d > 0 ? dy / d : 0.0);
+                const double c = figure.coverage(static_cast<double>(x) - cx, dy);
                 if (c > 0) {
                     const Float4 p = pixelOf(x);
                     line[x] = c >= 1 && p[3] > kOpaque ? opaquePixel(p) : blend(line[x], p, c);
@@ -587,6 +743,31 @@ void disc(Canvas& canvas, double cx, double cy, double m, const DiscPicture& pic
         }
         rim(std::max(innerRight + 1, innerLeft), to);
     }
+}
+
+}  // namespace
+
+void disc(Canvas& canvas, double cx, double cy, double m, const DiscPicture& picture) {
+    m = clampCoord(m);
+    if (!(m > 0) || picture.source->width() <= 0 || picture.source->height() <= 0) {
+        return;
+    }
+    paintLens(canvas, CircleFigure{clampCoord(cx), clampCoord(cy), m}, picture);
+}
+
+void boxLens(Canvas& canvas, const RoundedBox& box, const DiscPicture& picture) {
+    RoundedBox held = box;
+    held.cx = clampCoord(box.cx);
+    held.cy = clampCoord(box.cy);
+    held.halfWidth = clampCoord(box.halfWidth);
+    held.halfHeight = clampCoord(box.halfHeight);
+    held.corner =
+        std::clamp(box.corner, 0.0, std::max(0.0, std::min(held.halfWidth, held.halfHeight)));
+    if (!(held.halfWidth > 0) || !(held.halfHeight > 0) || picture.source->width() <= 0 ||
+        picture.source->height() <= 0) {
+        return;
+    }
+    paintLens(canvas, BoxFigure(held), picture);
 }
 
 }  // namespace lupora::render::smooth

@@ -3,6 +3,7 @@
 #include "BandFaults.h"
 #include "ScriptedWindowDialogs.h"
 #include "ViewEvents.h"
+#include "app/CalloutInspector.h"
 #include "app/ColourList.h"
 #include "app/FileCommands.h"
 #include "app/History.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -37,6 +39,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
 #include <QProgressDialog>
@@ -127,9 +130,34 @@ void place(SessionAction& a, std::mt19937& random, double aimedChance) {
     a.part = between(random, 0, 3);
 }
 
+// What the session types in the inspector's fields: numbers that go in, and texts that are
+// refused in some field or in all.
+const char* const kInspectorTexts[] = {"0",   "1",     "7",  "25",    "2,5", "1.5", "100",
+                                       "-3",  "abc",   "",   "0,5",   "1e9", "39",  "3",
+                                       "299", "12345", "40", "0,004", "2"};
+constexpr int kInspectorTextCount = static_cast<int>(std::size(kInspectorTexts));
+
+// The field an Inspect action types in: its y, which an aimed action does not use otherwise.
+int inspectedField(const SessionAction& a) {
+    return std::clamp(static_cast<int>(a.y * 8), 0, 7);
+}
+
 SessionAction randomAction(std::mt19937& random) {
     SessionAction a;
-    const int roll = between(random, 0, 109);
+    const int roll = between(random, 0, 117);
+    if (roll >= 110) {
+        a.kind = Kind::Inspect;
+        a.variant = between(random, 0, 6);
+        a.value = between(random, 0, kInspectorTextCount - 1);
+        a.pair = between(random, 0, 7);
+        a.part = between(random, 0, 3);
+        a.x = between(random, 0, 7) / 8.0;
+        a.y = between(random, 0, 7) / 8.0;
+        a.aimed = true;
+        a.shift = chance(random, 0.3);
+        a.yes = chance(random, 0.5);
+        return a;
+    }
     if (roll < 24) {
         a.kind = Kind::Press;
         a.value = 0;
@@ -633,6 +661,63 @@ class Session {
             case Kind::Cancel:
                 cancelLong(a);
                 break;
+            case Kind::Inspect:
+                inspect(a);
+                break;
+        }
+    }
+
+    // Selects the callout by a press on its part (unless an earlier action left one selected
+    // and this one is Tab), then does what the inspector or the keys do to it.
+    void inspect(const SessionAction& a) {
+        form_->ui.actionGroup->buttons()[3]->click();
+        if (!form_->input().selection() || a.variant != 3) {
+            const QPoint p = viewPoint(a);
+            pressView(*form_, p.x(), p.y());
+        }
+        before_ = snapshot(*form_);
+        inspectorTyped_.reset();
+        app::CalloutInspector& inspector = *form_->ui.inspector;
+        if (form_->input().selection() && !inspector.isVisible()) {
+            fail(QStringLiteral("a callout is selected and its panel is not shown"));
+        }
+        switch (a.variant) {
+            case 0: {
+                const auto field = static_cast<editing::Field>(inspectedField(a));
+                QLineEdit* edit = inspector.field(field);
+                if (!inspector.isVisible() || !edit->isEnabled()) {
+                    break;
+                }
+                edit->setText(QString::fromUtf8(kInspectorTexts[a.value]));
+                inspectorTyped_ = field;
+                QTest::keyClick(edit, Qt::Key_Return);
+                break;
+            }
+            case 1:
+            case 2: {
+                QComboBox* list = a.variant == 1 ? inspector.shapeList() : inspector.samplingList();
+                if (inspector.isVisible()) {
+                    list->setCurrentIndex(a.value % list->count());
+                    emit list->activated(list->currentIndex());
+                }
+                break;
+            }
+            case 3:
+                QTest::keyClick(form_->ui.view, Qt::Key_Tab);
+                break;
+            case 4: {
+                static constexpr Qt::Key kArrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
+                                                      Qt::Key_Down};
+                QTest::keyClick(form_->ui.view, kArrows[a.value % 4],
+                                a.shift ? Qt::ShiftModifier : Qt::NoModifier);
+                break;
+            }
+            case 5:
+                QTest::keyClick(form_->ui.view, Qt::Key_Delete);
+                break;
+            default:
+                inspector.lock()->click();
+                break;
         }
     }
 
@@ -917,6 +1002,41 @@ class Session {
         }
     }
 
+    // A text typed goes in, changing nothing else than the callout selected, or is refused
+    // with its reason and changes nothing; Suppr answered Annuler spares the callout; the panel
+    // shows the callout as the work now holds it.
+    template <typename Expect>
+    void settleInspect(const SessionAction& a, const Expect& expect) {
+        app::CalloutInspector& inspector = *form_->ui.inspector;
+        const auto selection = form_->input().selection();
+        if (inspectorTyped_) {
+            const bool refused = inspector.refusalLabel()->isVisibleTo(&inspector);
+            if (refused) {
+                unchanged(QStringLiteral("a refused text"));
+                expect(!inspector.refusalLabel()->text().isEmpty(), "a refusal says nothing");
+            } else if (selection) {
+                const document::Callout& now = doc_.work.callouts[selection->callout];
+                expect(inspector.field(*inspectorTyped_)->text() ==
+                           editing::fieldText(now, *inspectorTyped_),
+                       "the field typed does not show the callout's value");
+                for (std::size_t i = 0; i < doc_.work.callouts.size(); ++i) {
+                    expect(
+                        i == selection->callout || doc_.work.callouts[i] == workBefore_.callouts[i],
+                        "typing in the panel changed another callout");
+                }
+            }
+        }
+        if (a.variant == 5 && !a.yes) {
+            unchanged(QStringLiteral("a deletion by Suppr answered Annuler"));
+        }
+        if (selection && !inspectorTyped_) {
+            const document::Callout& now = doc_.work.callouts[selection->callout];
+            expect(inspector.field(editing::Field::LensX)->text() ==
+                       editing::fieldText(now, editing::Field::LensX),
+                   "the panel does not show the selected callout");
+        }
+    }
+
     void unchanged(const QString& why) {
         const QString d = snapshotDifference(*before_, snapshot(*form_));
         if (!d.isEmpty()) {
@@ -1004,6 +1124,9 @@ class Session {
             }
             case Kind::Cancel:
                 settleCancel(a, expect);
+                break;
+            case Kind::Inspect:
+                settleInspect(a, expect);
                 break;
             default:
                 break;
@@ -1435,6 +1558,7 @@ class Session {
     bool languageSwitched_ = false;
     bool qtFrenchBefore_ = app::qtSpeaksFrench();
     bool cancelClicked_ = false;
+    std::optional<editing::Field> inspectorTyped_;
 };
 
 }  // namespace
@@ -1569,6 +1693,38 @@ std::string describe(const SessionAction& a) {
                                    : "import an archive exported earlier")
                 << ", its box cancelled after " << a.value << " ms";
             break;
+        case Kind::Inspect: {
+            static const char* const fields[] = {"detail x",      "detail y", "detail radius",
+                                                 "lens x",        "lens y",   "lens radius",
+                                                 "magnification", "ratio"};
+            static const char* const arrows[] = {"Left", "Right", "Up", "Down"};
+            out << "select " << where(a) << ", then ";
+            switch (a.variant) {
+                case 0:
+                    out << "type \"" << kInspectorTexts[a.value] << "\" in "
+                        << fields[inspectedField(a)];
+                    break;
+                case 1:
+                    out << "shape " << a.value % 4;
+                    break;
+                case 2:
+                    out << "sampling " << a.value % 3;
+                    break;
+                case 3:
+                    out << "Tab";
+                    break;
+                case 4:
+                    out << (a.shift ? "Maj+" : "") << arrows[a.value % 4];
+                    break;
+                case 5:
+                    out << "Suppr, answer " << (a.yes ? "Oui" : "Annuler");
+                    break;
+                default:
+                    out << "turn the lock over";
+                    break;
+            }
+            break;
+        }
         case Kind::Save: {
             static const char* const targets[] = {"a new JPEG",       "a new PNG",
                                                   "finale.png",       "a folder named dossier.jpg",

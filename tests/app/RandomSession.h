@@ -43,6 +43,12 @@ struct SessionAction {
         // An export (`variant` 0) or an import (1) whose progress box is cancelled `value`
         // milliseconds after the work starts; it may end first.
         Cancel,
+        // The selected callout in "Déplacer ou agrandir les cercles", once pair `pair` (modulo
+        // the count) is selected by a press on its part `part`: `variant` 0 types text `value`
+        // of a table of good and bad texts in field 8 `y`; 1 a shape, 2 a sampling
+        // (`value`), 3 Tab, 4 an arrow key (`value` 0 to 3, Maj with `shift`), 5 Suppr
+        // (answered `yes`), 6 the lock turned over.
+        Inspect,
     };
     Kind kind = Zoom;
     int value = 0;

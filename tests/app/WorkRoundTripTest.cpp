@@ -88,6 +88,14 @@ document::Work randomWork(std::mt19937& random) {
             const int side = between(random, 1, 24);
             callout.picture = randomPicture(random, side, side);
         }
+        // Half the callouts in a style of their own, every field of it chosen apart.
+        if (between(random, 0, 1) == 0) {
+            callout.shape = static_cast<document::Shape>(between(random, 0, 3));
+            if (callout.shape == document::Shape::Rectangle) {
+                callout.aspect = between(random, 1, 10000) / 100.0;
+            }
+            callout.sampling = static_cast<document::Sampling>(between(random, 0, 2));
+        }
         work.callouts.push_back(callout);
     }
     work.outline = {between(random, document::kMinPenWidth, document::kMaxPenWidth),
@@ -109,6 +117,9 @@ QString difference(const document::Work& a, const document::Work& b, bool withMe
         const document::Callout& q = b.callouts[i];
         if (p.detail != q.detail || p.lens != q.lens) {
             return QStringLiteral("circles of callout %1").arg(i);
+        }
+        if (p.shape != q.shape || p.aspect != q.aspect || p.sampling != q.sampling) {
+            return QStringLiteral("style of callout %1").arg(i);
         }
         if (p.hasOwnPicture() != q.hasOwnPicture()) {
             return QStringLiteral("picture of callout %1 shown or not").arg(i);

@@ -6,6 +6,7 @@
 #include "platform/ErrorTexts.h"
 
 #include "support/Pixels.h"
+#include "support/Works.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -63,6 +64,26 @@ std::vector<ZipEntry> exportedEntries() {
             {QStringLiteral("cercles.txt"), "2/3/4|5/15/6\r\n"},
             {QStringLiteral("images/0.bmp"), bmpBytes(positionCoded(4, 4))},
             {QStringLiteral("params.txt"), "3\r\nclBlue\r\n"}};
+}
+
+std::map<QString, StoredEntry> storedEntries(const QString& path) {
+    std::map<QString, StoredEntry> contents;
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (za == nullptr) {
+        return contents;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
+        QByteArray data(static_cast<qsizetype>(st.size), '\0');
+        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        contents[QString::fromUtf8(st.name)] = StoredEntry{data, st.comp_method};
+    }
+    zip_discard(za);
+    return contents;
 }
 
 QByteArray readBytes(const QString& path) {
@@ -168,6 +189,9 @@ QString documentDifference(const document::Document& a, const document::Document
         const document::Callout& q = b.work.callouts[i];
         if (p.detail != q.detail || p.lens != q.lens) {
             return QStringLiteral("circles of pair %1").arg(i);
+        }
+        if (!testing::sameStyle(p, q)) {
+            return QStringLiteral("style of pair %1").arg(i);
         }
         if (const QString d = firstDifference(p.picture, q.picture); !d.isEmpty()) {
             return QStringLiteral("picture of pair %1: ").arg(i) + d;

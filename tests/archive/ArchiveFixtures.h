@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <map>
 #include <vector>
 
 namespace lupora::testing {
@@ -20,6 +21,14 @@ struct ZipEntry {
     bool deflate = true;
     bool symlink = false;  // stored as a Unix symbolic link whose target is `data`
 };
+
+// What an archive holds, read with libzip: each entry's bytes and compression method.
+struct StoredEntry {
+    QByteArray data;
+    int method = 0;
+    bool operator==(const StoredEntry&) const = default;
+};
+std::map<QString, StoredEntry> storedEntries(const QString& path);
 
 // Writes an archive with libzip, entries in the order given.
 void writeZip(const QString& path, const std::vector<ZipEntry>& entries);

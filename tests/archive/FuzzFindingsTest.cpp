@@ -1,5 +1,6 @@
 #include "ArchiveFixtures.h"
 
+#include "archive/CalloutStyles.h"
 #include "archive/CircleText.h"
 #include "archive/EditableArchive.h"
 #include "archive/TextFile.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <map>
@@ -72,6 +74,21 @@ void readParams(const QString& file) {
     }
 }
 
+void readCalloutStyles(const QString& file) {
+    const qsizetype lines = textLines(testing::readBytes(file)).size();
+    const std::vector<document::Callout> before(
+        static_cast<std::size_t>(std::max<qsizetype>(lines - 1, 0)));
+    std::vector<document::Callout> callouts = before;
+    if (const std::optional<QString> fault = readCalloutStylesFile(file, callouts)) {
+        EXPECT_FALSE(fault->isEmpty());
+        EXPECT_EQ(callouts, before);
+    }
+    for (const document::Callout& callout : callouts) {
+        EXPECT_GE(callout.aspect, document::kMinAspect);
+        EXPECT_LE(callout.aspect, document::kMaxAspect);
+    }
+}
+
 void readBmp(const QString& file) {
     try {
         const QImage picture = platform::readBmpFile(file);
@@ -98,6 +115,7 @@ const std::map<QString, std::function<void(const QString&)>>& roads() {
         {QStringLiteral("archive"), importArchive},
         {QStringLiteral("circle_text"), readPairLines},
         {QStringLiteral("params"), readParams},
+        {QStringLiteral("callout_styles"), readCalloutStyles},
         {QStringLiteral("bmp"), readBmp},
         {QStringLiteral("picture"), openPicture}};
     return roads;

@@ -83,6 +83,9 @@ QString stateDifference(const ImportResult& got, const document::Work& work) {
         if (p.detail != q.detail || p.lens != q.lens) {
             return QStringLiteral("circles of pair %1").arg(i);
         }
+        if (!testing::sameStyle(p, q)) {
+            return QStringLiteral("style of pair %1").arg(i);
+        }
         if (const QString d = testing::firstDifference(p.picture, q.picture); !d.isEmpty()) {
             return QStringLiteral("picture of pair %1: ").arg(i) + d;
         }

@@ -32,32 +32,6 @@ using lupora::testing::readBytes;
 using lupora::testing::sampleDocument;
 using lupora::testing::writeBytes;
 
-// What an archive holds: each entry's bytes and compression method.
-struct Stored {
-    QByteArray data;
-    int method;
-};
-
-std::map<QString, Stored> contentsOf(const QString& path) {
-    std::map<QString, Stored> contents;
-    int error = 0;
-    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (za == nullptr) {
-        return contents;
-    }
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st);
-        QByteArray data(static_cast<qsizetype>(st.size), '\0');
-        zip_file_t* f = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
-        zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        contents[QString::fromUtf8(st.name)] = Stored{data, st.comp_method};
-    }
-    zip_discard(za);
-    return contents;
-}
-
 // One picture per pair: changing a pair's picture in a copy of the work, in place or by giving
 // it a new one, leaves that pair in the original and every other pair's picture as they were.
 void expectPicturesOfTheirOwn(const document::Document& doc) {
@@ -147,7 +121,8 @@ TEST_F(ArchiveCommands, ExportThenImportGivesEverythingBack) {
 
 TEST_F(ArchiveCommands, ExportedArchiveHoldsTheStandardEntries) {
     exportTo(sampleDocument(), 7, platform::clRed, path("travail.lup"));
-    const std::map<QString, Stored> contents = contentsOf(path("travail.lup"));
+    const std::map<QString, testing::StoredEntry> contents =
+        testing::storedEntries(path("travail.lup"));
     QStringList names;
     for (const auto& [name, stored] : contents) {
         names << name;
@@ -172,7 +147,8 @@ TEST_F(ArchiveCommands, ExportedArchiveHoldsTheStandardEntries) {
 TEST_F(ArchiveCommands, EmptyDocumentMakesThreeEntriesAndComesBackEmpty) {
     const document::Document empty;
     exportTo(empty, 1, platform::clRed, path("vide.lup"));
-    const std::map<QString, Stored> contents = contentsOf(path("vide.lup"));
+    const std::map<QString, testing::StoredEntry> contents =
+        testing::storedEntries(path("vide.lup"));
     ASSERT_EQ(contents.size(), 3u);
     EXPECT_TRUE(contents.at("fond.bmp").data.isEmpty());
     EXPECT_TRUE(contents.at("cercles.txt").data.isEmpty());
@@ -194,7 +170,7 @@ class ColourKept : public ArchiveCommands,
 
 TEST_P(ColourKept, ColourComesBackExactly) {
     exportTo(document::Document{}, 4, GetParam(), path("c.lup"));
-    EXPECT_EQ(contentsOf(path("c.lup")).at("params.txt").data,
+    EXPECT_EQ(testing::storedEntries(path("c.lup")).at("params.txt").data,
               "4\r\n" + platform::colourText(GetParam()).toLatin1() + "\r\n");
     document::Document doc;
     const std::optional<document::Outline> settings = importFrom(doc, path("c.lup"));
@@ -220,7 +196,7 @@ TEST_F(ArchiveCommands, ExportEmptiesTheScratchFolderFirst) {
     exportEditable(testing::withOutline(sampleDocument(), {2, platform::clRed}), place);
     EXPECT_FALSE(QFileInfo::exists(place.folder + "/old.txt"));
     EXPECT_TRUE(QFileInfo::exists(place.folder + "/images/10.bmp"));
-    EXPECT_EQ(contentsOf(place.firstCopy).size(), 15u);
+    EXPECT_EQ(testing::storedEntries(place.firstCopy).size(), 15u);
 }
 
 TEST_F(ArchiveCommands, ExportReplacesAnExistingFile) {

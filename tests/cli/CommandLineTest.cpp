@@ -2,12 +2,17 @@
 // window program's files, and archives that go round through it.
 #include "CliFixtures.h"
 
+#include "archive/CalloutStyles.h"
+#include "archive/EditableArchive.h"
+#include "platform/Files.h"
+
 #include "support/Pixels.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -52,7 +57,7 @@ TEST(Help, NamesEveryOption) {
     for (const char* option :
          {"--archive", "--photo", "--pair ", "--pair-image", "--pen", "--color", "--save",
           "--export", "--help", "--version", "--format", "--quality", "--smooth", "--connector",
-          "--strip-metadata", "--strip-gps", "--strict"}) {
+          "--strip-metadata", "--strip-gps", "--strict", "--shape", "--sampling"}) {
         EXPECT_TRUE(help.contains(option)) << option;
     }
 }
@@ -142,6 +147,45 @@ TEST(ArchiveRoundTrip, ExportThenSaveGivesTheFirstArchivesPixels) {
               QString());
     EXPECT_NE(firstDifference(QImage(folder.path("z.png")), QImage(folder.path("y.png"))),
               QString());
+}
+
+// The shapes and samplings of the command line reach the work, on top of what the archive holds,
+// and the exported archive keeps them for the window.
+TEST(Styles, GoOnTopOfTheArchiveAndIntoTheExport) {
+    const RenderFolder folder;
+    writePhoto(folder.path("photo.jpg"), 80, 60);
+    ASSERT_EQ(folder
+                  .run({"--photo", "photo.jpg", "--pair", "5/10/10|12/50/30", "--pair",
+                        "4/60/40|9/20/40", "--pair", "3/30/30|6/70/20", "--shape", "0=rect:2.5",
+                        "--shape", "1=rounded", "--sampling", "1=nearest", "--export", "a.lup"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(folder
+                  .run({"--archive", "a.lup", "--pair", "2/5/5|4/75/55", "--shape", "0=square",
+                        "--shape", "1=circle", "--sampling", "2=smooth", "--shape", "3=rect:0.5",
+                        "--shape", "3=rect:0.25", "--export", "b.lup"})
+                  .exitCode,
+              0);
+
+    const auto stylesOf = [&](const char* name) {
+        QTemporaryDir scratch;
+        archive::ImportResult imported =
+            archive::importEditable(folder.path(name), platform::scratchPlace(scratch.path()));
+        EXPECT_FALSE(imported.failure);
+        EXPECT_TRUE(imported.faults.empty());
+        QStringList styles;
+        for (const document::Callout& callout : imported.work.callouts) {
+            styles << archive::shapeWord(callout.shape) + QLatin1Char('|') +
+                          archive::aspectText(callout.aspect) + QLatin1Char('|') +
+                          archive::samplingWord(callout.sampling);
+        }
+        return styles;
+    };
+    EXPECT_EQ(stylesOf("a.lup"),
+              QStringList({"rect|2.5|design", "rounded|1|nearest", "circle|1|design"}));
+    EXPECT_EQ(stylesOf("b.lup"), QStringList({"square|1|design", "circle|1|nearest",
+                                              "circle|1|smooth", "rect|0.25|design"}))
+        << "the archive's sampling of pair 1 stays under a new shape; the last of two shapes wins";
 }
 
 // The window program keeps its scratch folder and last archive beside its executable; runs of

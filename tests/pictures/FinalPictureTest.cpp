@@ -38,21 +38,31 @@ document::Document busyScene() {
     return doc;
 }
 
+// The final picture composed band by band as the JPEG encoder asks, each band over what a
+// reused band held before, and stitched together.
+QImage stitchedBands(const document::Work& work, int height,
+                     const render::RenderOptions& options = {}) {
+    const QSize size = work.background.size();
+    QImage stitched(size, QImage::Format_RGB32);
+    QImage band(size.width(), height, QImage::Format_RGB32);
+    for (int y0 = 0; y0 < size.height(); y0 += height) {
+        band.fill(qRgb(y0 % 256, 0, 255));
+        composeFinalBand(work, y0, band, options);
+        for (int i = 0; i < height && y0 + i < size.height(); ++i) {
+            std::memcpy(stitched.scanLine(y0 + i), band.constScanLine(i),
+                        static_cast<std::size_t>(size.width()) * 4);
+        }
+    }
+    return stitched;
+}
+
 TEST(FinalPicture, BandsAreExactlyTheWholeComposition) {
     const document::Document doc = busyScene();
     const document::Work work = withOutline(doc, document::Outline{4, platform::clWhite});
     const QImage whole = composeFinalPicture(work);
     for (int height : {1, 7, 32, 96}) {
-        QImage stitched(whole.size(), QImage::Format_RGB32);
-        QImage band(whole.width(), height, QImage::Format_RGB32);
-        for (int y0 = 0; y0 < whole.height(); y0 += height) {
-            composeFinalBand(work, y0, band);
-            for (int i = 0; i < height && y0 + i < whole.height(); ++i) {
-                std::memcpy(stitched.scanLine(y0 + i), band.constScanLine(i),
-                            static_cast<std::size_t>(whole.width()) * 4);
-            }
-        }
-        EXPECT_EQ(firstDifference(stitched, whole), QString()) << "bands of " << height;
+        EXPECT_EQ(firstDifference(stitchedBands(work, height), whole), QString())
+            << "bands of " << height;
     }
 }
 
@@ -65,17 +75,33 @@ TEST(FinalPicture, SmoothBandsAreExactlyTheWholeSmoothComposition) {
         const QImage whole = composeFinalPicture(work, options);
         EXPECT_NE(firstDifference(whole, composeFinalPicture(work)), QString());
         for (int height : {1, 7, 32}) {
-            QImage stitched(whole.size(), QImage::Format_RGB32);
-            QImage band(whole.width(), height, QImage::Format_RGB32);
-            for (int y0 = 0; y0 < whole.height(); y0 += height) {
-                band.fill(qRgb(y0 % 256, 0, 255));  // what a reused band held before
-                composeFinalBand(work, y0, band, options);
-                for (int i = 0; i < height && y0 + i < whole.height(); ++i) {
-                    std::memcpy(stitched.scanLine(y0 + i), band.constScanLine(i),
-                                static_cast<std::size_t>(whole.width()) * 4);
-                }
-            }
-            EXPECT_EQ(firstDifference(stitched, whole), QString()) << "bands of " << height;
+            EXPECT_EQ(firstDifference(stitchedBands(work, height, options), whole), QString())
+                << "bands of " << height;
+        }
+    }
+}
+
+// The busy scene's callouts in every shape and sampling, with details past the picture's edges.
+TEST(FinalPicture, BandsOfCalloutsInAnyShapeAndSamplingAreExactlyTheWholeComposition) {
+    document::Document doc = busyScene();
+    const document::Shape shapes[] = {document::Shape::Square, document::Shape::Rounded,
+                                      document::Shape::Rectangle};
+    const document::Sampling samplings[] = {document::Sampling::Design, document::Sampling::Smooth,
+                                            document::Sampling::Nearest};
+    doc.work.callouts.push_back(pairOf({12, {3, 92}}, {22, {60, 70}}));
+    for (std::size_t i = 0; i < doc.work.callouts.size(); ++i) {
+        document::Callout& callout = doc.work.callouts[i];
+        callout.shape = shapes[i % 3];
+        callout.aspect = callout.shape == document::Shape::Rectangle ? 0.6 : 1;
+        callout.sampling = samplings[i % 3];
+    }
+    const document::Work work = withOutline(doc, document::Outline{3, platform::clWhite});
+    for (const bool smooth : {false, true}) {
+        const render::RenderOptions options{smooth, render::Connector::Line};
+        const QImage whole = composeFinalPicture(work, options);
+        for (int height : {1, 7, 32}) {
+            EXPECT_EQ(firstDifference(stitchedBands(work, height, options), whole), QString())
+                << "bands of " << height << (smooth ? ", smooth" : ", exact");
         }
     }
 }

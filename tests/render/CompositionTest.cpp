@@ -18,6 +18,7 @@ using document::Document;
 using ::lupora::testing::filled;
 using ::lupora::testing::firstDifference;
 using ::lupora::testing::positionCoded;
+using ::lupora::testing::regionDifference;
 using ::lupora::testing::RowName;
 using ::lupora::testing::runsInColumn;
 using ::lupora::testing::runsInRow;
@@ -301,12 +302,12 @@ TEST(Composition, APairsOwnPictureFillsItsDisc) {
     EXPECT_EQ(image.pixel(70, 50), qRgb(9, 9, 9));
 }
 
-TEST(Disc, ASourceSquareBeyondThePictureShowsBlackThere) {
+TEST(Disc, ASourceSquareBeyondThePictureShowsTheNearestEdgePixelThere) {
     const Document doc = withPicture(100, 100);
     QImage image = filled(100, 100, kBlue);
     Canvas canvas(image);
     drawDisc(pair(5, 2, 50, 5, 70, 50), doc.work.background, canvas, 1.0);
-    EXPECT_EQ(image.pixel(66, 50), qRgb(0, 0, 0)) << "source column -2";
+    EXPECT_EQ(image.pixel(66, 50), doc.work.background.pixel(0, 50)) << "source column -2";
     EXPECT_EQ(image.pixel(68, 50), doc.work.background.pixel(0, 50));
 }
 
@@ -369,14 +370,7 @@ TEST(Regions, ComposingARegionGivesThePixelsOfTheWholeComposition) {
         QImage part = filled(w, h, kBlue);
         Canvas partCanvas(part, left, top);
         drawScene(doc, partCanvas, ratio, outline);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                if (left + x < 320 && top + y < 220) {
-                    ASSERT_EQ(part.pixel(x, y), whole.pixel(left + x, top + y))
-                        << "round " << round << " at " << left + x << "," << top + y;
-                }
-            }
-        }
+        ASSERT_EQ(regionDifference(part, whole, left, top), QString()) << "round " << round;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -41,7 +42,7 @@ void referenceDisc(const document::Callout& pair, const QImage& background, QIma
         return;
     }
     // The pair's own picture stretched over the square, or the small circle's bounding square
-    // of the background, black beyond its edges.
+    // of the background, its nearest edge pixel beyond its edges.
     const bool own = pair.hasOwnPicture();
     const QImage& source = own ? pair.picture : background;
     const int sourceLeft = own ? 0 : px - r;
@@ -51,12 +52,11 @@ void referenceDisc(const document::Callout& pair, const QImage& background, QIma
     QImage b(static_cast<int>(n), static_cast<int>(n), QImage::Format_RGB32);
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
-            const auto sx = sourceLeft + underCentre(x, n, sourceWidth);
-            const auto sy = sourceTop + underCentre(y, n, sourceHeight);
-            const bool inside = sx >= 0 && sx < source.width() && sy >= 0 && sy < source.height();
-            b.setPixel(
-                x, y,
-                inside ? source.pixel(static_cast<int>(sx), static_cast<int>(sy)) : qRgb(0, 0, 0));
+            const auto sx = std::clamp<std::int64_t>(sourceLeft + underCentre(x, n, sourceWidth), 0,
+                                                     source.width() - 1);
+            const auto sy = std::clamp<std::int64_t>(sourceTop + underCentre(y, n, sourceHeight), 0,
+                                                     source.height() - 1);
+            b.setPixel(x, y, source.pixel(static_cast<int>(sx), static_cast<int>(sy)));
         }
     }
     const QRgb transparent = platform::resolveColour(kDiscTransparent);

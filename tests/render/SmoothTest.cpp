@@ -21,6 +21,7 @@ using document::Document;
 using ::lupora::testing::filled;
 using ::lupora::testing::firstDifference;
 using ::lupora::testing::positionCoded;
+using ::lupora::testing::regionDifference;
 using ::lupora::testing::RowName;
 using platform::Canvas;
 
@@ -371,14 +372,7 @@ TEST(SmoothRegions, ComposingARegionGivesThePixelsOfTheWholeComposition) {
         QImage part = filled(w, h, qRgb(0, 0, 255));
         Canvas partCanvas(part, left, top);
         drawScene(doc, partCanvas, ratio, outline, options);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                if (left + x < 320 && top + y < 220) {
-                    ASSERT_EQ(part.pixel(x, y), whole.pixel(left + x, top + y))
-                        << "round " << round << " at " << left + x << "," << top + y;
-                }
-            }
-        }
+        ASSERT_EQ(regionDifference(part, whole, left, top), QString()) << "round " << round;
     }
 }
 

@@ -46,6 +46,26 @@ QString firstDifference(const QImage& a, const QImage& b) {
     return {};
 }
 
+QString regionDifference(const QImage& part, const QImage& whole, int left, int top) {
+    for (int y = 0; y < part.height(); ++y) {
+        for (int x = 0; x < part.width(); ++x) {
+            if (left + x >= whole.width() || top + y >= whole.height()) {
+                continue;
+            }
+            const QRgb pa = part.pixel(x, y);
+            const QRgb pb = whole.pixel(left + x, top + y);
+            if (pa != pb) {
+                return QStringLiteral("(%1, %2): %3 vs %4")
+                    .arg(left + x)
+                    .arg(top + y)
+                    .arg(pa, 8, 16, QLatin1Char('0'))
+                    .arg(pb, 8, 16, QLatin1Char('0'));
+            }
+        }
+    }
+    return {};
+}
+
 namespace {
 
 QString runs(int count, auto&& isColour) {

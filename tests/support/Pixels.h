@@ -29,6 +29,11 @@ QImage filled(int width, int height, QRgb colour);
 // when they are the same size and identical.
 QString firstDifference(const QImage& a, const QImage& b);
 
+// The first pixel of `part`, which shows the region of `whole` whose top-left pixel is (left,
+// top), that differs from `whole` where `whole` has that pixel, as firstDifference says it in
+// the coordinates of `whole`; an empty string when there is none.
+QString regionDifference(const QImage& part, const QImage& whole, int left, int top);
+
 // The columns of a row (or rows of a column) that hold a given colour, as "a..b c..d".
 QString runsInRow(const QImage& image, int y, QRgb colour);
 QString runsInColumn(const QImage& image, int x, QRgb colour);

@@ -1,0 +1,320 @@
+#include "archive/CalloutStyles.h"
+
+#include "archive/TextFile.h"
+#include "platform/ErrorTexts.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iterator>
+#include <utility>
+
+namespace lupora::archive {
+namespace {
+
+using document::Callout;
+using document::Sampling;
+using document::Shape;
+
+const std::pair<Shape, const char*> kShapeWords[] = {
+    {Shape::Circle, "circle"},
+    {Shape::Square, "square"},
+    {Shape::Rounded, "rounded"},
+    {Shape::Rectangle, "rect"},
+};
+
+const std::pair<Sampling, const char*> kSamplingWords[] = {
+    {Sampling::Design, "design"},
+    {Sampling::Smooth, "smooth"},
+    {Sampling::Nearest, "nearest"},
+};
+
+template <typename Value, std::size_t count>
+QString wordOf(const std::pair<Value, const char*> (&words)[count], Value value) {
+    for (const auto& [each, word] : words) {
+        if (each == value) {
+            return QString::fromLatin1(word);
+        }
+    }
+    return QString::fromLatin1(words[0].second);
+}
+
+template <typename Value, std::size_t count>
+std::optional<Value> valueOf(const std::pair<Value, const char*> (&words)[count],
+                             const QString& word) {
+    for (const auto& [value, each] : words) {
+        if (word == QLatin1String(each)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+// A field as a message quotes it: a hostile line may be megabytes long.
+QString quoted(const QString& field) {
+    constexpr qsizetype kShown = 40;
+    return field.size() <= kShown ? field : field.left(kShown) + QChar(0x2026);
+}
+
+// The reason a field of line `line` (counted from 1, the header being line 1) cannot be read.
+using FieldFault = QString (*)(qsizetype line, const QString& field);
+
+QString unknownShape(qsizetype line, const QString& field) {
+    return QCoreApplication::translate(
+               "CalloutStyles",
+               "ligne %1 : forme inconnue \"%2\" (circle, square, rounded ou rect).")
+        .arg(line)
+        .arg(quoted(field));
+}
+
+QString badAspect(qsizetype line, const QString& field) {
+    return QCoreApplication::translate(
+               "CalloutStyles",
+               "ligne %1 : rapport \"%2\" incorrect (un nombre de %3 à %4 pour un rectangle, 1 "
+               "pour les autres formes).")
+        .arg(line)
+        .arg(quoted(field), aspectText(document::kMinAspect), aspectText(document::kMaxAspect));
+}
+
+QString unknownSampling(qsizetype line, const QString& field) {
+    return QCoreApplication::translate(
+               "CalloutStyles",
+               "ligne %1 : échantillonnage inconnu \"%2\" (design, smooth ou nearest).")
+        .arg(line)
+        .arg(quoted(field));
+}
+
+// One field of a callout's line: its name in messages, how it is written, and how it is read
+// into a callout whose earlier fields are read already. A field added to the entry is one row
+// of kFields, after kRequiredFields: the lines of older entries, which lack it, leave the
+// callout's value as it is. Lines with more fields than the rows are read by their first ones.
+struct StyleField {
+    const char* name;
+    QString (*write)(const Callout& callout);
+    bool (*read)(const QString& text, Callout& callout);
+    FieldFault fault;
+};
+
+const StyleField kFields[] = {
+    {QT_TRANSLATE_NOOP("CalloutStyles", "forme"),
+     [](const Callout& callout) { return shapeWord(callout.shape); },
+     [](const QString& text, Callout& callout) {
+         const std::optional<Shape> shape = shapeOfWord(text);
+         callout.shape = shape.value_or(Shape::Circle);
+         return shape.has_value();
+     },
+     unknownShape},
+    // After the shape: only a rectangle has a ratio other than 1.
+    {QT_TRANSLATE_NOOP("CalloutStyles", "rapport"),
+     [](const Callout& callout) { return aspectText(callout.aspect); },
+     [](const QString& text, Callout& callout) {
+         const std::optional<double> aspect = aspectOfText(text);
+         callout.aspect = aspect.value_or(1);
+         return aspect.has_value() && (callout.shape == Shape::Rectangle || callout.aspect == 1);
+     },
+     badAspect},
+    {QT_TRANSLATE_NOOP("CalloutStyles", "échantillonnage"),
+     [](const Callout& callout) { return samplingWord(callout.sampling); },
+     [](const QString& text, Callout& callout) {
+         const std::optional<Sampling> sampling = samplingOfWord(text);
+         callout.sampling = sampling.value_or(Sampling::Design);
+         return sampling.has_value();
+     },
+     unknownSampling},
+};
+
+constexpr qsizetype kFieldCount = static_cast<qsizetype>(std::size(kFields));
+// The fields of every line since the entry's first version.
+constexpr qsizetype kRequiredFields = 3;
+constexpr QChar kSeparator = u'|';
+
+QString tooLarge() {
+    return QCoreApplication::translate("CalloutStyles", "le fichier dépasse %1 octets.")
+        .arg(kMaxCalloutStylesBytes);
+}
+
+QString ignored(const QString& reason) {
+    return QCoreApplication::translate(
+               "CalloutStyles",
+               "Les formes des loupes (\"loupes.txt\") ont été ignorées, toutes sont lues comme "
+               "des cercles : %1")
+        .arg(reason);
+}
+
+// The text of the entry, or nothing when it is not UTF-8 (a byte-order mark is skipped).
+std::optional<QString> decoded(QByteArrayView bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes = bytes.sliced(3);
+    }
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+// The reason a callout's line cannot be read, or nothing once `callout` holds its styles.
+std::optional<QString> readLine(const QString& text, qsizetype line, Callout& callout) {
+    const QStringList fields = text.split(kSeparator);
+    if (fields.size() < kRequiredFields) {
+        QStringList names;
+        for (qsizetype i = 0; i < kRequiredFields; ++i) {
+            names << QCoreApplication::translate("CalloutStyles", kFields[i].name);
+        }
+        return QCoreApplication::translate("CalloutStyles",
+                                           "ligne %1 : %2 champ(s) au lieu de %3 (%4).")
+            .arg(line)
+            .arg(fields.size())
+            .arg(kRequiredFields)
+            .arg(names.join(kSeparator));
+    }
+    for (qsizetype i = 0; i < std::min(kFieldCount, fields.size()); ++i) {
+        if (!kFields[i].read(fields[i], callout)) {
+            return kFields[i].fault(line, fields[i]);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString shapeWord(Shape shape) {
+    return wordOf(kShapeWords, shape);
+}
+
+std::optional<Shape> shapeOfWord(const QString& word) {
+    return valueOf(kShapeWords, word);
+}
+
+QString samplingWord(Sampling sampling) {
+    return wordOf(kSamplingWords, sampling);
+}
+
+std::optional<Sampling> samplingOfWord(const QString& word) {
+    return valueOf(kSamplingWords, word);
+}
+
+QString aspectText(double aspect) {
+    char text[32];
+    const std::to_chars_result written = std::to_chars(std::begin(text), std::end(text), aspect);
+    return QString::fromLatin1(text, written.ptr - text);
+}
+
+std::optional<double> aspectOfText(const QString& text) {
+    // Beyond any double's shortest text and its exponent; longer is no ratio we write.
+    constexpr qsizetype kLongest = 64;
+    if (text.isEmpty() || text.size() > kLongest ||
+        !std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        return std::nullopt;
+    }
+    const QByteArray ascii = text.toLatin1();
+    double aspect = 0;
+    const char* end = ascii.constData() + ascii.size();
+    const std::from_chars_result read = std::from_chars(ascii.constData(), end, aspect);
+    if (read.ec != std::errc() || read.ptr != end || !std::isfinite(aspect) ||
+        aspect < document::kMinAspect || aspect > document::kMaxAspect) {
+        return std::nullopt;
+    }
+    return aspect;
+}
+
+QString shapeName(Shape shape) {
+    switch (shape) {
+        case Shape::Square:
+            return QCoreApplication::translate("CalloutStyles", "carré");
+        case Shape::Rounded:
+            return QCoreApplication::translate("CalloutStyles", "carré arrondi");
+        case Shape::Rectangle:
+            return QCoreApplication::translate("CalloutStyles", "rectangle");
+        case Shape::Circle:
+            break;
+    }
+    return QCoreApplication::translate("CalloutStyles", "cercle");
+}
+
+QString samplingName(Sampling sampling) {
+    switch (sampling) {
+        case Sampling::Smooth:
+            return QCoreApplication::translate("CalloutStyles", "lissé");
+        case Sampling::Nearest:
+            return QCoreApplication::translate("CalloutStyles", "pixels nets");
+        case Sampling::Design:
+            break;
+    }
+    return QCoreApplication::translate("CalloutStyles", "selon le rendu");
+}
+
+bool needsCalloutStyles(const std::vector<Callout>& callouts) {
+    return std::any_of(callouts.begin(), callouts.end(),
+                       [](const Callout& callout) { return !callout.hasDefaultStyle(); });
+}
+
+QStringList calloutStylesLines(const std::vector<Callout>& callouts) {
+    QStringList lines{kCalloutStylesHeader};
+    lines.reserve(static_cast<qsizetype>(callouts.size()) + 1);
+    for (const Callout& callout : callouts) {
+        QStringList fields;
+        for (const StyleField& field : kFields) {
+            fields << field.write(callout);
+        }
+        lines << fields.join(kSeparator);
+    }
+    return lines;
+}
+
+std::optional<QString> readCalloutStyles(QByteArrayView bytes, std::vector<Callout>& callouts) {
+    if (bytes.size() > kMaxCalloutStylesBytes) {
+        return ignored(tooLarge());
+    }
+    const std::optional<QString> text = decoded(bytes);
+    if (!text) {
+        return ignored(
+            QCoreApplication::translate("CalloutStyles", "le texte n'est pas de l'UTF-8 valide."));
+    }
+    const QStringList lines = splitLines(*text);
+    if (lines.value(0) != kCalloutStylesHeader) {
+        return ignored(
+            QCoreApplication::translate("CalloutStyles", "la première ligne n'est pas \"%1\".")
+                .arg(kCalloutStylesHeader));
+    }
+    const auto count = static_cast<qsizetype>(callouts.size());
+    if (lines.size() - 1 != count) {
+        return ignored(
+            QCoreApplication::translate(
+                "CalloutStyles", "%1 ligne(s) de loupes pour %2 paire(s) dans \"cercles.txt\".")
+                .arg(lines.size() - 1)
+                .arg(count));
+    }
+    std::vector<Callout> read = callouts;
+    for (qsizetype i = 0; i < count; ++i) {
+        // Line 1 is the header: callout i is on line i + 2.
+        if (const std::optional<QString> fault =
+                readLine(lines[i + 1], i + 2, read[static_cast<std::size_t>(i)])) {
+            return ignored(*fault);
+        }
+    }
+    callouts = std::move(read);
+    return std::nullopt;
+}
+
+std::optional<QString> readCalloutStylesFile(const QString& path, std::vector<Callout>& callouts) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return ignored(
+            QCoreApplication::translate("CalloutStyles", "le fichier ne peut pas être ouvert."));
+    }
+    // One byte past the limit tells a file that grew since its size was taken.
+    if (file.size() > kMaxCalloutStylesBytes) {
+        return ignored(tooLarge());
+    }
+    const QByteArray bytes = file.read(file.size() + 1);
+    return readCalloutStyles(bytes, callouts);
+}
+
+}  // namespace lupora::archive

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "document/Document.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// "loupes.txt": what each callout has beyond its two circles and its picture (its shape, a
+// rectangle's ratio, its sampling), one line a callout in the order of "cercles.txt". The
+// archive and the recovery copy's states hold it only when some callout differs from what
+// presses make, so that the archive of a work of circles stays what it always was; a reader that
+// knows only the other entries sees every callout as a circle.
+namespace lupora::archive {
+
+inline const QString kCalloutStylesEntry = QStringLiteral("loupes.txt");
+
+// The first line of the entry.
+inline const QString kCalloutStylesHeader = QStringLiteral("lupora-loupes 1");
+
+// The largest entry read; anything bigger is ignored unread. Far beyond a million callouts.
+inline constexpr qint64 kMaxCalloutStylesBytes = qint64{16} << 20;
+
+// The entry's words: "circle", "square", "rounded", "rect"; "design", "smooth", "nearest".
+QString shapeWord(document::Shape shape);
+std::optional<document::Shape> shapeOfWord(const QString& word);
+QString samplingWord(document::Sampling sampling);
+std::optional<document::Sampling> samplingOfWord(const QString& word);
+
+// A ratio as the entry writes it: C-locale decimal, the shortest text that reads back the same
+// double ("1", "2.5", "0.01").
+QString aspectText(double aspect);
+// A ratio read from such a text (an exponent is allowed, a sign, a space or a comma is not);
+// nothing unless it is a finite number within kMinAspect..kMaxAspect.
+std::optional<double> aspectOfText(const QString& text);
+
+// The French names of a shape and of a sampling, for whatever shows them to the user.
+QString shapeName(document::Shape shape);
+QString samplingName(document::Sampling sampling);
+
+// Whether a work's callouts need the entry: some callout whose style is not the default.
+bool needsCalloutStyles(const std::vector<document::Callout>& callouts);
+
+// The entry's lines for these callouts, ASCII: the header, then one line a callout. They are
+// written as the other text entries are (writeTextLines), each followed by CR LF.
+QStringList calloutStylesLines(const std::vector<document::Callout>& callouts);
+
+// Reads the entry's bytes into the styles of `callouts` (their circles and pictures are left
+// alone). The entry is taken whole or not at all: on any fault no callout is changed, and the
+// message that tells what was ignored and why is returned. Never throws but for lack of memory.
+std::optional<QString> readCalloutStyles(QByteArrayView bytes,
+                                         std::vector<document::Callout>& callouts);
+
+// readCalloutStyles on the file at `path`; a file that cannot be opened, or larger than
+// kMaxCalloutStylesBytes (found so without reading it), is ignored the same way.
+std::optional<QString> readCalloutStylesFile(const QString& path,
+                                             std::vector<document::Callout>& callouts);
+
+}  // namespace lupora::archive
