@@ -27,6 +27,7 @@ target_sources(fuzz_recovery PRIVATE ${fuzz_dir}/ZipMutator.cpp)
 lupora_add_fuzzer(picture PictureFuzzer.cpp lupora_pictures)
 lupora_add_fuzzer(metadata MetadataFuzzer.cpp lupora_pictures)
 lupora_add_fuzzer(bmp BmpFuzzer.cpp lupora_platform)
+lupora_add_fuzzer(settings SettingsFuzzer.cpp lupora_app)
 
 # Writes the seed corpora from files the program itself makes, with the test fixtures' writers
 # for the forms other programs make.
@@ -37,5 +38,5 @@ add_executable(fuzz_seeds ${fuzz_dir}/SeedCorpus.cpp
   ${tests_dir}/pictures/FormatFixtures.cpp
   ${tests_dir}/support/Pixels.cpp)
 target_include_directories(fuzz_seeds PRIVATE ${tests_dir})
-target_link_libraries(fuzz_seeds PRIVATE lupora_fuzz_support lupora_archive lupora_messages
-  lupora_pictures PkgConfig::LIBZIP PkgConfig::EXIV2 PkgConfig::LIBHEIF JPEG::JPEG)
+target_link_libraries(fuzz_seeds PRIVATE lupora_fuzz_support lupora_app lupora_archive
+  lupora_messages lupora_pictures PkgConfig::LIBZIP PkgConfig::EXIV2 PkgConfig::LIBHEIF JPEG::JPEG)

@@ -647,6 +647,10 @@
         <source>changement d&apos;échantillonnage</source>
         <translation>change of sampling</translation>
     </message>
+    <message>
+        <source>Le fichier des réglages « %1 » est abîmé : tous les réglages reprennent leur valeur par défaut.</source>
+        <translation>The settings file “%1” is damaged: every setting is back at its default.</translation>
+    </message>
 </context>
 <context>
     <name>OptionsDialog</name>

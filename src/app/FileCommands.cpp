@@ -6,6 +6,7 @@
 #include "app/PictureOptions.h"
 #include "app/RadioGroup.h"
 #include "app/SpinEdit.h"
+#include "app/StoredSettings.h"
 #include "app/WindowDialogs.h"
 #include "archive/EditableArchive.h"
 #include "messages/Messages.h"
@@ -97,8 +98,8 @@ QSettings FileCommands::settings() {
 // from run to run), and, for a save, asks before a file already there is replaced.
 bool FileCommands::chooseFile(platform::FileDialog& dialog, bool save, const QString& kind) {
     const QString key = QStringLiteral("dossiers/") + kind;
-    const QString folder = settings().value(key).toString();
-    if (!folder.isEmpty() && QDir(folder).exists() && !dialog.fileName.isEmpty() &&
+    const QString folder = storedFolder(settings(), key);
+    if (!folder.isEmpty() && !dialog.fileName.isEmpty() &&
         QFileInfo(dialog.fileName).fileName() == dialog.fileName) {
         dialog.fileName = QDir(folder).filePath(dialog.fileName);
     }
@@ -148,7 +149,8 @@ void FileCommands::proposeSaveName(const QString& photoPath) {
         suffix = QStringLiteral("jpg");
     }
     const QString name = photo.completeBaseName() + QStringLiteral("-loupes.") + suffix;
-    const bool folderKnown = settings().contains(QStringLiteral("dossiers/image-finale"));
+    const bool folderKnown =
+        !storedFolder(settings(), QStringLiteral("dossiers/image-finale")).isEmpty();
     savePictureDialog.fileName = folderKnown ? name : photo.absoluteDir().filePath(name);
 }
 

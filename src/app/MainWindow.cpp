@@ -9,6 +9,7 @@
 #include "app/RadioGroup.h"
 #include "app/SpinEdit.h"
 #include "app/StepCaption.h"
+#include "app/StoredSettings.h"
 #include "app/ViewInput.h"
 #include "app/ViewPainter.h"
 #include "app/ViewZoom.h"
@@ -262,7 +263,7 @@ void MainWindow::connectInspector() {
     CalloutInspector& inspector = *ui.inspector;
     {
         const QSettings stored = settings();
-        const bool keep = stored.value(kKeepMagnificationKey, false).toBool();
+        const bool keep = storedBool(stored, kKeepMagnificationKey, false);
         inspector.setKeepMagnification(keep);
         input_->keepMagnification = keep;
     }

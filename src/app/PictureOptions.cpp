@@ -1,5 +1,7 @@
 #include "app/PictureOptions.h"
 
+#include "app/StoredSettings.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -20,13 +22,6 @@ const QString kConnector = QStringLiteral("image/raccord");
 const QString kPenFollowsZoom = QStringLiteral("image/epaisseur-au-zoom");
 const QString kQuality = QStringLiteral("image/qualite");
 const QString kMetadata = QStringLiteral("image/metadonnees");
-
-// A stored integer within [low, high], or the default for anything else.
-int storedInt(QSettings& settings, const QString& key, int low, int high, int fallback) {
-    bool ok = false;
-    const int value = settings.value(key).toInt(&ok);
-    return ok && value >= low && value <= high ? value : fallback;
-}
 
 }  // namespace
 

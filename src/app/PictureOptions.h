@@ -24,6 +24,8 @@ struct PictureOptions {
     int quality = pictures::kDefaultQuality;  // JPEG and lossy WebP
     pictures::MetadataChoice metadata = pictures::MetadataChoice::Keep;
 
+    bool operator==(const PictureOptions&) const = default;
+
     // Settings that are missing or out of range read as the defaults.
     static PictureOptions load(QSettings& settings);
     void save(QSettings& settings) const;
