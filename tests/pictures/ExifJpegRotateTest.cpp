@@ -214,6 +214,14 @@ QByteArray cutAtSixTenths(const QByteArray& whole) {
     return whole.left(whole.size() * 6 / 10);
 }
 
+// A progressive file cut inside the header of its second scan: the codec would read its end of
+// data as the rest of that header and refuse the file; the first scan is in hand.
+QByteArray cutInsideTheSecondScanHeader(const QByteArray& whole) {
+    const qsizetype first = whole.indexOf(QByteArray("\xFF\xDA", 2));
+    const qsizetype second = whole.indexOf(QByteArray("\xFF\xDA", 2), first + 2);
+    return whole.left(second + 5);
+}
+
 // A restart marker where none is expected, half way through the picture's data: the codec
 // stops that segment there and reads on past the marker.
 QByteArray strayMarkerInside(const QByteArray& whole) {
@@ -279,6 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageRow{"cut_short", JpegStorage::Baseline, cutAtSixTenths, true, 48},
         DamageRow{"progressive_cut_short", JpegStorage::Progressive, cutAtSixTenths, true, 0},
+        DamageRow{"progressive_cut_inside_a_scan_header", JpegStorage::Progressive,
+                  cutInsideTheSecondScanHeader, true, 0},
         DamageRow{"stray_marker_in_the_data", JpegStorage::Baseline, strayMarkerInside, false, 32}),
     [](const ::testing::TestParamInfo<DamageRow>& info) { return std::string(info.param.name); });
 
