@@ -26,6 +26,10 @@ QString storedText(const QSettings& settings, const QString& key) {
     }
 }
 
+// The program's own settings take a few kilobytes; a file far larger is no file it wrote, and is
+// not read into memory.
+constexpr qint64 kMaxSettingsFile = qint64{16} << 20;
+
 // Whether the file may hold a value that Qt decodes as binary data ("@Variant(...)",
 // "@DateTime(...)"). The program never writes one, and a length inside one has Qt ask for
 // gigabytes before it reads a byte of it. Quotes and line continuations are taken out as Qt takes
@@ -68,15 +72,20 @@ bool isDamaged(QSettings& settings) {
         return settings.status() != QSettings::NoError;
     }
     QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (info.size() > kMaxSettingsFile || !file.open(QIODevice::ReadOnly)) {
         return true;
     }
     const QByteArray bytes = file.readAll();
     if (mayHoldBinaryValue(bytes)) {
         return true;
     }
-    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/lupora-settings-XXXXXX.conf"));
-    if (!copy.open() || copy.write(bytes) < 0 || !copy.flush()) {
+    // Beside the file, in the user's own folder; in the temporary folder when that one is
+    // closed.
+    QTemporaryFile copy(info.absolutePath() + QStringLiteral("/.lupora-check-XXXXXX.conf"));
+    if (!copy.open()) {
+        copy.setFileTemplate(QDir::tempPath() + QStringLiteral("/lupora-check-XXXXXX.conf"));
+    }
+    if ((!copy.isOpen() && !copy.open()) || copy.write(bytes) < 0 || !copy.flush()) {
         return false;  // nothing known against the file
     }
     const QSettings read(copy.fileName(), QSettings::IniFormat);

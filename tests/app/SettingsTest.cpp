@@ -84,6 +84,7 @@ TEST(DamagedSettings, AreEmptiedWithAMessageAndTheWindowStartsWithTheDefaults) {
              QByteArray(300, '\x7F') + "\n" + kChoices},
         {"written in UTF-16", QByteArray("\xFF\xFE[\0i\0m\0a\0g\0e\0]\0\n\0", 20) + kChoices},
         {"a value Qt decodes as binary data", kChoices + "[dossiers]\nimage=@Variant(\\0\\0)\n"},
+        {"far larger than any the program writes", kChoices + ";" + QByteArray(17 << 20, 'x')},
         {"the same, its letters escaped", kChoices + "[dossiers]\nimage=\\x40Variant(\\0\\0)\n"},
     };
     std::vector<DamagedFile> all(std::begin(files), std::end(files));
