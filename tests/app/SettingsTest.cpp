@@ -80,12 +80,12 @@ TEST(DamagedSettings, AreEmptiedWithAMessageAndTheWindowStartsWithTheDefaults) {
         {"a line that is no setting", "this line is no setting\n" + kChoices},
         {"cut inside a section name", kChoices + "[doss"},
         {"a photo saved under its name",
-         QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01", 18) +
+         QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01", 16) +
              QByteArray(300, '\x7F') + "\n" + kChoices},
-        {"written in UTF-16", QByteArray("\xFF\xFE[\0i\0m\0a\0g\0e\0]\0\n\0", 20) + kChoices},
+        {"written in UTF-16", QByteArray("\xFF\xFE[\0i\0m\0a\0g\0e\0]\0\n\0", 18) + kChoices},
         {"a value Qt decodes as binary data", kChoices + "[dossiers]\nimage=@Variant(\\0\\0)\n"},
-        {"far larger than any the program writes", kChoices + ";" + QByteArray(17 << 20, 'x')},
         {"the same, its letters escaped", kChoices + "[dossiers]\nimage=\\x40Variant(\\0\\0)\n"},
+        {"far larger than any the program writes", kChoices + ";" + QByteArray(17 << 20, 'x')},
     };
     std::vector<DamagedFile> all(std::begin(files), std::end(files));
     // Found by fuzzing: a value Qt decodes as binary data, whose length asked for gigabytes.
