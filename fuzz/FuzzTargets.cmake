@@ -34,6 +34,7 @@ lupora_add_fuzzer(bmp BmpFuzzer.cpp lupora_platform)
 lupora_add_fuzzer(work_json WorkJsonFuzzer.cpp lupora_cli)
 lupora_add_fuzzer(jpeg_pass_through JpegPassThroughFuzzer.cpp lupora_pictures)
 lupora_add_fuzzer(desktop_recent DesktopRecentFuzzer.cpp lupora_platform)
+lupora_add_fuzzer(settings SettingsFuzzer.cpp lupora_app)
 
 # Writes the seed corpora from files the program itself makes, with the test fixtures' writers
 # for the forms other programs make.
@@ -44,6 +45,6 @@ add_executable(fuzz_seeds ${fuzz_dir}/SeedCorpus.cpp
   ${tests_dir}/pictures/FormatFixtures.cpp
   ${tests_dir}/support/Pixels.cpp)
 target_include_directories(fuzz_seeds PRIVATE ${tests_dir})
-target_link_libraries(fuzz_seeds PRIVATE lupora_fuzz_support lupora_archive lupora_messages
-  lupora_pictures lupora_cli PkgConfig::LIBZIP PkgConfig::EXIV2 PkgConfig::LIBHEIF JPEG::JPEG
-  ZLIB::ZLIB)
+target_link_libraries(fuzz_seeds PRIVATE lupora_fuzz_support lupora_app lupora_archive
+  lupora_messages lupora_pictures lupora_cli PkgConfig::LIBZIP PkgConfig::EXIV2 PkgConfig::LIBHEIF
+  JPEG::JPEG ZLIB::ZLIB)

@@ -12,6 +12,8 @@
 #include "../tests/support/Pixels.h"
 #include "../tests/support/Works.h"
 
+#include "app/Language.h"
+#include "app/PictureOptions.h"
 #include "archive/CircleText.h"
 #include "archive/EditableArchive.h"
 #include "archive/PngWork.h"
@@ -33,10 +35,14 @@
 #include <QtEndian>
 
 #include <zlib.h>
+#include <QSettings>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -419,6 +425,101 @@ void pngWorkSeeds(const Corpus& corpus, const QString& work) {
     save(QStringLiteral("plain.png"), 0);
 }
 
+// A real recovery write of a small work, then every file it wrote cut at every byte, the others
+// whole: what a power cut leaves when a file's name reached the disk and only part of its data
+// did. A picture and its names in the state are one file (hard links), cut together.
+void recoveryCutSeeds(const Corpus& corpus, const QString& work) {
+    const QString target = QStringLiteral("recovery");
+    document::Document small;
+    small.replaceBackground(testing::positionCoded(3, 2));
+    small.work.callouts.push_back({{1, {1, 1}}, {2, {2, 1}}, testing::positionCoded(2, 1)});
+    small.work.callouts[0].shape = document::Shape::Square;
+    archive::RecoveryCopy copy(work + QStringLiteral("/recovery-cut"));
+    copy.record(testing::withOutline(small, {2, platform::clRed}));
+    copy.flush();
+    struct WrittenFile {
+        QString name;
+        QByteArray bytes;
+        ino_t inode;
+    };
+    std::vector<WrittenFile> files;
+    const QDir folder(copy.folder());
+    for (const QString& name : testing::treeBelow(copy.folder())) {
+        struct stat info {};
+        const QString path = folder.filePath(name);
+        if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)) {
+            files.push_back({name, testing::readBytes(path), info.st_ino});
+        }
+    }
+    copy.discard();
+    std::set<ino_t> cut;
+    for (const WrittenFile& file : files) {
+        if (!cut.insert(file.inode).second) {
+            continue;
+        }
+        for (qsizetype length = 0; length < file.bytes.size(); ++length) {
+            std::vector<testing::ZipEntry> entries;
+            for (const WrittenFile& each : files) {
+                entries.push_back(
+                    {each.name, each.inode == file.inode ? each.bytes.left(length) : each.bytes});
+            }
+            QString name = file.name;
+            name.replace(QLatin1Char('/'), QLatin1Char('-'));
+            testing::writeZip(
+                corpus.path(target, QStringLiteral("cut-%1-at-%2.zip").arg(name).arg(length)),
+                entries);
+        }
+    }
+}
+
+// Settings files as the window writes them, by hand, from another version, and damaged: values
+// out of range and of other types, huge strings, lines that are no settings.
+void settingsSeeds(const Corpus& corpus, const QString& work) {
+    const QString target = QStringLiteral("settings");
+    {
+        const QString path = work + QStringLiteral("/written.conf");
+        {
+            QSettings settings(path, QSettings::IniFormat);
+            app::PictureOptions options;
+            options.render.smooth = true;
+            options.render.connector = render::Connector::Tangents;
+            options.quality = 75;
+            options.metadata = pictures::MetadataChoice::StripGps;
+            options.save(settings);
+            app::storeLanguage(settings, app::Language::English);
+            settings.setValue(QStringLiteral("callouts/keepMagnification"), true);
+            settings.setValue(QStringLiteral("dossiers/image"), QDir::tempPath());
+            settings.setValue(QStringLiteral("dossiers/image-finale"),
+                              QString::fromUtf8("/tmp/des photos, « accentuées »/[1]=x"));
+        }
+        corpus.add(target, QStringLiteral("written.conf"), testing::readBytes(path));
+    }
+    const QByteArray huge(30000, 'x');  // two of them stay within the target's largest input
+    const QList<std::pair<const char*, QByteArray>> files = {
+        {"empty.conf", ""},
+        {"defaults.conf",
+         "langue=fr\n[image]\nlissage=0\nraccord=0\nepaisseur-au-zoom=0\nqualite=90\n"
+         "metadonnees=0\n[callouts]\nkeepMagnification=false\n"},
+        {"out-of-range.conf",
+         "langue=de\n[image]\nlissage=2\nraccord=-1\nepaisseur-au-zoom=99999999999\n"
+         "qualite=0\nmetadonnees=3\n"},
+        {"other-types.conf",
+         "langue=@ByteArray(en)\n[image]\nlissage=@Variant(\\0\\0\\0\\x1\\x1)\n"
+         "raccord=@Rect(0 0 1 1)\nqualite=\"75, 80\"\nmetadonnees=@Size(1 2)\n"
+         "[callouts]\nkeepMagnification=@Point(1 1)\n[dossiers]\nimage=relative/folder\n"},
+        {"huge-strings.conf", "[dossiers]\nimage=/" + huge + "\nimage-finale=@ByteArray(" + huge +
+                                  ")\n[" + huge.left(1000) + "]\n" + huge.left(1000) + "=1\n"},
+        {"section-never-closed.conf", "[image\nqualite=75\n"},
+        {"no-setting.conf", "this line is no setting\n[image]\nqualite=75\n"},
+        {"windows-lines.conf", "[image]\r\nqualite=75\r\n;comment\r\n[General]\r\nlangue=en\r\n"},
+        {"escapes.conf",
+         "[image]\nqualite=\\x37\\x35\n[dossiers]\nimage=\"/tmp/a\\tb\"\n%U00E9t%C3%A9=1\n"},
+    };
+    for (const auto& [name, bytes] : files) {
+        corpus.add(target, QString::fromLatin1(name), bytes);
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
@@ -436,6 +537,8 @@ int main(int argc, char** argv) {
         recoverySeeds(corpus, fuzz::workFolder());
         workJsonSeeds(corpus);
         pngWorkSeeds(corpus, fuzz::workFolder());
+        recoveryCutSeeds(corpus, fuzz::workFolder());
+        settingsSeeds(corpus, fuzz::workFolder());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
         return 1;

@@ -739,6 +739,10 @@
         <source>Continuer sans exporter</source>
         <translation>Go on without exporting</translation>
     </message>
+    <message>
+        <source>Le fichier des réglages « %1 » est abîmé : tous les réglages reprennent leur valeur par défaut.</source>
+        <translation>The settings file “%1” is damaged: every setting is back at its default.</translation>
+    </message>
 </context>
 <context>
     <name>OptionsDialog</name>
@@ -963,6 +967,14 @@
     <message>
         <source>LaTeX ne lit pas le nom « %1 » : renommez la photo avec des lettres sans accent, des chiffres, « - », « _ » et « . » seulement (ni espace, ni #, ni %), puis ouvrez-la.</source>
         <translation>LaTeX cannot read the name “%1”: rename the photo with unaccented letters, digits, “-”, “_” and “.” only (no space, #, or %), then open it.</translation>
+    </message>
+    <message>
+        <source>La photo « %1 » est incomplète : le fichier s&apos;arrête avant la fin de l&apos;image. %2 ligne(s) sur %3 manquent ou sont abîmées, à partir de la ligne %4.</source>
+        <translation>The photo “%1” is incomplete: the file stops before the end of the image. %2 row(s) out of %3 are missing or damaged, from row %4 on.</translation>
+    </message>
+    <message>
+        <source>La photo « %1 » est abîmée : des données du fichier JPEG sont corrompues. %2 ligne(s) sur %3 peuvent être abîmées, à partir de la ligne %4.</source>
+        <translation>The photo “%1” is damaged: some of the JPEG file&apos;s data is corrupt. %2 row(s) out of %3 may be damaged, from row %4 on.</translation>
     </message>
 </context>
 <context>

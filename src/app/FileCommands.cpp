@@ -7,6 +7,7 @@
 #include "app/RadioGroup.h"
 #include "app/RecentFiles.h"
 #include "app/SpinEdit.h"
+#include "app/StoredSettings.h"
 #include "app/WindowDialogs.h"
 #include "archive/EditableArchive.h"
 #include "archive/PngWork.h"
@@ -109,8 +110,8 @@ QSettings FileCommands::settings() {
 // from run to run), and, for a save, asks before a file already there is replaced.
 bool FileCommands::chooseFile(platform::FileDialog& dialog, bool save, const QString& kind) {
     const QString key = QStringLiteral("dossiers/") + kind;
-    const QString folder = settings().value(key).toString();
-    if (!folder.isEmpty() && QDir(folder).exists() && !dialog.fileName.isEmpty() &&
+    const QString folder = storedFolder(settings(), key);
+    if (!folder.isEmpty() && !dialog.fileName.isEmpty() &&
         QFileInfo(dialog.fileName).fileName() == dialog.fileName) {
         dialog.fileName = QDir(folder).filePath(dialog.fileName);
     }
@@ -157,7 +158,7 @@ void FileCommands::openPastedPicture(const std::function<void(QIODevice&)>& writ
     readBackground(messages::pastingPicture(), messages::pastePictureStep(), QString(),
                    [&](document::Document& opened) {
                        pictures::writeFileAtomically(path, write);
-                       pictures::openPicture(opened, path);
+                       return pictures::openPicture(opened, path);
                    });
 }
 
@@ -170,7 +171,7 @@ void FileCommands::openPictureFile(const QString& path) {
     }
     readBackground(messages::openingPicture(), messages::openPictureStep(),
                    QFileInfo(path).fileName(),
-                   [&](document::Document& opened) { pictures::openPicture(opened, path); });
+                   [&](document::Document& opened) { return pictures::openPicture(opened, path); });
     recentFiles::add(path);
     proposeSaveName(path);
 }
@@ -178,9 +179,10 @@ void FileCommands::openPictureFile(const QString& path) {
 // Read into a document of its own, away from the window's thread; the work changes only once
 // the picture is whole, as one step.
 void FileCommands::readBackground(const QString& label, const QString& step, const QString& name,
-                                  const std::function<void(document::Document&)>& read) {
+                                  const std::function<QString(document::Document&)>& read) {
     document::Document opened;
-    if (const std::exception_ptr failure = runLong(label, false, [&] { read(opened); })) {
+    QString damage;
+    if (const std::exception_ptr failure = runLong(label, false, [&] { damage = read(opened); })) {
         std::rethrow_exception(failure);
     }
     history_.change(step, [&] {
@@ -188,6 +190,10 @@ void FileCommands::readBackground(const QString& label, const QString& step, con
         history_.nameWork(name);
     });
     workReplaced_();
+    // Told once the damaged picture is in view, so that the user sees what the words mean.
+    if (!damage.isEmpty()) {
+        dialogs_.showMessage(damage);
+    }
 }
 
 // The work of a PNG read as an import reads an archive, one step; it is the work last saved,
@@ -240,7 +246,8 @@ void FileCommands::proposeSaveName(const QString& photoPath) {
         suffix = QStringLiteral("jpg");
     }
     const QString name = photo.completeBaseName() + QStringLiteral("-loupes.") + suffix;
-    const bool folderKnown = settings().contains(QStringLiteral("dossiers/image-finale"));
+    const bool folderKnown =
+        !storedFolder(settings(), QStringLiteral("dossiers/image-finale")).isEmpty();
     savePictureDialog.fileName = folderKnown ? name : photo.absoluteDir().filePath(name);
 }
 

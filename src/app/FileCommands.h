@@ -96,7 +96,7 @@ class FileCommands {
     bool mayReplaceWork();
     void openPictureFile(const QString& path);
     void readBackground(const QString& label, const QString& step, const QString& name,
-                        const std::function<void(document::Document&)>& read);
+                        const std::function<QString(document::Document&)>& read);
     bool openWorkInPicture(const QString& path);
     std::optional<archive::ImportResult> readWork(
         const std::function<archive::ImportResult(const platform::ScratchPlace&)>& read);

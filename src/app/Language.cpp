@@ -38,8 +38,11 @@ QTranslator* loadedEnglish() {
 }  // namespace
 
 Language storedLanguage(const QSettings& settings) {
-    return settings.value(kLanguageKey).toString() == QLatin1String("en") ? Language::English
-                                                                          : Language::French;
+    // Only the text the program writes: a value of another type is no choice.
+    const QVariant value = settings.value(kLanguageKey);
+    return value.typeId() == QMetaType::QString && value.toString() == QLatin1String("en")
+               ? Language::English
+               : Language::French;
 }
 
 void storeLanguage(QSettings& settings, Language language) {

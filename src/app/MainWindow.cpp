@@ -11,6 +11,7 @@
 #include "app/RecentFiles.h"
 #include "app/SpinEdit.h"
 #include "app/StepCaption.h"
+#include "app/StoredSettings.h"
 #include "app/ViewInput.h"
 #include "app/ViewPainter.h"
 #include "app/ViewZoom.h"
@@ -299,7 +300,7 @@ void MainWindow::connectInspector() {
     CalloutInspector& inspector = *ui.inspector;
     {
         const QSettings stored = settings();
-        const bool keep = stored.value(kKeepMagnificationKey, false).toBool();
+        const bool keep = storedBool(stored, kKeepMagnificationKey, false);
         inspector.setKeepMagnification(keep);
         input_->keepMagnification = keep;
     }

@@ -1,5 +1,7 @@
 #include "app/PictureOptions.h"
 
+#include "app/StoredSettings.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -24,13 +26,6 @@ const QString kEmbedWork = QStringLiteral("image/travail-dans-png");
 
 const char* const kEmbedWorkText =
     QT_TRANSLATE_NOOP("OptionsDialog", "Garder le travail modifiable dans les images PNG");
-
-// A stored integer within [low, high], or the default for anything else.
-int storedInt(QSettings& settings, const QString& key, int low, int high, int fallback) {
-    bool ok = false;
-    const int value = settings.value(key).toInt(&ok);
-    return ok && value >= low && value <= high ? value : fallback;
-}
 
 }  // namespace
 

@@ -27,6 +27,8 @@ struct PictureOptions {
     // archive, and opens again with its callouts editable.
     bool embedWork = false;
 
+    bool operator==(const PictureOptions&) const = default;
+
     // Settings that are missing or out of range read as the defaults.
     static PictureOptions load(QSettings& settings);
     void save(QSettings& settings) const;

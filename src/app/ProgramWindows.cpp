@@ -53,7 +53,7 @@ MainWindow& ProgramWindows::open() {
     return *opened->window;
 }
 
-void ProgramWindows::start(const QStringList& files) {
+void ProgramWindows::start(const QStringList& files, const QString& notice) {
     // Every window is up before any file is read, so that a box about one file (a failure, an
     // import's report) leaves the others to come.
     MainWindow& first = open();
@@ -65,7 +65,10 @@ void ProgramWindows::start(const QStringList& files) {
     // file manager starts the program with it. Work taken back keeps its window, and the file
     // gets one of its own.
     const QString firstFile = files.value(0);
-    QTimer::singleShot(0, &first, [this, &first, firstFile] {
+    QTimer::singleShot(0, &first, [this, &first, firstFile, notice] {
+        if (!notice.isEmpty()) {
+            first.dialogs().showMessage(notice);
+        }
         if (!recoveryBase_.isEmpty()) {
             first.offerRecovery(recoveryBase_);
         }

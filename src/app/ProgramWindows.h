@@ -29,9 +29,10 @@ class ProgramWindows {
     // A new window, shown.
     MainWindow& open();
 
-    // The start: the first window offers the work of a run that ended badly, then opens the
-    // first file; each other file opens in a new window, as if chosen there.
-    void start(const QStringList& files);
+    // The start: the first window shows `notice` when there is one (the settings found
+    // damaged), offers the work of a run that ended badly, then opens the first file; each other
+    // file opens in a new window, as if chosen there.
+    void start(const QStringList& files, const QString& notice = {});
 
     // The windows open now, in the order they were made.
     std::list<MainWindow*> windows() const;

@@ -3,10 +3,12 @@
 #include "app/ProgramWindows.h"
 #include "app/QtDialogs.h"
 #include "app/StartCommandLine.h"
+#include "app/StoredSettings.h"
 #include "platform/Files.h"
 
 #include <QApplication>
 #include <QByteArray>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -59,13 +61,20 @@ int main(int argc, char* argv[]) {
     // What a run killed while writing left beside the files it wrote goes first.
     lupora::platform::keepTemporariesJournal(lupora::platform::temporariesJournalFolder());
     QGuiApplication::setDesktopFileName(QStringLiteral(LUPORA_APP_ID));
-    // French unless "Langue" says English; the windows are made in the language spoken.
-    app::speak(app::storedLanguage(app::MainWindow::settings()));
+    // The settings are checked before any choice is read from them: a damaged file starts again
+    // from the defaults, and the first window says so once it is up.
+    QString settingsReset;
+    {
+        QSettings settings = app::MainWindow::settings();
+        settingsReset = app::resetDamagedSettings(settings);
+        // French unless "Langue" says English; the windows are made in the language spoken.
+        app::speak(app::storedLanguage(settings));
+    }
     // Every change is kept in the per-user data folder until its window closes normally.
     const QString recovery =
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
         QStringLiteral("/recovery");
     app::ProgramWindows windows([] { return std::make_unique<app::QtDialogs>(); }, recovery);
-    windows.start(start.files);
+    windows.start(start.files, settingsReset);
     return application.exec();
 }

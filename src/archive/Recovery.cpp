@@ -177,6 +177,8 @@ std::unique_ptr<QLockFile> tryClaim(const QString& lockPath) {
     if (!locked) {
         return nullptr;
     }
+    // It names this program, its process and the machine: the user's business only.
+    QFile::setPermissions(lockPath, QFile::ReadOwner | QFile::WriteOwner);
     heldLocks.insert(lockPath);
     return lock;
 }
@@ -393,7 +395,7 @@ QString temporaryBeside(const QString& path) {
 
 void writeSmallFile(const QString& path, const QByteArray& bytes) {
     const platform::UniqueFd fd(::open(encoded(path).constData(),
-                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
         failCreating(path, errno);
     }
@@ -410,7 +412,7 @@ void linkOrCopy(const QString& blob, const QString& target) {
     }
     const int error = errno;
     if (error == EPERM || error == EXDEV || error == EMLINK || error == EOPNOTSUPP) {
-        platform::copyFileAtomically(blob, target);
+        platform::copyFileAtomically(blob, target, platform::FileAccess::Private);
         return;
     }
     failCreating(target, error);

@@ -79,12 +79,8 @@ void writeTextLines(const QString& path, const QStringList& lines) {
         bytes += line.toLatin1();
         bytes += "\r\n";
     }
-    const platform::UniqueFd fd(::open(QFile::encodeName(path).constData(),
-                                       O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (fd.get() < 0) {
-        throw platform::Failure(platform::texts::cannotCreateFile(
-            QDir::toNativeSeparators(path), platform::texts::systemError(errno)));
-    }
+    // Into the scratch or recovery folder: private, and never through a link.
+    const platform::UniqueFd fd = platform::createPrivateFile(path);
     if (!platform::writeAll(fd.get(), bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
         throw platform::Failure(platform::texts::cannotWriteFile(
             QDir::toNativeSeparators(path), platform::texts::systemError(errno)));

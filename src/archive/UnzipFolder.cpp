@@ -156,7 +156,7 @@ class ConfinedFolder {
         UniqueFd current(::dup(root_.get()));
         for (qsizetype i = 0; i + skipLast < parts.size(); ++i) {
             const QByteArray part = QFile::encodeName(parts[i]);
-            if (::mkdirat(current.get(), part.constData(), 0777) != 0 && errno != EEXIST) {
+            if (::mkdirat(current.get(), part.constData(), 0700) != 0 && errno != EEXIST) {
                 fail(parts, errno);
             }
             UniqueFd next(::openat(current.get(), part.constData(),
@@ -172,7 +172,7 @@ class ConfinedFolder {
     UniqueFd newFile(const QStringList& parts) const {
         const UniqueFd parent = folder(parts, 1);
         UniqueFd file(::openat(parent.get(), QFile::encodeName(parts.last()).constData(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (file.get() < 0) {
             fail(parts, errno);
         }

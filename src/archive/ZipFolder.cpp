@@ -8,6 +8,7 @@
 #include <QDirIterator>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -178,8 +179,9 @@ class ArchiveOutput {
 
     zip_int64_t begin() {
         rollback();
+        // The first copy lives in the scratch place: private, and never written through a link.
         try {
-            file_.emplace(path_);
+            file_.emplace(path_, platform::FileAccess::Private);
         } catch (const Failure&) {
             commitFailure_ = std::current_exception();
             return fail(ZIP_ER_OPEN, 0);
@@ -266,11 +268,11 @@ struct OpenError {
 
 // libzip writes no file for an archive without entries; an empty archive is its end record.
 void writeEmptyArchive(const QString& zipFile) {
-    platform::AtomicFile file(zipFile);
+    platform::AtomicFile file(zipFile, platform::FileAccess::Private);
     const QByteArray endRecord = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
     if (!platform::writeAll(file.descriptor(), endRecord.constData(),
                             static_cast<std::size_t>(endRecord.size()))) {
-        throw Failure(texts::cannotCreateFile(native(zipFile), texts::systemError(errno)));
+        throw Failure(texts::cannotWriteFile(native(zipFile), texts::systemError(errno)));
     }
     file.commit();
 }

@@ -37,6 +37,7 @@ const QString kDescribe = QStringLiteral("--describe");
 const QString kQuiet = QStringLiteral("--quiet");
 const QString kVerbose = QStringLiteral("--verbose");
 const QString kEmbedWork = QStringLiteral("--embed-work");
+const QString kStrict = QStringLiteral("--strict");
 const QString kHelp = QStringLiteral("--help");
 const QString kVersion = QStringLiteral("--version");
 
@@ -48,8 +49,8 @@ bool takesValue(const QString& name) {
 }
 
 bool isSwitch(const QString& name) {
-    static const QStringList names{kSmooth, kStripMetadata, kStripGps, kDescribe,
-                                   kQuiet,  kVerbose,       kEmbedWork};
+    static const QStringList names{kSmooth, kStripMetadata, kStripGps,  kDescribe,
+                                   kQuiet,  kVerbose,       kEmbedWork, kStrict};
     return names.contains(name);
 }
 
@@ -81,13 +82,21 @@ struct Given {
         return values;
     }
 
-    // The value of an option given at most once; empty when absent.
+    // The value of an option given at most once; empty when absent. Found in place: a list made
+    // for each lookup was miscompiled by g++ 12.2 at -O3 (its stack slot shared with an object
+    // of another type, and read before it was stored), a crash on every --save.
     QString single(const QString& name) const {
-        const QStringList values = valuesOf(name);
-        if (values.size() > 1) {
-            refuse(QString::fromUtf8("L'option %1 est donnée plusieurs fois.").arg(name));
+        const QString* found = nullptr;
+        for (const auto& [option, value] : options) {
+            if (option != name) {
+                continue;
+            }
+            if (found) {
+                refuse(QString::fromUtf8("L'option %1 est donnée plusieurs fois.").arg(name));
+            }
+            found = &value;
         }
-        return values.value(0);
+        return found ? *found : QString();
     }
 };
 
@@ -398,6 +407,7 @@ RenderRequest requestFrom(const Given& given) {
     if (const QString connector = given.single(kConnector); !connector.isEmpty()) {
         options.render.connector = connectorFrom(connector);
     }
+    request.strict = given.switches.contains(kStrict);
     options.render.smooth = given.switches.contains(kSmooth);
     if (given.switches.contains(kStripMetadata)) {
         options.metadata = pictures::MetadataChoice::StripAll;
@@ -457,6 +467,8 @@ QString helpText() {
         "  --archive FICHIER       importe un fichier modifiable (.lup), ou le travail\n"
         "                          modifiable gardé dans une image PNG (--embed-work)\n"
         "  --photo FICHIER         ouvre une image, redressée selon son orientation EXIF\n"
+        "  --strict                refuse une photo abîmée (fichier tronqué, données\n"
+        "                          corrompues) au lieu de l'avertir\n"
         "Paires, après celles de l'archive :\n"
         "  --pairs-json FICHIER    ajoute les paires d'un JSON de --describe, avec son trait ;\n"
         "                          « - » : l'entrée standard\n"

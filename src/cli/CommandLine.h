@@ -71,6 +71,8 @@ struct RenderRequest {
     QString snippet;
     // Set with `snippet`, from --snippet-format or the name of --snippet.
     std::optional<pictures::SnippetKind> snippetKind;
+    // A photo that opens damaged (cut short, corrupt data) fails the run instead of a warning.
+    bool strict = false;
 };
 
 enum class Wanted { Render, Help, Version };
@@ -82,8 +84,9 @@ struct CommandLine {
 
 // Reads the arguments that follow the program's name. Options come in any order, each value as
 // the next argument or after "=" ("--pen 3", "--pen=3"); switches (--smooth, --strip-metadata,
-// --strip-gps, --describe, --quiet, --verbose) take none. --help and --version win over everything
-// else on the line; otherwise the first fault found throws a CommandLineError.
+// --strip-gps, --describe, --quiet, --verbose, --embed-work, --strict) take none. --help and
+// --version win over everything else on the line; otherwise the first fault found throws a
+// CommandLineError.
 CommandLine parseCommandLine(const QStringList& arguments);
 
 QString helpText();

@@ -144,11 +144,20 @@ QString shown(const QString& name) {
 document::Work load(const RenderRequest& request, const Inputs& inputs, const Scratch& scratch,
                     const Report& report) {
     if (request.archive.isEmpty()) {
-        document::Work work = inputs.reading(request.photo, "--photo", [](const QString& path) {
-            document::Document opened;
-            pictures::openPicture(opened, path);
-            return std::move(opened.work);
-        });
+        QString damage;
+        document::Work work =
+            inputs.reading(request.photo, "--photo", [&damage](const QString& path) {
+                document::Document opened;
+                damage = pictures::openPicture(opened, path);
+                return std::move(opened.work);
+            });
+        if (!damage.isEmpty()) {
+            if (request.strict) {
+                throw platform::Failure(
+                    QString::fromUtf8("Photo refusée (--strict) : %1").arg(damage));
+            }
+            warn(report, damage);
+        }
         tell(report, QString::fromUtf8("photo ouverte : %1, %2 × %3 pixels")
                          .arg(shown(request.photo))
                          .arg(work.background.width())

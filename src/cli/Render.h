@@ -22,7 +22,8 @@ struct Report {
 // output only once every output is whole, before the files take their places. Throws a
 // CommandLineError for what the line asks of inputs that do not have it (a pair that does not
 // exist, the picture of a pair of the JSON not given), and anything else for a failed input or
-// output.
+// output. The boxes that the window would show without stopping go to the report's warnings:
+// the bad pair lines of an archive, and a damaged photo, which --strict refuses instead.
 void render(const RenderRequest& request, const Report& report);
 
 }  // namespace lupora::cli

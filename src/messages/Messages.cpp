@@ -252,6 +252,13 @@ QString recoveryFailed(const QString& reason) {
                   reason);
 }
 
+QString settingsReset(const QString& path) {
+    return QCoreApplication::translate("Messages",
+                                       "Le fichier des réglages « %1 » est abîmé : tous les "
+                                       "réglages reprennent leur valeur par défaut.")
+        .arg(path);
+}
+
 QString openingPicture() {
     return QCoreApplication::translate("Messages", "Ouverture de l'image...");
 }

@@ -97,6 +97,8 @@ QString laterChoice();
 QString resumeStep();
 QString resumeFailed(const QString& reason);
 QString recoveryFailed(const QString& reason);
+// The settings file could not be read as settings and starts again from the defaults.
+QString settingsReset(const QString& path);
 // Long work shown in a progress box: what it is doing, and what it says once asked to stop.
 QString openingPicture();
 QString savingPicture();

@@ -20,11 +20,32 @@
 namespace lupora::pictures {
 namespace {
 
+// What the user is told of a JPEG whose pixels the codec read past damage; empty when whole.
+QString damageWarning(const QString& path, const JpegDamage& damage) {
+    if (damage.rows == 0) {
+        return {};
+    }
+    const QString text =
+        damage.truncated
+            ? QCoreApplication::translate(
+                  "Pictures",
+                  "La photo « %1 » est incomplète : le fichier s'arrête avant la fin de l'image. "
+                  "%2 ligne(s) sur %3 manquent ou sont abîmées, à partir de la ligne %4.")
+            : QCoreApplication::translate(
+                  "Pictures",
+                  "La photo « %1 » est abîmée : des données du fichier JPEG sont corrompues. "
+                  "%2 ligne(s) sur %3 peuvent être abîmées, à partir de la ligne %4.");
+    return text.arg(displayPath(path)).arg(damage.rows).arg(damage.height).arg(damage.firstRow + 1);
+}
+
 // Our decoder, turned while it decodes. What it refuses is said to be no picture the program
 // reads, before the codec's own number.
-QImage readJpeg(const QString& path) {
+QImage readJpeg(const QString& path, QString& warning) {
     try {
-        return decodeJpeg(path, readOrientationTag(path).value_or(1));
+        JpegDamage damage;
+        QImage picture = decodeJpeg(path, readOrientationTag(path).value_or(1), &damage);
+        warning = damageWarning(path, damage);
+        return picture;
     } catch (const JpegCodecError& e) {
         throw PictureError(platform::texts::unknownPictureFormat() + QLatin1Char(' ') +
                            QString::fromUtf8(e.what()));
@@ -61,14 +82,14 @@ QImage readLargeBmp(const QString& path) {
     }
 }
 
-QImage readUpright(const QString& path) {
+QImage readUpright(const QString& path, QString& warning) {
     requireRegularFile(path);
     const PictureFormat format = pictureFormatOf(path);
     switch (format) {
         case PictureFormat::Unknown:
             throw PictureError(platform::texts::unknownPictureFormat());
         case PictureFormat::Jpeg:
-            return readJpeg(path);
+            return readJpeg(path, warning);
         case PictureFormat::Heic:
         case PictureFormat::Heif:
         case PictureFormat::Avif:
@@ -92,8 +113,10 @@ QImage readUpright(const QString& path) {
 
 }  // namespace
 
-void readUpright(const QString& image, QImage& upright) {
-    upright = readUpright(image);
+QString readUpright(const QString& image, QImage& upright) {
+    QString warning;
+    upright = readUpright(image, warning);
+    return warning;
 }
 
 }  // namespace lupora::pictures

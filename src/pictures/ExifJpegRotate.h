@@ -13,7 +13,9 @@ namespace lupora::pictures {
 // rotation and mirror only. Throws a PictureError with a French text when the file cannot be
 // read: anything else is no picture the program reads, and a JPEG that the decoder refuses is
 // said to be so too, followed by the decoder's own "Erreur JPEG #n". `upright` is then left as it
-// was.
-void readUpright(const QString& image, QImage& upright);
+// was. A JPEG read past damage (cut short, corrupt data) fills `upright` with what could be read
+// and gives back a French warning that says so and how many rows are missing or damaged; a
+// whole file gives back an empty text.
+QString readUpright(const QString& image, QImage& upright);
 
 }  // namespace lupora::pictures

@@ -9,8 +9,12 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <jerror.h>
+
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace lupora::pictures {
@@ -40,6 +44,180 @@ FilePtr openForReading(const QString& path) {
     return file;
 }
 
+// Where the file's bytes stop making sense to the codec when the file was cut short inside a
+// marker segment (a table or a scan header between two scans of a progressive file): the start
+// of that segment. The codec would read its end of data as the rest of the segment, and refuse
+// the whole file for a table it cannot make sense of, scans already read or not; given the bytes
+// before the segment, it ends where the file ends, warned that it was cut. The whole size for a
+// file cut inside a scan's data, which the codec handles itself, for a whole file, and for any
+// file whose structure is not the expected one (the codec then says what is wrong).
+long usableLength(std::FILE* file) {
+    // The file read once, a buffer at a time; -1 at its end.
+    class Bytes {
+      public:
+        explicit Bytes(std::FILE* file) : file_(file) {}
+        int next() {
+            if (at_ == held_) {
+                base_ += static_cast<long>(held_);
+                held_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+                at_ = 0;
+                if (held_ == 0) {
+                    return -1;
+                }
+            }
+            return buffer_[at_++];
+        }
+        // Gives back the byte just read.
+        void unread() { --at_; }
+        // Where the next byte is.
+        long position() const { return base_ + static_cast<long>(at_); }
+        bool skip(long count) {
+            for (; count > 0; --count) {
+                if (next() < 0) {
+                    return false;
+                }
+            }
+            return true;
+        }
+
+      private:
+        std::FILE* file_;
+        std::array<unsigned char, 1 << 16> buffer_{};
+        std::size_t held_ = 0;
+        std::size_t at_ = 0;
+        long base_ = 0;
+    };
+    const auto whole = [&] {
+        std::fseek(file, 0, SEEK_END);
+        const long size = std::ftell(file);
+        std::rewind(file);
+        return size;
+    };
+    const auto cutAt = [&](long segment) {
+        std::rewind(file);
+        return segment;
+    };
+    Bytes bytes(file);
+    if (bytes.next() != 0xFF || bytes.next() != 0xD8) {
+        return whole();
+    }
+    int c = bytes.next();
+    for (;;) {
+        if (c != 0xFF) {
+            return whole();
+        }
+        const long segment = bytes.position() - 1;
+        while (c == 0xFF) {
+            c = bytes.next();  // fill bytes before the marker code
+        }
+        if (c < 0) {
+            return cutAt(segment);
+        }
+        const int marker = c;
+        if (marker == 0xD9) {
+            return whole();
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            c = bytes.next();  // markers without a segment
+            continue;
+        }
+        const int high = bytes.next();
+        const int low = bytes.next();
+        if (low < 0 || !bytes.skip((high << 8 | low) - 2)) {
+            return cutAt(segment);
+        }
+        c = bytes.next();
+        if (marker == 0xDA) {
+            // The scan's data runs to the next marker that is no stuffed byte or restart.
+            for (;;) {
+                if (c < 0) {
+                    return whole();
+                }
+                if (c != 0xFF) {
+                    c = bytes.next();
+                    continue;
+                }
+                const int code = bytes.next();
+                if (code == 0x00 || (code >= 0xD0 && code <= 0xD7)) {
+                    c = bytes.next();
+                    continue;
+                }
+                if (code < 0) {
+                    return whole();
+                }
+                // A marker: its 0xFF is where the next segment starts.
+                c = 0xFF;
+                bytes.unread();
+                break;
+            }
+        }
+    }
+}
+
+// The codec's source of bytes: the file up to `length`, then the end marker, with the warning
+// the codec's own file source gives when a file stops early.
+class CutFileSource {
+  public:
+    CutFileSource(j_decompress_ptr cinfo, std::FILE* file, long length)
+        : file_(file), left_(length) {
+        manager_.init_source = [](j_decompress_ptr) {};
+        manager_.fill_input_buffer = fill;
+        manager_.skip_input_data = skip;
+        manager_.resync_to_restart = jpeg_resync_to_restart;
+        manager_.term_source = [](j_decompress_ptr) {};
+        cinfo->src = &manager_;
+    }
+    CutFileSource(const CutFileSource&) = delete;
+    CutFileSource& operator=(const CutFileSource&) = delete;
+
+  private:
+    static CutFileSource& of(j_decompress_ptr cinfo) {
+        return *reinterpret_cast<CutFileSource*>(cinfo->src);
+    }
+
+    static boolean fill(j_decompress_ptr cinfo) {
+        CutFileSource& source = of(cinfo);
+        const std::size_t wanted = static_cast<std::size_t>(std::min<long>(source.left_, kBuffer));
+        const std::size_t got =
+            wanted == 0 ? 0 : std::fread(source.buffer_.data(), 1, wanted, source.file_);
+        if (got == 0) {
+            if (!source.started_) {
+                ERREXIT(cinfo, JERR_INPUT_EMPTY);
+            }
+            WARNMS(cinfo, JWRN_JPEG_EOF);
+            source.buffer_[0] = 0xFF;
+            source.buffer_[1] = JPEG_EOI;
+            source.manager_.next_input_byte = source.buffer_.data();
+            source.manager_.bytes_in_buffer = 2;
+            return TRUE;
+        }
+        source.left_ -= static_cast<long>(got);
+        source.started_ = true;
+        source.manager_.next_input_byte = source.buffer_.data();
+        source.manager_.bytes_in_buffer = got;
+        return TRUE;
+    }
+
+    static void skip(j_decompress_ptr cinfo, long count) {
+        jpeg_source_mgr& manager = of(cinfo).manager_;
+        while (count > static_cast<long>(manager.bytes_in_buffer)) {
+            count -= static_cast<long>(manager.bytes_in_buffer);
+            fill(cinfo);
+        }
+        if (count > 0) {
+            manager.next_input_byte += count;
+            manager.bytes_in_buffer -= static_cast<std::size_t>(count);
+        }
+    }
+
+    static constexpr long kBuffer = 1 << 16;
+    jpeg_source_mgr manager_{};  // first: the codec's pointer to it is a pointer to the whole
+    std::FILE* file_;
+    long left_;
+    bool started_ = false;
+    std::array<JOCTET, kBuffer> buffer_{};
+};
+
 void limitScans(j_common_ptr cinfo) {
     const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (d->input_scan_number > kMaxScans) {
@@ -49,11 +227,44 @@ void limitScans(j_common_ptr cinfo) {
     }
 }
 
+// The codec's error handler with what its warnings said once the pixels were being decoded.
+// The handler comes first, so that the codec's pointer to it is a pointer to the whole.
+struct WarnedErrors {
+    jpeg_error_mgr handler{};
+    bool decoding = false;  // warnings before the pixels (odd markers) cost no row
+    bool warned = false;
+    bool truncated = false;
+    JDIMENSION firstRow = 0;
+};
+static_assert(std::is_standard_layout_v<WarnedErrors>);
+
+// The codec calls this for warnings (level -1) and for its traces (0 and above). The first
+// warning met while decoding marks where the damage may start: the rows already given out are
+// whole, and the codec decodes the next band only when it is asked for it.
+void noteWarning(j_common_ptr cinfo, int level) {
+    if (level >= 0) {
+        return;
+    }
+    auto* errors = reinterpret_cast<WarnedErrors*>(cinfo->err);
+    ++errors->handler.num_warnings;
+    if (!errors->decoding) {
+        return;
+    }
+    if (!errors->warned) {
+        errors->warned = true;
+        errors->firstRow = reinterpret_cast<j_decompress_ptr>(cinfo)->output_scanline;
+    }
+    if (errors->handler.msg_code == JWRN_JPEG_EOF) {
+        errors->truncated = true;
+    }
+}
+
 // The codec's decompression object, destroyed also when an error unwinds through it.
 class Decompressor {
   public:
     Decompressor() {
-        cinfo_.err = throwingErrors(err_);
+        cinfo_.err = throwingErrors(errors_.handler);
+        errors_.handler.emit_message = noteWarning;
         jpeg_create_decompress(&cinfo_);
         progress_.progress_monitor = limitScans;
         cinfo_.progress = &progress_;
@@ -65,8 +276,21 @@ class Decompressor {
     jpeg_decompress_struct* operator->() { return &cinfo_; }
     jpeg_decompress_struct* get() { return &cinfo_; }
 
+    // From here on, warnings are about the pixels.
+    void startDecoding() { errors_.decoding = true; }
+    JpegDamage damage() const {
+        JpegDamage damage;
+        damage.height = static_cast<int>(cinfo_.output_height);
+        if (errors_.warned) {
+            damage.truncated = errors_.truncated;
+            damage.firstRow = static_cast<int>(std::min(errors_.firstRow, cinfo_.output_height));
+            damage.rows = damage.height - damage.firstRow;
+        }
+        return damage;
+    }
+
   private:
-    jpeg_error_mgr err_{};
+    WarnedErrors errors_{};
     jpeg_progress_mgr progress_{};
     jpeg_decompress_struct cinfo_{};
 };
@@ -161,10 +385,10 @@ bool looksLikeJpeg(const QString& path) {
            static_cast<uchar>(start[1]) == 0xD8;
 }
 
-QImage decodeJpeg(const QString& path, std::uint8_t orientation) {
+QImage decodeJpeg(const QString& path, std::uint8_t orientation, JpegDamage* damage) {
     FilePtr file = openForReading(path);
     Decompressor cinfo;
-    jpeg_stdio_src(cinfo.get(), file.get());
+    const CutFileSource source(cinfo.get(), file.get(), usableLength(file.get()));
     jpeg_read_header(cinfo.get(), TRUE);
     checkPictureSize(cinfo->image_width, cinfo->image_height);
 
@@ -179,6 +403,7 @@ QImage decodeJpeg(const QString& path, std::uint8_t orientation) {
                        static_cast<int>(cinfo->output_height));
     const QSize size = uprightSize(stored, orientation);
     QImage picture = allocatePicture(size.width(), size.height());
+    cinfo.startDecoding();
     jpeg_start_decompress(cinfo.get());
     if (isUpright(orientation)) {
         decodeInPlace(cinfo.get(), picture);
@@ -187,6 +412,9 @@ QImage decodeJpeg(const QString& path, std::uint8_t orientation) {
     }
     // The rest of the stream (the end marker, trailing bytes) is not needed: what could be
     // decoded is in hand, and a damaged ending must not cost the picture.
+    if (damage != nullptr) {
+        *damage = cinfo.damage();
+    }
     return picture;
 }
 

@@ -27,13 +27,13 @@ QString savePictureFilter() {
         "Image TIFF|*.tif|Document SVG|*.svg|Document PDF|*.pdf");
 }
 
-void openPicture(document::Document& doc, const QString& path) {
+QString openPicture(document::Document& doc, const QString& path) {
     // The file as it is before it is read: a change while or after it is read shows later.
     const QFileInfo file(path);
     const qint64 size = file.size();
     const qint64 modified = file.lastModified().toMSecsSinceEpoch();
     QImage upright;
-    readUpright(path, upright);
+    const QString warning = readUpright(path, upright);
     const std::shared_ptr<const document::PhotoMetadata> read = readSourceMetadata(path);
     auto metadata = read ? std::make_shared<document::PhotoMetadata>(*read)
                          : std::make_shared<document::PhotoMetadata>();
@@ -45,6 +45,7 @@ void openPicture(document::Document& doc, const QString& path) {
         metadata->jpegOrientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
     }
     doc.replaceBackground(std::move(upright), std::move(metadata));
+    return warning;
 }
 
 }  // namespace lupora::pictures

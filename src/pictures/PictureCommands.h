@@ -19,7 +19,8 @@ constexpr int kAllPicturesFilter = 2;
 // "Ouvrir une image" once a file is chosen: reads it upright with its metadata, and only with
 // the new picture in hand starts a new work on it (callouts emptied, background and metadata
 // replaced, entry restarted). A file that cannot be read throws a PictureError and leaves the
-// document exactly as it was.
-void openPicture(document::Document& doc, const QString& path);
+// document exactly as it was. A damaged JPEG opens with what could be read of it: the warning
+// of readUpright is given back (empty for a whole file) for the caller to show.
+QString openPicture(document::Document& doc, const QString& path);
 
 }  // namespace lupora::pictures

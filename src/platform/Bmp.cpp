@@ -290,12 +290,8 @@ void writeBmp(const QImage& picture, QIODevice& out) {
 }
 
 void writeBmpFile(const QImage& picture, const QString& path) {
-    const UniqueFd fd(::open(QFile::encodeName(path).constData(),
-                             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (fd.get() < 0) {
-        throw Failure(
-            texts::cannotCreateFile(QDir::toNativeSeparators(path), texts::systemError(errno)));
-    }
+    // Into the scratch or recovery folder: private, and never through a link.
+    const UniqueFd fd = createPrivateFile(path);
     try {
         writeRows(picture, *descriptorDevice(fd.get()));
     } catch (const WriteFailed& failed) {

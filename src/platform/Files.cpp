@@ -163,6 +163,11 @@ void removeNamedIn(int fd) {
     }
 }
 
+bool isLink(const QByteArray& name) {
+    struct stat info {};
+    return ::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 bool canWriteIn(const QString& folder) {
     if (!QFileInfo(folder).isDir()) {
         return false;
@@ -247,7 +252,7 @@ bool linkEntry(const QString& from, const QString& to) {
     return ::link(QFile::encodeName(from).constData(), target.constData()) == 0;
 }
 
-int createTemporaryBeside(const QString& target, QByteArray& name) {
+int createTemporaryBeside(const QString& target, QByteArray& name, mode_t mode) {
     const QFileInfo info(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = QFile::encodeName(
@@ -257,7 +262,7 @@ int createTemporaryBeside(const QString& target, QByteArray& name) {
         // journal names.
         noteTemporary(name);
         const int fd =
-            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
             return fd;
         }
@@ -452,17 +457,24 @@ BackgroundRemovals& backgroundRemovals() {
 
 }  // namespace
 
-AtomicFile::AtomicFile(const QString& target) : target_(pastLinks(target)) {
+AtomicFile::AtomicFile(const QString& target, FileAccess access)
+    : target_(access == FileAccess::Private ? target : pastLinks(target)) {
+    // One of the program's own files is never written through a link planted at its name.
+    if (access == FileAccess::Private && QFileInfo(target_).isSymLink()) {
+        failCreating(target_, ELOOP);
+    }
     if (QFileInfo(target_).isDir()) {
         failCreating(target_, EISDIR);
     }
-    fd_ = UniqueFd(createTemporaryBeside(target_, temporary_));
+    fd_ = UniqueFd(
+        createTemporaryBeside(target_, temporary_, access == FileAccess::Private ? 0600 : 0666));
     if (fd_.get() < 0) {
         failCreating(target_, errno);
     }
-    // A file replaced keeps its permissions; a new one has the user's usual ones.
+    // A file of the user's replaced keeps its permissions; a new one has the user's usual ones.
     struct stat st {};
-    if (::stat(QFile::encodeName(target_).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (access == FileAccess::Shared && ::stat(QFile::encodeName(target_).constData(), &st) == 0 &&
+        S_ISREG(st.st_mode)) {
         ::fchmod(fd_.get(), st.st_mode & 07777);
     }
 }
@@ -543,8 +555,9 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
 }
 
 void writeWholeFile(const QByteArray& encodedPath, const QByteArray& bytes) {
-    const UniqueFd fd(
-        ::open(encodedPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    // Into one of the program's own folders: private, and never through a link.
+    const UniqueFd fd(::open(encodedPath.constData(),
+                             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
         const int error = errno;
         failCreating(QFile::decodeName(encodedPath), error);
@@ -571,24 +584,53 @@ bool removeTree(const QString& folder) {
 }
 
 void createFolder(const QString& path) {
-    killpoints::before(killpoints::Call::MakeFolder, QFile::encodeName(path).constData());
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) {
+    const QByteArray name = QFile::encodeName(path);
+    killpoints::before(killpoints::Call::MakeFolder, name.constData());
+    if (::mkdir(name.constData(), 0700) == 0) {
         return;
     }
-    const int error = errno;
-    if (error == EEXIST && QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
-        return;
+    if (errno != EEXIST) {
+        failCreating(path, errno);
     }
-    failCreating(path, error);
+    // Already there: it must be a folder of the user's own, reached without a link. It is
+    // checked and closed through one descriptor, so that nothing put in its place between the
+    // two is changed instead.
+    const UniqueFd folder(
+        ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.get() < 0) {
+        const int error = errno;
+        failCreating(path, error != ENOTDIR ? error : isLink(name) ? ELOOP : EEXIST);
+    }
+    struct stat info {};
+    if (::fstat(folder.get(), &info) != 0) {
+        failCreating(path, errno);
+    }
+    if (info.st_uid != ::geteuid()) {
+        failCreating(path, EACCES);
+    }
+    // A folder left by an earlier version may be open to others.
+    if ((info.st_mode & 077) != 0 && ::fchmod(folder.get(), info.st_mode & 0700) != 0) {
+        failCreating(path, errno);
+    }
 }
 
-void copyFileAtomically(const QString& from, const QString& to) {
+UniqueFd createPrivateFile(const QString& path) {
+    UniqueFd fd(::open(QFile::encodeName(path).constData(),
+                       O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    // A file left by an earlier version keeps its mode when it is emptied.
+    if (fd.get() < 0 || ::fchmod(fd.get(), 0600) != 0) {
+        failCreating(path, errno);
+    }
+    return fd;
+}
+
+void copyFileAtomically(const QString& from, const QString& to, FileAccess access) {
     const UniqueFd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
         throw Failure(
             texts::cannotOpenFile(QDir::toNativeSeparators(from), texts::systemError(errno)));
     }
-    AtomicFile out(to);
+    AtomicFile out(to, access);
     if (!copyContents(in.get(), out.descriptor())) {
         if (errno == ECANCELED) {
             throw Cancelled();
@@ -612,12 +654,24 @@ std::uint64_t freeSpace(const QString& folder) {
 
 namespace {
 
+// A folder that the user owns and that nobody else may write to; a link is not one.
+bool isOwnAndClosed(const QString& folder) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 QString scratchBase(const QString& executableDir) {
-    if (canWriteIn(executableDir)) {
+    if (isOwnAndClosed(executableDir) && canWriteIn(executableDir)) {
         return executableDir;
     }
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     QDir().mkpath(data);
+    try {
+        createFolder(data);
+    } catch (const Failure&) {
+        // Told by the first file that cannot be written there.
+    }
     return data;
 }
 
@@ -639,6 +693,7 @@ ScratchClaim::ScratchClaim(const QString& executableDir) {
     // makes the lock stale, never its age.
     lock_->setStaleLockTime(0);
     if (lock_->tryLock(0)) {
+        QFile::setPermissions(lock_->fileName(), QFile::ReadOwner | QFile::WriteOwner);
         place_ = placeIn(base);
         return;
     }

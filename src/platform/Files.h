@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -52,6 +54,10 @@ bool linkEntry(const QString& from, const QString& to);
 // open when it goes.
 std::unique_ptr<QIODevice> descriptorDevice(int fd);
 
+// Who may read a file the program writes: anyone the user's settings let (the user's own
+// files: pictures, archives), or the user alone (the program's scratch and recovery files).
+enum class FileAccess { Shared, Private };
+
 // A file written under a temporary name beside `target` (".NAME.XXXX.tmp" in the same folder),
 // which takes the target's place only on commit(): its data is put on the disk, it is renamed
 // over the target, and the folder's new entry is put on the disk too, so that neither a kill nor
@@ -62,8 +68,10 @@ std::unique_ptr<QIODevice> descriptorDevice(int fd);
 // the program is killed meanwhile.
 class AtomicFile {
   public:
-    // Creates the temporary file; fails with a Failure naming `target` and the reason.
-    explicit AtomicFile(const QString& target);
+    // Creates the temporary file; fails with a Failure naming `target` and the reason. A
+    // private file (the program's own) is the user's alone, and a link at `target` is refused
+    // rather than followed.
+    explicit AtomicFile(const QString& target, FileAccess access = FileAccess::Shared);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -106,7 +114,8 @@ QString createTemporaryFolder(const QString& parent, const QString& name);
 
 // A new file beside `target` (".NAME.XXXX.tmp"), created without following a link and without
 // taking over any existing file, noted in the journal of temporaries; -1 with errno on failure.
-int createTemporaryBeside(const QString& target, QByteArray& name);
+// `mode` is that of a new file (0600: the user's alone).
+int createTemporaryBeside(const QString& target, QByteArray& name, mode_t mode = 0666);
 // The temporary file `name` is gone or renamed: the journal forgets it.
 void forgetTemporary(const QByteArray& name);
 
@@ -132,22 +141,33 @@ bool removeTree(const QString& folder);
 // the next start removes it when the program is killed first.
 bool removeTreeSoon(const QString& folder);
 
-// Creates one folder; an existing folder is fine. Fails with the system's reason otherwise.
+// Creates one of the program's own folders (scratch, recovery), private to the user (0700); an
+// existing folder is fine, and is made private when it is ours. A link is refused. Fails with the
+// system's reason otherwise.
 void createFolder(const QString& path);
+
+// Creates or empties one of the program's own files (scratch, recovery) for writing, private to
+// the user (0600), without following a link: a link planted at `path` is refused ("Le chemin
+// passe par un lien symbolique.") and what it leads to is left alone. Fails with a Failure that
+// names the file and the reason.
+UniqueFd createPrivateFile(const QString& path);
 
 // Copies `from` onto `to` without ever leaving `to` half-written: the bytes go to a new file
 // beside `to`, which replaces it only once complete and on the disk (as AtomicFile does). On
 // failure `to` is as it was, the temporary file is gone, and the Failure names the file and the
 // reason.
-void copyFileAtomically(const QString& from, const QString& to);
+void copyFileAtomically(const QString& from, const QString& to,
+                        FileAccess access = FileAccess::Shared);
 
 // Bytes that may still be written on the disk holding `folder` (or its nearest existing
 // parent); 0 when unknown.
 std::uint64_t freeSpace(const QString& folder);
 
 // Where the archive's scratch folder "export" and its first copy "export.lup" live: beside the
-// executable when that folder can be written (a portable install, the build tree), else in the
-// user's application data folder, which is created if needed.
+// executable when that folder is the user's own, can be written, and cannot be written by anyone
+// else (a portable install, the build tree); else in the user's application data folder, which
+// is created if needed and kept private to the user. A portable copy in a folder that others may
+// write to would let them plant links named like the scratch files.
 struct ScratchPlace {
     QString folder;     // the scratch folder
     QString firstCopy;  // the first copy of the last exported archive

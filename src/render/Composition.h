@@ -30,6 +30,7 @@ enum class Connector { Line, Tangents };
 struct RenderOptions {
     bool smooth = false;
     Connector connector = Connector::Line;
+    bool operator==(const RenderOptions&) const = default;
 };
 
 // The outline of one circle at `ratio` canvas pixels per picture pixel: a circle 2s + 1 pixels

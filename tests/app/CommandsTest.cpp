@@ -14,7 +14,11 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -631,6 +635,99 @@ TEST_F(Commands, AFileHandedOverOpensAPictureOrImportsAnArchive) {
     EXPECT_EQ(shown.dialogs.errors, QStringList{platform::texts::unknownPictureFormat()});
     EXPECT_EQ(shown.doc.work.background.width(), 120) << "the work kept";
     EXPECT_TRUE(shown.dialogs.openDialogs.isEmpty()) << "no dialog asked";
+}
+
+// A photo cut short opens with what it holds, and a box says that rows are missing; a whole
+// photo opens without a word.
+TEST_F(Commands, APhotoCutShortOpensAndTheWindowSaysRowsAreMissing) {
+    const QString whole = photo("whole.jpg", 160, 120);
+    shown.dialogs.queueFile(whole);
+    shown.form->ui.openButton->click();
+    EXPECT_TRUE(shown.dialogs.messages.isEmpty()) << shown.dialogs.messages.join('|').toStdString();
+
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString cut = folder.filePath("cut.jpg");
+    writeBytes(cut, bytes.left(bytes.size() / 2));
+    shown.dialogs.queueFile(cut);
+    shown.form->ui.openButton->click();
+    EXPECT_TRUE(shown.dialogs.errors.isEmpty()) << shown.dialogs.errors.join('|').toStdString();
+    EXPECT_EQ(shown.doc.work.background.size(), QSize(160, 120)) << "the part read is opened";
+    ASSERT_EQ(shown.dialogs.messages.size(), 1);
+    const QString prefix = QString::fromUtf8(
+                               "La photo « %1 » est incomplète : le fichier s'arrête "
+                               "avant la fin de l'image. ")
+                               .arg(QDir::toNativeSeparators(cut));
+    EXPECT_TRUE(shown.dialogs.messages[0].startsWith(prefix))
+        << shown.dialogs.messages[0].toStdString();
+    EXPECT_TRUE(shown.dialogs.messages[0].contains(QString::fromUtf8(" ligne(s) sur 120 manquent")))
+        << shown.dialogs.messages[0].toStdString();
+}
+
+// Damaged photos of each kind, the one of the issue among them (the first 20 KB of a 4000 x 3000
+// photo): each opens whole-sized with a box saying what is wrong and how many rows, and is then
+// saved as far as it could be read.
+TEST_F(Commands, DamagedPhotosOpenWithABoxSayingHowManyRowsAndAreSaved) {
+    struct Row {
+        const char* name;
+        QSize size;
+        bool progressive;
+        QByteArray (*damage)(const QByteArray& whole);
+        const char* told;
+        const char* rows;
+    };
+    const Row rows[] = {
+        {"corrupt data", QSize(160, 120), false,
+         [](const QByteArray& whole) {
+             // Half way through the picture's data, which starts after the start of scan.
+             QByteArray damaged = whole;
+             const qsizetype scan = whole.indexOf(QByteArray("\xFF\xDA", 2));
+             damaged.insert(scan + (whole.size() - scan) / 2, QByteArray("\xFF\xD3", 2));
+             return damaged;
+         },
+         "est abîmée : des données du fichier JPEG sont corrompues.", " ligne(s) sur 120 peuvent"},
+        {"progressive, cut short", QSize(160, 120), true,
+         [](const QByteArray& whole) { return whole.left(whole.size() * 2 / 3); },
+         "est incomplète : le fichier s'arrête avant la fin de l'image.",
+         " ligne(s) sur 120 manquent"},
+        {"the first 20 KB of a 4000 x 3000 photo", QSize(4000, 3000), false,
+         [](const QByteArray& whole) { return whole.left(20 * 1024); },
+         "est incomplète : le fichier s'arrête avant la fin de l'image.",
+         " ligne(s) sur 3000 manquent"},
+    };
+    int count = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        shown.dialogs.messages.clear();
+        const QString whole = folder.filePath("whole.jpg");
+        QImageWriter writer(whole, "jpeg");
+        writer.setQuality(95);
+        writer.setProgressiveScanWrite(row.progressive);
+        ASSERT_TRUE(writer.write(positionCoded(row.size.width(), row.size.height())));
+        QFile file(whole);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString damaged = folder.filePath("damaged.jpg");
+        writeBytes(damaged, row.damage(file.readAll()));
+
+        shown.dialogs.queueFile(damaged);
+        shown.form->ui.openButton->click();
+        EXPECT_TRUE(shown.dialogs.errors.isEmpty()) << shown.dialogs.errors.join('|').toStdString();
+        EXPECT_EQ(shown.doc.work.background.size(), row.size) << "the part read is opened";
+        ASSERT_EQ(shown.dialogs.messages.size(), 1);
+        const QString told = shown.dialogs.messages[0];
+        EXPECT_TRUE(told.startsWith(
+            QString::fromUtf8("La photo « %1 » %2 ")
+                .arg(QDir::toNativeSeparators(damaged), QString::fromUtf8(row.told))))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(row.rows))) << told.toStdString();
+
+        const QString saved = folder.filePath(QStringLiteral("saved-%1.jpg").arg(++count));
+        shown.dialogs.queueFile(saved);
+        shown.form->ui.saveButton->click();
+        EXPECT_EQ(shown.dialogs.messages.last(), QString::fromUtf8("Enregistré !"));
+        EXPECT_EQ(QImageReader(saved).size(), row.size);
+    }
 }
 
 // Every picture the open command reads is taken from the command line or a drop too, not

@@ -3,6 +3,7 @@
 #include "messages/Messages.h"
 
 #include "platform/Bmp.h"
+#include "platform/ErrorTexts.h"
 
 #include "support/Pixels.h"
 #include "support/Works.h"
@@ -126,6 +127,19 @@ qsizetype centralHeader(const QByteArray& archive, const QByteArray& name) {
 void putLe32(QByteArray& bytes, qsizetype offset, quint32 value) {
     for (int i = 0; i < 4; ++i) {
         bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+}
+
+QString failureText(const std::exception_ptr& failure) {
+    if (!failure) {
+        return {};
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const platform::Failure& e) {
+        return e.text();
+    } catch (const std::exception& e) {
+        return QStringLiteral("not a Failure: ") + QString::fromUtf8(e.what());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <map>
 #include <vector>
 
@@ -45,6 +46,9 @@ void writeBytes(const QString& path, const QByteArray& bytes);
 qsizetype localHeader(const QByteArray& archive, const QByteArray& name);
 qsizetype centralHeader(const QByteArray& archive, const QByteArray& name);
 void putLe32(QByteArray& bytes, qsizetype offset, quint32 value);
+
+// The text of a failure, empty when there is none.
+QString failureText(const std::exception_ptr& failure);
 
 // Every path below `folder`, relative, sorted; links listed, not followed.
 QStringList treeBelow(const QString& folder);

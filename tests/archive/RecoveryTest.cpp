@@ -41,6 +41,7 @@ namespace lupora::archive {
 namespace {
 
 using testing::childOrders;
+using testing::failureText;
 using testing::filled;
 using testing::positionCoded;
 using testing::readBytes;
@@ -52,20 +53,6 @@ const char* const kChildVariable = "LUPORA_RECOVERY_CHILD";
 
 // A colour that has no name: it must come back as the same number.
 constexpr platform::Colour kUnnamedColour = 0x00123456;
-
-// The text of a failure, empty when there is none.
-QString failureText(const std::exception_ptr& failure) {
-    if (!failure) {
-        return {};
-    }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const platform::Failure& e) {
-        return e.text();
-    } catch (const std::exception& e) {
-        return QStringLiteral("not a Failure: ") + QString::fromUtf8(e.what());
-    }
-}
 
 // The photo's metadata as blocks, empty when there are none.
 document::PhotoMetadata blocksOf(const std::shared_ptr<const document::PhotoMetadata>& metadata) {

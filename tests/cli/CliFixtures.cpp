@@ -86,6 +86,20 @@ void writePhoto(const QString& path, int width, int height, int orientation) {
     }
 }
 
+void writeDamagedPhoto(const QString& path, int width, int height, Damage damage) {
+    writePhoto(path, width, height);
+    QByteArray bytes = fileBytes(path);
+    // Half way through the picture's data, which starts after the start of scan.
+    const qsizetype scan = bytes.indexOf(QByteArray("\xFF\xDA", 2));
+    const qsizetype middle = scan + (bytes.size() - scan) / 2;
+    if (damage == Damage::CutShort) {
+        bytes.truncate(middle);
+    } else {
+        bytes.insert(middle, QByteArray("\xFF\xD3", 2));
+    }
+    writeFileBytes(path, bytes);
+}
+
 QByteArray bmpBytes(const QImage& picture) {
     // Qt's own writer: an archive made by another program than ours.
     QBuffer buffer;

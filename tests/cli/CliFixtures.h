@@ -45,6 +45,11 @@ class RenderFolder {
 // A JPEG of a position-coded picture; with `orientation`, EXIF-tagged so that it opens turned.
 void writePhoto(const QString& path, int width, int height, int orientation = 0);
 
+// writePhoto's JPEG damaged half way through the picture's data: cut there, or with a stray
+// marker there.
+enum class Damage { CutShort, StrayMarker };
+void writeDamagedPhoto(const QString& path, int width, int height, Damage damage);
+
 QByteArray bmpBytes(const QImage& picture);
 QByteArray fileBytes(const QString& path);
 void writeFileBytes(const QString& path, const QByteArray& bytes);

@@ -11,7 +11,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -57,7 +60,7 @@ TEST(Help, NamesEveryOption) {
     for (const char* option :
          {"--archive", "--photo", "--pair ", "--pair-image", "--pen", "--color", "--save",
           "--export", "--help", "--version", "--format", "--quality", "--smooth", "--connector",
-          "--strip-metadata", "--strip-gps", "--shape", "--sampling"}) {
+          "--strip-metadata", "--strip-gps", "--strict", "--shape", "--sampling"}) {
         EXPECT_TRUE(help.contains(option)) << option;
     }
 }
@@ -100,6 +103,93 @@ TEST(BadPairLines, AreWarningsAndTheWorkGoesOn) {
                            QString::fromUtf8("lupora-render: archive importée : « lines.lup », 3 "
                                              "paire(s)"),
                            QString::fromUtf8("lupora-render: image enregistrée : « v.png »")}));
+}
+
+// A damaged photo is rendered with what could be read of it, and said to be so on standard
+// error as the window says it in a box; a whole one passes --strict without a word.
+TEST(DamagedPhoto, IsAWarningAndTheWorkGoesOn) {
+    const RenderFolder folder;
+    writeDamagedPhoto(folder.path("cut.jpg"), 80, 64, Damage::CutShort);
+    writeDamagedPhoto(folder.path("corrupt.jpg"), 80, 64, Damage::StrayMarker);
+    writePhoto(folder.path("whole.jpg"), 80, 64);
+
+    const RenderRun cut = folder.run({"--photo", "cut.jpg", "--save", "cut.png"});
+    EXPECT_EQ(cut.exitCode, 0);
+    EXPECT_TRUE(cut.err.startsWith(QString::fromUtf8(
+        "Avertissement : La photo « cut.jpg » est incomplète : le fichier s'arrête avant la fin "
+        "de l'image. ")))
+        << cut.err.toStdString();
+    EXPECT_TRUE(cut.err.contains(QString::fromUtf8(" ligne(s) sur 64 manquent ou sont abîmées")));
+    EXPECT_EQ(cut.err.count('\n'), 1);
+    EXPECT_EQ(QImage(folder.path("cut.png")).size(), QSize(80, 64));
+
+    const RenderRun corrupt = folder.run({"--photo", "corrupt.jpg", "--save", "corrupt.png"});
+    EXPECT_EQ(corrupt.exitCode, 0);
+    EXPECT_TRUE(corrupt.err.startsWith(
+        QString::fromUtf8("Avertissement : La photo « corrupt.jpg » est abîmée : ")))
+        << corrupt.err.toStdString();
+
+    const RenderRun whole = folder.run({"--photo", "whole.jpg", "--strict", "--save", "w.png"});
+    EXPECT_EQ(whole.exitCode, 0);
+    EXPECT_EQ(whole.err, QString());
+    const RenderRun loose = folder.run({"--photo", "whole.jpg", "--save", "l.png"});
+    EXPECT_EQ(fileBytes(folder.path("w.png")), fileBytes(folder.path("l.png")));
+}
+
+// The damage of the issue (the first 20 KB of a 4000 x 3000 photo) and a progressive photo cut
+// inside the header of a later scan: each a warning with its count of rows and a whole-sized
+// picture, and each refused by --strict with nothing written.
+TEST(DamagedPhoto, CutShortAnywhereIsAWarningOrAStrictRefusal) {
+    const RenderFolder folder;
+    writePhoto(folder.path("large.jpg"), 4000, 3000);
+    writeFileBytes(folder.path("first-20-kb.jpg"), fileBytes(folder.path("large.jpg")).left(20480));
+    {
+        QImageWriter writer(folder.path("progressive.jpg"), "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(positionCoded(120, 90)));
+    }
+    const QByteArray progressive = fileBytes(folder.path("progressive.jpg"));
+    const qsizetype first = progressive.indexOf(QByteArray("\xFF\xDA", 2));
+    const qsizetype second = progressive.indexOf(QByteArray("\xFF\xDA", 2), first + 2);
+    ASSERT_GT(second, first);
+    writeFileBytes(folder.path("cut-in-a-header.jpg"), progressive.left(second + 5));
+    QFile::remove(folder.path("large.jpg"));
+    QFile::remove(folder.path("progressive.jpg"));
+
+    struct Row {
+        const char* file;
+        QSize size;
+        const char* rows;
+    };
+    const Row rows[] = {
+        {"first-20-kb.jpg", QSize(4000, 3000), " ligne(s) sur 3000 manquent ou sont abîmées"},
+        {"cut-in-a-header.jpg", QSize(120, 90), "90 ligne(s) sur 90 manquent ou sont abîmées"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const QString name = QString::fromLatin1(row.file);
+        const QString told =
+            QString::fromUtf8(
+                "La photo « %1 » est incomplète : le fichier s'arrête avant la fin "
+                "de l'image. ")
+                .arg(name);
+        const RenderRun loose = folder.run({"--photo", name, "--save", "out.png"});
+        EXPECT_EQ(loose.exitCode, 0) << loose.err.toStdString();
+        EXPECT_TRUE(loose.err.startsWith(QString::fromUtf8("Avertissement : ") + told))
+            << loose.err.toStdString();
+        EXPECT_TRUE(loose.err.contains(QString::fromUtf8(row.rows))) << loose.err.toStdString();
+        EXPECT_EQ(QImage(folder.path("out.png")).size(), row.size);
+        ASSERT_TRUE(QFile::remove(folder.path("out.png")));
+
+        const RenderRun strict =
+            folder.run({"--strict", "--photo", name, "--save", "out.png", "--export", "w.lup"});
+        EXPECT_EQ(strict.exitCode, 1);
+        EXPECT_TRUE(strict.err.startsWith(QString::fromUtf8("Photo refusée (--strict) : ") + told))
+            << strict.err.toStdString();
+        EXPECT_EQ(folder.names(), (QStringList{QStringLiteral("cut-in-a-header.jpg"),
+                                               QStringLiteral("first-20-kb.jpg")}))
+            << "nothing written";
+    }
 }
 
 // An archive exported from the command line and saved gives the pixels of the archive it came

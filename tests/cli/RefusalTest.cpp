@@ -32,6 +32,8 @@ Entries archiveEntries(const QString& name = {}, const QByteArray& data = {}) {
 // The inputs the rows refer to.
 void makeInputs(const RenderFolder& folder) {
     writePhoto(folder.path("photo.jpg"), 60, 40);
+    writeDamagedPhoto(folder.path("cut.jpg"), 60, 40, Damage::CutShort);
+    writeDamagedPhoto(folder.path("corrupt.jpg"), 60, 40, Damage::StrayMarker);
     writeFileBytes(folder.path("noise.jpg"), QByteArray(3000, '\x5a'));
     writeFileBytes(folder.path("notzip.lup"), "PK but not really a zip archive");
     QDir().mkpath(folder.path("folder.png"));
@@ -116,6 +118,20 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--photo=", "--save", "o.png"},
                    2,
                    "L'option --photo demande une valeur."},
+        RefusalRow{"strict on a photo cut short",
+                   {"--photo", "cut.jpg", "--strict", "--save", "o.png", "--export", "w.lup"},
+                   1,
+                   "Photo refusée (--strict) : La photo « cut.jpg » est incomplète : le fichier "
+                   "s'arrête avant la fin de l'image."},
+        RefusalRow{"strict on a photo with corrupt data",
+                   {"--strict", "--photo", "corrupt.jpg", "--save", "o.jpg"},
+                   1,
+                   "Photo refusée (--strict) : La photo « corrupt.jpg » est abîmée : des données "
+                   "du fichier JPEG sont corrompues."},
+        RefusalRow{"strict takes no value",
+                   {"--photo", "photo.jpg", "--strict=yes", "--save", "o.png"},
+                   2,
+                   "L'option --strict ne prend pas de valeur : « --strict=yes »."},
         RefusalRow{"the same output option twice",
                    {"--photo", "photo.jpg", "--save", "a.png", "--save", "b.png"},
                    2,

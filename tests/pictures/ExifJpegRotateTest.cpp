@@ -1,4 +1,5 @@
 #include "pictures/ExifJpegRotate.h"
+#include "pictures/JpegDecoder.h"
 #include "pictures/Orientation.h"
 #include "pictures/PictureError.h"
 
@@ -196,20 +197,106 @@ TEST_F(PictureFile, ProgressiveJpegOpensLikeItsBaselineTwin) {
               QString());
 }
 
-TEST_F(PictureFile, TruncatedJpegOpensAsFarAsItGoes) {
+// A damaged JPEG: made from the whole file's bytes.
+struct DamageRow {
+    const char* name;
+    JpegStorage storage;
+    QByteArray (*damage)(const QByteArray& whole);
+    bool truncated;
+    int wholeRowsAtLeast;  // a progressive file is read whole before its first row is given out
+};
+
+void PrintTo(const DamageRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+QByteArray cutAtSixTenths(const QByteArray& whole) {
+    return whole.left(whole.size() * 6 / 10);
+}
+
+// A progressive file cut inside the header of its second scan: the codec would read its end of
+// data as the rest of that header and refuse the file; the first scan is in hand.
+QByteArray cutInsideTheSecondScanHeader(const QByteArray& whole) {
+    const qsizetype first = whole.indexOf(QByteArray("\xFF\xDA", 2));
+    const qsizetype second = whole.indexOf(QByteArray("\xFF\xDA", 2), first + 2);
+    return whole.left(second + 5);
+}
+
+// A restart marker where none is expected, half way through the picture's data: the codec
+// stops that segment there and reads on past the marker.
+QByteArray strayMarkerInside(const QByteArray& whole) {
+    QByteArray damaged = whole;
+    damaged.insert(whole.size() / 2, QByteArray("\xFF\xD3", 2));
+    return damaged;
+}
+
+class DamagedJpeg : public ::testing::TestWithParam<DamageRow> {
+  protected:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QTemporaryDir dir_;
+};
+
+TEST_P(DamagedJpeg, OpensAsFarAsItGoesAndSaysWhichRowsAreMissingOrDamaged) {
     // Noise, so that the picture data far outweighs the headers.
+    const QString wholeFile = path(QStringLiteral("whole.jpg"));
+    const QString damagedFile = path(QStringLiteral("damaged.jpg"));
+    writeJpeg(wholeFile, noise(128, 128), GetParam().storage);
+    writeAll(damagedFile, GetParam().damage(readAll(wholeFile)));
+
+    JpegDamage none;
+    const QImage whole = decodeJpeg(wholeFile, 1, &none);
+    EXPECT_EQ(none.rows, 0);
+    QImage intact;
+    EXPECT_EQ(readUpright(wholeFile, intact), QString());
+    EXPECT_EQ(firstDifference(intact, whole), QString());
+
+    JpegDamage damage;
+    const QImage damaged = decodeJpeg(damagedFile, 1, &damage);
+    ASSERT_EQ(damaged.size(), QSize(128, 128));
+    EXPECT_EQ(damage.truncated, GetParam().truncated);
+    EXPECT_EQ(damage.height, 128);
+    EXPECT_GT(damage.rows, 0);
+    EXPECT_EQ(damage.firstRow + damage.rows, 128);
+    EXPECT_GE(damage.firstRow, GetParam().wholeRowsAtLeast) << damage.firstRow;
+    // The rows read before the damage are those of the whole file.
+    EXPECT_EQ(firstDifference(damaged.copy(0, 0, 128, damage.firstRow),
+                              whole.copy(0, 0, 128, damage.firstRow)),
+              QString());
+    EXPECT_NE(firstDifference(damaged, whole), QString());
+
+    QImage upright;
+    const QString warning = readUpright(damagedFile, upright);
+    EXPECT_EQ(firstDifference(upright, damaged), QString());
+    const QString told =
+        GetParam().truncated
+            ? QString::fromUtf8(
+                  "La photo « %1 » est incomplète : le fichier s'arrête avant la fin "
+                  "de l'image. %2 ligne(s) sur 128 manquent ou sont abîmées, à "
+                  "partir de la ligne %3.")
+            : QString::fromUtf8(
+                  "La photo « %1 » est abîmée : des données du fichier JPEG sont "
+                  "corrompues. %2 ligne(s) sur 128 peuvent être abîmées, à partir "
+                  "de la ligne %3.");
+    EXPECT_EQ(
+        warning,
+        told.arg(QDir::toNativeSeparators(damagedFile)).arg(damage.rows).arg(damage.firstRow + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DamagedJpeg,
+    ::testing::Values(
+        DamageRow{"cut_short", JpegStorage::Baseline, cutAtSixTenths, true, 48},
+        DamageRow{"progressive_cut_short", JpegStorage::Progressive, cutAtSixTenths, true, 0},
+        DamageRow{"progressive_cut_inside_a_scan_header", JpegStorage::Progressive,
+                  cutInsideTheSecondScanHeader, true, 0},
+        DamageRow{"stray_marker_in_the_data", JpegStorage::Baseline, strayMarkerInside, false, 32}),
+    [](const ::testing::TestParamInfo<DamageRow>& info) { return std::string(info.param.name); });
+
+TEST_F(PictureFile, CutShortJpegIsGreyWhereItsDataRanOut) {
     writeJpeg(path(QStringLiteral("whole.jpg")), noise(128, 128));
     const QByteArray whole = readAll(path(QStringLiteral("whole.jpg")));
-    writeAll(path(QStringLiteral("cut.jpg")), whole.left(whole.size() * 6 / 10));
-
-    const QImage cut = opened(path(QStringLiteral("cut.jpg")));
-    ASSERT_EQ(cut.size(), QSize(128, 128));
-    // The rows read before the data ran out are those of the whole file.
-    EXPECT_EQ(firstDifference(cut.copy(0, 0, 128, 32),
-                              opened(path(QStringLiteral("whole.jpg"))).copy(0, 0, 128, 32)),
-              QString());
-    // Where the data ran out the codec fills in grey.
-    EXPECT_EQ(cut.pixel(120, 127), qRgb(128, 128, 128));
+    writeAll(path(QStringLiteral("cut.jpg")), cutAtSixTenths(whole));
+    EXPECT_EQ(opened(path(QStringLiteral("cut.jpg"))).pixel(120, 127), qRgb(128, 128, 128));
 }
 
 TEST_F(PictureFile, TiffWithTagUnderJpegNameIsAcceptedAndTurned) {

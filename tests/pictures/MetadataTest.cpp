@@ -6,14 +6,17 @@
 #include "JpegFixtures.h"
 #include "support/Pixels.h"
 #include "support/RowName.h"
+#include "support/Works.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -211,6 +214,130 @@ TEST(SourceMetadataReading, OfADamagedOrForeignFileIsNone) {
     EXPECT_EQ(readSourceMetadata(dir.filePath(QStringLiteral("absent.jpg"))), nullptr);
     writeJpeg(dir.filePath(QStringLiteral("bare.jpg")), noise(8, 8));
     EXPECT_EQ(readSourceMetadata(dir.filePath(QStringLiteral("bare.jpg"))), nullptr);
+}
+
+// A WebP photo whose EXIF block is past what a JPEG carries (65527 bytes in its APP1 segment),
+// made of tags of 4000 bytes, which the metadata library keeps (it drops single tags past 4 KiB
+// itself). When the maker's private notes make it that large, the saved JPEG keeps every other
+// tag without them; when the photo's own tags do, the EXIF block is left out, the rest of the
+// metadata kept.
+TEST(OversizedExif, ShrinksByDroppingTheMakerNotesOrGoesWhole) {
+    struct Row {
+        const char* name;
+        const char* group;  // where the large tags go
+        bool exifKept;
+    };
+    const Row rows[] = {
+        {"maker notes", "Canon", true},
+        {"the photo's own tags", "Image", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString photo = dir.filePath(QStringLiteral("photo.webp"));
+        ASSERT_TRUE(noise(24, 16).save(photo, "WEBP", 100));
+        {
+            Exiv2::Image::AutoPtr image =
+                Exiv2::ImageFactory::open(QFile::encodeName(photo).toStdString());
+            image->readMetadata();
+            Exiv2::ExifData& exif = image->exifData();
+            exif["Exif.Image.Make"] = "Canon";
+            exif["Exif.Photo.DateTimeOriginal"] = "2026:07:14 10:31:05";
+            const std::vector<Exiv2::byte> bytes(4000, 'n');
+            for (int i = 0; i < 17; ++i) {
+                const std::string key = std::string("Exif.") + row.group + ".0x" +
+                                        QByteArray::number(0xc100 + i, 16).toStdString();
+                Exiv2::DataValue value(bytes.data(), static_cast<long>(bytes.size()),
+                                       Exiv2::invalidByteOrder, Exiv2::undefined);
+                exif.add(Exiv2::ExifKey(key), &value);
+            }
+            image->xmpData()["Xmp.dc.title"] = "lang=\"x-default\" Le pont";
+            image->writeMetadata();
+        }
+        ASSERT_TRUE(found(photo).hasExifGroup(row.group)) << "the photo carries them";
+
+        document::Document doc;
+        openPicture(doc, photo);
+        ASSERT_NE(doc.work.metadata, nullptr);
+        ASSERT_GT(doc.work.metadata->exif.size(), 65527);
+        const QString path = dir.filePath(QStringLiteral("saved.jpg"));
+        writeFinalPicture(withOutline(doc, {1, platform::clRed}), path, SaveOptions{});
+        EXPECT_EQ(QImage(path).size(), QSize(24, 16)) << "the file still reads";
+        const Found saved = found(path);
+        EXPECT_EQ(saved.exifText("Exif.Image.Make"), row.exifKept ? "Canon" : "(none)");
+        EXPECT_EQ(saved.exifText("Exif.Photo.DateTimeOriginal"),
+                  row.exifKept ? "2026:07:14 10:31:05" : "(none)");
+        EXPECT_FALSE(saved.hasExifGroup("Canon"));
+        EXPECT_EQ(saved.xmpText("Xmp.dc.title"), "lang=\"x-default\" Le pont");
+    }
+}
+
+// The chunks of a RIFF file after its 12-byte header: each name with its size.
+QStringList riffChunks(const QByteArray& file) {
+    QStringList chunks;
+    for (qsizetype at = 12; at + 8 <= file.size();) {
+        const auto byte = [&](qsizetype i) {
+            return static_cast<quint32>(static_cast<uchar>(file[at + 4 + i]));
+        };
+        const quint32 size = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+        chunks << QString::fromLatin1(file.mid(at, 4)) + QLatin1Char(' ') + QString::number(size);
+        at += 8 + size + (size % 2);
+    }
+    return chunks;
+}
+
+// A photo whose only metadata is its colour profile, saved as WebP: Qt writes a simple file (one
+// picture chunk), which gains the extended header that announces the profile, then the profile.
+TEST(PlainWebpProfile, GainsTheExtendedHeaderAndItsProfile) {
+    for (const SaveFormat format : {SaveFormat::Webp, SaveFormat::WebpLossless}) {
+        const bool lossless = format == SaveFormat::WebpLossless;
+        SCOPED_TRACE(lossless ? "lossless" : "lossy");
+        QTemporaryDir dir;
+        const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
+        writeJpeg(photo, noise(27, 14));
+        {
+            Exiv2::Image::AutoPtr image =
+                Exiv2::ImageFactory::open(QFile::encodeName(photo).toStdString());
+            image->readMetadata();
+            const QByteArray icc = smallIccProfile();
+            Exiv2::DataBuf buffer(reinterpret_cast<const Exiv2::byte*>(icc.constData()),
+                                  icc.size());
+            image->setIccProfile(buffer, false);
+            image->writeMetadata();
+        }
+        document::Document doc;
+        openPicture(doc, photo);
+        ASSERT_NE(doc.work.metadata, nullptr);
+        ASSERT_TRUE(doc.work.metadata->exif.isEmpty() && doc.work.metadata->xmp.isEmpty());
+
+        SaveOptions options;
+        options.format = format;
+        const QString bare = dir.filePath(QStringLiteral("bare.webp"));
+        options.metadata = MetadataChoice::StripAll;
+        writeFinalPicture(withOutline(doc, {1, platform::clRed}), bare, options);
+        const QString kept = dir.filePath(QStringLiteral("kept.webp"));
+        options.metadata = MetadataChoice::Keep;
+        writeFinalPicture(withOutline(doc, {1, platform::clRed}), kept, options);
+
+        const QString picture = QString::fromLatin1(lossless ? "VP8L" : "VP8 ");
+        const QStringList plain = riffChunks(readAll(bare));
+        ASSERT_EQ(plain.size(), 1) << plain.join(',').toStdString();
+        ASSERT_TRUE(plain[0].startsWith(picture)) << "Qt writes a simple file";
+        const QByteArray file = readAll(kept);
+        EXPECT_EQ(riffChunks(file),
+                  (QStringList{QStringLiteral("VP8X 10"),
+                               QStringLiteral("ICCP %1").arg(smallIccProfile().size()), plain[0]}));
+        EXPECT_EQ(static_cast<uchar>(file[20]), 0x20) << "the profile flag alone";
+        // The canvas, less one in each direction, on 24 bits.
+        EXPECT_EQ(file.mid(24, 6), QByteArray("\x1A\x00\x00\x0D\x00\x00", 6));
+        EXPECT_EQ(found(kept).icc, smallIccProfile());
+        QImage read(kept);
+        ASSERT_EQ(read.size(), QSize(27, 14));
+        EXPECT_EQ(firstDifference(read.convertToFormat(QImage::Format_RGB32),
+                                  QImage(bare).convertToFormat(QImage::Format_RGB32)),
+                  QString())
+            << "the same pixels";
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/ErrorTexts.h"
 #include "platform/Files.h"
 
+#include "support/ResourceLimits.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +25,8 @@
 
 namespace lupora::platform {
 namespace {
+
+using testing::OpenUmask;
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -32,6 +37,30 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The permission bits of a file or folder, links not followed; -1 when there is nothing.
+int modeOf(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        return -1;
+    }
+    return static_cast<int>(info.st_mode & 07777);
+}
+
+void setMode(const QString& path, mode_t mode) {
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString();
+}
+
+// The text of the Failure `make` throws, empty when it throws none.
+template <typename Make>
+QString failureOf(Make make) {
+    try {
+        make();
+    } catch (const Failure& failure) {
+        return failure.text();
+    }
+    return {};
 }
 
 class FilesTest : public ::testing::Test {
@@ -133,6 +162,72 @@ TEST_F(FilesTest, CreateFolderAcceptsAnExistingFolderAndRefusesAFile) {
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("new"))).isDir());
     EXPECT_THROW(createFolder(path(QStringLiteral("outside/file.txt"))), Failure);
     EXPECT_THROW(createFolder(path(QStringLiteral("missing/new"))), Failure);
+}
+
+TEST_F(FilesTest, OwnFoldersAndFilesArePrivateWhateverTheUmask) {
+    const OpenUmask open;
+    createFolder(path(QStringLiteral("new")));
+    EXPECT_EQ(modeOf(path(QStringLiteral("new"))), 0700);
+    // Left by an earlier version, open to everyone: closed when taken again.
+    ASSERT_TRUE(QDir(root).mkdir(QStringLiteral("old")));
+    setMode(path(QStringLiteral("old")), 0777);
+    createFolder(path(QStringLiteral("old")));
+    EXPECT_EQ(modeOf(path(QStringLiteral("old"))), 0700);
+
+    { const UniqueFd fd = createPrivateFile(path(QStringLiteral("new/fond.bmp"))); }
+    EXPECT_EQ(modeOf(path(QStringLiteral("new/fond.bmp"))), 0600);
+    writeFile(path(QStringLiteral("old/fond.bmp")), "earlier");
+    setMode(path(QStringLiteral("old/fond.bmp")), 0666);
+    {
+        const UniqueFd fd = createPrivateFile(path(QStringLiteral("old/fond.bmp")));
+        ASSERT_TRUE(writeAll(fd.get(), "new", 3));
+    }
+    EXPECT_EQ(modeOf(path(QStringLiteral("old/fond.bmp"))), 0600);
+    EXPECT_EQ(readFile(path(QStringLiteral("old/fond.bmp"))), "new");
+
+    writeFile(path(QStringLiteral("source")), "copied");
+    copyFileAtomically(path(QStringLiteral("source")), path(QStringLiteral("new/b1.bmp")),
+                       FileAccess::Private);
+    EXPECT_EQ(modeOf(path(QStringLiteral("new/b1.bmp"))), 0600);
+    // The user's own files keep the modes the user's settings give.
+    copyFileAtomically(path(QStringLiteral("source")), path(QStringLiteral("mine.lup")));
+    EXPECT_EQ(modeOf(path(QStringLiteral("mine.lup"))), 0666);
+}
+
+// Someone who could write in the folder puts a link where the program's own file or folder goes:
+// the program refuses it, says why, and never writes, empties or opens up what it leads to.
+TEST_F(FilesTest, APlantedLinkIsRefusedAndWhatItLeadsToIsLeftAlone) {
+    const QString linkText = texts::systemError(ELOOP);
+    setMode(path(QStringLiteral("outside/file.txt")), 0644);
+    setMode(path(QStringLiteral("outside/keep")), 0755);
+    ASSERT_TRUE(
+        QFile::link(path(QStringLiteral("outside/file.txt")), path(QStringLiteral("fond.bmp"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("outside/keep")), path(QStringLiteral("export"))));
+    ASSERT_TRUE(
+        QFile::link(path(QStringLiteral("outside/none")), path(QStringLiteral("dangling"))));
+
+    for (const QString& name : {QStringLiteral("fond.bmp"), QStringLiteral("dangling")}) {
+        const QString text = failureOf([&] { createPrivateFile(path(name)); });
+        EXPECT_TRUE(text.contains(linkText) && text.contains(path(name))) << text.toStdString();
+    }
+    const QString text = failureOf([&] { createFolder(path(QStringLiteral("export"))); });
+    EXPECT_TRUE(text.contains(linkText)) << text.toStdString();
+
+    EXPECT_EQ(readFile(path(QStringLiteral("outside/file.txt"))), "file");
+    EXPECT_EQ(modeOf(path(QStringLiteral("outside/file.txt"))), 0644);
+    EXPECT_EQ(modeOf(path(QStringLiteral("outside/keep"))), 0755);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("outside/none"))));
+}
+
+TEST_F(FilesTest, AFolderOfAnotherUserIsNeverTaken) {
+    QString theirs = QStringLiteral("/");
+    if (::geteuid() == 0) {
+        theirs = path(QStringLiteral("theirs"));
+        ASSERT_TRUE(QDir(root).mkdir(QStringLiteral("theirs")));
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+    }
+    const QString text = failureOf([&] { createFolder(theirs); });
+    EXPECT_TRUE(text.contains(texts::systemError(EACCES))) << text.toStdString();
 }
 
 TEST_F(FilesTest, AtomicCopyCreatesAndReplaces) {
@@ -291,6 +386,41 @@ TEST_F(FilesTest, ScratchMovesToTheUserDataFolderWhenTheExecutableFolderIsNotWri
         const ScratchPlace place = scratchPlace(folder);
         EXPECT_EQ(place.folder, QDir(data).filePath(QStringLiteral("export")));
         EXPECT_EQ(place.firstCopy, QDir(data).filePath(QStringLiteral("export.lup")));
+    }
+}
+
+// A portable copy in a folder that others may write to: they could plant links named like the
+// scratch files. The user's data folder, private, is used instead.
+TEST_F(FilesTest, ScratchMovesToTheUserDataFolderWhenOthersMayWriteBesideTheExecutable) {
+    struct Row {
+        const char* name;
+        mode_t mode;
+        bool otherOwner;
+    };
+    const Row rows[] = {
+        {"writable by everyone", 0777, false},
+        {"writable by the group", 0770, false},
+        {"shared with the sticky bit", 01777, false},
+        {"another user's", 0755, true},
+    };
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString folder = path(QString::fromLatin1(row.name));
+        ASSERT_TRUE(QDir(root).mkdir(QString::fromLatin1(row.name)));
+        setMode(folder, row.mode);
+        if (row.otherOwner) {
+            if (::geteuid() != 0) {
+                continue;  // only the superuser can give a folder away
+            }
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        }
+        const ScratchClaim claim(folder);
+        EXPECT_EQ(claim.place().folder, QDir(data).filePath(QStringLiteral("export")));
+        EXPECT_EQ(modeOf(data), 0700);
+        EXPECT_EQ(modeOf(QDir(data).filePath(QStringLiteral("export.lock"))), 0600);
+        EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            << "nothing written there, not even a probe";
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
@@ -39,6 +40,19 @@ class FileSizeLimit : public ResourceLimit {
 
   private:
     void (*oldHandler_)(int);
+};
+
+// Lets every bit of the modes the program asks for through, for as long as it lives: what the
+// program keeps private must be private by its own doing, not by the user's umask.
+class OpenUmask {
+  public:
+    OpenUmask() : old_(::umask(0)) {}
+    ~OpenUmask() { ::umask(old_); }
+    OpenUmask(const OpenUmask&) = delete;
+    OpenUmask& operator=(const OpenUmask&) = delete;
+
+  private:
+    mode_t old_;
 };
 
 }  // namespace lupora::testing
