@@ -6,7 +6,7 @@
 # in bash-completion's folder, which loads it on the first Tab after "lupora-render".
 
 _lupora_render_options=(--archive --photo --pairs-json --pair --pair-image --shape --sampling
-    --pen --color --smooth --connector --save --format --quality --strip-metadata --strip-gps --embed-work
+    --pen --color --smooth --connector --save --format --quality --strip-metadata --strip-gps --embed-work --strict
     --export --describe --snippet --snippet-format --quiet --verbose --help --version)
 # Those that may be given more than once.
 _lupora_render_repeated=" --pair --pair-image --shape --sampling "

@@ -16,7 +16,7 @@ constexpr int kSpacing = 6;   // between groups
 constexpr int kLabelGap = 4;  // between a label and the control it names
 // The least width a stretching control takes beside other groups on their row; with less room
 // left there, its group starts a row of its own.
-constexpr int kLeastStretch = 100;
+constexpr int kLeastStretch = 60;
 
 }  // namespace
 

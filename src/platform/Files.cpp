@@ -459,11 +459,9 @@ BackgroundRemovals& backgroundRemovals() {
 
 AtomicFile::AtomicFile(const QString& target, FileAccess access)
     : target_(access == FileAccess::Private ? target : pastLinks(target)) {
-    // One of the program's own files is never written through a link planted at its name.
-    if (access == FileAccess::Private && QFileInfo(target_).isSymLink()) {
-        failCreating(target_, ELOOP);
-    }
-    if (QFileInfo(target_).isDir()) {
+    // One of the program's own files is never written through a link planted at its name: the
+    // new file takes the link's place.
+    if (QFileInfo(target_).isDir() && !QFileInfo(target_).isSymLink()) {
         failCreating(target_, EISDIR);
     }
     fd_ = UniqueFd(

@@ -69,7 +69,7 @@ enum class FileAccess { Shared, Private };
 class AtomicFile {
   public:
     // Creates the temporary file; fails with a Failure naming `target` and the reason. A
-    // private file (the program's own) is the user's alone, and a link at `target` is refused
+    // private file (the program's own) is the user's alone, and a link at `target` is replaced
     // rather than followed.
     explicit AtomicFile(const QString& target, FileAccess access = FileAccess::Shared);
     ~AtomicFile();

@@ -115,9 +115,10 @@ TEST(DamagedPhoto, IsAWarningAndTheWorkGoesOn) {
 
     const RenderRun cut = folder.run({"--photo", "cut.jpg", "--save", "cut.png"});
     EXPECT_EQ(cut.exitCode, 0);
-    EXPECT_TRUE(cut.err.startsWith(QString::fromUtf8(
-        "Avertissement : La photo « cut.jpg » est incomplète : le fichier s'arrête avant la fin "
-        "de l'image. ")))
+    EXPECT_TRUE(
+        cut.err.startsWith(QString::fromUtf8("lupora-render: avertissement : La photo « cut.jpg » "
+                                             "est incomplète : le fichier s'arrête avant la fin "
+                                             "de l'image. ")))
         << cut.err.toStdString();
     EXPECT_TRUE(cut.err.contains(QString::fromUtf8(" ligne(s) sur 64 manquent ou sont abîmées")));
     EXPECT_EQ(cut.err.count('\n'), 1);
@@ -126,7 +127,7 @@ TEST(DamagedPhoto, IsAWarningAndTheWorkGoesOn) {
     const RenderRun corrupt = folder.run({"--photo", "corrupt.jpg", "--save", "corrupt.png"});
     EXPECT_EQ(corrupt.exitCode, 0);
     EXPECT_TRUE(corrupt.err.startsWith(
-        QString::fromUtf8("Avertissement : La photo « corrupt.jpg » est abîmée : ")))
+        QString::fromUtf8("lupora-render: avertissement : La photo « corrupt.jpg » est abîmée : ")))
         << corrupt.err.toStdString();
 
     const RenderRun whole = folder.run({"--photo", "whole.jpg", "--strict", "--save", "w.png"});
@@ -175,7 +176,8 @@ TEST(DamagedPhoto, CutShortAnywhereIsAWarningOrAStrictRefusal) {
                 .arg(name);
         const RenderRun loose = folder.run({"--photo", name, "--save", "out.png"});
         EXPECT_EQ(loose.exitCode, 0) << loose.err.toStdString();
-        EXPECT_TRUE(loose.err.startsWith(QString::fromUtf8("Avertissement : ") + told))
+        EXPECT_TRUE(
+            loose.err.startsWith(QString::fromUtf8("lupora-render: avertissement : ") + told))
             << loose.err.toStdString();
         EXPECT_TRUE(loose.err.contains(QString::fromUtf8(row.rows))) << loose.err.toStdString();
         EXPECT_EQ(QImage(folder.path("out.png")).size(), row.size);
@@ -184,7 +186,8 @@ TEST(DamagedPhoto, CutShortAnywhereIsAWarningOrAStrictRefusal) {
         const RenderRun strict =
             folder.run({"--strict", "--photo", name, "--save", "out.png", "--export", "w.lup"});
         EXPECT_EQ(strict.exitCode, 1);
-        EXPECT_TRUE(strict.err.startsWith(QString::fromUtf8("Photo refusée (--strict) : ") + told))
+        EXPECT_TRUE(strict.err.startsWith(
+            QString::fromUtf8("lupora-render: Photo refusée (--strict) : ") + told))
             << strict.err.toStdString();
         EXPECT_EQ(folder.names(), (QStringList{QStringLiteral("cut-in-a-header.jpg"),
                                                QStringLiteral("first-20-kb.jpg")}))

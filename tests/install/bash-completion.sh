@@ -79,11 +79,11 @@ mkdir photos
 
 # Options by prefix; those given once are not offered again, nor the other input.
 expect "--ar" --archive
-expect "--s" --sampling --save --shape --smooth --snippet --snippet-format --strip-gps \
+expect "--s" --sampling --save --shape --smooth --snippet --snippet-format --strict --strip-gps \
     --strip-metadata
 expect "--archive work.lup --p" --pair --pair-image --pairs-json --pen
 expect "--photo=photo.jpg --save out.png --s" --sampling --shape --smooth --snippet \
-    --snippet-format --strip-gps \
+    --snippet-format --strict --strip-gps \
     --strip-metadata
 expect "--pair 4/10/10|8/40/20 --pair" --pair --pair-image --pairs-json
 expect "--quiet --v" --version

@@ -56,7 +56,7 @@ expect() {
 }
 
 expect "--ar" --archive
-expect "--s" --sampling --save --shape --smooth --snippet --snippet-format --strip-gps \
+expect "--s" --sampling --save --shape --smooth --snippet --snippet-format --strict --strip-gps \
     --strip-metadata
 expect "--archive work.lup --p" --pair --pair-image --pairs-json --pen
 expect "--quiet --v" --version
