@@ -1,6 +1,5 @@
 #include "platform/LargeImage.h"
 
-#include <malloc.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -14,13 +13,6 @@
 
 namespace lupora::platform {
 namespace {
-
-// glibc gives each thread that touches the heap a heap of its own, up to eight per core, and
-// keeps what each one held. The threads of exports, imports, saves and paints are started anew
-// for each command, and the window's memory grew by a fifth over its first hundred commands
-// before it stopped (50 to 59 MiB, built by clang at -O3). Four heaps shared by every thread keep
-// it flat (48 to 52 MiB); the pictures themselves are mapped apart from any heap.
-[[maybe_unused]] const bool kHeapsShared = [] { return ::mallopt(M_ARENA_MAX, 4) == 1; }();
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kHugeThreshold = std::size_t{8} << 20;
