@@ -120,6 +120,9 @@ MemoryFigures runMemoryCycles(int cycles, QSize photo,
                 figures.rssAfterFirstKiB = rss;
                 figures.fdsAfterFirst = openDescriptors();
             }
+            if (cycle <= kWarmUpCycles) {
+                figures.rssAfterWarmUpKiB = std::max(figures.rssAfterWarmUpKiB, rss);
+            }
             figures.rssAtEndKiB = rss;
             if (progress) {
                 progress(cycle, rss);

@@ -11,8 +11,14 @@
 
 namespace lupora::testing {
 
+inline constexpr int kWarmUpCycles = 10;
+
 struct MemoryFigures {
     long rssAfterFirstKiB = 0;  // resident memory once the first cycle is done
+    // The most over the first kWarmUpCycles: by then each thread the commands start has its
+    // heap, which glibc keeps, at its size, and what the heaps hold from one cycle to the next
+    // has been seen to swing by a few MiB either way.
+    long rssAfterWarmUpKiB = 0;
     long rssAtEndKiB = 0;
     long rssLargestKiB = 0;
     int fdsAfterFirst = 0;  // open file descriptors once the first cycle is done

@@ -151,11 +151,12 @@ int memory(int cycles, QSize photo) {
             std::cout << "  cycle " << cycle << ": " << rss / 1024 << " MiB" << std::endl;
         }
     });
-    std::cout << "after the first cycle " << figures.rssAfterFirstKiB / 1024 << " MiB, at the end "
-              << figures.rssAtEndKiB / 1024 << " MiB, largest " << figures.rssLargestKiB / 1024
-              << " MiB; open files " << figures.fdsAfterFirst << " then " << figures.fdsAtEnd
-              << std::endl;
-    bool ok = figures.rssAtEndKiB <= figures.rssAfterFirstKiB * 11 / 10 &&
+    std::cout << "after the first cycle " << figures.rssAfterFirstKiB / 1024 << " MiB, after "
+              << lupora::testing::kWarmUpCycles << " " << figures.rssAfterWarmUpKiB / 1024
+              << " MiB, at the end " << figures.rssAtEndKiB / 1024 << " MiB, largest "
+              << figures.rssLargestKiB / 1024 << " MiB; open files " << figures.fdsAfterFirst
+              << " then " << figures.fdsAtEnd << std::endl;
+    bool ok = figures.rssAtEndKiB <= figures.rssAfterWarmUpKiB * 11 / 10 &&
               figures.fdsAtEnd == figures.fdsAfterFirst && figures.leftovers.isEmpty() &&
               figures.unexpectedMessages.isEmpty();
     for (const QString& left : figures.leftovers) {
