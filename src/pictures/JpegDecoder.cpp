@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,6 +70,23 @@ long usableLength(std::FILE* file) {
                 }
             }
             return buffer_[at_++];
+        }
+        // The next byte of value 0xFF, those before it passed over at once; -1 at the end.
+        int nextMarkerByte() {
+            for (;;) {
+                const void* found = std::memchr(buffer_.data() + at_, 0xFF, held_ - at_);
+                if (found != nullptr) {
+                    at_ = static_cast<std::size_t>(static_cast<const unsigned char*>(found) -
+                                                   buffer_.data()) +
+                          1;
+                    return 0xFF;
+                }
+                at_ = held_;
+                if (next() < 0) {
+                    return -1;
+                }
+                unread();
+            }
         }
         // Gives back the byte just read.
         void unread() { --at_; }
@@ -137,7 +155,7 @@ long usableLength(std::FILE* file) {
                     return whole();
                 }
                 if (c != 0xFF) {
-                    c = bytes.next();
+                    c = bytes.nextMarkerByte();
                     continue;
                 }
                 const int code = bytes.next();
