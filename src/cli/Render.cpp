@@ -11,6 +11,8 @@
 #include "pictures/FileChecks.h"
 #include "pictures/FinalPicture.h"
 #include "pictures/PictureCommands.h"
+#include "pictures/PictureFormat.h"
+#include "pictures/SaveOptions.h"
 #include "pictures/Snippet.h"
 #include "platform/Files.h"
 
@@ -23,6 +25,7 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace lupora::cli {
@@ -141,6 +144,21 @@ QString shown(const QString& name) {
                                   : QString::fromUtf8("« %1 »").arg(pictures::displayPath(name));
 }
 
+// What is told of the photo once it is read: its damage (which --strict refuses), its size.
+void tellOpened(const RenderRequest& request, const QString& damage, QSize size,
+                const Report& report) {
+    if (!damage.isEmpty()) {
+        if (request.strict) {
+            throw platform::Failure(QString::fromUtf8("Photo refusée (--strict) : %1").arg(damage));
+        }
+        warn(report, damage);
+    }
+    tell(report, QString::fromUtf8("photo ouverte : %1, %2 × %3 pixels")
+                     .arg(shown(request.photo))
+                     .arg(size.width())
+                     .arg(size.height()));
+}
+
 document::Work load(const RenderRequest& request, const Inputs& inputs, const Scratch& scratch,
                     const Report& report) {
     if (request.archive.isEmpty()) {
@@ -151,17 +169,7 @@ document::Work load(const RenderRequest& request, const Inputs& inputs, const Sc
                 damage = pictures::openPicture(opened, path);
                 return std::move(opened.work);
             });
-        if (!damage.isEmpty()) {
-            if (request.strict) {
-                throw platform::Failure(
-                    QString::fromUtf8("Photo refusée (--strict) : %1").arg(damage));
-            }
-            warn(report, damage);
-        }
-        tell(report, QString::fromUtf8("photo ouverte : %1, %2 × %3 pixels")
-                         .arg(shown(request.photo))
-                         .arg(work.background.width())
-                         .arg(work.background.height()));
+        tellOpened(request, damage, work.background.size(), report);
         return work;
     }
     archive::ImportResult imported = inputs.reading(
@@ -382,9 +390,79 @@ class Output {
     std::unique_ptr<StagedOutput> staged_;
 };
 
+// Whether the run is a photo of a file put under callouts given on the line and saved as a
+// JPEG, and nothing else: the photo's rows can then go to the composition and the encoder as
+// they are decoded, on other cores.
+bool streamsPhoto(const RenderRequest& request) {
+    return request.archive.isEmpty() && !request.photo.isEmpty() &&
+           !isStandardStream(request.photo) && request.pairsJson.isEmpty() &&
+           request.pairPictures.empty() && !request.save.isEmpty() && !request.embedWork &&
+           request.exportTo.isEmpty() && request.snippet.isEmpty() && !request.describe &&
+           pictures::saveFormatFor(request.saveOptions, request.save) ==
+               pictures::SaveFormat::Jpeg &&
+           pictures::pictureFormatOf(request.photo) == pictures::PictureFormat::Jpeg;
+}
+
+// The callouts of the line, their styles and the outline, over the work of the photo.
+void applyRequest(const RenderRequest& request, document::Work& work) {
+    for (const document::Callout& callout : request.pairs) {
+        work.callouts.push_back({callout.detail, callout.lens, {}});
+    }
+    checkPairIndices(request, work);
+    giveStyles(request, work);
+    work.outline.penWidth = request.penWidth.value_or(work.outline.penWidth);
+    work.outline.colour = request.colour.value_or(work.outline.colour);
+}
+
+// The run of streamsPhoto: the photo decoded on a thread of its own while the work is made and
+// the picture composed and encoded band by band behind it. What is told, and what fails first,
+// is what the other path tells: the photo's damage and size once it is whole, before anything
+// that came after the opening (a fault of the line, a failure to write) is let through.
+void renderStreamed(const RenderRequest& request, const Inputs& inputs, const Scratch& scratch,
+                    const Report& report) {
+    const pictures::PhotoFileState state = pictures::PhotoFileState::of(request.photo);
+    std::optional<pictures::UprightJpegReading> reading;
+    inputs.reading(request.photo, "--photo", [&](const QString& path) {
+        reading.emplace(path);
+        return 0;
+    });
+    bool settled = false;
+    const auto settle = [&] {
+        if (std::exchange(settled, true)) {
+            return;
+        }
+        tellOpened(request, reading->finish(), reading->picture().size(), report);
+    };
+    std::unique_ptr<Output> picture;
+    try {
+        document::Work work;
+        work.background = reading->picture();
+        work.metadata = inputs.reading(request.photo, "--photo", [&](const QString& path) {
+            return pictures::photoMetadata(path, state);
+        });
+        applyRequest(request, work);
+        picture = std::make_unique<Output>(request.save, scratch, QStringLiteral("image"));
+        pictures::writeFinalPicture(work, picture->path(), request.saveOptions,
+                                    [&](int rows) { reading->waitForRows(rows); });
+    } catch (...) {
+        settle();
+        throw;
+    }
+    settle();
+    picture->toStandardOutput();
+    picture->commit();
+    tell(report, QString::fromUtf8("image enregistrée : %1").arg(picture->shown()));
+}
+
 }  // namespace
 
 void render(const RenderRequest& request, const Report& report) {
+    if (streamsPhoto(request)) {
+        const Scratch scratch;
+        const Inputs inputs(request, scratch, report);
+        renderStreamed(request, inputs, scratch, report);
+        return;
+    }
     const Scratch scratch;
     const Inputs inputs(request, scratch, report);
     document::Work work = load(request, inputs, scratch, report);

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <memory>
 #include <tuple>
 
 namespace lupora::pictures {
@@ -38,18 +39,26 @@ QString damageWarning(const QString& path, const JpegDamage& damage) {
     return text.arg(displayPath(path)).arg(damage.rows).arg(damage.height).arg(damage.firstRow + 1);
 }
 
-// Our decoder, turned while it decodes. What it refuses is said to be no picture the program
-// reads, before the codec's own number.
-QImage readJpeg(const QString& path, QString& warning) {
+// What the decoder refuses is said to be no picture the program reads, before the codec's own
+// number.
+template <typename Read>
+auto translatingCodecErrors(Read&& read) {
     try {
-        JpegDamage damage;
-        QImage picture = decodeJpeg(path, readOrientationTag(path).value_or(1), &damage);
-        warning = damageWarning(path, damage);
-        return picture;
+        return read();
     } catch (const JpegCodecError& e) {
         throw PictureError(platform::texts::unknownPictureFormat() + QLatin1Char(' ') +
                            QString::fromUtf8(e.what()));
     }
+}
+
+// Our decoder, turned while it decodes.
+QImage readJpeg(const QString& path, QString& warning) {
+    return translatingCodecErrors([&] {
+        JpegDamage damage;
+        QImage picture = decodeJpeg(path, readOrientationTag(path).value_or(1), &damage);
+        warning = damageWarning(path, damage);
+        return picture;
+    });
 }
 
 // Qt's reader calls any BMP above 16384 x 16384 pixels damaged. Ours reads the 24- and 32-bit
@@ -112,6 +121,26 @@ QImage readUpright(const QString& path, QString& warning) {
 }
 
 }  // namespace
+
+UprightJpegReading::UprightJpegReading(const QString& path) : path_(path) {
+    requireRegularFile(path);
+    decoding_ = translatingCodecErrors(
+        [&] { return std::make_unique<JpegDecoding>(path, readOrientationTag(path).value_or(1)); });
+}
+
+UprightJpegReading::~UprightJpegReading() = default;
+
+const QImage& UprightJpegReading::picture() const {
+    return decoding_->picture();
+}
+
+void UprightJpegReading::waitForRows(int rows) const {
+    translatingCodecErrors([&] { decoding_->waitForRows(rows); });
+}
+
+QString UprightJpegReading::finish() {
+    return damageWarning(path_, translatingCodecErrors([&] { return decoding_->finish(); }));
+}
 
 QString readUpright(const QString& image, QImage& upright) {
     QString warning;

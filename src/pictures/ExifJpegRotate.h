@@ -2,7 +2,10 @@
 
 #include "document/Document.h"
 
+#include <QImage>
 #include <QString>
+
+#include <memory>
 
 namespace lupora::pictures {
 
@@ -17,5 +20,31 @@ namespace lupora::pictures {
 // and gives back a French warning that says so and how many rows are missing or damaged; a
 // whole file gives back an empty text.
 QString readUpright(const QString& image, QImage& upright);
+
+class JpegDecoding;
+
+// A JPEG file read as readUpright reads it, its rows decoded on a thread of their own so that
+// the top of the picture can be used while the rest is decoded. The constructor throws what
+// readUpright throws for a file it cannot open, a header it refuses or a picture too large.
+class UprightJpegReading {
+  public:
+    explicit UprightJpegReading(const QString& path);
+    // Stops the decoding early when finish() was not reached.
+    ~UprightJpegReading();
+    UprightJpegReading(const UprightJpegReading&) = delete;
+    UprightJpegReading& operator=(const UprightJpegReading&) = delete;
+
+    // The upright picture, its rows readable once waitForRows has said they are there.
+    const QImage& picture() const;
+    // Waits until the upright rows [0, rows) are decoded; throws readUpright's PictureError when
+    // the decoding stopped on an error.
+    void waitForRows(int rows) const;
+    // Waits for the whole picture: readUpright's warning, or its PictureError.
+    QString finish();
+
+  private:
+    QString path_;
+    std::unique_ptr<JpegDecoding> decoding_;
+};
 
 }  // namespace lupora::pictures

@@ -127,8 +127,8 @@ void encodePicture(const QImage& picture, SaveFormat format, int quality,
     writeOut(bytes.right(kPngEndChunk));
 }
 
-void writeFinalPicture(const document::Work& work, const QString& path,
-                       const SaveOptions& options) {
+void writeFinalPicture(const document::Work& work, const QString& path, const SaveOptions& options,
+                       const RowsWait& waitForRows) {
     checkQuality(options.quality);
     const SaveFormat format = saveFormatFor(options, path);
     const QSize size = work.background.size();
@@ -137,6 +137,9 @@ void writeFinalPicture(const document::Work& work, const QString& path,
         metadata = metadataBlocks(work.metadata.get(), size, options.metadata);
     }
     if (format == SaveFormat::Svg || format == SaveFormat::Pdf) {
+        if (waitForRows) {
+            waitForRows(work.background.height());
+        }
         writeFileAtomically(
             path, [&](QIODevice& file) { writeVectorPicture(work, format, options, file); });
         return;
@@ -147,11 +150,18 @@ void writeFinalPicture(const document::Work& work, const QString& path,
             encodeJpeg(
                 size,
                 [&](int firstRow, QImage& band) {
+                    if (waitForRows) {
+                        waitForRows(render::backgroundRowsRead(
+                            work, firstRow, firstRow + band.height(), options.render));
+                    }
                     composeFinalBand(work, firstRow, band, options.render);
                 },
                 file, settings);
         });
         return;
+    }
+    if (waitForRows) {
+        waitForRows(work.background.height());
     }
     const QImage picture = composeFinalPicture(work, options.render);
     writeFileAtomically(path, [&](QIODevice& file) {

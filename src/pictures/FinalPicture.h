@@ -30,8 +30,13 @@ QImage composeFinalPicture(const document::Work& work, const render::RenderOptio
 // the encoder asks, so that neither a second picture-sized buffer nor its first-touch cost is
 // needed; the other formats are composed whole, then encoded. Throws a PictureError for a quality
 // outside 1 to 100, a picture the format cannot hold, and any failure to write.
+//
+// A background still being decoded from the top is waited for with `waitForRows`, given the
+// number of its rows from the top that must be there before the next part is composed; what it
+// throws ends the writing.
+using RowsWait = std::function<void(int rows)>;
 void writeFinalPicture(const document::Work& work, const QString& path,
-                       const SaveOptions& options = {});
+                       const SaveOptions& options = {}, const RowsWait& waitForRows = {});
 
 // A picture encoded as `format` (any but JPEG) to `out`, carrying `metadata` where the format
 // can. `quality` is lossy WebP's. A PNG gets what `pngChunks` writes just before its end chunk.

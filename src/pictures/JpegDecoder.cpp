@@ -13,7 +13,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <system_error>
 #include <type_traits>
 #include <vector>
 
@@ -66,6 +70,23 @@ long usableLength(std::FILE* file) {
                 }
             }
             return buffer_[at_++];
+        }
+        // The next byte of value 0xFF, those before it passed over at once; -1 at the end.
+        int nextMarkerByte() {
+            for (;;) {
+                const void* found = std::memchr(buffer_.data() + at_, 0xFF, held_ - at_);
+                if (found != nullptr) {
+                    at_ = static_cast<std::size_t>(static_cast<const unsigned char*>(found) -
+                                                   buffer_.data()) +
+                          1;
+                    return 0xFF;
+                }
+                at_ = held_;
+                if (next() < 0) {
+                    return -1;
+                }
+                unread();
+            }
         }
         // Gives back the byte just read.
         void unread() { --at_; }
@@ -134,7 +155,7 @@ long usableLength(std::FILE* file) {
                     return whole();
                 }
                 if (c != 0xFF) {
-                    c = bytes.next();
+                    c = bytes.nextMarkerByte();
                     continue;
                 }
                 const int code = bytes.next();
@@ -342,8 +363,12 @@ void readRows(jpeg_decompress_struct* cinfo, uchar** rows, int count) {
     }
 }
 
+// Told after each band of rows is decoded, with the number of upright rows complete from the
+// top: all of them for an upright file, none before the end for a turned one.
+using BandDone = std::function<void(int rowsComplete)>;
+
 // An upright file: every row decoded straight into its place in the picture.
-void decodeInPlace(jpeg_decompress_struct* cinfo, QImage& picture) {
+void decodeInPlace(jpeg_decompress_struct* cinfo, QImage& picture, const BandDone& done) {
     std::array<uchar*, kBand> rows{};
     while (cinfo->output_scanline < cinfo->output_height) {
         const int y = static_cast<int>(cinfo->output_scanline);
@@ -352,11 +377,15 @@ void decodeInPlace(jpeg_decompress_struct* cinfo, QImage& picture) {
             rows[i] = picture.scanLine(y + i);
         }
         readRows(cinfo, rows.data(), n);
+        if (done) {
+            done(y + n);
+        }
     }
 }
 
 // A turned file: decoded band by band, each band put at its upright place at once.
-void decodeTurned(jpeg_decompress_struct* cinfo, std::uint8_t orientation, QImage& picture) {
+void decodeTurned(jpeg_decompress_struct* cinfo, std::uint8_t orientation, QImage& picture,
+                  const BandDone& done) {
     const int width = static_cast<int>(cinfo->output_width);
     const QSize stored(width, static_cast<int>(cinfo->output_height));
     std::vector<QRgb> band(static_cast<std::size_t>(width) * kBand);
@@ -370,10 +399,117 @@ void decodeTurned(jpeg_decompress_struct* cinfo, std::uint8_t orientation, QImag
         readRows(cinfo, rows.data(), n);
         placeStoredRows(reinterpret_cast<const QRgb* const*>(rows.data()), y, n, stored,
                         orientation, picture);
+        if (done) {
+            done(0);
+        }
     }
 }
 
 }  // namespace
+
+// A file opened and its header read, its upright picture allocated and not yet decoded.
+struct JpegDecoding::Opened {
+    FilePtr file;
+    Decompressor cinfo;
+    std::optional<CutFileSource> source;
+    std::uint8_t orientation = 1;
+    QImage picture;
+    QImage target;
+
+    Opened(const QString& path, std::uint8_t turn) : file(openForReading(path)), orientation(turn) {
+        source.emplace(cinfo.get(), file.get(), usableLength(file.get()));
+        jpeg_read_header(cinfo.get(), TRUE);
+        checkPictureSize(cinfo->image_width, cinfo->image_height);
+
+        // 32-bit pixels in the picture's own byte order (B, G, R, then an alpha of 255); CMYK
+        // has no such conversion in the codec and is converted here, in the same buffer.
+        cinfo->out_color_space = isCmyk(cinfo->jpeg_color_space) ? JCS_CMYK : JCS_EXT_BGRA;
+        jpeg_calc_output_dimensions(cinfo.get());
+
+        // The picture first: a progressive file is read whole by the start, which is wasted
+        // work when memory for its pixels cannot be had.
+        const QSize stored(static_cast<int>(cinfo->output_width),
+                           static_cast<int>(cinfo->output_height));
+        const QSize size = uprightSize(stored, orientation);
+        picture = allocatePicture(size.width(), size.height());
+        // The decoder writes through a picture of its own over the same memory: the picture
+        // itself may be shared by then, and writing into a shared picture would copy it first.
+        target = QImage(picture.bits(), picture.width(), picture.height(), picture.bytesPerLine(),
+                        picture.format());
+    }
+
+    // Decodes every row into the picture, and says what the codec warned of.
+    JpegDamage decode(const BandDone& done) {
+        cinfo.startDecoding();
+        jpeg_start_decompress(cinfo.get());
+        if (isUpright(orientation)) {
+            decodeInPlace(cinfo.get(), target, done);
+        } else {
+            decodeTurned(cinfo.get(), orientation, target, done);
+        }
+        // The rest of the stream (the end marker, trailing bytes) is not needed: what could be
+        // decoded is in hand, and a damaged ending must not cost the picture.
+        return cinfo.damage();
+    }
+};
+
+JpegDecoding::JpegDecoding(const QString& path, std::uint8_t orientation)
+    : opened_(std::make_unique<Opened>(path, orientation)) {
+    picture_ = opened_->picture;
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        run();  // no thread to be had: decoded here and now
+    }
+}
+
+JpegDecoding::~JpegDecoding() {
+    stop_ = true;
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void JpegDecoding::run() {
+    struct Stopped {};
+    try {
+        damage_ = opened_->decode([this](int rows) {
+            if (stop_) {
+                throw Stopped{};
+            }
+            const std::lock_guard lock(mutex_);
+            rowsComplete_ = rows;
+            changed_.notify_all();
+        });
+    } catch (const Stopped&) {
+    } catch (...) {
+        failure_ = std::current_exception();
+    }
+    // The codec's memory goes as soon as the pixels are in hand; the picture stays.
+    opened_.reset();
+    const std::lock_guard lock(mutex_);
+    rowsComplete_ = picture_.height();
+    finished_ = true;
+    changed_.notify_all();
+}
+
+void JpegDecoding::waitForRows(int rows) const {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return finished_ || rowsComplete_ >= rows; });
+    if (finished_ && failure_) {
+        std::rethrow_exception(failure_);
+    }
+}
+
+JpegDamage JpegDecoding::finish() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    if (failure_) {
+        std::rethrow_exception(failure_);
+    }
+    return damage_;
+}
 
 bool looksLikeJpeg(const QString& path) {
     QFile file(path);
@@ -386,36 +522,12 @@ bool looksLikeJpeg(const QString& path) {
 }
 
 QImage decodeJpeg(const QString& path, std::uint8_t orientation, JpegDamage* damage) {
-    FilePtr file = openForReading(path);
-    Decompressor cinfo;
-    const CutFileSource source(cinfo.get(), file.get(), usableLength(file.get()));
-    jpeg_read_header(cinfo.get(), TRUE);
-    checkPictureSize(cinfo->image_width, cinfo->image_height);
-
-    // 32-bit pixels in the picture's own byte order (B, G, R, then an alpha of 255); CMYK has
-    // no such conversion in the codec and is converted here, in the same buffer.
-    cinfo->out_color_space = isCmyk(cinfo->jpeg_color_space) ? JCS_CMYK : JCS_EXT_BGRA;
-    jpeg_calc_output_dimensions(cinfo.get());
-
-    // The picture first: a progressive file is read whole by the start, which is wasted work
-    // when memory for its pixels cannot be had.
-    const QSize stored(static_cast<int>(cinfo->output_width),
-                       static_cast<int>(cinfo->output_height));
-    const QSize size = uprightSize(stored, orientation);
-    QImage picture = allocatePicture(size.width(), size.height());
-    cinfo.startDecoding();
-    jpeg_start_decompress(cinfo.get());
-    if (isUpright(orientation)) {
-        decodeInPlace(cinfo.get(), picture);
-    } else {
-        decodeTurned(cinfo.get(), orientation, picture);
-    }
-    // The rest of the stream (the end marker, trailing bytes) is not needed: what could be
-    // decoded is in hand, and a damaged ending must not cost the picture.
+    JpegDecoding::Opened opened(path, orientation);
+    const JpegDamage found = opened.decode({});
     if (damage != nullptr) {
-        *damage = cinfo.damage();
+        *damage = found;
     }
-    return picture;
+    return opened.picture;
 }
 
 }  // namespace lupora::pictures

@@ -5,12 +5,14 @@
 #include "platform/Canvas.h"
 
 #include <QCoreApplication>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <exception>
 #include <functional>
+#include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -146,30 +148,101 @@ void encode(QSize size, const RowSource& rowsAt, QIODevice& out, const JpegSetti
     jpeg_finish_compress(cinfo);
 }
 
+// Paints bands on a thread of its own, one at a time, as they are asked for; without a thread
+// to be had, each band is painted when it is asked for.
+class BandsAhead {
+  public:
+    explicit BandsAhead(const BandPainter& paint) : paint_(paint) {
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    // Whatever ends the encoding, the painter has finished before the bands go.
+    ~BandsAhead() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    BandsAhead(const BandsAhead&) = delete;
+    BandsAhead& operator=(const BandsAhead&) = delete;
+
+    // Has the rows from `firstRow` on painted into `band`; the band is not touched by the caller
+    // before wait().
+    void ask(int firstRow, QImage& band) {
+        if (!thread_.joinable()) {
+            try {
+                paint_(firstRow, band);
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+            return;
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            firstRow_ = firstRow;
+            band_ = &band;
+        }
+        changed_.notify_all();
+    }
+
+    // Waits for the band last asked for; throws what painting it threw.
+    void wait() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return band_ == nullptr; });
+        if (failure_) {
+            std::rethrow_exception(std::exchange(failure_, nullptr));
+        }
+    }
+
+  private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stop_ || band_ != nullptr; });
+            if (band_ == nullptr) {
+                return;
+            }
+            const int firstRow = firstRow_;
+            QImage* band = band_;
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                paint_(firstRow, *band);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            failure_ = failure;
+            band_ = nullptr;
+            changed_.notify_all();
+        }
+    }
+
+    const BandPainter& paint_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int firstRow_ = 0;
+    QImage* band_ = nullptr;  // the band being painted, until it is whole
+    std::exception_ptr failure_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 }  // namespace
 
 void encodeJpeg(QSize size, const BandPainter& paint, QIODevice& out,
                 const JpegSettings& settings) {
-    // Two bands: while the encoder takes one, the next is painted on another core. The bands
-    // are asked for in order, each once, and each is whole before the next is asked for.
+    // Two bands: while the encoder takes one, the next is painted on another core, by one thread
+    // that lives as long as the encoding. The bands are asked for in order, each once, and each
+    // is whole before the next is asked for.
     std::array<QImage, 2> bands;
-    std::thread painter;
-    std::exception_ptr paintFailure;
-    // Whatever ends the encoding, the painter has finished before the bands go.
-    const auto joined = qScopeGuard([&] {
-        if (painter.joinable()) {
-            painter.join();
-        }
-    });
-    const auto paintAhead = [&](int y, QImage& band) {
-        painter = std::thread([&paint, &paintFailure, &band, y] {
-            try {
-                paint(y, band);
-            } catch (...) {
-                paintFailure = std::current_exception();
-            }
-        });
-    };
+    BandsAhead ahead(paint);
     encode(
         size,
         [&](int y, int count, JSAMPROW* rows) {
@@ -186,13 +259,10 @@ void encodeJpeg(QSize size, const BandPainter& paint, QIODevice& out,
             if (y == 0) {
                 paint(y, band);
             } else {
-                painter.join();
-                if (paintFailure) {
-                    std::rethrow_exception(std::exchange(paintFailure, nullptr));
-                }
+                ahead.wait();
             }
             if (y + count < size.height()) {
-                paintAhead(y + count, bands[static_cast<std::size_t>((y / kBandRows + 1) % 2)]);
+                ahead.ask(y + count, bands[static_cast<std::size_t>((y / kBandRows + 1) % 2)]);
             }
             for (int i = 0; i < count; ++i) {
                 rows[i] = band.scanLine(i);

@@ -27,24 +27,32 @@ QString savePictureFilter() {
         "Image TIFF|*.tif|Document SVG|*.svg|Document PDF|*.pdf");
 }
 
-QString openPicture(document::Document& doc, const QString& path) {
-    // The file as it is before it is read: a change while or after it is read shows later.
-    const QFileInfo file(path);
-    const qint64 size = file.size();
-    const qint64 modified = file.lastModified().toMSecsSinceEpoch();
-    QImage upright;
-    const QString warning = readUpright(path, upright);
+std::shared_ptr<const document::PhotoMetadata> photoMetadata(const QString& path,
+                                                             const PhotoFileState& state) {
     const std::shared_ptr<const document::PhotoMetadata> read = readSourceMetadata(path);
     auto metadata = read ? std::make_shared<document::PhotoMetadata>(*read)
                          : std::make_shared<document::PhotoMetadata>();
-    metadata->sourcePath = file.absoluteFilePath();
-    metadata->sourceSize = size;
-    metadata->sourceModified = modified;
+    metadata->sourcePath = QFileInfo(path).absoluteFilePath();
+    metadata->sourceSize = state.size;
+    metadata->sourceModified = state.modified;
     if (pictureFormatOf(path) == PictureFormat::Jpeg) {
         const std::uint8_t orientation = readOrientationTag(path).value_or(1);
         metadata->jpegOrientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
     }
-    doc.replaceBackground(std::move(upright), std::move(metadata));
+    return metadata;
+}
+
+PhotoFileState PhotoFileState::of(const QString& path) {
+    const QFileInfo file(path);
+    return {file.size(), file.lastModified().toMSecsSinceEpoch()};
+}
+
+QString openPicture(document::Document& doc, const QString& path) {
+    // The file as it is before it is read: a change while or after it is read shows later.
+    const PhotoFileState state = PhotoFileState::of(path);
+    QImage upright;
+    const QString warning = readUpright(path, upright);
+    doc.replaceBackground(std::move(upright), photoMetadata(path, state));
     return warning;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace lupora::pictures {
 
 // The files the picture reader takes, and the files the final picture is saved as, as file
@@ -22,5 +24,17 @@ constexpr int kAllPicturesFilter = 2;
 // document exactly as it was. A damaged JPEG opens with what could be read of it: the warning
 // of readUpright is given back (empty for a whole file) for the caller to show.
 QString openPicture(document::Document& doc, const QString& path);
+
+// The size and time of change of a photo's file, taken before it is read.
+struct PhotoFileState {
+    qint64 size = 0;
+    qint64 modified = 0;
+    static PhotoFileState of(const QString& path);
+};
+
+// The metadata openPicture gives the work of the photo at `path`: what the file carries, where
+// it is and, from `state`, what it was when it was read.
+std::shared_ptr<const document::PhotoMetadata> photoMetadata(const QString& path,
+                                                             const PhotoFileState& state);
 
 }  // namespace lupora::pictures

@@ -880,6 +880,31 @@ LensPixels lensPixels(const document::Callout& callout, const QImage& background
     return out;
 }
 
+int backgroundRowsRead(const document::Work& work, int firstRow, int endRow,
+                       const RenderOptions& options) {
+    // Past the reach of each figure, rows that cover the rounding of its edges and the filters.
+    constexpr i64 kSlack = 8;
+    const QImage& background = work.background;
+    i64 needed = endRow;
+    if (background.width() > 0 && background.height() > 0) {
+        for (const document::Callout& pair : work.callouts) {
+            if (pair.hasOwnPicture()) {
+                continue;
+            }
+            const double half = std::max(static_cast<double>(pair.lens.radius),
+                                         scaled(1, pair.halfSize(pair.lens).height));
+            const i64 reach = static_cast<i64>(std::ceil(half)) + kSlack;
+            if (pair.lens.centre.y - reach >= endRow || pair.lens.centre.y + reach < firstRow) {
+                continue;
+            }
+            needed = std::max(
+                needed,
+                detailSource(pair, background, 1.0, smoothLens(pair, options)).bottom + kSlack);
+        }
+    }
+    return static_cast<int>(std::clamp<i64>(needed, 0, std::max(background.height(), 0)));
+}
+
 void drawScene(const document::Document& doc, Canvas& canvas_, double ratio,
                const document::Outline& outline, const RenderOptions& options) {
     compose(doc.work, &doc.entry, canvas_, ratio, outline, options);

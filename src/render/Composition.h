@@ -62,6 +62,12 @@ void drawScene(const document::Document& doc, platform::Canvas& canvas_, double 
 void drawWork(const document::Work& work, platform::Canvas& canvas_, double ratio,
               const document::Outline& outline, const RenderOptions& options = {});
 
+// The rows of the background that drawWork at ratio 1 reads to paint the rows
+// [firstRow, endRow): all of them lie in [0, the value returned), the band's own rows and the
+// details of the lenses that reach into it, with some rows to spare.
+int backgroundRowsRead(const document::Work& work, int firstRow, int endRow,
+                       const RenderOptions& options = {});
+
 // One pair as the scene draws it: small outline, connector (with the pen the small outline
 // leaves), magnified disc, big outline, each in the callout's shape.
 void drawCallout(const document::Callout& pair, const QImage& background, platform::Canvas& canvas_,

@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #pragma GCC diagnostic push
@@ -281,6 +282,96 @@ INSTANTIATE_TEST_SUITE_P(
                       MetadataRow{"kept_in_png", {}, "o.png", true, true},
                       MetadataRow{"none_in_bmp", {}, "o.bmp", false, false}),
     [](const ::testing::TestParamInfo<MetadataRow>& info) { return testName(info.param.name); });
+
+// A JPEG of a photo is composed band by band while the photo is still being decoded: the file is
+// the very one the core writes for the whole work, lenses at the top showing details at the
+// bottom and the other way round, in every shape and rendering, turned or damaged photos too.
+struct StreamedRow {
+    const char* name;
+    int orientation;  // writePhoto's
+    bool damaged;
+    QStringList arguments;  // after the photo, the pairs and the pen
+};
+
+void PrintTo(const StreamedRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class StreamedJpeg : public ::testing::TestWithParam<StreamedRow> {};
+
+TEST_P(StreamedJpeg, IsTheCoresFileByteForByte) {
+    const StreamedRow& row = GetParam();
+    const RenderFolder folder;
+    const QString photo = folder.path("photo.jpg");
+    if (row.damaged) {
+        writeDamagedPhoto(photo, 240, 360, Damage::CutShort);
+    } else {
+        writePhoto(photo, 240, 360, row.orientation);
+    }
+    // Upright, the photo is 240 x 360 but for a quarter turn (360 x 240).
+    const std::vector<std::pair<document::Circle, document::Circle>> pairs{
+        {{6, {200, 220}}, {30, {40, 32}}},   // lens at the top, detail far below
+        {{5, {30, 10}}, {28, {180, 205}}},   // lens below, detail at the top
+        {{4, {120, 120}}, {20, {120, 95}}},  // lens around its own detail
+        {{9, {60, 200}}, {40, {230, 0}}},    // lens past the top and right edges
+    };
+    QStringList arguments{"--photo", "photo.jpg", "--pen", "3", "--save", "o.jpg"};
+    for (const auto& [detail, lens] : pairs) {
+        arguments << "--pair"
+                  << QStringLiteral("%1/%2/%3|%4/%5/%6")
+                         .arg(detail.radius)
+                         .arg(detail.centre.x)
+                         .arg(detail.centre.y)
+                         .arg(lens.radius)
+                         .arg(lens.centre.x)
+                         .arg(lens.centre.y);
+    }
+    const RenderRun run = folder.run(arguments + row.arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err.isEmpty(), !row.damaged) << run.err.toStdString();
+
+    document::Document doc;
+    pictures::openPicture(doc, photo);
+    for (const auto& [detail, lens] : pairs) {
+        doc.work.callouts.push_back({detail, lens, {}});
+    }
+    pictures::SaveOptions options;
+    options.format = pictures::SaveFormat::Jpeg;
+    for (int i = 0; i + 1 < row.arguments.size(); ++i) {
+        const QString& option = row.arguments[i];
+        const QString& value = row.arguments[i + 1];
+        document::Callout& callout = doc.work.callouts[value.left(1).toUInt()];
+        if (option == QLatin1String("--shape")) {
+            callout.shape = value.endsWith(QLatin1String("square")) ? document::Shape::Square
+                                                                    : document::Shape::Rectangle;
+            callout.aspect = value.endsWith(QLatin1String("square")) ? 1 : 0.5;
+        } else if (option == QLatin1String("--sampling")) {
+            callout.sampling = document::Sampling::Smooth;
+        }
+    }
+    options.render.smooth = row.arguments.contains(QLatin1String("--smooth"));
+    doc.work.outline.penWidth = 3;
+    const QString reference = folder.path("reference.jpg");
+    pictures::writeFinalPicture(doc.work, reference, options);
+    const QByteArray expected = fileBytes(reference);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_TRUE(fileBytes(folder.path("o.jpg")) == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByPhotoAndRendering, StreamedJpeg,
+                         ::testing::Values(StreamedRow{"exact", 0, false, {}},
+                                           StreamedRow{"smooth", 0, false, {"--smooth"}},
+                                           StreamedRow{"square_and_tall_rectangle_smooth_lens",
+                                                       0,
+                                                       false,
+                                                       {"--shape", "0=rect:0.5", "--shape",
+                                                        "1=square", "--sampling", "2=smooth"}},
+                                           StreamedRow{"quarter_turned_photo", 6, false, {}},
+                                           StreamedRow{"mirrored_photo", 2, false, {}},
+                                           StreamedRow{"photo_cut_short", 0, true, {}}),
+                         [](const ::testing::TestParamInfo<StreamedRow>& info) {
+                             return testName(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace lupora::testing

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,54 @@ QImage stitchedBands(const document::Work& work, int height,
         }
     }
     return stitched;
+}
+
+// A band of the final picture reads no row of the background from the one backgroundRowsRead
+// gives on: whatever those rows hold, the band is the same. This is what lets a band be composed
+// while the photo below is still being decoded.
+TEST(FinalPicture, BandsReadNoBackgroundRowBelowTheirOwnReach) {
+    document::Document doc;
+    doc.replaceBackground(noise(160, 300));
+    doc.work.callouts.push_back(pairOf({6, {120, 270}}, {30, {40, 30}}));  // detail far below
+    doc.work.callouts.push_back(pairOf({5, {30, 8}}, {26, {120, 200}}));   // detail at the top
+    doc.work.callouts.push_back(pairOf({9, {150, 290}}, {40, {155, 5}}));  // past the edges
+    doc.work.callouts.push_back(pairOf({4, {80, 150}}, {18, {80, 130}}));  // around its detail
+    document::Callout tall = pairOf({7, {60, 240}}, {24, {100, 90}});
+    tall.shape = document::Shape::Rectangle;
+    tall.aspect = 0.4;
+    doc.work.callouts.push_back(tall);
+    document::Callout rounded = pairOf({5, {20, 200}}, {22, {30, 120}});
+    rounded.shape = document::Shape::Rounded;
+    rounded.sampling = document::Sampling::Smooth;
+    doc.work.callouts.push_back(rounded);
+    document::Callout square = pairOf({8, {140, 160}}, {20, {140, 60}});
+    square.shape = document::Shape::Square;
+    square.sampling = document::Sampling::Nearest;
+    doc.work.callouts.push_back(square);
+    const document::Work work = withOutline(doc, document::Outline{3, platform::clWhite});
+    constexpr int kBand = 32;
+    for (const render::RenderOptions& options :
+         {render::RenderOptions{}, render::RenderOptions{true, render::Connector::Tangents}}) {
+        const QImage whole = composeFinalPicture(work, options);
+        for (int y0 = 0; y0 < whole.height(); y0 += kBand) {
+            const int reach = render::backgroundRowsRead(work, y0, y0 + kBand, options);
+            ASSERT_GE(reach, std::min(y0 + kBand, whole.height()));
+            ASSERT_LE(reach, whole.height());
+            document::Work cut = work;
+            cut.background = work.background.copy();
+            for (int y = reach; y < cut.background.height(); ++y) {
+                std::fill_n(reinterpret_cast<QRgb*>(cut.background.scanLine(y)),
+                            cut.background.width(), qRgb(255, 0, 255));
+            }
+            QImage band(whole.width(), kBand, QImage::Format_RGB32);
+            composeFinalBand(cut, y0, band, options);
+            const int rows = std::min(kBand, whole.height() - y0);
+            EXPECT_EQ(firstDifference(band.copy(0, 0, whole.width(), rows),
+                                      whole.copy(0, y0, whole.width(), rows)),
+                      QString())
+                << "band from row " << y0 << (options.smooth ? ", smooth" : ", exact");
+        }
+    }
 }
 
 TEST(FinalPicture, BandsAreExactlyTheWholeComposition) {
