@@ -132,6 +132,10 @@ MainWindow::MainWindow(document::Document& doc, WindowDialogs& dialogs, QWidget*
 MainWindow::~MainWindow() {
     // The history's stack says it is emptied as it goes: nothing of the window hears it then.
     QObject::disconnect(&history_->stack(), nullptr, this, nullptr);
+    // The zoom field may still report a choice while the window's widgets go (its list or its
+    // line losing the focus), after the zoom it would report to is gone.
+    ui.zoomField->onZoomChosen = {};
+    ui.zoomField->onFitChosen = {};
     recovery_.reset();
     // The callouts' pictures go with the window; the document outlives it.
     doc_.work.callouts.clear();
