@@ -123,7 +123,11 @@ MemoryFigures runMemoryCycles(int cycles, QSize photo,
             if (cycle <= kWarmUpCycles) {
                 figures.rssAfterWarmUpKiB = std::max(figures.rssAfterWarmUpKiB, rss);
             }
-            figures.rssAtEndKiB = rss;
+            // The least of the last kWarmUpCycles: one cycle's swing is not growth.
+            if (cycle > cycles - kWarmUpCycles) {
+                figures.rssAtEndKiB =
+                    figures.rssAtEndKiB == 0 ? rss : std::min(figures.rssAtEndKiB, rss);
+            }
             if (progress) {
                 progress(cycle, rss);
             }

@@ -19,7 +19,7 @@ struct MemoryFigures {
     // heap, which glibc keeps, at its size, and what the heaps hold from one cycle to the next
     // has been seen to swing by a few MiB either way.
     long rssAfterWarmUpKiB = 0;
-    long rssAtEndKiB = 0;
+    long rssAtEndKiB = 0;  // the least over the last kWarmUpCycles
     long rssLargestKiB = 0;
     int fdsAfterFirst = 0;  // open file descriptors once the first cycle is done
     int fdsAtEnd = 0;
