@@ -367,11 +367,35 @@ std::vector<platform::RowRun> hiddenByDiscs(const document::Work& work, const Ca
             }
         }
     }
-    std::sort(runs.begin(), runs.end(), [](const platform::RowRun& a, const platform::RowRun& b) {
-        return a.y != b.y ? a.y < b.y : a.left < b.left;
-    });
-    std::vector<platform::RowRun> merged;
+    if (runs.empty()) {
+        return runs;
+    }
+    // By row first, counted (every run lies within the clip's rows), then each row's few runs by
+    // column.
+    const auto rowCount = static_cast<std::size_t>(clip.height());
+    std::vector<std::size_t> rowStart(rowCount + 1, 0);
     for (const platform::RowRun& run : runs) {
+        ++rowStart[static_cast<std::size_t>(run.y - clip.top) + 1];
+    }
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        rowStart[row + 1] += rowStart[row];
+    }
+    std::vector<platform::RowRun> sorted(runs.size());
+    std::vector<std::size_t> next(rowStart.begin(), rowStart.end() - 1);
+    for (const platform::RowRun& run : runs) {
+        sorted[next[static_cast<std::size_t>(run.y - clip.top)]++] = run;
+    }
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        if (rowStart[row + 1] - rowStart[row] > 1) {
+            std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(rowStart[row]),
+                      sorted.begin() + static_cast<std::ptrdiff_t>(rowStart[row + 1]),
+                      [](const platform::RowRun& a, const platform::RowRun& b) {
+                          return a.left < b.left;
+                      });
+        }
+    }
+    std::vector<platform::RowRun> merged;
+    for (const platform::RowRun& run : sorted) {
         if (!merged.empty() && merged.back().y == run.y && run.left <= merged.back().right + 1) {
             merged.back().right = std::max(merged.back().right, run.right);
         } else {
@@ -819,8 +843,8 @@ void paintDisc(const document::Callout& pair, const QImage& background, Canvas& 
         const QRgb* from = sourceRows[row];
         // The source rows of a lens lie far apart in the picture and are short: ask for the
         // next ones before they are read.
-        if (row + 2 < sourceRows.size() && sourceRows[row + 2] != sourceRows[row + 1]) {
-            scaling.prefetchRow(sourceRows[row + 2]);
+        if (row + 6 < sourceRows.size() && sourceRows[row + 6] != sourceRows[row + 5]) {
+            scaling.prefetchRow(sourceRows[row + 6]);
         }
         QRgb* line = canvas_.scanLine(y) - xOffset;
         const auto copy = [&](i64 first, i64 last) {
