@@ -463,7 +463,13 @@ void Canvas::stretchDraw(const Rect& destIn, const QImage& graphic,
     const auto rowBytes = static_cast<std::size_t>(visible.width()) * sizeof(QRgb);
     for (i64 y = visible.top; y < visible.bottom; ++y) {
         QRgb* row = scanLine(y) + (visible.left - originX_);
-        const QRgb* from = sourceRows[static_cast<std::size_t>(y - visible.top)];
+        const auto index = static_cast<std::size_t>(y - visible.top);
+        const QRgb* from = sourceRows[index];
+        // A row's source pixels span several memory pages, where the processor stops fetching
+        // ahead by itself: ask for the next source row while this one is copied.
+        if (index + 1 < sourceRows.size() && sourceRows[index + 1] != from) {
+            scaling.prefetchRow(sourceRows[index + 1]);
+        }
         while (run != leaveOut.end() && run->y < y) {
             ++run;
         }
