@@ -18,7 +18,7 @@ print("  medians, milliseconds:")
 for key in ("PlainCopyRegion", "PlainScaleRegion35", "PlainCopyWhole"):
     print(f"  {key:<28} {med[key]:8.2f} ms   yardstick")
 line("PaintZoom100 (1920x1080)", med["PaintZoom100"], "PlainCopyRegion", 8, "the plain copy of the region")
-line("PaintZoom35 (1920x1080)", med["PaintZoom35"], "PlainScaleRegion35", 2, "the plain nearest scaling")
+line("PaintZoom35 (1920x1080)", med["PaintZoom35"], "PlainScaleRegion35", 1.5, "the plain nearest scaling")
 line("ComposeWholeRatio1", med["ComposeWholeRatio1"], "PlainCopyWhole", 15, "a plain copy of the whole picture")
 line("PaintZoom100Smooth", med["PaintZoom100Smooth"], "PaintZoom100", 3, "the exact paint at zoom 100")
 line("PaintZoom35Smooth", med["PaintZoom35Smooth"], "PaintZoom35", 3, "the exact paint at zoom 35")

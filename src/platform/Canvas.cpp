@@ -450,17 +450,39 @@ void Canvas::stretchDraw(const Rect& destIn, const QImage& graphic,
         return;
     }
 
+    // The column table and the source rows are stepped once; a row showing the same source row
+    // as the whole row above it (an enlargement) is a copy of that row.
     const NearestScaling scaling(source, dest, Rect{0, 0, source.width(), source.height()},
                                  visible.left, visible.right);
+    const std::vector<const QRgb*> sourceRows = scaling.sourceRows(visible.top, visible.bottom);
     // RGB32 pixels are opaque already; ARGB32 ones are made so.
     const QRgb alpha = source.format() == QImage::Format_RGB32 ? 0 : 0xFF000000u;
     const auto put = [alpha](QRgb& to, QRgb pixel) { to = pixel | alpha; };
+    const QRgb* previousFrom = nullptr;
+    const QRgb* previousRow = nullptr;
+    const auto rowBytes = static_cast<std::size_t>(visible.width()) * sizeof(QRgb);
     for (i64 y = visible.top; y < visible.bottom; ++y) {
-        QRgb* row = scanLine(y);
-        const QRgb* from = scaling.sourceRow(y);
+        QRgb* row = scanLine(y) + (visible.left - originX_);
+        const auto index = static_cast<std::size_t>(y - visible.top);
+        const QRgb* from = sourceRows[index];
+        // A row's source pixels span several memory pages, where the processor stops fetching
+        // ahead by itself: ask for the next source row while this one is copied.
+        if (index + 1 < sourceRows.size() && sourceRows[index + 1] != from) {
+            scaling.prefetchRow(sourceRows[index + 1]);
+        }
+        while (run != leaveOut.end() && run->y < y) {
+            ++run;
+        }
+        const bool whole = run == leaveOut.end() || run->y != y;
+        if (whole && previousRow != nullptr && from == previousFrom) {
+            std::memcpy(row, previousRow, rowBytes);
+            continue;
+        }
         forEachKept(y, [&](i64 left, i64 right) {
-            scaling.copyRow(from, left, right, row + (left - originX_), put);
+            scaling.copyRow(from, left, right, row + (left - visible.left), put);
         });
+        previousFrom = from;
+        previousRow = whole ? row : nullptr;
     }
 }
 
@@ -497,6 +519,35 @@ const QRgb* NearestScaling::sourceRow(std::int64_t y) const {
         return nullptr;
     }
     return reinterpret_cast<const QRgb*>(source_.constScanLine(static_cast<int>(sy)));
+}
+
+std::vector<const QRgb*> NearestScaling::sourceRows(std::int64_t top, std::int64_t bottom) const {
+    std::vector<const QRgb*> rows(static_cast<std::size_t>(std::max<i64>(bottom - top, 0)));
+    const i64 height = source_.height();
+    forEachNearestSourceIndex(
+        top - dest_.top, bottom - top, dest_.height(), sourceRect_.height(), [&](i64 k, i64 index) {
+            i64 sy = sourceRect_.top + index;
+            if (repeatEdges_) {
+                sy = std::clamp<i64>(sy, 0, height - 1);
+            }
+            rows[static_cast<std::size_t>(k)] =
+                sy >= 0 && sy < height
+                    ? reinterpret_cast<const QRgb*>(source_.constScanLine(static_cast<int>(sy)))
+                    : nullptr;
+        });
+    return rows;
+}
+
+void NearestScaling::prefetchRow(const QRgb* from) const {
+    if (from == nullptr || columns_.empty()) {
+        return;
+    }
+    const auto [low, high] = std::minmax(columns_.front(), columns_.back());
+    constexpr int kPixelsPerLine = 64 / sizeof(QRgb);
+    for (int x = std::max(low, 0); x <= high; x += kPixelsPerLine) {
+        __builtin_prefetch(from + x);
+    }
+    __builtin_prefetch(from + high);
 }
 
 bool capsuleRowSpan(double x0, double y0, double x1, double y1, double radius, double y, double& lo,

@@ -181,6 +181,12 @@ class NearestScaling {
 
     // The source row that destination row y shows, or null when it lies beyond the picture.
     const QRgb* sourceRow(std::int64_t y) const;
+    // sourceRow for the destination rows top to bottom - 1 in turn, stepped without a division
+    // per row.
+    std::vector<const QRgb*> sourceRows(std::int64_t top, std::int64_t bottom) const;
+    // Asks the processor to bring into its cache the pixels of `from` (from sourceRow) that a
+    // row of the visible columns reads, ahead of copying it.
+    void prefetchRow(const QRgb* from) const;
 
     // Destination columns left to right - 1 of a row showing `from` (from sourceRow): calls
     // put(to[i], pixel) with the source pixel of column left + i, black beyond the picture.

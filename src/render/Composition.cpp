@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -183,14 +184,18 @@ bool lensRowRun(const document::Callout& callout, const LensBox& box, i64 y, i64
 }
 
 // Whether any pixel of `picture` inside the given columns and rows has the transparent colour.
+// Each row is searched whole, without a branch per pixel, so that the loop runs several pixels
+// at a time.
 bool holdsTransparent(const QImage& picture, i64 left, i64 top, i64 right, i64 bottom) {
     for (i64 y = top; y < bottom; ++y) {
         const auto* line =
             reinterpret_cast<const QRgb*>(picture.constScanLine(static_cast<int>(y)));
+        QRgb found = 0;
         for (i64 x = left; x < right; ++x) {
-            if ((line[x] & 0x00FFFFFFu) == kTransparentKey) {
-                return true;
-            }
+            found |= static_cast<QRgb>((line[x] & 0x00FFFFFFu) == kTransparentKey);
+        }
+        if (found != 0) {
+            return true;
         }
     }
     return false;
@@ -245,12 +250,16 @@ Rect detailSource(const document::Callout& pair, const QImage& background, doubl
 // it unless its source holds the transparent colour. These are runs a little inside such
 // lenses (for the exact lenses of shapes other than the circle, exactly the pixels they
 // paint), which the background need not paint. A source larger than the lens's visible part is
-// not searched: the lens is then simply drawn over the background.
+// not searched: the lens is then simply drawn over the background. `opaqueSources` gets, per
+// callout, whether its lens's source was searched and holds no transparent pixel.
 std::vector<platform::RowRun> hiddenByDiscs(const document::Work& work, const Canvas& canvas_,
-                                            double ratio, const RenderOptions& options) {
+                                            double ratio, const RenderOptions& options,
+                                            std::vector<bool>& opaqueSources) {
     std::vector<platform::RowRun> runs;
     const Rect clip = canvas_.clip();
-    for (const document::Callout& pair : work.callouts) {
+    opaqueSources.assign(work.callouts.size(), false);
+    for (std::size_t index = 0; index < work.callouts.size(); ++index) {
+        const document::Callout& pair = work.callouts[index];
         const bool smoothly = smoothLens(pair, options);
         const bool circle = pair.shape == document::Shape::Circle;
         const i64 R = pair.lens.radius;
@@ -291,6 +300,7 @@ std::vector<platform::RowRun> hiddenByDiscs(const document::Work& work, const Ca
                 continue;
             }
         }
+        opaqueSources[index] = true;
         const double m = ratio * static_cast<double>(R);
         if (smoothly && circle) {
             // Pixels of the smooth disc are wholly covered within m - 0.75 of its centre.
@@ -357,11 +367,35 @@ std::vector<platform::RowRun> hiddenByDiscs(const document::Work& work, const Ca
             }
         }
     }
-    std::sort(runs.begin(), runs.end(), [](const platform::RowRun& a, const platform::RowRun& b) {
-        return a.y != b.y ? a.y < b.y : a.left < b.left;
-    });
-    std::vector<platform::RowRun> merged;
+    if (runs.empty()) {
+        return runs;
+    }
+    // By row first, counted (every run lies within the clip's rows), then each row's few runs by
+    // column.
+    const auto rowCount = static_cast<std::size_t>(clip.height());
+    std::vector<std::size_t> rowStart(rowCount + 1, 0);
     for (const platform::RowRun& run : runs) {
+        ++rowStart[static_cast<std::size_t>(run.y - clip.top) + 1];
+    }
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        rowStart[row + 1] += rowStart[row];
+    }
+    std::vector<platform::RowRun> sorted(runs.size());
+    std::vector<std::size_t> next(rowStart.begin(), rowStart.end() - 1);
+    for (const platform::RowRun& run : runs) {
+        sorted[next[static_cast<std::size_t>(run.y - clip.top)]++] = run;
+    }
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        if (rowStart[row + 1] - rowStart[row] > 1) {
+            std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(rowStart[row]),
+                      sorted.begin() + static_cast<std::ptrdiff_t>(rowStart[row + 1]),
+                      [](const platform::RowRun& a, const platform::RowRun& b) {
+                          return a.left < b.left;
+                      });
+        }
+    }
+    std::vector<platform::RowRun> merged;
+    for (const platform::RowRun& run : sorted) {
         if (!merged.empty() && merged.back().y == run.y && run.left <= merged.back().right + 1) {
             merged.back().right = std::max(merged.back().right, run.right);
         } else {
@@ -459,13 +493,18 @@ void exactBoxOutline(Canvas& canvas_, i64 ix, i64 iy, double a, double b, double
     }
 }
 
+void drawCalloutOver(const document::Callout& pair, const QImage& background, Canvas& canvas_,
+                     double ratio, const document::Outline& outline, const RenderOptions& options,
+                     bool opaqueSource);
+
 // The scene, with the markers of `entry` when there is one.
 void compose(const document::Work& work, const document::Entry* entry, Canvas& canvas_,
              double ratio, const document::Outline& outline, const RenderOptions& options) {
     const QImage& background = work.background;
+    std::vector<bool> opaqueSources;
     canvas_.stretchDraw(
         Rect{0, 0, rnd(ratio * background.width()), rnd(ratio * background.height())}, background,
-        hiddenByDiscs(work, canvas_, ratio, options));
+        hiddenByDiscs(work, canvas_, ratio, options, opaqueSources));
 
     canvas_.pen.colour = outline.colour;
     canvas_.brush.style = BrushStyle::Solid;
@@ -481,8 +520,9 @@ void compose(const document::Work& work, const document::Entry* entry, Canvas& c
         drawCentreMarker(entry->lens.centre, canvas_, ratio);
     }
 
-    for (const document::Callout& callout : work.callouts) {
-        drawCallout(callout, background, canvas_, ratio, outline, options);
+    for (std::size_t index = 0; index < work.callouts.size(); ++index) {
+        drawCalloutOver(work.callouts[index], background, canvas_, ratio, outline, options,
+                        opaqueSources[index]);
     }
 }
 
@@ -703,8 +743,13 @@ std::optional<std::array<Segment, 2>> outerTangents(const document::Callout& pai
     return std::array<Segment, 2>{rounded((*points)[0], ratio), rounded((*points)[1], ratio)};
 }
 
-void drawDisc(const document::Callout& pair, const QImage& background, Canvas& canvas_,
-              double ratio, const RenderOptions& options) {
+namespace {
+
+// drawDisc, told whether the lens's source is known to hold no pixel of the transparent colour:
+// then each pixel is copied without a test, and a row showing the same source row as the row
+// above copies that row's pixels where both runs meet.
+void paintDisc(const document::Callout& pair, const QImage& background, Canvas& canvas_,
+               double ratio, const RenderOptions& options, bool opaqueSource) {
     const bool ownPicture = pair.hasOwnPicture();
     const bool circle = pair.shape == document::Shape::Circle;
     if (smoothLens(pair, options)) {
@@ -766,15 +811,78 @@ void drawDisc(const document::Callout& pair, const QImage& background, Canvas& c
 
     const LensBox box(pair, ratio);
     const i64 xOffset = canvas_.originX();
+    if (!opaqueSource) {
+        for (i64 y = visible.top; y < visible.bottom; ++y) {
+            i64 left, right;
+            if (!lensRowRun(pair, box, y - oy, visible.left - ox, visible.right - 1 - ox, left,
+                            right)) {
+                continue;
+            }
+            scaling.copyRow(scaling.sourceRow(y), ox + left, ox + right + 1,
+                            canvas_.scanLine(y) + (ox + left - xOffset), put);
+        }
+        return;
+    }
+    const auto putOpaque = [](QRgb& to, QRgb pixel) { to = pixel | 0xFF000000u; };
+    // The row painted last (canvas columns, inclusive), and the source row it showed.
+    const std::vector<const QRgb*> sourceRows = scaling.sourceRows(visible.top, visible.bottom);
+    const QRgb* previousFrom = nullptr;
+    const QRgb* previousLine = nullptr;
+    i64 previousLeft = 0;
+    i64 previousRight = -1;
     for (i64 y = visible.top; y < visible.bottom; ++y) {
         i64 left, right;
         if (!lensRowRun(pair, box, y - oy, visible.left - ox, visible.right - 1 - ox, left,
                         right)) {
+            previousLine = nullptr;
             continue;
         }
-        scaling.copyRow(scaling.sourceRow(y), ox + left, ox + right + 1,
-                        canvas_.scanLine(y) + (ox + left - xOffset), put);
+        left += ox;
+        right += ox;
+        const auto row = static_cast<std::size_t>(y - visible.top);
+        const QRgb* from = sourceRows[row];
+        // The source rows of a lens lie far apart in the picture and are short: ask for the
+        // next ones before they are read.
+        if (row + 6 < sourceRows.size() && sourceRows[row + 6] != sourceRows[row + 5]) {
+            scaling.prefetchRow(sourceRows[row + 6]);
+        }
+        QRgb* line = canvas_.scanLine(y) - xOffset;
+        const auto copy = [&](i64 first, i64 last) {
+            if (first <= last) {
+                scaling.copyRow(from, first, last + 1, line + first, putOpaque);
+            }
+        };
+        const i64 shareLeft = std::max(left, previousLeft);
+        const i64 shareRight = std::min(right, previousRight);
+        if (previousLine == nullptr || from != previousFrom || shareLeft > shareRight) {
+            copy(left, right);
+        } else {
+            copy(left, shareLeft - 1);
+            std::memcpy(line + shareLeft, previousLine + shareLeft,
+                        static_cast<std::size_t>(shareRight - shareLeft + 1) * sizeof(QRgb));
+            copy(shareRight + 1, right);
+        }
+        previousFrom = from;
+        previousLine = line;
+        previousLeft = left;
+        previousRight = right;
     }
+}
+
+void drawCalloutOver(const document::Callout& pair, const QImage& background, Canvas& canvas_,
+                     double ratio, const document::Outline& outline, const RenderOptions& options,
+                     bool opaqueSource) {
+    drawOutline(pair, pair.detail, canvas_, ratio, outline, options);
+    drawConnector(pair, canvas_, ratio, options);
+    paintDisc(pair, background, canvas_, ratio, options, opaqueSource);
+    drawOutline(pair, pair.lens, canvas_, ratio, outline, options);
+}
+
+}  // namespace
+
+void drawDisc(const document::Callout& pair, const QImage& background, Canvas& canvas_,
+              double ratio, const RenderOptions& options) {
+    paintDisc(pair, background, canvas_, ratio, options, false);
 }
 
 LensPixels lensPixels(const document::Callout& callout, const QImage& background) {
@@ -917,10 +1025,7 @@ void drawWork(const document::Work& work, Canvas& canvas_, double ratio,
 
 void drawCallout(const document::Callout& pair, const QImage& background, Canvas& canvas_,
                  double ratio, const document::Outline& outline, const RenderOptions& options) {
-    drawOutline(pair, pair.detail, canvas_, ratio, outline, options);
-    drawConnector(pair, canvas_, ratio, options);
-    drawDisc(pair, background, canvas_, ratio, options);
-    drawOutline(pair, pair.lens, canvas_, ratio, outline, options);
+    drawCalloutOver(pair, background, canvas_, ratio, outline, options, false);
 }
 
 void drawCalloutLines(const document::Callout& pair, Canvas& canvas_, double ratio,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace lupora::platform {
@@ -208,6 +209,49 @@ TEST(Scaling, StretchDrawTakesThePixelUnderEachCentre) {
     for (int y = 0; y < 6; ++y) {
         for (int x = 0; x < 6; ++x) {
             ASSERT_EQ(big.pixel(x, y), two.pixel(x / 3, y / 3)) << x << "," << y;
+        }
+    }
+}
+
+// Enlarged and reduced, with runs left out on some rows: every pixel outside the runs is the
+// source pixel under its centre, every pixel in them untouched, whichever rows show the same
+// source row as the row above; a reversed rectangle draws nothing.
+TEST(Scaling, StretchDrawLeavingOutRunsTakesThePixelUnderEachCentreElsewhere) {
+    std::mt19937 random(31);
+    auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int round = 0; round < 300; ++round) {
+        const QImage source = positionCoded(in(1, 30), in(1, 30));
+        const int w = in(1, 60), h = in(1, 60);
+        const int left = in(-10, 20), top = in(-10, 20);
+        const Rect dest{left, top, left + in(-2, 80), top + in(-2, 80)};
+        std::vector<RowRun> leaveOut;
+        for (int y = 0; y < h; ++y) {
+            if (in(0, 2) == 0) {
+                const int from = in(-5, w);
+                leaveOut.push_back({y, from, from + in(0, 12)});
+            }
+        }
+        QImage image = blank(w, h);
+        Canvas canvas(image);
+        canvas.stretchDraw(dest, source, leaveOut);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const bool inside =
+                    x >= dest.left && x < dest.right && y >= dest.top && y < dest.bottom;
+                const bool leftOut =
+                    std::any_of(leaveOut.begin(), leaveOut.end(), [&](const RowRun& run) {
+                        return run.y == y && x >= run.left && x <= run.right;
+                    });
+                QRgb expected = kWhite;
+                if (inside && !leftOut) {
+                    const auto sx = nearestSourceIndex(x - dest.left, dest.width(), source.width());
+                    const auto sy =
+                        nearestSourceIndex(y - dest.top, dest.height(), source.height());
+                    expected = source.pixel(static_cast<int>(sx), static_cast<int>(sy));
+                }
+                ASSERT_EQ(image.pixel(x, y), expected)
+                    << "round " << round << " at " << x << "," << y;
+            }
         }
     }
 }

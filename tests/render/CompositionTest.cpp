@@ -434,13 +434,21 @@ void plainComposition(const Document& doc, Canvas& canvas, double ratio,
     }
 }
 
-// The background is not painted where a disc will cover it anyway; where a disc's source holds
-// the transparent colour, whatever lies under it (background or an earlier pair) must show.
-TEST(Background, LeftOutUnderDiscsGivesThePixelsOfThePlainOrder) {
-    std::mt19937 random(23);
+// Random scenes at the given ratios, each composed over a random region both ways.
+struct PlainOrderCase {
+    std::uint32_t seed;
+    std::vector<double> ratios;
+    int rounds;
+    int farthestLeft;
+    int farthestTop;
+    int widest;
+    int tallest;
+};
+
+void expectThePlainOrder(const PlainOrderCase& settings) {
+    std::mt19937 random(settings.seed);
     auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    const double ratios[] = {1.0, 0.35, 0.5, 0.15, 0.73};
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < settings.rounds; ++round) {
         Document doc = randomScene(random);
         const int sprinkle = in(0, 3) == 0 ? 0 : in(0, 300);
         for (int i = 0; i < sprinkle; ++i) {
@@ -453,17 +461,31 @@ TEST(Background, LeftOutUnderDiscsGivesThePixelsOfThePlainOrder) {
                 p.picture.setPixel(0, 0, qRgb(255, 255, 0));
             }
         }
-        const double ratio = ratios[round % 5];
+        const double ratio =
+            settings.ratios[static_cast<std::size_t>(round) % settings.ratios.size()];
         const document::Outline outline{1 + round % 3, platform::rgbToColour(0, 255, round)};
-        const int left = in(-20, 100), top = in(-20, 80), w = in(1, 260), h = in(1, 200);
+        const int left = in(-20, settings.farthestLeft), top = in(-20, settings.farthestTop);
+        const int w = in(1, settings.widest), h = in(1, settings.tallest);
         QImage expected = filled(w, h, kBlue);
         QImage actual = filled(w, h, kBlue);
         Canvas expectedCanvas(expected, left, top);
         Canvas actualCanvas(actual, left, top);
         plainComposition(doc, expectedCanvas, ratio, outline);
         drawScene(doc, actualCanvas, ratio, outline);
-        ASSERT_EQ(firstDifference(actual, expected), QString()) << "round " << round;
+        ASSERT_EQ(firstDifference(actual, expected), QString())
+            << "round " << round << " ratio " << ratio;
     }
+}
+
+// The background is not painted where a disc will cover it anyway; where a disc's source holds
+// the transparent colour, whatever lies under it (background or an earlier pair) must show.
+TEST(Background, LeftOutUnderDiscsGivesThePixelsOfThePlainOrder) {
+    expectThePlainOrder({23, {1.0, 0.35, 0.5, 0.15, 0.73}, 200, 100, 80, 260, 200});
+}
+
+// Zoomed in, where view rows repeat picture rows and lenses repeat theirs.
+TEST(Background, LeftOutUnderDiscsGivesThePixelsOfThePlainOrderZoomedIn) {
+    expectThePlainOrder({29, {2.0, 3.5, 1.6, 6.0}, 120, 400, 300, 300, 240});
 }
 
 }  // namespace
