@@ -136,7 +136,7 @@ bool BandLayout::fullRow(int group) const {
 std::vector<QRect> BandLayout::arrange(int width, int& height, bool* asDesigned,
                                        int* firstRowHeight) const {
     std::vector<QRect> places = designedPlaces();
-    // The design holds while every control fits across and none covers another.
+    // The full layout holds while every control fits across and none covers another.
     bool designed = true;
     for (std::size_t i = 0; i < places.size() && designed; ++i) {
         designed = places[i].right() < width;
@@ -281,7 +281,7 @@ void BandLayout::setFolded(bool folded) {
     }
 }
 
-// Places are in the band's own coordinates, its frame included, as the design gives them.
+// Places are in the band's own coordinates, its frame included, as the full layout gives them.
 void BandLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     int height = 0;
@@ -303,7 +303,7 @@ void BandLayout::setGeometry(const QRect& rect) {
             band->setFixedHeight(heightForWidth(band->width()));
         });
     }
-    // Placed as they are, not as their size policies would have them: the design's slider is
+    // Placed as they are, not as their size policies would have them: the band's slider is
     // taller than its hint, its lower part below the band.
     // Folded, only the first row shows.
     for (std::size_t i = 0; i < places.size(); ++i) {

@@ -13,10 +13,10 @@ namespace lupora::app {
 // controls flow group by group, in the order they were added, each group on the first row with
 // room for it, onto as many rows as they need. Either
 // way each control is at least as wide as its text needs, and nothing is cut or out of reach.
-// The band's height follows (heightForWidth), the designed one while the design fits.
+// The band's height follows (heightForWidth), the designed one while the full layout fits.
 class BandLayout final : public QLayout {
   public:
-    // `designedHeight` is the band's height in the design; controls may reach below it.
+    // `designedHeight` is the band's height in its full layout; controls may reach below it.
     BandLayout(QWidget* band, int designedHeight);
     ~BandLayout() override;
 
@@ -27,7 +27,7 @@ class BandLayout final : public QLayout {
     void addControl(QWidget* control, const QRect& designed, int group);
     void setFullRow(int group, QWidget* stretch);
 
-    // Folded, the band shows its first row only (all of it while the design holds): for a
+    // Folded, the band shows its first row only (all of it while the full layout holds): for a
     // window too small for the whole band. heightForWidth follows; fullHeightForWidth and
     // firstRowHeightForWidth give the band's height unfolded and folded.
     void setFolded(bool folded);
@@ -35,7 +35,7 @@ class BandLayout final : public QLayout {
     int fullHeightForWidth(int width) const;
     int firstRowHeightForWidth(int width) const;
 
-    // The rows the band shows now: 1 while the design holds or while it is folded.
+    // The rows the band shows now: 1 while the full layout holds or while it is folded.
     int rows() const { return rows_; }
 
     void addItem(QLayoutItem* item) override;
@@ -56,7 +56,7 @@ class BandLayout final : public QLayout {
     };
 
     // Where each control goes in a band `width` wide, and the band's height.
-    // `asDesigned`, when given, tells whether the design held; `firstRowHeight` the band's
+    // `asDesigned`, when given, tells whether the full layout held; `firstRowHeight` the band's
     // height with its first row only.
     std::vector<QRect> arrange(int width, int& height, bool* asDesigned = nullptr,
                                int* firstRowHeight = nullptr) const;

@@ -274,7 +274,7 @@ void FileCommands::saveFinalPicture() {
         return;
     }
     // The format by the name's extension (the dialog adds that of the type chosen), JPEG for
-    // any other name, as the design's save always wrote.
+    // any other name, as the save always wrote.
     pictures::SaveOptions options;
     // Two types share ".webp": the one chosen in the list tells lossless from lossy.
     if (pictures::saveFormatOfName(savePictureDialog.fileName) == pictures::SaveFormat::Webp &&

@@ -459,7 +459,7 @@ void MainWindow::resizeView() {
     showSelection();
 }
 
-// The step caption is the paint's to say (ViewPainter::prepare), as the design has it; a view
+// The step caption is the paint's to say (ViewPainter::prepare), as it always was; a view
 // without a pixel is never painted, and then the caption is said here.
 void MainWindow::showStep() {
     if (ui.view->deviceWidth() == 0 || ui.view->deviceHeight() == 0) {

@@ -131,7 +131,7 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
     ui.penWidthField->setValue(document::kMinPenWidth);
     ui.penWidthLabel = label(translated("Epaisseur des cercles et des traits"), band, 621, 44);
     ui.stepLabel = label(translated("Etape :"), band, 464, 73);
-    // The design's three actions keep their places; the fourth, added below them, makes the
+    // The first three actions keep their places; the fourth, added below them, makes the
     // group taller, and its longer text a little wider, up to the next button.
     QStringList actions;
     for (const char* action : kActions) {
@@ -151,7 +151,7 @@ MainWindowControls MainWindowControls::make(QWidget* window) {
     // Under the open button, in the band's one free place.
     ui.optionsButton = button(translated("Options de l'image..."), band, 40, 74, 137, 23);
 
-    // The band's controls stay where the design puts them, in groups that flow onto more rows
+    // The band's controls stay at their own places, in groups that flow onto more rows
     // when the window is too narrow for them or a wider font would make them overlap. "Annuler"
     // and "Rétablir" flow as one group, side by side.
     ui.layout = new BandLayout(band, kBandHeight);

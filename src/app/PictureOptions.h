@@ -16,7 +16,7 @@ class QSpinBox;
 
 namespace lupora::app {
 
-// How pictures are drawn and saved, beyond the design's exact rendering and JPEG at quality 90,
+// How pictures are drawn and saved, beyond the default exact rendering and JPEG at quality 90,
 // which stay the defaults. Kept from run to run in the program's settings.
 struct PictureOptions {
     render::RenderOptions render;             // "Lissage", "Raccord des cercles"

@@ -23,7 +23,7 @@ class PictureView final : public QWidget {
     explicit PictureView(QWidget* parent = nullptr);
 
     // Size in device pixels. Until it is first set the view keeps its designed 105 x 105
-    // layout pixels, scaled with the screen like the rest of the design.
+    // layout pixels, scaled with the screen like the rest of the window.
     int deviceWidth() const;
     int deviceHeight() const;
     void setDeviceWidth(int width);

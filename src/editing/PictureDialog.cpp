@@ -64,7 +64,7 @@ PictureDialog::PictureDialog(platform::Dialogs& dialogs, QWidget* parent)
     connect(browseButton, &QPushButton::clicked, this, [this] { guarded(&PictureDialog::browse); });
 }
 
-// The design's places hold for its font; with a wider one the label takes the width of its text
+// The dialog's places hold for its own font; with a wider one the label takes the width of its text
 // and pushes "Parcourir..." right, buttons and the box widen to their texts, and the dialog
 // widens to keep its margin.
 void PictureDialog::fitTexts() {

@@ -384,7 +384,7 @@ TEST_F(Commands, CopyForLatexPutsTheSnippetOnTheClipboardAndSaysSo) {
     EXPECT_EQ(clipboard.text(), QStringLiteral("before"));
 }
 
-// Replacing a file asks first (the design replaced it without a word, and a slip of the mouse
+// Replacing a file asks first (it used to be replaced without a word, and a slip of the mouse
 // could take the photo itself); Annuler keeps it.
 TEST_F(Commands, ASecondSaveProposesTheLastNameAsksBeforeReplacingAndACancelSaysNothing) {
     shown.dialogs.queueFile(photo("photo.jpg", 120, 80));

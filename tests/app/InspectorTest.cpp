@@ -307,7 +307,8 @@ TEST(Inspector, KeysSelectMoveAndDeleteTheSelectedCallout) {
     key(shown, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(shown.form->input().selection()->callout, 1u);
 
-    // Suppr asks as the design's press does; Annuler spares the callout, OK removes it.
+    // Suppr asks as the press in "Supprimer des cercles" does; Annuler spares the callout, OK
+    // removes it.
     key(shown, Qt::Key_Delete);
     EXPECT_EQ(shown.dialogs.questions.back(), QString::fromUtf8("Supprimer ces cercles ?"));
     EXPECT_EQ(shown.doc.work.callouts.size(), 2u);

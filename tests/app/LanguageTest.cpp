@@ -109,7 +109,7 @@ TEST_F(LanguageTest, TheWindowAndItsDialogsSwitchToEnglishAtOnceAndBackToTheSame
 
     switchTo(app::Language::English);
     const VisibleTexts english = readTexts(shown, pictureDialog);
-    // The colours keep the design's names in both languages.
+    // The colours keep their names in both languages.
     for (int i = 0; i < shown.form->ui.colourList->count(); ++i) {
         EXPECT_EQ(shown.form->ui.colourList->itemText(i), frenchColours.value(i));
     }

@@ -174,8 +174,8 @@ TEST(MainWindowAsDesigned, FileDialogsCarryTheirDesignedSettings) {
     EXPECT_EQ(form.commands().importDialog.fileName, QStringLiteral("export.lup"));
 }
 
-// The control that holds the keyboard, named as in the design (a chosen option stands for its
-// group, the spin edit's text for the spin edit).
+// The control that holds the keyboard, named as in the window's first layout (a chosen option
+// stands for its group, the spin edit's text for the spin edit).
 QString focusedControl() {
     for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
         if (!w->objectName().isEmpty()) {
@@ -193,14 +193,14 @@ TEST(MainWindowAsDesigned, TabVisitsTheControlsInDesignedOrderAndComesBack) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << focusedControl();
     }
-    // The options button, added beside the design, comes after the design's controls, and the
+    // The options button, added beside the first controls, comes after them, and the
     // zoom's field after it.
     EXPECT_EQ(visited, (QStringList{"openButton", "zoomSlider", "colourList", "penWidthField",
                                     "actionGroup", "saveButton", "exportButton", "importButton",
                                     "optionsButton", "zoomField", "openButton"}));
 }
 
-// Disabled at the start, the undo and redo buttons come after the design's controls once each
+// Disabled at the start, the undo and redo buttons come after the first controls once each
 // has something to do.
 TEST(MainWindowAsDesigned, TheUndoAndRedoButtonsFollowOnceTheyCanBeUsed) {
     ShownForm shown;

@@ -1408,7 +1408,7 @@ class Session {
         };
         require(d.entry.step >= document::kNoPicture && d.entry.step <= document::kBigRadius,
                 "the entry's step");
-        // An archive without a picture comes back at step 1, as the design's import leaves it
+        // An archive without a picture comes back at step 1, as the import leaves it
         // (RoundTripTest pins it); no further step is ever reached without a picture.
         require(d.entry.step != document::kNoPicture || d.work.background.isNull(),
                 "no entry step with a picture");
