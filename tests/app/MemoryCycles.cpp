@@ -123,8 +123,7 @@ MemoryFigures runMemoryCycles(int cycles, QSize photo,
             if (cycle <= kWarmUpCycles) {
                 figures.rssAfterWarmUpKiB = std::max(figures.rssAfterWarmUpKiB, rss);
             }
-            // The least of the last kWarmUpCycles: one cycle's swing is not growth.
-            if (cycle > cycles - kWarmUpCycles) {
+            if (cycle > cycles - kLastCycles) {
                 figures.rssAtEndKiB =
                     figures.rssAtEndKiB == 0 ? rss : std::min(figures.rssAtEndKiB, rss);
             }

@@ -11,7 +11,12 @@
 
 namespace lupora::testing {
 
-inline constexpr int kWarmUpCycles = 10;
+// Cycles over which the heaps that glibc gives each thread grow to their size: on a busy machine
+// (fourteen cores kept busy beside it) 56 MiB after the first, 61 from the fiftieth on, flat
+// to the two-hundredth.
+inline constexpr int kWarmUpCycles = 50;
+// The last cycles, whose least is compared: one cycle's swing is not growth.
+inline constexpr int kLastCycles = 10;
 
 struct MemoryFigures {
     long rssAfterFirstKiB = 0;  // resident memory once the first cycle is done
@@ -19,7 +24,7 @@ struct MemoryFigures {
     // heap, which glibc keeps, at its size, and what the heaps hold from one cycle to the next
     // has been seen to swing by a few MiB either way.
     long rssAfterWarmUpKiB = 0;
-    long rssAtEndKiB = 0;  // the least over the last kWarmUpCycles
+    long rssAtEndKiB = 0;  // the least over the last kLastCycles
     long rssLargestKiB = 0;
     int fdsAfterFirst = 0;  // open file descriptors once the first cycle is done
     int fdsAtEnd = 0;

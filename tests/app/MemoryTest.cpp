@@ -27,16 +27,16 @@ TEST(MemoryStaysFlat, ThreeHundredCyclesOfOpenPairsExportImportSave) {
         << figures.unexpectedMessages.join(QStringLiteral(" | ")).toStdString();
     // The address sanitizer holds freed blocks back (a quarter of a gibibyte by default) to
     // catch late uses, so resident memory grows there by design; its leak check stands in.
-    // The least of the last ten cycles against the most of the first ten: over the first ones
-    // the heaps that glibc gives each thread the commands start grow to their size, and what
-    // they hold then swings by a few MiB from one cycle to the next (50 to 54 MiB over 300
-    // cycles of the g++ build, flat under heaptrack, 156 KiB leaked in all); a leak raises every
-    // one of the last cycles.
+    // The least of the last ten cycles against the most of the first fifty: over the first ones
+    // the heaps that glibc gives each thread the commands start grow to their size, the longer
+    // the busier the machine, and what they hold then swings by a few MiB from one cycle to the
+    // next (flat under heaptrack, 156 KiB leaked in all); a leak raises every one of the last
+    // cycles, 250 cycles on.
     if (!kAddressSanitizer) {
         EXPECT_LE(figures.rssAtEndKiB, figures.rssAfterWarmUpKiB * 11 / 10)
             << "resident memory after the first cycle " << figures.rssAfterFirstKiB
             << " KiB, the most of the first " << kWarmUpCycles << " " << figures.rssAfterWarmUpKiB
-            << " KiB, the least of the last " << kWarmUpCycles << " " << figures.rssAtEndKiB
+            << " KiB, the least of the last " << kLastCycles << " " << figures.rssAtEndKiB
             << " KiB";
     }
     EXPECT_EQ(figures.fdsAtEnd, figures.fdsAfterFirst) << "open file descriptors";
