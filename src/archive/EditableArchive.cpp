@@ -68,8 +68,12 @@ document::Outline readOutline(const QString& path) {
     return settings;
 }
 
-// Writes the scratch folder but for the files of the callouts' small pictures, whose bytes it
-// returns by their entry names ("images/0.bmp") for zipFolder to write and compress.
+// Fills the (emptied) scratch folder with the work: "fond.bmp", "cercles.txt", images/N.bmp
+// for every callout (empty when it shows its magnified detail), "params.txt" (pen width and
+// colour) and, when some callout is not a plain circle, "loupes.txt" (see CalloutStyles.h); the
+// photo's metadata stay out, an archive has no place for them. All but the files of the
+// callouts' small pictures, whose bytes it returns by their entry names ("images/0.bmp") for
+// zipFolder to write and compress.
 QHash<QString, QByteArray> writeScratchExceptKept(const document::Work& work,
                                                   const QString& folder) {
     const QDir dir(folder);
@@ -94,14 +98,6 @@ QHash<QString, QByteArray> writeScratchExceptKept(const document::Work& work,
 }
 
 }  // namespace
-
-void writeScratch(const document::Work& work, const QString& folder) {
-    const QDir dir(folder);
-    const QHash<QString, QByteArray> kept = writeScratchExceptKept(work, folder);
-    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
-        platform::writeWholeFile(dir.filePath(it.key()), it.value());
-    }
-}
 
 void writeWorkTexts(const document::Work& work, const QString& folder) {
     const QDir dir(folder);

@@ -26,12 +26,6 @@ struct PairLineFault {
     QStringList reasons;
 };
 
-// Fills the (emptied) scratch folder with the work: "fond.bmp", "cercles.txt", images/N.bmp
-// for every callout (empty when it shows its magnified detail), "params.txt" (pen width and
-// colour) and, when some callout is not a plain circle, "loupes.txt" (see CalloutStyles.h). The
-// photo's metadata stay out: an archive has no place for them.
-void writeScratch(const document::Work& work, const QString& folder);
-
 // The text entries of the work alone, "cercles.txt", "params.txt" and "loupes.txt" when it is
 // needed, into `folder`: the text form that the scratch folder and the recovery copy share.
 void writeWorkTexts(const document::Work& work, const QString& folder);
