@@ -22,14 +22,16 @@ inline document::Document startingDocument() {
     return doc;
 }
 
-// Stops the run when the work folder holds anything but the input file `input` and the
-// scratch folder "export".
+// Stops the run when the work folder holds anything but the input file `input`, the scratch
+// folder "export" and the earlier scratch folders set aside to be deleted in the background
+// ("export.old.X"), which a slow machine may not have finished deleting yet.
 inline void checkFolderUntouchedOutsideScratch(const QString& input) {
     const QStringList names =
         QDir(workFolder())
             .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
     for (const QString& name : names) {
-        if (name != input && name != QLatin1String("export")) {
+        if (name != input && name != QLatin1String("export") &&
+            !name.startsWith(QLatin1String("export.old."))) {
             broken("the import wrote beside the scratch folder");
         }
     }
