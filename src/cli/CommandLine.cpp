@@ -38,6 +38,16 @@ const QString kQuiet = QStringLiteral("--quiet");
 const QString kVerbose = QStringLiteral("--verbose");
 const QString kEmbedWork = QStringLiteral("--embed-work");
 const QString kStrict = QStringLiteral("--strict");
+const QString kPairsFrom = QStringLiteral("--pairs-from");
+const QString kOutDir = QStringLiteral("--out-dir");
+const QString kPhotosFrom = QStringLiteral("--photos-from");
+const QString kJobs = QStringLiteral("--jobs");
+const QString kAbsolute = QStringLiteral("--absolute");
+const QString kOverwrite = QStringLiteral("--overwrite");
+const QString kSheet = QStringLiteral("--sheet");
+const QString kSheetByPhoto = QStringLiteral("--sheet-by-photo");
+const QString kSheetOverview = QStringLiteral("--sheet-overview");
+const QString kCrops = QStringLiteral("--crops");
 const QString kHelp = QStringLiteral("--help");
 const QString kVersion = QStringLiteral("--version");
 
@@ -45,13 +55,15 @@ bool takesValue(const QString& name) {
     static const QStringList names{
         kArchive, kPhoto, kPairsJson, kPair,   kPairImage, kShape,     kSampling, kPen,
         kColor,   kSave,  kExport,    kFormat, kQuality,   kConnector, kSnippet,  kSnippetFormat};
-    return names.contains(name);
+    static const QStringList series{kPairsFrom, kOutDir, kPhotosFrom, kJobs, kSheet, kCrops};
+    return names.contains(name) || series.contains(name);
 }
 
 bool isSwitch(const QString& name) {
     static const QStringList names{kSmooth, kStripMetadata, kStripGps,  kDescribe,
                                    kQuiet,  kVerbose,       kEmbedWork, kStrict};
-    return names.contains(name);
+    static const QStringList series{kAbsolute, kOverwrite, kSheetByPhoto, kSheetOverview};
+    return names.contains(name) || series.contains(name);
 }
 
 [[noreturn]] void refuse(const QString& text) {
@@ -62,6 +74,7 @@ bool isSwitch(const QString& name) {
 struct Given {
     QList<QPair<QString, QString>> options;
     QStringList switches;
+    QStringList photos;  // the arguments that are no option: a series' photos
     bool help = false;
     bool version = false;
     QString fault;
@@ -116,10 +129,10 @@ Given scan(const QStringList& arguments) {
                                .arg(name, argument));
             }
             given.switches << name;
+        } else if (!takesValue(name) && !argument.startsWith(QLatin1Char('-'))) {
+            given.photos << argument;
         } else if (!takesValue(name)) {
-            given.note(argument.startsWith(QLatin1Char('-'))
-                           ? QString::fromUtf8("Option inconnue : « %1 ».").arg(argument)
-                           : QString::fromUtf8("Argument inattendu : « %1 ».").arg(argument));
+            given.note(QString::fromUtf8("Option inconnue : « %1 ».").arg(argument));
         } else if (name != argument) {
             given.options.append({name, argument.mid(equals + 1)});
         } else if (i + 1 < arguments.size()) {
@@ -339,11 +352,89 @@ void checkStandardStreams(const RenderRequest& request) {
     }
 }
 
+// The options of a series, the line's work read from --pairs-from as --archive would read it.
+SeriesRequest seriesFrom(const Given& given, RenderRequest& request) {
+    if (!request.archive.isEmpty() || !request.photo.isEmpty()) {
+        refuse(
+            QString::fromUtf8("Une série (--out-dir, --sheet, --crops) prend son travail de "
+                              "--pairs-from ou des --pair, et ses photos après les options, "
+                              "sans --archive ni --photo."));
+    }
+    SeriesRequest series;
+    request.archive = given.single(kPairsFrom);
+    series.photos = given.photos;
+    series.photosFrom = given.single(kPhotosFrom);
+    series.outDir = given.single(kOutDir);
+    series.sheet = given.single(kSheet);
+    series.crops = given.single(kCrops);
+    if (series.outDir.isEmpty() && series.sheet.isEmpty() && series.crops.isEmpty()) {
+        refuse(
+            QString::fromUtf8("Indiquez au moins une des options --out-dir, --sheet et "
+                              "--crops pour la série."));
+    }
+    if (series.photos.isEmpty() && series.photosFrom.isEmpty()) {
+        refuse(
+            QString::fromUtf8("La série n'a aucune photo : nommez-les après les options, "
+                              "ou donnez leur liste avec --photos-from."));
+    }
+    if (isStandardStream(request.archive) && isStandardStream(series.photosFrom)) {
+        refuse(
+            QString::fromUtf8("L'entrée standard ne se lit qu'une fois : --pairs-from - et "
+                              "--photos-from -."));
+    }
+    if (const QString jobs = given.single(kJobs); !jobs.isEmpty()) {
+        const std::optional<std::int32_t> count = platform::tryParseInteger(jobs);
+        if (!count || *count < 1 || *count > 1024) {
+            refuse(QString::fromUtf8("Le nombre de photos traitées à la fois (--jobs) va de 1 "
+                                     "à 1024 : « %1 ».")
+                       .arg(jobs));
+        }
+        series.jobs = *count;
+    }
+    if (!series.sheet.isEmpty() && !pictures::saveFormatOfName(series.sheet)) {
+        refuse(QString::fromUtf8("Format inconnu pour --sheet : « %1 » (extensions possibles : "
+                                 ".png, .jpg, .jpeg).")
+                   .arg(series.sheet));
+    }
+    series.absolute = given.switches.contains(kAbsolute);
+    series.overwrite = given.switches.contains(kOverwrite);
+    series.sheetByPhoto = given.switches.contains(kSheetByPhoto);
+    series.sheetOverview = given.switches.contains(kSheetOverview);
+    for (const QString& single : {kSave, kExport, kSnippet}) {
+        if (!given.single(single).isEmpty()) {
+            refuse(QString::fromUtf8("L'option %1 ne va pas avec une série : ses images finales "
+                                     "vont dans le dossier de --out-dir.")
+                       .arg(single));
+        }
+    }
+    for (const QString& single : {kDescribe, kEmbedWork}) {
+        if (given.switches.contains(single)) {
+            refuse(QString::fromUtf8("L'option %1 ne va pas avec une série : ses images finales "
+                                     "vont dans le dossier de --out-dir.")
+                       .arg(single));
+        }
+    }
+    return series;
+}
+
+bool isSeriesLine(const Given& given) {
+    for (const QString& name : {kPairsFrom, kOutDir, kPhotosFrom, kJobs, kSheet, kCrops}) {
+        if (!given.valuesOf(name).isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 RenderRequest requestFrom(const Given& given) {
     RenderRequest request;
     request.archive = given.single(kArchive);
     request.photo = given.single(kPhoto);
-    if (request.archive.isEmpty() == request.photo.isEmpty()) {
+    if (isSeriesLine(given)) {
+        request.series = seriesFrom(given, request);
+    } else if (!given.photos.isEmpty()) {
+        refuse(QString::fromUtf8("Argument inattendu : « %1 ».").arg(given.photos.first()));
+    } else if (request.archive.isEmpty() == request.photo.isEmpty()) {
         refuse(QString::fromUtf8("Indiquez exactement une des options --archive et --photo."));
     }
     request.pairsJson = given.single(kPairsJson);
@@ -370,7 +461,7 @@ RenderRequest requestFrom(const Given& given) {
     request.describe = given.switches.contains(kDescribe);
     request.snippet = given.single(kSnippet);
     if (request.save.isEmpty() && request.exportTo.isEmpty() && !request.describe &&
-        request.snippet.isEmpty()) {
+        request.snippet.isEmpty() && !request.series) {
         refuse(
             QString::fromUtf8("Indiquez au moins une des options --save, --export, --describe "
                               "et --snippet."));

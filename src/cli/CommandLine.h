@@ -43,6 +43,23 @@ struct PairSampling {
 // warnings, --verbose adds a line for each step done.
 enum class Verbosity { Quiet, Normal, Verbose };
 
+// A series (--out-dir, --sheet, --crops): the work the rest of the line makes, without its
+// photo, applied to each photo as a single save would save it (cli/Series.h). The work comes
+// from --pairs-from (the request's `archive`), or from the pairs of the line alone, placed on
+// the first photo.
+struct SeriesRequest {
+    QStringList photos;          // named after the options, in their order
+    QString photosFrom;          // a file listing more of them, one a line; "-": standard input
+    QString outDir;              // the final pictures' folder; empty: none are kept
+    int jobs = 0;                // photos at once; 0: one per core
+    bool absolute = false;       // the same pixels on a photo of another size
+    bool overwrite = false;      // two photos may give the same output, one of them kept
+    QString sheet;               // the comparison sheet's file
+    bool sheetByPhoto = false;   // a row per photo rather than per callout
+    bool sheetOverview = false;  // a first row of the whole photos, scaled down
+    QString crops;               // the folder of each callout's magnified view
+};
+
 // The work a command line asks for. Exactly one of `archive` and `photo` is set, and at least
 // one of `save`, `exportTo`, `describe` and `snippet`. A file name "-" (kStandardStream) is
 // standard input for `archive`, `photo`, `pairsJson` and a pair picture (one of them at most),
@@ -73,6 +90,7 @@ struct RenderRequest {
     std::optional<pictures::SnippetKind> snippetKind;
     // A photo that opens damaged (cut short, corrupt data) fails the run instead of a warning.
     bool strict = false;
+    std::optional<SeriesRequest> series;
 };
 
 enum class Wanted { Render, Help, Version };

@@ -454,18 +454,13 @@ void renderStreamed(const RenderRequest& request, const Inputs& inputs, const Sc
     tell(report, QString::fromUtf8("image enregistrée : %1").arg(picture->shown()));
 }
 
-}  // namespace
-
-void render(const RenderRequest& request, const Report& report) {
-    if (streamsPhoto(request)) {
-        const Scratch scratch;
-        const Inputs inputs(request, scratch, report);
-        renderStreamed(request, inputs, scratch, report);
-        return;
-    }
-    const Scratch scratch;
-    const Inputs inputs(request, scratch, report);
-    document::Work work = load(request, inputs, scratch, report);
+// The work the request makes of its input, before any output: the archive or the photo (a
+// series has neither, or an archive), then the pairs, their pictures and styles, the outline.
+document::Work madeWork(const RenderRequest& request, const Inputs& inputs, const Scratch& scratch,
+                        const Report& report) {
+    document::Work work = request.archive.isEmpty() && request.photo.isEmpty()
+                              ? document::Work{}
+                              : load(request, inputs, scratch, report);
     const std::vector<std::optional<QSize>> jsonPictures =
         addJsonPairs(request, inputs, work, report);
     for (const document::Callout& callout : request.pairs) {
@@ -477,6 +472,27 @@ void render(const RenderRequest& request, const Report& report) {
     giveStyles(request, work);
     work.outline.penWidth = request.penWidth.value_or(work.outline.penWidth);
     work.outline.colour = request.colour.value_or(work.outline.colour);
+    return work;
+}
+
+}  // namespace
+
+document::Work requestedWork(const RenderRequest& request, const Report& report) {
+    const Scratch scratch;
+    const Inputs inputs(request, scratch, report);
+    return madeWork(request, inputs, scratch, report);
+}
+
+void render(const RenderRequest& request, const Report& report) {
+    if (streamsPhoto(request)) {
+        const Scratch scratch;
+        const Inputs inputs(request, scratch, report);
+        renderStreamed(request, inputs, scratch, report);
+        return;
+    }
+    const Scratch scratch;
+    const Inputs inputs(request, scratch, report);
+    const document::Work work = madeWork(request, inputs, scratch, report);
 
     std::unique_ptr<Output> picture, editable;
     std::unique_ptr<StagedOutput> snippet;

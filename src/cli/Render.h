@@ -26,4 +26,9 @@ struct Report {
 // the bad pair lines of an archive, and a damaged photo, which --strict refuses instead.
 void render(const RenderRequest& request, const Report& report);
 
+// The work `render` would write, without writing anything: for a series, the work of its
+// --pairs-from archive (or none) with the line's pairs, their pictures and styles and outline.
+// Throws as `render` does.
+document::Work requestedWork(const RenderRequest& request, const Report& report);
+
 }  // namespace lupora::cli

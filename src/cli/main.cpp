@@ -1,13 +1,17 @@
 // lupora-render: the window's work from a command line, for scripts and series of photos.
 #include "cli/CommandLine.h"
 #include "cli/Render.h"
+#include "cli/Series.h"
 #include "messages/Messages.h"
 #include "platform/Files.h"
 
 #include <QCoreApplication>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -61,6 +65,42 @@ cli::Report reportFor(cli::Verbosity verbosity) {
     return report;
 }
 
+// A series tells each photo that failed and its summary like any message; on a terminal, a
+// line of progress is redrawn in place after each photo, and ended before the next message.
+cli::SeriesReport seriesReportFor(cli::Verbosity verbosity) {
+    static bool progressShown = false;
+    const auto endProgress = [] {
+        if (std::exchange(progressShown, false)) {
+            print(stderr, QStringLiteral("\n"));
+        }
+    };
+    cli::SeriesReport report;
+    report.report = reportFor(verbosity);
+    for (auto* told : {&report.report.warn, &report.report.tell}) {
+        if (*told) {
+            *told = [endProgress, say = *told](const QString& text) {
+                endProgress();
+                say(text);
+            };
+        }
+    }
+    report.failed = [endProgress](const QString& text) {
+        endProgress();
+        printLine(text);
+    };
+    if (verbosity != cli::Verbosity::Quiet) {
+        report.summary = report.failed;
+        if (::isatty(STDERR_FILENO) == 1) {
+            report.progress = [](const QString& text) {
+                progressShown = true;
+                print(stderr, QStringLiteral("\rlupora-render: ") + cli::oneLine(text) +
+                                  QStringLiteral("\x1b[K"));
+            };
+        }
+    }
+    return report;
+}
+
 int run(const QStringList& arguments) {
     try {
         const cli::CommandLine line = cli::parseCommandLine(arguments);
@@ -70,6 +110,9 @@ int run(const QStringList& arguments) {
         }
         // What a run killed while writing left beside its outputs goes first.
         platform::keepTemporariesJournal(platform::temporariesJournalFolder());
+        if (line.request.series) {
+            return cli::renderSeries(line.request, seriesReportFor(line.request.verbosity)) ? 0 : 1;
+        }
         cli::render(line.request, reportFor(line.request.verbosity));
         return 0;
     } catch (const cli::CommandLineError& error) {
