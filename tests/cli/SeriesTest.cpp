@@ -1,0 +1,203 @@
+// lupora-render --out-dir: one work applied to a series of photos gives, for each photo, the
+// very bytes of a single save of it; a photo that fails is named and the others are complete;
+// outputs that would share a name are refused before anything is written.
+#include "CliFixtures.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace lupora::testing {
+namespace {
+
+const QStringList kPairs{"4/20/10|8/40/30", "3/50/40|6/10/38"};
+
+QStringList pairOptions(const QStringList& lines) {
+    QStringList options;
+    for (const QString& line : lines) {
+        options << "--pair" << line;
+    }
+    return options;
+}
+
+QStringList outputs(const RenderFolder& folder, const QString& dir) {
+    return QDir(folder.path(dir))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A photo of the size the pairs were placed on, a portrait that opens turned by its EXIF
+// orientation, and one twice as large; the pairs each single save is given are those placed by
+// hand at the same relative places (pixel centres at the same fraction, radii by the smaller
+// ratio, halves to even).
+TEST(Series, EachPhotoGetsTheBytesOfItsSingleSave) {
+    const RenderFolder folder;
+    writePhoto(folder.path("same.jpg"), 64, 48);
+    writePhoto(folder.path("portrait.jpg"), 64, 48, 6);
+    writePhoto(folder.path("large.jpg"), 128, 96);
+    ASSERT_EQ(folder
+                  .run(QStringList{"--photo", "same.jpg", "--pen", "2", "--export", "work.lup"} +
+                       pairOptions(kPairs))
+                  .exitCode,
+              0);
+
+    const RenderRun series = folder.run(
+        {"--pairs-from", "work.lup", "--out-dir", "out", "same.jpg", "portrait.jpg", "large.jpg"});
+    ASSERT_EQ(series.exitCode, 0) << series.err.toStdString();
+    EXPECT_TRUE(series.err.contains(QString::fromUtf8("3 image(s) finale(s) sur 3")));
+    EXPECT_TRUE(series.err.contains(QString::fromUtf8("2 photo(s) d'une autre taille")));
+    EXPECT_EQ(outputs(folder, "out"),
+              (QStringList{"large-loupes.jpg", "portrait-loupes.jpg", "same-loupes.jpg"}));
+
+    const struct {
+        const char* photo;
+        QStringList pairs;
+    } singles[] = {
+        {"same", kPairs},
+        {"portrait", {"3/15/14|6/30/40", "2/37/54|4/7/51"}},
+        {"large", {"8/40/20|16/80/60", "6/100/80|12/20/76"}},
+    };
+    for (const auto& single : singles) {
+        const QString photo = QString::fromUtf8(single.photo);
+        ASSERT_EQ(folder
+                      .run(QStringList{"--photo", photo + ".jpg", "--pen", "2", "--save",
+                                       photo + "-single.jpg"} +
+                           pairOptions(single.pairs))
+                      .exitCode,
+                  0);
+        const QByteArray saved = fileBytes(folder.path("out/" + photo + "-loupes.jpg"));
+        EXPECT_FALSE(saved.isEmpty());
+        EXPECT_EQ(saved, fileBytes(folder.path(photo + "-single.jpg"))) << single.photo;
+    }
+
+    // One photo at a time, or the pairs given on the line instead of the work: the same bytes.
+    ASSERT_EQ(folder
+                  .run(QStringList{"--pen", "2", "--jobs", "1", "--out-dir", "one", "same.jpg",
+                                   "portrait.jpg", "large.jpg"} +
+                       pairOptions(kPairs))
+                  .exitCode,
+              0);
+    for (const QString& name : outputs(folder, "out")) {
+        EXPECT_EQ(fileBytes(folder.path("one/" + name)), fileBytes(folder.path("out/" + name)))
+            << name.toStdString();
+    }
+}
+
+TEST(Series, TakesTheFormatAskedAndThePhotosListed) {
+    const RenderFolder folder;
+    writePhoto(folder.path("a.jpg"), 40, 30);
+    writePhoto(folder.path("b.jpg"), 40, 30);
+    const RenderRun run = folder.run(QStringList{"--photos-from", "-", "--format", "png",
+                                                 "--smooth", "--out-dir", "out", "a.jpg"} +
+                                         pairOptions(kPairs),
+                                     "\nb.jpg\r\n\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(outputs(folder, "out"), (QStringList{"a-loupes.png", "b-loupes.png"}));
+    ASSERT_EQ(folder
+                  .run(QStringList{"--photo", "b.jpg", "--smooth", "--save", "b.png"} +
+                       pairOptions(kPairs))
+                  .exitCode,
+              0);
+    EXPECT_EQ(fileBytes(folder.path("out/b-loupes.png")), fileBytes(folder.path("b.png")));
+}
+
+// The photo that cannot be read is named, exit status 1, and the four others are whole: the
+// very files of their single saves, with no temporary file left beside them.
+TEST(Series, OneBrokenPhotoInFiveLeavesFourCompleteFiles) {
+    const RenderFolder folder;
+    QStringList photos;
+    for (const char* name : {"p1.jpg", "p2.jpg", "broken.jpg", "p3.jpg", "p4.jpg"}) {
+        photos << QString::fromUtf8(name);
+        writePhoto(folder.path(photos.back()), 64, 48);
+    }
+    writeFileBytes(folder.path("broken.jpg"), fileBytes(folder.path("broken.jpg")).left(40));
+    const RenderRun run =
+        folder.run(QStringList{"--jobs", "2", "--out-dir", "out"} + pairOptions(kPairs) + photos);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8("photo « broken.jpg » : ")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8("4 image(s) finale(s) sur 5")));
+    EXPECT_EQ(outputs(folder, "out"),
+              (QStringList{"p1-loupes.jpg", "p2-loupes.jpg", "p3-loupes.jpg", "p4-loupes.jpg"}));
+    ASSERT_EQ(folder
+                  .run(QStringList{"--photo", "p3.jpg", "--save", "p3.jpg.single"} +
+                       pairOptions(kPairs) + QStringList{"--format", "jpeg"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(fileBytes(folder.path("out/p3-loupes.jpg")), fileBytes(folder.path("p3.jpg.single")));
+    EXPECT_TRUE(folder.leftInTemp().isEmpty());
+}
+
+struct SeriesRefusalRow {
+    const char* name;
+    QStringList arguments;
+    int exitCode;
+    const char* says;
+};
+
+void PrintTo(const SeriesRefusalRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class SeriesRefusal : public ::testing::TestWithParam<SeriesRefusalRow> {};
+
+// Nothing is written, not even the output folder, and one French line says why.
+TEST_P(SeriesRefusal, WritesNothing) {
+    const SeriesRefusalRow& row = GetParam();
+    const RenderFolder folder;
+    QDir().mkpath(folder.path("x"));
+    QDir().mkpath(folder.path("y"));
+    for (const char* name : {"a.jpg", "x/a.jpg", "y/a.jpg"}) {
+        writePhoto(folder.path(name), 20, 20);
+    }
+    writeFileBytes(folder.path("file"), "not a folder");
+    writeFileBytes(folder.path("empty.txt"), "\n\n");
+    const QStringList before = folder.names();
+    const RenderRun run = folder.run(row.arguments + QStringList{"--pair", "2/5/5|4/12/12"});
+    EXPECT_EQ(run.exitCode, row.exitCode);
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8(row.says))) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_EQ(folder.names(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SeriesRefusal,
+    ::testing::Values(
+        SeriesRefusalRow{"two_photos_of_one_name",
+                         {"--out-dir", "out", "x/a.jpg", "y/a.jpg"},
+                         1,
+                         "Les photos « x/a.jpg » et « y/a.jpg » donneraient le même fichier "
+                         "« out/a-loupes.jpg ». Rien n'est écrit"},
+        SeriesRefusalRow{"an_output_onto_a_photo",
+                         {"--out-dir", "x", "--format", "jpeg", "a.jpg", "x/a-loupes.jpg"},
+                         1,
+                         "prendrait la place de la photo"},
+        SeriesRefusalRow{"output_folder_a_file",
+                         {"--out-dir", "file", "a.jpg"},
+                         1,
+                         "Le dossier des images finales « file » est un fichier."},
+        SeriesRefusalRow{"a_save_in_a_series",
+                         {"--out-dir", "out", "--save", "o.jpg", "a.jpg"},
+                         2,
+                         "L'option --save ne va pas avec une série"},
+        SeriesRefusalRow{"no_photo", {"--out-dir", "out"}, 2, "La série n'a aucune photo"},
+        SeriesRefusalRow{"an_empty_list",
+                         {"--out-dir", "out", "--photos-from", "empty.txt"},
+                         2,
+                         "La liste de --photos-from ne nomme aucune photo."},
+        SeriesRefusalRow{"no_jobs",
+                         {"--out-dir", "out", "--jobs", "0", "a.jpg"},
+                         2,
+                         "(--jobs) va de 1 à 1024 : « 0 »."},
+        SeriesRefusalRow{"a_photo_option",
+                         {"--out-dir", "out", "--photo", "a.jpg", "a.jpg"},
+                         2,
+                         "sans --archive ni --photo"},
+        SeriesRefusalRow{"a_missing_work",
+                         {"--pairs-from", "none.lup", "--out-dir", "out", "a.jpg"},
+                         1,
+                         "none.lup"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lupora::testing
