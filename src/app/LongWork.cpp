@@ -11,6 +11,15 @@
 #include <thread>
 
 namespace lupora::app {
+namespace {
+
+thread_local const std::function<void(const QString&)>* currentLabel = nullptr;
+
+}  // namespace
+
+std::function<void(const QString&)> longWorkLabel() {
+    return currentLabel != nullptr ? *currentLabel : std::function<void(const QString&)>();
+}
 
 std::exception_ptr runLongWork(QWidget* parent, const QString& label, bool cancellable,
                                const std::function<void()>& work) {
@@ -44,8 +53,20 @@ std::exception_ptr runLongWork(QWidget* parent, const QString& label, bool cance
     QObject::connect(&reveal, &QTimer::timeout, &box, [&] { box.show(); });
     reveal.start(kProgressDelayMs);
 
+    // Posted to the box, which drops what is still posted when it goes.
+    const std::function<void(const QString&)> relabel = [&box, &cancelled](const QString& text) {
+        QMetaObject::invokeMethod(
+            &box,
+            [&box, &cancelled, text] {
+                if (!cancelled) {
+                    box.setLabelText(text);
+                }
+            },
+            Qt::QueuedConnection);
+    };
     std::thread worker([&] {
         const platform::CancellationScope scope(cancelled);
+        currentLabel = &relabel;
         try {
             work();
         } catch (...) {

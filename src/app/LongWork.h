@@ -19,4 +19,9 @@ inline constexpr int kProgressDelayMs = 300;
 std::exception_ptr runLongWork(QWidget* parent, const QString& label, bool cancellable,
                                const std::function<void()>& work);
 
+// Called by long work on its own thread: what changes the text of its progress box (the photo
+// under way and a count), callable from any thread while the work runs. It does nothing once
+// the user has asked to stop (the box then says so), nor outside long work.
+std::function<void(const QString&)> longWorkLabel();
+
 }  // namespace lupora::app

@@ -391,9 +391,11 @@ SeriesRequest seriesFrom(const Given& given, RenderRequest& request) {
         }
         series.jobs = *count;
     }
-    if (!series.sheet.isEmpty() && !pictures::saveFormatOfName(series.sheet)) {
+    if (const auto format = pictures::saveFormatOfName(series.sheet);
+        !series.sheet.isEmpty() &&
+        (!format || *format == pictures::SaveFormat::Svg || *format == pictures::SaveFormat::Pdf)) {
         refuse(QString::fromUtf8("Format inconnu pour --sheet : « %1 » (extensions possibles : "
-                                 ".png, .jpg, .jpeg).")
+                                 ".png, .jpg, .jpeg, .webp, .tif, .tiff, .bmp).")
                    .arg(series.sheet));
     }
     series.absolute = given.switches.contains(kAbsolute);

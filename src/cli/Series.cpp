@@ -4,6 +4,7 @@
 #include "messages/Messages.h"
 #include "pictures/FileChecks.h"
 #include "series/Series.h"
+#include "series/Sheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 namespace lupora::cli {
 namespace {
@@ -63,6 +65,9 @@ void prepareFolder(const QString& folder) {
                 .arg(pictures::displayPath(folder), platform::texts::systemError(error)));
     }
 }
+
+// The width of a sheet's overviews of whole photos.
+constexpr int kOverviewWidth = 320;
 
 QString summaryOf(const std::vector<series::PhotoOutcome>& outcomes, const QString& folder) {
     int written = 0;
@@ -147,8 +152,41 @@ bool renderSeries(const RenderRequest& request, const SeriesReport& report) {
                                 .arg(QFileInfo(progress.photo).fileName()));
         };
     }
+    if (!asked.crops.isEmpty()) {
+        prepareFolder(asked.crops);
+    }
+    std::vector<series::SheetPhoto> sheet(asked.sheet.isEmpty() ? 0 : photos.size());
+    const render::RenderOptions& rendering = request.saveOptions.render;
+    options.written = [&](std::size_t index, const document::Work& done) {
+        const QString& photo = photos[static_cast<qsizetype>(index)];
+        if (!asked.crops.isEmpty()) {
+            series::writeCrops(done, photo, asked.crops, rendering);
+        }
+        if (!sheet.empty()) {
+            series::SheetPhoto& cells = sheet[index];
+            cells.name = QFileInfo(photo).fileName();
+            for (std::size_t i = 0; i < done.callouts.size(); ++i) {
+                cells.lenses.push_back(series::lensPixels(done, i, rendering));
+            }
+            if (asked.sheetOverview) {
+                cells.overview = series::overviewOf(done, rendering, kOverviewWidth);
+            }
+        }
+    };
     const std::vector<series::PhotoOutcome> outcomes =
         series::applyToPhotos(work, reference, photos, targets, options);
+    if (!sheet.empty()) {
+        std::vector<series::SheetPhoto> shown;
+        for (std::size_t i = 0; i < outcomes.size(); ++i) {
+            if (!outcomes[i].failure) {
+                shown.push_back(std::move(sheet[i]));
+            }
+        }
+        if (!shown.empty()) {
+            series::writePicture(series::composeSheet(shown, asked.sheetByPhoto).picture,
+                                 asked.sheet);
+        }
+    }
 
     bool whole = true;
     for (const series::PhotoOutcome& outcome : outcomes) {

@@ -6,11 +6,14 @@
 #include "platform/Files.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -133,6 +136,17 @@ int main(int argc, char* argv[]) {
     // signal that ends the run before the staged files are cleared.
     std::signal(SIGPIPE, SIG_IGN);
     qInstallMessageHandler(qtMessage);
-    QCoreApplication app(argc, argv);
+    // A comparison sheet names its photos, which takes fonts: an application of the window
+    // system's, with no display (offscreen).
+    bool sheet = false;
+    for (int i = 1; i < argc; ++i) {
+        sheet = sheet || std::strncmp(argv[i], "--sheet", 7) == 0;
+    }
+    if (sheet) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const std::unique_ptr<QCoreApplication> app =
+        sheet ? std::make_unique<QGuiApplication>(argc, argv)
+              : std::make_unique<QCoreApplication>(argc, argv);
     return run(QCoreApplication::arguments().mid(1));
 }

@@ -1,0 +1,169 @@
+#include "series/Sheet.h"
+
+#include "pictures/FinalPicture.h"
+#include "pictures/PictureLimits.h"
+#include "pictures/SaveOptions.h"
+#include "pictures/SourceMetadata.h"
+#include "platform/Canvas.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lupora::series {
+namespace {
+
+constexpr int kMargin = 8;
+
+// Labels need fonts, which only an application with a window system (even offscreen) has.
+bool canWrite() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+int labelHeight() {
+    return canWrite() ? QFontMetrics(QGuiApplication::font()).height() + 4 : 0;
+}
+
+}  // namespace
+
+QImage lensPixels(const document::Work& work, std::size_t index,
+                  const render::RenderOptions& options) {
+    const document::Callout& callout = work.callouts.at(index);
+    const document::HalfSize half = callout.halfSize(callout.lens);
+    const auto reachX = static_cast<std::int64_t>(std::ceil(half.width));
+    const auto reachY = static_cast<std::int64_t>(std::ceil(half.height));
+    const std::int64_t left = callout.lens.centre.x - reachX;
+    const std::int64_t top = callout.lens.centre.y - reachY;
+    QImage box = pictures::allocatePicture(static_cast<int>(2 * reachX + 1),
+                                           static_cast<int>(2 * reachY + 1));
+    box.fill(kSheetPaper);
+    platform::Canvas canvas(box, left, top);
+    render::drawWork(work, canvas, 1.0, work.outline, options);
+    const QSize photo = work.background.size();
+    for (int y = 0; y < box.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(box.scanLine(y));
+        for (int x = 0; x < box.width(); ++x) {
+            const std::int64_t px = left + x;
+            const std::int64_t py = top + y;
+            const bool onPhoto = px >= 0 && py >= 0 && px < photo.width() && py < photo.height();
+            if (!onPhoto || !callout.contains(callout.lens, {static_cast<std::int32_t>(px),
+                                                             static_cast<std::int32_t>(py)})) {
+                row[x] = kSheetPaper;
+            }
+        }
+    }
+    return box;
+}
+
+QString cropName(const QString& photo, std::size_t index) {
+    return QStringLiteral("%1-loupe-%2.png")
+        .arg(QFileInfo(photo).completeBaseName())
+        .arg(index + 1);
+}
+
+QStringList writeCrops(const document::Work& work, const QString& photo, const QString& folder,
+                       const render::RenderOptions& options) {
+    QStringList written;
+    for (std::size_t i = 0; i < work.callouts.size(); ++i) {
+        const QString path = QDir(folder).filePath(cropName(photo, i));
+        writePicture(lensPixels(work, i, options), path);
+        written << path;
+    }
+    return written;
+}
+
+QImage overviewOf(const document::Work& work, const render::RenderOptions& options, int width) {
+    const QImage whole = pictures::composeFinalPicture(work, options);
+    return whole.width() <= width ? whole : whole.scaledToWidth(width, Qt::SmoothTransformation);
+}
+
+Sheet composeSheet(const std::vector<SheetPhoto>& photos, bool byPhoto) {
+    const bool overviews = !photos.empty() && !photos.front().overview.isNull();
+    std::size_t callouts = 0;
+    for (const SheetPhoto& photo : photos) {
+        callouts = std::max(callouts, photo.lenses.size());
+    }
+    const std::size_t kinds = callouts + (overviews ? 1 : 0);
+    const std::size_t rows = byPhoto ? photos.size() : kinds;
+    const std::size_t columns = byPhoto ? kinds : photos.size();
+    // The picture and the photo of each cell.
+    const auto at = [&](std::size_t row, std::size_t column) -> std::pair<const QImage*, int> {
+        const std::size_t photo = byPhoto ? row : column;
+        std::size_t kind = byPhoto ? column : row;
+        if (overviews && kind == 0) {
+            return {&photos[photo].overview, static_cast<int>(photo)};
+        }
+        kind -= overviews ? 1 : 0;
+        static const QImage none;
+        return {kind < photos[photo].lenses.size() ? &photos[photo].lenses[kind] : &none,
+                static_cast<int>(photo)};
+    };
+    const int label = labelHeight();
+    std::vector<int> widths(columns, 0), heights(rows, 0);
+    for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t c = 0; c < columns; ++c) {
+            const QImage& cell = *at(r, c).first;
+            widths[c] = std::max(widths[c], cell.width());
+            heights[r] = std::max(heights[r], cell.height());
+        }
+    }
+    if (canWrite()) {
+        const QFontMetrics metrics(QGuiApplication::font());
+        for (std::size_t c = 0; c < columns; ++c) {
+            for (std::size_t r = 0; r < rows; ++r) {
+                widths[c] =
+                    std::max(widths[c], metrics.horizontalAdvance(photos[at(r, c).second].name));
+            }
+        }
+    }
+    int width = kMargin;
+    for (const int w : widths) {
+        width += w + kMargin;
+    }
+    int height = kMargin;
+    for (const int h : heights) {
+        height += h + label + kMargin;
+    }
+    Sheet sheet;
+    sheet.picture = pictures::allocatePicture(width, height);
+    sheet.picture.fill(kSheetPaper);
+    sheet.cells.assign(rows, std::vector<QRect>(columns));
+    QPainter painter(&sheet.picture);
+    int y = kMargin;
+    for (std::size_t r = 0; r < rows; ++r) {
+        int x = kMargin;
+        for (std::size_t c = 0; c < columns; ++c) {
+            const auto [cell, photo] = at(r, c);
+            const QPoint corner(x + (widths[c] - cell->width()) / 2, y);
+            painter.drawImage(corner, *cell);
+            sheet.cells[r][c] = QRect(corner, cell->size());
+            if (label > 0 && !cell->isNull()) {
+                painter.setPen(Qt::black);
+                painter.drawText(QRect(x, y + cell->height(), widths[c], label),
+                                 Qt::AlignHCenter | Qt::AlignVCenter, photos[photo].name);
+            }
+            x += widths[c] + kMargin;
+        }
+        y += heights[r] + label + kMargin;
+    }
+    return sheet;
+}
+
+void writePicture(const QImage& picture, const QString& path) {
+    const std::optional<pictures::SaveFormat> format = pictures::saveFormatOfName(path);
+    if (format == pictures::SaveFormat::Jpeg) {
+        pictures::writeJpegFile(path, picture);
+        return;
+    }
+    pictures::writeFileAtomically(path, [&](QIODevice& out) {
+        pictures::encodePicture(picture, format.value_or(pictures::SaveFormat::Png),
+                                pictures::kDefaultQuality, {}, out);
+    });
+}
+
+}  // namespace lupora::series
