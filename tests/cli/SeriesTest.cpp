@@ -3,6 +3,10 @@
 // outputs that would share a name are refused before anything is written.
 #include "CliFixtures.h"
 
+#include "pictures/PictureCommands.h"
+#include "series/Series.h"
+#include "series/Sheet.h"
+
 #include <QDir>
 #include <QImage>
 
@@ -126,6 +130,58 @@ TEST(Series, OneBrokenPhotoInFiveLeavesFourCompleteFiles) {
               0);
     EXPECT_EQ(fileBytes(folder.path("out/p3-loupes.jpg")), fileBytes(folder.path("p3.jpg.single")));
     EXPECT_TRUE(folder.leftInTemp().isEmpty());
+}
+
+// Whether `part` is found, pixel for pixel, somewhere in `whole`.
+bool holds(const QImage& whole, const QImage& part) {
+    const QImage wholeRgb = whole.convertToFormat(QImage::Format_RGB32);
+    const QImage partRgb = part.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y + partRgb.height() <= wholeRgb.height(); ++y) {
+        for (int x = 0; x + partRgb.width() <= wholeRgb.width(); ++x) {
+            if (wholeRgb.copy(x, y, partRgb.width(), partRgb.height()) == partRgb) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Each crop is the lens pixels of that photo's final picture, and the sheet shows each of them.
+TEST(Series, CropsAndSheetShowTheLensPixelsOfEachFinalPicture) {
+    const RenderFolder folder;
+    writePhoto(folder.path("a.jpg"), 64, 48);
+    writePhoto(folder.path("b.jpg"), 96, 72, 3);
+    const RenderRun run = folder.run(
+        QStringList{"--pen", "2", "--crops", "crops", "--sheet", "sheet.png", "a.jpg", "b.jpg"} +
+        pairOptions(kPairs));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(outputs(folder, "crops"),
+              (QStringList{"a-loupe-1.png", "a-loupe-2.png", "b-loupe-1.png", "b-loupe-2.png"}));
+    document::Work applied;
+    applied.outline.penWidth = 2;
+    for (const auto& [detail, lens] :
+         {std::pair{document::Circle{4, {20, 10}}, document::Circle{8, {40, 30}}},
+          std::pair{document::Circle{3, {50, 40}}, document::Circle{6, {10, 38}}}}) {
+        applied.callouts.push_back({detail, lens});
+    }
+    const QImage sheet(folder.path("sheet.png"));
+    ASSERT_FALSE(sheet.isNull());
+    for (const char* name : {"a", "b"}) {
+        document::Document opened;
+        pictures::openPicture(opened, folder.path(QString::fromUtf8(name) + ".jpg"));
+        const document::Work work =
+            series::workOnPhoto(applied, {64, 48}, opened.work, series::Placement::Relative);
+        for (std::size_t i = 0; i < 2; ++i) {
+            const QImage lens = series::lensPixels(work, i, {});
+            const QImage crop(
+                folder.path(QStringLiteral("crops/%1-loupe-%2.png").arg(name).arg(i + 1)));
+            EXPECT_EQ(crop.convertToFormat(QImage::Format_RGB32),
+                      lens.convertToFormat(QImage::Format_RGB32))
+                << name << " " << i;
+            EXPECT_TRUE(holds(sheet, lens)) << name << " " << i;
+        }
+    }
+    EXPECT_TRUE(QDir(folder.path("out")).exists() == false);
 }
 
 struct SeriesRefusalRow {
