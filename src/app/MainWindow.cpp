@@ -9,6 +9,7 @@
 #include "app/PictureView.h"
 #include "app/RadioGroup.h"
 #include "app/RecentFiles.h"
+#include "app/SeriesCommands.h"
 #include "app/SpinEdit.h"
 #include "app/StepCaption.h"
 #include "app/StoredSettings.h"
@@ -45,6 +46,7 @@
 #include <QWheelEvent>
 
 #include <functional>
+#include <tuple>
 #include <utility>
 
 namespace lupora::app {
@@ -111,6 +113,7 @@ MainWindow::MainWindow(document::Document& doc, WindowDialogs& dialogs, QWidget*
     commands_ = std::make_unique<FileCommands>(doc_, dialogs_, ui, *history_, pictureOptions_, this,
                                                [this] { showWork(); });
     clipboard_ = std::make_unique<ClipboardCommands>(doc_, dialogs_, *commands_, pictureOptions_);
+    series_ = std::make_unique<SeriesCommands>(doc_, dialogs_, *commands_, pictureOptions_, this);
     recovery_ = std::make_unique<WindowRecovery>(doc_, dialogs_, *commands_, this);
     connectCommands();
     connectSettings();
@@ -176,6 +179,34 @@ void MainWindow::connectCommands() {
     // "Copier pour LaTeX/Typst" has no button: the band stays as it is.
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), this),
             &QShortcut::activated, this, command([this] { commands_->copySnippet(); }));
+    // Nor have the series commands: the save button's menu (right click) and their keys.
+    using SeriesCommand = std::tuple<const char*, QKeySequence, std::function<void()>>;
+    const auto seriesCommands = [this] {
+        return std::vector<SeriesCommand>{
+            {QT_TRANSLATE_NOOP("MainWindow", "Appliquer à d'autres photos..."),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
+             [this] { series_->applyToOtherPhotos(); }},
+            {QT_TRANSLATE_NOOP("MainWindow", "Planche de comparaison..."),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+             [this] { series_->comparisonSheet(); }},
+            {QT_TRANSLATE_NOOP("MainWindow", "Loupes en fichiers..."),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), [this] { series_->writeCrops(); }}};
+    };
+    for (const auto& [text, sequence, action] : seriesCommands()) {
+        connect(new QShortcut(sequence, this), &QShortcut::activated, this, command(action));
+    }
+    ui.saveButton->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui.saveButton, &QWidget::customContextMenuRequested, this,
+            [this, command, seriesCommands](const QPoint& at) {
+                QMenu menu(this);
+                for (const auto& [text, sequence, action] : seriesCommands()) {
+                    QAction* item = menu.addAction(QCoreApplication::translate("MainWindow", text),
+                                                   this, command(action));
+                    item->setShortcut(sequence);
+                    item->setEnabled(!commands_->busy());
+                }
+                menu.exec(ui.saveButton->mapToGlobal(at));
+            });
     for (const auto& [button, sequence] : keys) {
         connect(new QShortcut(sequence, this), &QShortcut::activated, this, [button = button] {
             if (button->isEnabled()) {

@@ -26,6 +26,7 @@ namespace lupora::app {
 class ClipboardCommands;
 class FileCommands;
 class History;
+class SeriesCommands;
 class ViewInput;
 class ViewPainter;
 class ViewZoom;
@@ -78,6 +79,7 @@ class MainWindow final : public QWidget {
     FileCommands& commands() { return *commands_; }
     const FileCommands& commands() const { return *commands_; }
     ClipboardCommands& clipboard() { return *clipboard_; }
+    SeriesCommands& series() { return *series_; }
     ViewInput& input() { return *input_; }
     ViewZoom& zoom() { return *zoom_; }
 
@@ -118,6 +120,7 @@ class MainWindow final : public QWidget {
     std::unique_ptr<ViewPainter> painter_;
     std::unique_ptr<FileCommands> commands_;
     std::unique_ptr<ClipboardCommands> clipboard_;
+    std::unique_ptr<SeriesCommands> series_;
     // Declared last, so that it goes first: its writer thread stops before the rest of the
     // window.
     std::unique_ptr<WindowRecovery> recovery_;

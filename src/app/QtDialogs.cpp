@@ -197,6 +197,15 @@ std::optional<OptionsChoice> QtDialogs::chooseOptions(QWidget* parent,
     return OptionsChoice{dialog.chosen(), dialog.chosenLanguage()};
 }
 
+std::optional<SeriesChoice> QtDialogs::chooseSeries(QWidget* parent, SeriesPurpose purpose,
+                                                    const SeriesChoice& proposed) {
+    SeriesDialog dialog(purpose, proposed, parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.chosen();
+}
+
 std::exception_ptr QtDialogs::runLong(QWidget* parent, const QString& label, bool cancellable,
                                       const std::function<void()>& work) {
     return runLongWork(parent, label, cancellable, work);

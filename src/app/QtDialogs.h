@@ -26,6 +26,8 @@ class QtDialogs final : public WindowDialogs {
     void editCalloutPicture(QWidget* parent, document::Work& work, std::size_t index) override;
     std::optional<OptionsChoice> chooseOptions(QWidget* parent, const PictureOptions& current,
                                                Language language) override;
+    std::optional<SeriesChoice> chooseSeries(QWidget* parent, SeriesPurpose purpose,
+                                             const SeriesChoice& proposed) override;
     std::exception_ptr runLong(QWidget* parent, const QString& label, bool cancellable,
                                const std::function<void()>& work) override;
 

@@ -2,6 +2,7 @@
 
 #include "app/Language.h"
 #include "app/PictureOptions.h"
+#include "app/SeriesDialog.h"
 #include "document/Document.h"
 #include "platform/Dialogs.h"
 
@@ -40,6 +41,16 @@ class WindowDialogs : public platform::Dialogs {
     virtual std::optional<OptionsChoice> chooseOptions(QWidget* parent,
                                                        const PictureOptions& current,
                                                        Language language) = 0;
+
+    // The dialog of a series command (SeriesDialog) over `parent`, proposing `proposed`: the
+    // choice made, or nothing when it is cancelled.
+    virtual std::optional<SeriesChoice> chooseSeries(QWidget* parent, SeriesPurpose purpose,
+                                                     const SeriesChoice& proposed) {
+        (void)parent;
+        (void)purpose;
+        (void)proposed;
+        return std::nullopt;
+    }
 
     // File work away from the window's thread, with its progress box over `parent` once it
     // takes a while (see LongWork.h); what the work ended with, null when it succeeded.

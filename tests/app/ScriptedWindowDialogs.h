@@ -72,6 +72,29 @@ class ScriptedWindowDialogs final : public BasicScriptedDialogs<app::WindowDialo
         return app::runLongWork(parent, label, cancellable, work);
     }
 
+    // The series dialog, shown without a modal loop: the answer acts on it (photos added,
+    // choices made, OK clicked); with none queued, it is cancelled.
+    void queueSeriesAnswer(std::function<void(app::SeriesDialog&)> answer) {
+        seriesAnswers_.push_back(std::move(answer));
+    }
+    std::optional<app::SeriesChoice> chooseSeries(QWidget* parent, app::SeriesPurpose purpose,
+                                                  const app::SeriesChoice& proposed) override {
+        ++seriesShowings;
+        app::SeriesDialog dialog(purpose, proposed, parent);
+        if (seriesAnswers_.empty()) {
+            return std::nullopt;
+        }
+        const auto answer = std::move(seriesAnswers_.front());
+        seriesAnswers_.pop_front();
+        dialog.show();
+        answer(dialog);
+        if (dialog.result() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        return dialog.chosen();
+    }
+    int seriesShowings = 0;
+
     // Answers each showing of the picture dialog that has no answer queued.
     std::function<void(editing::PictureDialog&)> answerEveryPicture;
 
@@ -84,6 +107,7 @@ class ScriptedWindowDialogs final : public BasicScriptedDialogs<app::WindowDialo
     QPointer<editing::PictureDialog> pictureDialog_;
     std::deque<std::function<void(editing::PictureDialog&)>> pictureAnswers_;
     std::deque<std::function<void(app::OptionsDialog&)>> optionsAnswers_;
+    std::deque<std::function<void(app::SeriesDialog&)>> seriesAnswers_;
 };
 
 }  // namespace lupora::testing
