@@ -491,6 +491,18 @@
         <source>Le zoom va de 5 à 1600 %, en nombre entier.</source>
         <translation>The zoom goes from 5 to 1600 %, as a whole number.</translation>
     </message>
+    <message>
+        <source>Appliquer à d&apos;autres photos...</source>
+        <translation>Apply to other photos...</translation>
+    </message>
+    <message>
+        <source>Planche de comparaison...</source>
+        <translation>Comparison sheet...</translation>
+    </message>
+    <message>
+        <source>Loupes en fichiers...</source>
+        <translation>Lenses as files...</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -1075,6 +1087,191 @@
     <message>
         <source>La copie de secours est endommagée : &quot;%1&quot; est trop grand.</source>
         <translation>The recovery copy is damaged: &quot;%1&quot; is too large.</translation>
+    </message>
+</context>
+<context>
+    <name>Series</name>
+    <message>
+        <source>Les photos « %1 » et « %2 » donneraient le même fichier « %3 ».</source>
+        <translation>The photos “%1” and “%2” would give the same file “%3”.</translation>
+    </message>
+    <message>
+        <source>L&apos;image finale de « %1 » prendrait la place de la photo « %2 ».</source>
+        <translation>The final picture of “%1” would take the place of the photo “%2”.</translation>
+    </message>
+    <message>
+        <source>Photo refusée (--strict) : %1</source>
+        <translation>Photo refused (--strict): %1</translation>
+    </message>
+</context>
+<context>
+    <name>SeriesCommands</name>
+    <message>
+        <source>« %1 » : %2</source>
+        <translation>“%1”: %2</translation>
+    </message>
+    <message>
+        <source>%1 photo(s) d&apos;une autre taille : loupes placées aux mêmes endroits relatifs (x selon la largeur, y selon la hauteur, rayons selon le plus petit rapport).</source>
+        <translation>%1 photo(s) of another size: lenses placed at the same relative places (x by the width, y by the height, radii by the smaller ratio).</translation>
+    </message>
+    <message>
+        <source>Interrompu : %1 photo(s) laissée(s) de côté ; ce qui est écrit est complet.</source>
+        <translation>Stopped: %1 photo(s) left out; what is written is complete.</translation>
+    </message>
+    <message>
+        <source>Échec de %1 photo(s) :</source>
+        <translation>%1 photo(s) failed:</translation>
+    </message>
+    <message>
+        <source>Image PNG|*.png|Image JPEG|*.jpg</source>
+        <translation>PNG image|*.png|JPEG image|*.jpg</translation>
+    </message>
+    <message>
+        <source>Ouvrez une photo et placez-y des loupes : ce sont elles, avec le trait et les options de l&apos;image, qui vont sur les autres photos.</source>
+        <translation>Open a photo and place lenses on it: they, with the pen and the picture options, are what goes onto the other photos.</translation>
+    </message>
+    <message>
+        <source>Impossible de créer le dossier « %1 ».</source>
+        <translation>Cannot create the folder “%1”.</translation>
+    </message>
+    <message>
+        <source>%1 sur %2 : %3</source>
+        <translation>%1 of %2: %3</translation>
+    </message>
+    <message>
+        <source>Rien n&apos;est écrit.</source>
+        <translation>Nothing is written.</translation>
+    </message>
+    <message>
+        <source>%1 image(s) finale(s) de ces photos existe(nt) déjà dans « %2 ». Les remplacer ?</source>
+        <translation>%1 final picture(s) of these photos already exist in “%2”. Replace them?</translation>
+    </message>
+    <message>
+        <source>Application aux autres photos...</source>
+        <translation>Applying to the other photos...</translation>
+    </message>
+    <message>
+        <source>%1 image(s) finale(s) sur %2 écrite(s) dans « %3 ».</source>
+        <translation>%1 final picture(s) of %2 written in “%3”.</translation>
+    </message>
+    <message>
+        <source>Préparation de la planche de comparaison...</source>
+        <translation>Making the comparison sheet...</translation>
+    </message>
+    <message>
+        <source>Planche de comparaison interrompue : rien n&apos;est écrit.</source>
+        <translation>Comparison sheet stopped: nothing is written.</translation>
+    </message>
+    <message>
+        <source>Aucune photo n&apos;a pu être lue : rien n&apos;est écrit.</source>
+        <translation>No photo could be read: nothing is written.</translation>
+    </message>
+    <message>
+        <source>Planche de comparaison écrite : « %1 », %2 photo(s).</source>
+        <translation>Comparison sheet written: “%1”, %2 photo(s).</translation>
+    </message>
+    <message>
+        <source>Écriture des loupes en fichiers...</source>
+        <translation>Writing the lenses as files...</translation>
+    </message>
+    <message>
+        <source>Loupes de %1 photo(s) sur %2 écrites dans « %3 ».</source>
+        <translation>Lenses of %1 photo(s) of %2 written in “%3”.</translation>
+    </message>
+</context>
+<context>
+    <name>SeriesDialog</name>
+    <message>
+        <source>Appliquer à d&apos;autres photos</source>
+        <translation>Apply to other photos</translation>
+    </message>
+    <message>
+        <source>Planche de comparaison</source>
+        <translation>Comparison sheet</translation>
+    </message>
+    <message>
+        <source>Loupes en fichiers</source>
+        <translation>Lenses as files</translation>
+    </message>
+    <message>
+        <source>Ajouter des photos...</source>
+        <translation>Add photos...</translation>
+    </message>
+    <message>
+        <source>Retirer</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Choisir...</source>
+        <translation>Choose...</translation>
+    </message>
+    <message>
+        <source>JPEG</source>
+        <translation>JPEG</translation>
+    </message>
+    <message>
+        <source>PNG</source>
+        <translation>PNG</translation>
+    </message>
+    <message>
+        <source>WebP</source>
+        <translation>WebP</translation>
+    </message>
+    <message>
+        <source>WebP sans perte</source>
+        <translation>Lossless WebP</translation>
+    </message>
+    <message>
+        <source>TIFF</source>
+        <translation>TIFF</translation>
+    </message>
+    <message>
+        <source>aux mêmes endroits relatifs (x selon la largeur, y selon la hauteur, rayons selon le plus petit rapport)</source>
+        <translation>at the same relative places (x by the width, y by the height, radii by the smaller ratio)</translation>
+    </message>
+    <message>
+        <source>sur les mêmes pixels</source>
+        <translation>on the same pixels</translation>
+    </message>
+    <message>
+        <source>Une ligne par photo (sinon une ligne par loupe)</source>
+        <translation>One row per photo (otherwise one row per lens)</translation>
+    </message>
+    <message>
+        <source>Les photos entières en tête, réduites</source>
+        <translation>The whole photos first, scaled down</translation>
+    </message>
+    <message>
+        <source>Sur une photo d&apos;une autre taille, les loupes vont</source>
+        <translation>On a photo of another size, the lenses go</translation>
+    </message>
+    <message>
+        <source>Photos :</source>
+        <translation>Photos:</translation>
+    </message>
+    <message>
+        <source>Dossier :</source>
+        <translation>Folder:</translation>
+    </message>
+    <message>
+        <source>Format :</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Ajouter des photos</source>
+        <translation>Add photos</translation>
+    </message>
+    <message>
+        <source>Dossier des images</source>
+        <translation>Pictures folder</translation>
     </message>
 </context>
 <context>
