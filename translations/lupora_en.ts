@@ -1302,6 +1302,10 @@ Qt&apos;s options (-platform, -style, -reverse...) are accepted.</translation>
         <source>[fichiers...]</source>
         <translation>[files...]</translation>
     </message>
+    <message>
+        <source>Ouvre le premier fichier et propose les autres à « Appliquer à d&apos;autres photos... ».</source>
+        <translation>Opens the first file and offers the others to “Apply to other photos...”.</translation>
+    </message>
 </context>
 <context>
     <name>StepCaption</name>

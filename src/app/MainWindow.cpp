@@ -610,6 +610,11 @@ void MainWindow::openGiven(const QString& path) {
     showTitle();
 }
 
+void MainWindow::applyToOtherPhotos(const QStringList& photos) {
+    guarded(dialogs_, [&] { series_->applyToOtherPhotos(photos); });
+    showTitle();
+}
+
 // Every text the window set when it was made, in the language spoken now: told by
 // QEvent::LanguageChange. The step and history captions follow the work as it stands.
 void MainWindow::retranslate() {

@@ -72,6 +72,9 @@ class MainWindow final : public QWidget {
 
     // A file handed to the program: see FileCommands::openGiven. Its failure is told.
     void openGiven(const QString& path);
+    // "Appliquer à d'autres photos..." proposing `photos` (see SeriesCommands). Its failure is
+    // told.
+    void applyToOtherPhotos(const QStringList& photos);
 
     document::Document& document() { return doc_; }
     WindowDialogs& dialogs() { return dialogs_; }

@@ -53,19 +53,20 @@ MainWindow& ProgramWindows::open() {
     return *opened->window;
 }
 
-void ProgramWindows::start(const QStringList& files, const QString& notice) {
+void ProgramWindows::start(const QStringList& files, const QString& notice, bool series) {
     // Every window is up before any file is read, so that a box about one file (a failure, an
     // import's report) leaves the others to come.
     MainWindow& first = open();
     std::vector<MainWindow*> others;
-    for (qsizetype i = 1; i < files.size(); ++i) {
+    for (qsizetype i = 1; i < files.size() && !series; ++i) {
         others.push_back(&open());
     }
     // Once the first window is up: the work of a run that ended badly, then its file, as a
     // file manager starts the program with it. Work taken back keeps its window, and the file
     // gets one of its own.
     const QString firstFile = files.value(0);
-    QTimer::singleShot(0, &first, [this, &first, firstFile, notice] {
+    const QStringList seriesPhotos = series ? files.mid(1) : QStringList();
+    QTimer::singleShot(0, &first, [this, &first, firstFile, notice, seriesPhotos] {
         if (!notice.isEmpty()) {
             first.dialogs().showMessage(notice);
         }
@@ -74,8 +75,12 @@ void ProgramWindows::start(const QStringList& files, const QString& notice) {
         }
         const document::Work& taken = first.document().work;
         const bool takenBack = taken.hasPicture() || !taken.callouts.empty();
+        MainWindow& shown = takenBack && !firstFile.isEmpty() ? open() : first;
         if (!firstFile.isEmpty()) {
-            (takenBack ? open() : first).openGiven(firstFile);
+            shown.openGiven(firstFile);
+        }
+        if (!seriesPhotos.isEmpty()) {
+            shown.applyToOtherPhotos(seriesPhotos);
         }
     });
     for (std::size_t i = 0; i < others.size(); ++i) {

@@ -31,8 +31,9 @@ class ProgramWindows {
 
     // The start: the first window shows `notice` when there is one (the settings found
     // damaged), offers the work of a run that ended badly, then opens the first file; each other
-    // file opens in a new window, as if chosen there.
-    void start(const QStringList& files, const QString& notice = {});
+    // file opens in a new window, as if chosen there. With `series`, the other files are
+    // proposed instead to "Appliquer à d'autres photos..." of the first window.
+    void start(const QStringList& files, const QString& notice = {}, bool series = false);
 
     // The windows open now, in the order they were made.
     std::list<MainWindow*> windows() const;

@@ -45,8 +45,14 @@ StartRequest readStartCommandLine(const QStringList& arguments) {
     const QCommandLineOption version(
         {QStringLiteral("v"), QStringLiteral("version")},
         QCoreApplication::translate("StartCommandLine", "Affiche la version."));
+    const QCommandLineOption series(
+        QStringLiteral("series"),
+        QCoreApplication::translate("StartCommandLine",
+                                    "Ouvre le premier fichier et propose les autres à "
+                                    "« Appliquer à d'autres photos... »."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(series);
     for (const char* name : kQtOptionsWithValue) {
         QCommandLineOption option(QLatin1String(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -81,6 +87,7 @@ StartRequest readStartCommandLine(const QStringList& arguments) {
         request.text = QStringLiteral("lupora " LUPORA_VERSION "\n");
     } else {
         request.files = parser.positionalArguments();
+        request.series = parser.isSet(series);
         for (const char* name : kQtOptionsWithValue) {
             for (const QString& value : parser.values(QString::fromLatin1(name))) {
                 request.qtArguments << QLatin1Char('-') + QLatin1String(name) << value;

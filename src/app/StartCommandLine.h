@@ -18,6 +18,8 @@ struct StartRequest {
     // The photos and archives to open: the first in the window, each other in a window of its
     // own.
     QStringList files;
+    // --series: the first file opens, and the others go to "Appliquer à d'autres photos...".
+    bool series = false;
     // Qt's own options, as Qt reads them ("-platform", "offscreen", "-reverse"), for the
     // application that shows the windows; the files never reach it, even one named like an
     // option.

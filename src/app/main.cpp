@@ -75,6 +75,6 @@ int main(int argc, char* argv[]) {
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
         QStringLiteral("/recovery");
     app::ProgramWindows windows([] { return std::make_unique<app::QtDialogs>(); }, recovery);
-    windows.start(start.files, settingsReset);
+    windows.start(start.files, settingsReset, start.series);
     return application.exec();
 }

@@ -304,3 +304,42 @@ TEST(StartWindows, WorkTakenBackKeepsItsWindowAndTheFileGetsAnother) {
 
 }  // namespace
 }  // namespace lupora::testing
+
+namespace lupora::testing {
+namespace {
+
+// `lupora WORK PHOTO... --series`: the work opens in the one window, and its other files are
+// proposed to "Appliquer à d'autres photos...".
+TEST(StartWindows, SeriesProposesTheOtherFilesToApplyTheWorkTo) {
+    QTemporaryDir folder;
+    const QStringList files{folder.filePath("travail.lup"), folder.filePath("a.png"),
+                            folder.filePath("b.png")};
+    writeTwoCalloutArchive(files[0], 80, 60);
+    const app::StartRequest read =
+        app::readStartCommandLine({"lupora", files[0], "--series", files[1], files[2]});
+    EXPECT_TRUE(read.series);
+    EXPECT_EQ(read.files, files);
+    QStringList proposed;
+    int showings = 0;
+    {
+        app::ProgramWindows windows(
+            [&] {
+                auto made = std::make_unique<ScriptedWindowDialogs>();
+                made->queueSeriesAnswer([&](app::SeriesDialog& dialog) {
+                    ++showings;
+                    proposed = dialog.chosen().photos;
+                    dialog.reject();
+                });
+                return made;
+            },
+            {});
+        windows.start(read.files, {}, read.series);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return showings == 1; }));
+        EXPECT_EQ(windows.windows().size(), 1u);
+        EXPECT_EQ(windows.windows().front()->document().work.callouts.size(), 2u);
+    }
+    EXPECT_EQ(proposed, files.mid(1));
+}
+
+}  // namespace
+}  // namespace lupora::testing
