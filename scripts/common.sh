@@ -15,9 +15,10 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-
 # completion of lupora-render is tested, strace to watch the order of the saves' syncs and
 # renames, pngcheck to check the PNG files that carry a work, and the programs that read the
 # documents the program writes: rsvg-convert (librsvg2-bin) and poppler's renderers for the SVG
-# and PDF, pdflatex with TikZ for the LaTeX snippet (about 230 MB).
+# and PDF, pdflatex with TikZ for the LaTeX snippet (about 230 MB), and GNU parallel, whose
+# spreading of a series over workers is run against lupora-render --jobs.
 TEST_PACKAGES=(zip unzip python3 xvfb xauth openbox x11-utils libheif-examples bash-completion
-    zsh strace pngcheck librsvg2-bin poppler-utils texlive-latex-base texlive-pictures)
+    zsh strace pngcheck librsvg2-bin poppler-utils texlive-latex-base texlive-pictures parallel)
 
 # What the fuzz targets need besides: clang with its sanitizer and libFuzzer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -1,13 +1,15 @@
 # bash completion for lupora-render                                    -*- shell-script -*-
 #
-# Completes the options; the value each one takes: shapes, samplings, formats, links and the
+# Completes the options, and photos after them (a series); the value each one takes: shapes, samplings, formats, links and the
 # colour list's names; after N= in --shape, --sampling and --pair-image, what pair N takes; and
 # for file names, the files of the type the option reads or writes, with the folders. Installed
 # in bash-completion's folder, which loads it on the first Tab after "lupora-render".
 
 _lupora_render_options=(--archive --photo --pairs-json --pair --pair-image --shape --sampling
     --pen --color --smooth --connector --save --format --quality --strip-metadata --strip-gps --embed-work --strict
-    --export --describe --snippet --snippet-format --quiet --verbose --help --version)
+    --export --describe --snippet --snippet-format --quiet --verbose --help --version
+    --pairs-from --photos-from --out-dir --jobs --absolute --overwrite --sheet --sheet-by-photo
+    --sheet-overview --crops)
 # Those that may be given more than once.
 _lupora_render_repeated=" --pair --pair-image --shape --sampling "
 _lupora_render_photos='jpg|jpeg|jpe|png|tif|tiff|webp|bmp|heic|heif|avif'
@@ -133,11 +135,32 @@ _lupora_render() {
             _lupora_render_words "$_lupora_render_connectors"
             return
             ;;
-        --pair | --pen | --quality)
+        --pairs-from)
+            _lupora_render_files 'lup|png'
+            return
+            ;;
+        --photos-from)
+            _lupora_render_files
+            return
+            ;;
+        --out-dir | --crops)
+            _filedir -d
+            return
+            ;;
+        --sheet)
+            _filedir 'png|jpg|jpeg|jpe|webp|tif|tiff|bmp'
+            return
+            ;;
+        --pair | --pen | --quality | --jobs)
             return
             ;;
     esac
     $split && return
+    # A word that is no option: a photo of a series.
+    if [[ -n $cur && $cur != -* ]]; then
+        _filedir "$_lupora_render_photos"
+        return
+    fi
 
     # The options still open: each once but those repeated, one input, --quiet or --verbose.
     local given=" " word option open=()

@@ -8,12 +8,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace lupora::series {
 namespace {
@@ -25,8 +27,12 @@ bool canWrite() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-int labelHeight() {
-    return canWrite() ? QFontMetrics(QGuiApplication::font()).height() + 4 : 0;
+// The names are written at a size that stays readable once a sheet of large lenses is shown
+// scaled down: a fourteenth of the widest cell, 13 to 48 pixels.
+QFont labelFont(int widest) {
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(std::clamp(widest / 14, 13, 48));
+    return font;
 }
 
 }  // namespace
@@ -103,7 +109,6 @@ Sheet composeSheet(const std::vector<SheetPhoto>& photos, bool byPhoto) {
         return {kind < photos[photo].lenses.size() ? &photos[photo].lenses[kind] : &none,
                 static_cast<int>(photo)};
     };
-    const int label = labelHeight();
     std::vector<int> widths(columns, 0), heights(rows, 0);
     for (std::size_t r = 0; r < rows; ++r) {
         for (std::size_t c = 0; c < columns; ++c) {
@@ -112,8 +117,13 @@ Sheet composeSheet(const std::vector<SheetPhoto>& photos, bool byPhoto) {
             heights[r] = std::max(heights[r], cell.height());
         }
     }
+    std::optional<QFont> font;
     if (canWrite()) {
-        const QFontMetrics metrics(QGuiApplication::font());
+        font = labelFont(widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end()));
+    }
+    const int label = font ? QFontMetrics(*font).height() + 4 : 0;
+    if (font) {
+        const QFontMetrics metrics(*font);
         for (std::size_t c = 0; c < columns; ++c) {
             for (std::size_t r = 0; r < rows; ++r) {
                 widths[c] =
@@ -134,6 +144,9 @@ Sheet composeSheet(const std::vector<SheetPhoto>& photos, bool byPhoto) {
     sheet.picture.fill(kSheetPaper);
     sheet.cells.assign(rows, std::vector<QRect>(columns));
     QPainter painter(&sheet.picture);
+    if (font) {
+        painter.setFont(*font);
+    }
     int y = kMargin;
     for (std::size_t r = 0; r < rows; ++r) {
         int x = kMargin;

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,52 @@ TEST(Series, CropsAndSheetShowTheLensPixelsOfEachFinalPicture) {
         }
     }
     EXPECT_TRUE(QDir(folder.path("out")).exists() == false);
+}
+
+// The README's GNU parallel form, its workers on this machine (--sshlogin ":"), one photo a
+// run: the same files, byte for byte, as one run of several jobs, since each photo's picture
+// depends on its inputs only.
+TEST(Series, GnuParallelGivesTheFilesOfOneRunWithJobs) {
+    const QString parallel = QStandardPaths::findExecutable(QStringLiteral("parallel"));
+    if (parallel.isEmpty()) {
+        GTEST_SKIP() << "GNU parallel is not installed (scripts/common.sh lists it)";
+    }
+    const RenderFolder folder;
+    QStringList photos;
+    for (int i = 0; i < 6; ++i) {
+        photos << QStringLiteral("p%1.jpg").arg(i);
+        writePhoto(folder.path(photos.back()), 48 + 8 * i, 40, i % 2 == 0 ? 0 : 6);
+    }
+    ASSERT_EQ(folder
+                  .run(QStringList{"--photo", "p0.jpg", "--pen", "2", "--export", "work.lup"} +
+                       pairOptions(kPairs))
+                  .exitCode,
+              0);
+    ASSERT_EQ(folder
+                  .run(QStringList{"--pairs-from", "work.lup", "--jobs", "3", "--out-dir", "jobs"} +
+                       photos)
+                  .exitCode,
+              0);
+    QProcess run;
+    run.setWorkingDirectory(folder.path("."));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", folder.path(".temp"));
+    run.setProcessEnvironment(environment);
+    run.start(parallel,
+              QStringList{"--will-cite", "--sshlogin", "3/:", "--basefile", "work.lup",
+                          "--transferfile", "{}", "--return", "parallel/{/.}-loupes.jpg",
+                          QStringLiteral(LUPORA_RENDER), "--pairs-from", "work.lup", "--out-dir",
+                          "parallel", "--jobs", "1", "--quiet", "{}", ":::"} +
+                  photos);
+    ASSERT_TRUE(run.waitForFinished(120'000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    EXPECT_EQ(outputs(folder, "parallel"), outputs(folder, "jobs"));
+    for (const QString& name : outputs(folder, "jobs")) {
+        EXPECT_EQ(fileBytes(folder.path("parallel/" + name)),
+                  fileBytes(folder.path("jobs/" + name)))
+            << name.toStdString();
+    }
+    EXPECT_EQ(outputs(folder, "jobs").size(), 6);
 }
 
 struct SeriesRefusalRow {

@@ -79,13 +79,19 @@ mkdir photos
 
 # Options by prefix; those given once are not offered again, nor the other input.
 expect "--ar" --archive
-expect "--s" --sampling --save --shape --smooth --snippet --snippet-format --strict --strip-gps \
-    --strip-metadata
-expect "--archive work.lup --p" --pair --pair-image --pairs-json --pen
-expect "--photo=photo.jpg --save out.png --s" --sampling --shape --smooth --snippet \
-    --snippet-format --strict --strip-gps \
-    --strip-metadata
-expect "--pair 4/10/10|8/40/20 --pair" --pair --pair-image --pairs-json
+expect "--s" --sampling --save --shape --sheet --sheet-by-photo --sheet-overview --smooth \
+    --snippet --snippet-format --strict --strip-gps --strip-metadata
+expect "--archive work.lup --p" --pair --pair-image --pairs-from --pairs-json --pen --photos-from
+expect "--photo=photo.jpg --save out.png --s" --sampling --shape --sheet --sheet-by-photo \
+    --sheet-overview --smooth --snippet --snippet-format --strict --strip-gps --strip-metadata
+expect "--pair 4/10/10|8/40/20 --pair" --pair --pair-image --pairs-from --pairs-json
+# A series: its work, its folders, its sheet, and photos after the options.
+expect "--pairs-from w" work.lup
+expect "--out-dir p" photos
+expect "--crops=p" photos
+expect "--sheet o" out.png
+expect "--jobs "
+expect "--out-dir photos p" photo.jpg photos pic.heic
 expect "--quiet --v" --version
 # Words of the options that take words, with "--option value" and "--option=value".
 expect "--shape " 0=

@@ -56,9 +56,9 @@ expect() {
 }
 
 expect "--ar" --archive
-expect "--s" --sampling --save --shape --smooth --snippet --snippet-format --strict --strip-gps \
-    --strip-metadata
-expect "--archive work.lup --p" --pair --pair-image --pairs-json --pen
+expect "--s" --sampling --save --shape --sheet --sheet-by-photo --sheet-overview --smooth \
+    --snippet --snippet-format --strict --strip-gps --strip-metadata
+expect "--archive work.lup --p" --pair --pair-image --pairs-from --pairs-json --pen --photos-from
 expect "--quiet --v" --version
 expect "--shape 0=r" 0=rect: 0=rounded
 expect "--shape=1=sq" --shape=1=square
@@ -67,6 +67,10 @@ expect "--format webp" webp webp-lossless
 expect "--connector " line tangents
 expect "--color=clWindowF" --color=clWindowFrame
 expect "--pen "
+expect "--pairs-from w" work.lup
+expect "--out-dir p" photos
+expect "--sheet o" out.png
+expect "--out-dir photos p" photo.jpg photos pic.heic
 expect "--photo " - IMG_0042.JPEG out.png photo.jpg photos pic.heic scan.tif
 expect "--pair-image 0=s" 0=scan.tif
 expect "--archive " - out.png photos work.lup
