@@ -1178,6 +1178,10 @@
         <source>Loupes de %1 photo(s) sur %2 écrites dans « %3 ».</source>
         <translation>Lenses of %1 photo(s) of %2 written in “%3”.</translation>
     </message>
+    <message>
+        <source>« %1 », image « %2 » : %3</source>
+        <translation>“%1”, picture “%2”: %3</translation>
+    </message>
 </context>
 <context>
     <name>SeriesDialog</name>

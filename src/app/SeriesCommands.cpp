@@ -35,9 +35,16 @@ struct Tally {
             } else if (platform::isCancelled(outcome.failure)) {
                 ++left;
             } else {
-                failures << QCoreApplication::translate("SeriesCommands", "« %1 » : %2")
-                                .arg(QFileInfo(outcome.photo).fileName(),
-                                     messages::errorText(outcome.failure));
+                failures << (outcome.failedWriting && !outcome.target.isEmpty()
+                                 ? QCoreApplication::translate("SeriesCommands",
+                                                               "« %1 », image "
+                                                               "« %2 » : %3")
+                                       .arg(QFileInfo(outcome.photo).fileName(),
+                                            QDir::toNativeSeparators(outcome.target),
+                                            messages::errorText(outcome.failure))
+                                 : QCoreApplication::translate("SeriesCommands", "« %1 » : %2")
+                                       .arg(QFileInfo(outcome.photo).fileName(),
+                                            messages::errorText(outcome.failure)));
             }
         }
     }

@@ -193,9 +193,12 @@ bool renderSeries(const RenderRequest& request, const SeriesReport& report) {
         if (outcome.failure) {
             whole = false;
             if (report.failed) {
-                report.failed(QString::fromUtf8("photo « %1 » : %2")
-                                  .arg(pictures::displayPath(outcome.photo),
-                                       messages::errorText(outcome.failure)));
+                const QString photo = pictures::displayPath(outcome.photo);
+                const QString text = messages::errorText(outcome.failure);
+                report.failed(outcome.failedWriting && !outcome.target.isEmpty()
+                                  ? QString::fromUtf8("photo « %1 », image « %2 » : %3")
+                                        .arg(photo, pictures::displayPath(outcome.target), text)
+                                  : QString::fromUtf8("photo « %1 » : %2").arg(photo, text));
             }
         } else if (!outcome.damage.isEmpty() && report.report.warn) {
             report.report.warn(outcome.damage);

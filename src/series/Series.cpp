@@ -203,12 +203,14 @@ std::vector<PhotoOutcome> applyToPhotos(const document::Work& applied, QSize ref
             options.placement == Placement::Relative && differs(reference, outcome.size);
         const document::Work work =
             workOnPhoto(applied, reference, std::move(opened.work), options.placement);
+        outcome.failedWriting = true;
         if (!outcome.target.isEmpty()) {
             pictures::writeFinalPicture(work, outcome.target, options.save);
         }
         if (options.written) {
             options.written(static_cast<std::size_t>(&outcome - outcomes.data()), work);
         }
+        outcome.failedWriting = false;
     };
     const auto job = [&] {
         const std::atomic<bool> never = false;

@@ -64,6 +64,7 @@ struct PhotoOutcome {
     bool placed = false;  // relative placement changed its callouts (another size)
     QString damage;       // what a damaged photo that still opened is missing, empty if whole
     std::exception_ptr failure;  // null when its final picture is written
+    bool failedWriting = false;  // the failure came once the photo was read, writing its outputs
 };
 
 // The progress of a series: photos ended (written or failed) out of `total`, the last one's

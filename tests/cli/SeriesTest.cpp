@@ -232,6 +232,23 @@ TEST(Series, GnuParallelGivesTheFilesOfOneRunWithJobs) {
     EXPECT_EQ(outputs(folder, "jobs").size(), 6);
 }
 
+// An output that cannot take its place (a folder stands there): the message names the photo and
+// the picture, and the other photo is written.
+TEST(Series, AnOutputThatCannotBeWrittenIsNamed) {
+    const RenderFolder folder;
+    writePhoto(folder.path("a.jpg"), 40, 30);
+    writePhoto(folder.path("b.jpg"), 40, 30);
+    QDir().mkpath(folder.path("out/b-loupes.jpg"));
+    const RenderRun run =
+        folder.run(QStringList{"--out-dir", "out", "a.jpg", "b.jpg"} + pairOptions(kPairs));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(
+        run.err.contains(QString::fromUtf8("photo « b.jpg », image « out/b-loupes.jpg » : ")))
+        << run.err.toStdString();
+    EXPECT_EQ(outputs(folder, "out"), (QStringList{"a-loupes.jpg", "b-loupes.jpg"}));
+    EXPECT_FALSE(QImage(folder.path("out/a-loupes.jpg")).isNull());
+}
+
 struct SeriesRefusalRow {
     const char* name;
     QStringList arguments;
