@@ -27,10 +27,18 @@ cores = len(os.sched_getaffinity(0))
 single = [render, "--photo", photos[0], *pairs, "--pen", "3", "--save", os.path.join(work, "single.jpg")]
 series = [render, *pairs, "--pen", "3", "--quiet", "--out-dir", os.path.join(work, "out"), *photos]
 
+cpu = {}
+
 def run(argv):
+    """Wall time in s; the processor time of the run (user and system) is noted in `cpu`."""
+    before = os.times()
     t0 = time.perf_counter()
     subprocess.run(argv, check=True, stdout=subprocess.DEVNULL)
-    return time.perf_counter() - t0
+    wall = time.perf_counter() - t0
+    after = os.times()
+    cpu.setdefault(argv is series, []).append(
+        after.children_user - before.children_user + after.children_system - before.children_system)
+    return wall
 
 run(single)  # warms the caches
 singles, serieses = [], []
@@ -52,6 +60,10 @@ print(f"  single save {one * 1000:7.0f} ms; series {statistics.median(serieses) 
       f" {per_photo * 1000:6.0f} ms a photo")
 print(f"  time a photo / (single save / cores) {ratio:4.2f}x  (target <= 1.3x)  "
       f"{'ok' if ratio <= 1.3 else 'OVER TARGET'}")
+used = statistics.median(cpu[True]) / statistics.median(serieses)
+print(f"  processor time a photo: single save {statistics.median(cpu[False]) * 1000:5.0f} ms, series"
+      f" {statistics.median(cpu[True]) / len(photos) * 1000:5.0f} ms; the series had {used:4.1f} of"
+      f" {cores} cores (a busy machine gives it fewer)")
 limit = 2 * frame * jobs
 print(f"  peak memory (/usr/bin/time -v) {peak:6.0f} MB, {peak / jobs:5.0f} MB a job  (target below "
       f"2 x {frame:.0f} MB a job = {limit:.0f} MB)  {'ok' if peak < limit else 'OVER TARGET'}")

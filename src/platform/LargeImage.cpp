@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace lupora::platform {
 namespace {
@@ -46,11 +48,50 @@ void readyAhead(Buffer& buffer) {
 #endif
 }
 
+// The memory of pictures gone, kept for pictures of the same size while a LargeImageReuse
+// lives.
+struct Kept {
+    void* memory;
+    std::size_t size;
+};
+std::mutex keptMutex;
+std::vector<Kept> kept;
+std::size_t keptLimit = 0;
+
+// Kept memory of `size`, or null; then the oldest memory kept of another size goes, since the
+// picture about to be made takes its place.
+void* takeKept(std::size_t size) {
+    void* gone = nullptr;
+    {
+        const std::lock_guard guard(keptMutex);
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            if (it->size == size) {
+                void* memory = it->memory;
+                kept.erase(it);
+                return memory;
+            }
+        }
+        if (!kept.empty()) {
+            gone = kept.front().memory;
+            kept.erase(kept.begin());
+        }
+    }
+    std::free(gone);
+    return nullptr;
+}
+
 void releaseBuffer(void* info) {
     auto* buffer = static_cast<Buffer*>(info);
     buffer->stop = true;
     if (buffer->readier.joinable()) {
         buffer->readier.join();
+    }
+    {
+        const std::lock_guard guard(keptMutex);
+        if (kept.size() < keptLimit) {
+            kept.push_back({buffer->memory, buffer->size});
+            buffer->memory = nullptr;
+        }
     }
     std::free(buffer->memory);
     delete buffer;
@@ -73,7 +114,9 @@ QImage allocateImage(int width, int height, QImage::Format format) {
         return image;
     }
     const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-    void* buffer = std::aligned_alloc(kHugePage, rounded);
+    // Memory kept from a picture of the same size is ready already.
+    void* reused = takeKept(rounded);
+    void* buffer = reused != nullptr ? reused : std::aligned_alloc(kHugePage, rounded);
     if (buffer == nullptr) {
         return {};
     }
@@ -89,7 +132,7 @@ QImage allocateImage(int width, int height, QImage::Format format) {
     }
     owner->memory = buffer;
     owner->size = rounded;
-    if (rounded >= kReadyAheadThreshold) {
+    if (rounded >= kReadyAheadThreshold && reused == nullptr) {
         try {
             owner->readier = std::thread(readyAhead, std::ref(*owner));
         } catch (const std::system_error&) {
@@ -98,6 +141,23 @@ QImage allocateImage(int width, int height, QImage::Format format) {
     }
     return QImage(static_cast<uchar*>(buffer), width, height, static_cast<qsizetype>(bytesPerLine),
                   format, releaseBuffer, owner);
+}
+
+LargeImageReuse::LargeImageReuse(std::size_t count) {
+    const std::lock_guard guard(keptMutex);
+    keptLimit = count;
+}
+
+LargeImageReuse::~LargeImageReuse() {
+    std::vector<Kept> gone;
+    {
+        const std::lock_guard guard(keptMutex);
+        keptLimit = 0;
+        gone.swap(kept);
+    }
+    for (const Kept& memory : gone) {
+        std::free(memory.memory);
+    }
 }
 
 }  // namespace lupora::platform

@@ -8,6 +8,7 @@
 #include "pictures/PictureError.h"
 #include "pictures/PictureFormat.h"
 #include "platform/Cancellation.h"
+#include "platform/LargeImage.h"
 #include "platform/Rounding.h"
 
 #include <QCoreApplication>
@@ -189,28 +190,70 @@ std::vector<PhotoOutcome> applyToPhotos(const document::Work& applied, QSize ref
     std::mutex telling;
     int ended = 0;
 
-    const auto one = [&](PhotoOutcome& outcome) {
-        document::Document opened;
-        outcome.damage = pictures::openPicture(opened, outcome.photo);
-        outcome.size = opened.work.background.size();
+    // What follows the opening of a photo: its callouts placed, its outputs written.
+    const auto write = [&](PhotoOutcome& outcome, document::Work opened,
+                           const pictures::RowsWait& waitForRows) {
+        outcome.size = opened.background.size();
+        outcome.placed =
+            options.placement == Placement::Relative && differs(reference, outcome.size);
+        const document::Work work =
+            workOnPhoto(applied, reference, std::move(opened), options.placement);
+        outcome.failedWriting = true;
+        if (!outcome.target.isEmpty()) {
+            pictures::writeFinalPicture(work, outcome.target, options.save, waitForRows);
+        }
+        return work;
+    };
+    const auto tellWritten = [&](PhotoOutcome& outcome, const document::Work& work) {
+        if (options.written) {
+            options.written(static_cast<std::size_t>(&outcome - outcomes.data()), work);
+        }
+        outcome.failedWriting = false;
+    };
+    const auto refuseDamage = [&](const PhotoOutcome& outcome) {
         if (!outcome.damage.isEmpty() && options.strict) {
             throw pictures::PictureError(
                 QCoreApplication::translate("Series", "Photo refusée (--strict) : %1")
                     .arg(outcome.damage));
         }
+    };
+    // A JPEG saved as a JPEG goes as a single save takes it: the photo decoded on a thread of
+    // its own while the picture is composed and encoded behind it (not with --strict, which
+    // must know the photo whole before its picture takes its place).
+    const auto streamed = [&](PhotoOutcome& outcome) {
+        const pictures::PhotoFileState state = pictures::PhotoFileState::of(outcome.photo);
+        pictures::UprightJpegReading reading(outcome.photo);
+        document::Work opened;
+        opened.background = reading.picture();
+        opened.metadata = pictures::photoMetadata(outcome.photo, state);
+        document::Work work;
+        try {
+            work = write(outcome, std::move(opened), [&](int rows) { reading.waitForRows(rows); });
+        } catch (...) {
+            // A photo that stops decoding is the photo's failure, not its picture's.
+            try {
+                reading.finish();
+            } catch (...) {
+                outcome.failedWriting = false;
+                throw;
+            }
+            throw;
+        }
+        outcome.damage = reading.finish();
+        tellWritten(outcome, work);
+    };
+    const auto one = [&](PhotoOutcome& outcome) {
+        if (!options.strict && !outcome.target.isEmpty() &&
+            pictures::pictureFormatOf(outcome.photo) == pictures::PictureFormat::Jpeg &&
+            pictures::saveFormatFor(options.save, outcome.target) == pictures::SaveFormat::Jpeg) {
+            streamed(outcome);
+            return;
+        }
+        document::Document opened;
+        outcome.damage = pictures::openPicture(opened, outcome.photo);
+        refuseDamage(outcome);
         platform::throwIfCancelled(cancellation);
-        outcome.placed =
-            options.placement == Placement::Relative && differs(reference, outcome.size);
-        const document::Work work =
-            workOnPhoto(applied, reference, std::move(opened.work), options.placement);
-        outcome.failedWriting = true;
-        if (!outcome.target.isEmpty()) {
-            pictures::writeFinalPicture(work, outcome.target, options.save);
-        }
-        if (options.written) {
-            options.written(static_cast<std::size_t>(&outcome - outcomes.data()), work);
-        }
-        outcome.failedWriting = false;
+        tellWritten(outcome, write(outcome, std::move(opened.work), {}));
     };
     const auto job = [&] {
         const std::atomic<bool> never = false;
@@ -236,6 +279,9 @@ std::vector<PhotoOutcome> applyToPhotos(const document::Work& applied, QSize ref
     const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
     const std::size_t jobs = std::min<std::size_t>(
         total, options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : cores);
+    // Each job's photo, and the whole final picture of the formats composed whole: their
+    // memory goes from one photo to the next of the same size.
+    const platform::LargeImageReuse reuse(2 * jobs);
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < jobs; ++i) {
         threads.emplace_back(job);
