@@ -1123,8 +1123,8 @@
         <translation>%1 photo(s) failed:</translation>
     </message>
     <message>
-        <source>Image PNG|*.png|Image JPEG|*.jpg</source>
-        <translation>PNG image|*.png|JPEG image|*.jpg</translation>
+        <source>Image PNG|*.png|Image JPEG|*.jpg|Document SVG|*.svg</source>
+        <translation>PNG image|*.png|JPEG image|*.jpg|SVG document|*.svg</translation>
     </message>
     <message>
         <source>Ouvrez une photo et placez-y des loupes : ce sont elles, avec le trait et les options de l&apos;image, qui vont sur les autres photos.</source>

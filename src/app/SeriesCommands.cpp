@@ -83,7 +83,8 @@ struct Tally {
 SeriesCommands::SeriesCommands(const document::Document& doc, WindowDialogs& dialogs,
                                FileCommands& commands, const PictureOptions& options,
                                QWidget* window)
-    : sheetDialog{QCoreApplication::translate("SeriesCommands", "Image PNG|*.png|Image JPEG|*.jpg"),
+    : sheetDialog{QCoreApplication::translate(
+                      "SeriesCommands", "Image PNG|*.png|Image JPEG|*.jpg|Document SVG|*.svg"),
                   QStringLiteral("png"),
                   QStringLiteral("planche.png"),
                   {}},

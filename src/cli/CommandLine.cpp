@@ -392,10 +392,9 @@ SeriesRequest seriesFrom(const Given& given, RenderRequest& request) {
         series.jobs = *count;
     }
     if (const auto format = pictures::saveFormatOfName(series.sheet);
-        !series.sheet.isEmpty() &&
-        (!format || *format == pictures::SaveFormat::Svg || *format == pictures::SaveFormat::Pdf)) {
+        !series.sheet.isEmpty() && (!format || *format == pictures::SaveFormat::Pdf)) {
         refuse(QString::fromUtf8("Format inconnu pour --sheet : « %1 » (extensions possibles : "
-                                 ".png, .jpg, .jpeg, .webp, .tif, .tiff, .bmp).")
+                                 ".png, .jpg, .jpeg, .webp, .tif, .tiff, .bmp, .svg).")
                    .arg(series.sheet));
     }
     series.absolute = given.switches.contains(kAbsolute);
@@ -632,7 +631,7 @@ QString helpText() {
         "                          reste ; sinon la série est refusée avant toute écriture\n"
         "  --sheet FICHIER         la planche de comparaison : les loupes de chaque photo\n"
         "                          côte à côte, une ligne par loupe, une colonne par photo\n"
-        "                          (.png, .jpg, .webp, .tif, .bmp)\n"
+        "                          (.png, .jpg, .webp, .tif, .bmp, .svg)\n"
         "  --sheet-by-photo        une ligne par photo sur la planche\n"
         "  --sheet-overview        les photos entières, réduites, en tête de la planche\n"
         "  --crops DOSSIER         chaque loupe en image PNG : NOM-loupe-N.png, N à partir de 1\n"

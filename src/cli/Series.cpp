@@ -183,8 +183,7 @@ bool renderSeries(const RenderRequest& request, const SeriesReport& report) {
             }
         }
         if (!shown.empty()) {
-            series::writePicture(series::composeSheet(shown, asked.sheetByPhoto).picture,
-                                 asked.sheet);
+            series::writeSheet(shown, asked.sheetByPhoto, asked.sheet);
         }
     }
 

@@ -1,11 +1,13 @@
 #include "series/Sheet.h"
 
 #include "pictures/FinalPicture.h"
+#include "pictures/PictureError.h"
 #include "pictures/PictureLimits.h"
 #include "pictures/SaveOptions.h"
 #include "pictures/SourceMetadata.h"
 #include "platform/Canvas.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -88,7 +90,22 @@ QImage overviewOf(const document::Work& work, const render::RenderOptions& optio
     return whole.width() <= width ? whole : whole.scaledToWidth(width, Qt::SmoothTransformation);
 }
 
-Sheet composeSheet(const std::vector<SheetPhoto>& photos, bool byPhoto) {
+namespace {
+
+// Where everything of a sheet goes: each cell's picture and its photo's name under it.
+struct Placed {
+    const QImage* picture = nullptr;
+    QRect cell;
+    QRect label;
+    QString name;
+};
+struct Layout {
+    QSize size;
+    std::optional<QFont> font;
+    std::vector<std::vector<Placed>> items;  // [row][column]
+};
+
+Layout layOut(const std::vector<SheetPhoto>& photos, bool byPhoto) {
     const bool overviews = !photos.empty() && !photos.front().overview.isNull();
     std::size_t callouts = 0;
     for (const SheetPhoto& photo : photos) {
@@ -117,13 +134,14 @@ Sheet composeSheet(const std::vector<SheetPhoto>& photos, bool byPhoto) {
             heights[r] = std::max(heights[r], cell.height());
         }
     }
-    std::optional<QFont> font;
+    Layout layout;
     if (canWrite()) {
-        font = labelFont(widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end()));
+        layout.font =
+            labelFont(widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end()));
     }
-    const int label = font ? QFontMetrics(*font).height() + 4 : 0;
-    if (font) {
-        const QFontMetrics metrics(*font);
+    const int label = layout.font ? QFontMetrics(*layout.font).height() + 4 : 0;
+    if (layout.font) {
+        const QFontMetrics metrics(*layout.font);
         for (std::size_t c = 0; c < columns; ++c) {
             for (std::size_t r = 0; r < rows; ++r) {
                 widths[c] =
@@ -131,40 +149,114 @@ Sheet composeSheet(const std::vector<SheetPhoto>& photos, bool byPhoto) {
             }
         }
     }
-    int width = kMargin;
-    for (const int w : widths) {
-        width += w + kMargin;
-    }
-    int height = kMargin;
-    for (const int h : heights) {
-        height += h + label + kMargin;
-    }
-    Sheet sheet;
-    sheet.picture = pictures::allocatePicture(width, height);
-    sheet.picture.fill(kSheetPaper);
-    sheet.cells.assign(rows, std::vector<QRect>(columns));
-    QPainter painter(&sheet.picture);
-    if (font) {
-        painter.setFont(*font);
-    }
+    layout.items.assign(rows, std::vector<Placed>(columns));
     int y = kMargin;
+    int x = kMargin;
     for (std::size_t r = 0; r < rows; ++r) {
-        int x = kMargin;
+        x = kMargin;
         for (std::size_t c = 0; c < columns; ++c) {
             const auto [cell, photo] = at(r, c);
-            const QPoint corner(x + (widths[c] - cell->width()) / 2, y);
-            painter.drawImage(corner, *cell);
-            sheet.cells[r][c] = QRect(corner, cell->size());
+            Placed& placed = layout.items[r][c];
+            placed.picture = cell;
+            placed.cell = QRect(QPoint(x + (widths[c] - cell->width()) / 2, y), cell->size());
             if (label > 0 && !cell->isNull()) {
-                painter.setPen(Qt::black);
-                painter.drawText(QRect(x, y + cell->height(), widths[c], label),
-                                 Qt::AlignHCenter | Qt::AlignVCenter, photos[photo].name);
+                placed.label = QRect(x, y + cell->height(), widths[c], label);
+                placed.name = photos[static_cast<std::size_t>(photo)].name;
             }
             x += widths[c] + kMargin;
         }
         y += heights[r] + label + kMargin;
     }
+    layout.size = QSize(std::max(x, kMargin), y);
+    if (columns == 0) {
+        layout.size.setWidth(2 * kMargin);
+    }
+    return layout;
+}
+
+}  // namespace
+
+Sheet composeSheet(const std::vector<SheetPhoto>& photos, bool byPhoto) {
+    const Layout layout = layOut(photos, byPhoto);
+    Sheet sheet;
+    sheet.picture = pictures::allocatePicture(layout.size.width(), layout.size.height());
+    sheet.picture.fill(kSheetPaper);
+    QPainter painter(&sheet.picture);
+    if (layout.font) {
+        painter.setFont(*layout.font);
+    }
+    painter.setPen(Qt::black);
+    for (const std::vector<Placed>& row : layout.items) {
+        sheet.cells.emplace_back();
+        for (const Placed& placed : row) {
+            painter.drawImage(placed.cell.topLeft(), *placed.picture);
+            sheet.cells.back().push_back(placed.cell);
+            if (!placed.name.isEmpty()) {
+                painter.drawText(placed.label, Qt::AlignHCenter | Qt::AlignVCenter, placed.name);
+            }
+        }
+    }
     return sheet;
+}
+
+QByteArray sheetSvg(const std::vector<SheetPhoto>& photos, bool byPhoto) {
+    const Layout layout = layOut(photos, byPhoto);
+    QByteArray svg;
+    svg += QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
+               "viewBox=\"0 0 %1 %2\">\n<rect width=\"100%%\" height=\"100%%\" "
+               "fill=\"#ffffff\"/>\n")
+               .arg(layout.size.width())
+               .arg(layout.size.height())
+               .replace(QStringLiteral("%%"), QStringLiteral("%"))
+               .toUtf8();
+    const int fontSize = layout.font ? layout.font->pixelSize() : 13;
+    for (const std::vector<Placed>& row : layout.items) {
+        for (const Placed& placed : row) {
+            if (placed.picture->isNull()) {
+                continue;
+            }
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            pictures::encodePicture(*placed.picture, pictures::SaveFormat::Png, 100, {}, buffer);
+            svg += QStringLiteral(
+                       "<image x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" "
+                       "style=\"image-rendering:pixelated\" href=\"data:image/png;base64,")
+                       .arg(placed.cell.x())
+                       .arg(placed.cell.y())
+                       .arg(placed.cell.width())
+                       .arg(placed.cell.height())
+                       .toUtf8() +
+                   png.toBase64() + "\"/>\n";
+            if (!placed.name.isEmpty()) {
+                svg += QStringLiteral(
+                           "<text x=\"%1\" y=\"%2\" font-family=\"sans-serif\" "
+                           "font-size=\"%3\" text-anchor=\"middle\" "
+                           "dominant-baseline=\"middle\">%4</text>\n")
+                           .arg(placed.label.center().x())
+                           .arg(placed.label.center().y())
+                           .arg(fontSize)
+                           .arg(placed.name.toHtmlEscaped())
+                           .toUtf8();
+            }
+        }
+    }
+    return svg + "</svg>\n";
+}
+
+void writeSheet(const std::vector<SheetPhoto>& photos, bool byPhoto, const QString& path) {
+    if (pictures::saveFormatOfName(path) == pictures::SaveFormat::Svg) {
+        const QByteArray svg = sheetSvg(photos, byPhoto);
+        pictures::writeFileAtomically(path, [&](QIODevice& out) {
+            if (out.write(svg) != svg.size()) {
+                throw pictures::PictureError(out.errorString());
+            }
+        });
+        return;
+    }
+    writePicture(composeSheet(photos, byPhoto).picture, path);
 }
 
 void writePicture(const QImage& picture, const QString& path) {

@@ -3,6 +3,7 @@
 #include "document/Document.h"
 #include "render/Composition.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -50,6 +51,14 @@ struct Sheet {
     std::vector<std::vector<QRect>> cells;
 };
 Sheet composeSheet(const std::vector<SheetPhoto>& photos, bool byPhoto);
+
+// The same sheet as an SVG document: each cell's picture a PNG of its own at its place (shown
+// with square pixels), each name a text.
+QByteArray sheetSvg(const std::vector<SheetPhoto>& photos, bool byPhoto);
+
+// The sheet written at `path`, completely or not at all: an SVG for a name ending in .svg, a
+// picture in the format its name asks for otherwise (PNG when it names none).
+void writeSheet(const std::vector<SheetPhoto>& photos, bool byPhoto, const QString& path);
 
 // Writes a picture (the sheet, a crop) at `path` in the format its name asks for (PNG when it
 // names none), completely or not at all.

@@ -6,6 +6,8 @@
 
 #include "support/Pixels.h"
 
+#include <QXmlStreamReader>
+
 #include <gtest/gtest.h>
 
 namespace lupora::series {
@@ -98,6 +100,51 @@ TEST(Sheet, CellsAreTheLensPixelsOfEachPhoto) {
     }
     EXPECT_EQ(photos[0].overview.width(), 100);
     EXPECT_EQ(photos[0].overview.height(), 75);
+}
+
+// The SVG sheet places the very pictures of the cells where the picture sheet has them, and
+// names each photo in a text.
+TEST(Sheet, TheSvgHoldsTheCellsAtTheirPlaces) {
+    std::vector<SheetPhoto> photos;
+    for (const QSize size : {QSize(200, 150), QSize(130, 90)}) {
+        const document::Work work = workOn(size);
+        SheetPhoto photo{QStringLiteral("<photo> & %1").arg(size.width()), {}, {}};
+        for (std::size_t i = 0; i < work.callouts.size(); ++i) {
+            photo.lenses.push_back(lensPixels(work, i, {}));
+        }
+        photos.push_back(photo);
+    }
+    const Sheet sheet = composeSheet(photos, false);
+    QXmlStreamReader svg(sheetSvg(photos, false));
+    std::vector<QRect> places;
+    std::vector<QImage> pictures;
+    QStringList names;
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        const QXmlStreamAttributes a = svg.attributes();
+        if (svg.name() == QLatin1String("image")) {
+            places.emplace_back(a.value("x").toInt(), a.value("y").toInt(),
+                                a.value("width").toInt(), a.value("height").toInt());
+            const QString href = a.value("href").toString();
+            pictures.push_back(QImage::fromData(
+                QByteArray::fromBase64(href.mid(href.indexOf(',') + 1).toLatin1())));
+        } else if (svg.name() == QLatin1String("text")) {
+            names << svg.readElementText();
+        }
+    }
+    ASSERT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    ASSERT_EQ(places.size(), 8u);
+    for (std::size_t k = 0; k < 4; ++k) {
+        for (std::size_t p = 0; p < 2; ++p) {
+            EXPECT_EQ(places[2 * k + p], sheet.cells[k][p]);
+            EXPECT_EQ(pictures[2 * k + p].convertToFormat(QImage::Format_RGB32),
+                      photos[p].lenses[k].convertToFormat(QImage::Format_RGB32));
+        }
+    }
+    EXPECT_EQ(names.size(), 8);
+    EXPECT_EQ(names.value(1), "<photo> & 130");
 }
 
 }  // namespace
