@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -319,6 +320,21 @@ TEST(StartWindows, SeriesProposesTheOtherFilesToApplyTheWorkTo) {
         app::readStartCommandLine({"lupora", files[0], "--series", files[1], files[2]});
     EXPECT_TRUE(read.series);
     EXPECT_EQ(read.files, files);
+    // The import's scratch folder goes beside the program, as the window's does: the test takes
+    // away what it made there, which other tests' dialogs would find.
+    const QDir beside(QCoreApplication::applicationDirPath());
+    QStringList made;
+    for (const char* name : {"export", "export.lup"}) {
+        if (!beside.exists(QString::fromLatin1(name))) {
+            made << beside.filePath(QString::fromLatin1(name));
+        }
+    }
+    const auto takeAway = qScopeGuard([&] {
+        for (const QString& path : made) {
+            QDir(path).removeRecursively();
+            QFile::remove(path);
+        }
+    });
     QStringList proposed;
     int showings = 0;
     {
