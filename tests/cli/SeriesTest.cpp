@@ -134,6 +134,44 @@ TEST(Series, OneBrokenPhotoInFiveLeavesFourCompleteFiles) {
     EXPECT_TRUE(folder.leftInTemp().isEmpty());
 }
 
+// --absolute keeps the pairs on the same pixels of a larger photo; a damaged photo is written
+// with what could be read of it and a warning, as its single save, or refused with --strict
+// while the others are written.
+TEST(Series, AbsolutePlacementAndDamagedPhotosAreThoseOfSingleSaves) {
+    const RenderFolder folder;
+    writePhoto(folder.path("large.jpg"), 128, 96);
+    writeDamagedPhoto(folder.path("cut.jpg"), 64, 48, Damage::CutShort);
+    writePhoto(folder.path("same.jpg"), 64, 48);
+    const RenderRun run = folder.run(
+        QStringList{"--absolute", "--out-dir", "out", "same.jpg", "large.jpg", "cut.jpg"} +
+        pairOptions(kPairs));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8("avertissement : La photo « cut.jpg » est "
+                                                   "incomplète")))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QString::fromUtf8("d'une autre taille"))) << "nothing placed";
+    for (const char* name : {"large", "cut"}) {
+        const QString photo = QString::fromUtf8(name);
+        ASSERT_EQ(folder.run(QStringList{"--photo", photo + ".jpg", "--quiet", "--save",
+                                         photo + "-single.jpg"} +
+                             pairOptions(kPairs))
+                      .exitCode,
+                  0);
+        EXPECT_EQ(fileBytes(folder.path("out/" + photo + "-loupes.jpg")),
+                  fileBytes(folder.path(photo + "-single.jpg")))
+            << name;
+    }
+
+    const RenderRun strict = folder.run(
+        QStringList{"--strict", "--out-dir", "strict", "cut.jpg", "same.jpg"} + pairOptions(kPairs));
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_TRUE(strict.err.contains(QString::fromUtf8("photo « cut.jpg » : Photo refusée "
+                                                      "(--strict) : La photo « cut.jpg » est "
+                                                      "incomplète")))
+        << strict.err.toStdString();
+    EXPECT_EQ(outputs(folder, "strict"), QStringList{"same-loupes.jpg"});
+}
+
 // Whether `part` is found, pixel for pixel, somewhere in `whole`.
 bool holds(const QImage& whole, const QImage& part) {
     const QImage wholeRgb = whole.convertToFormat(QImage::Format_RGB32);
