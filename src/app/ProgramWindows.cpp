@@ -4,6 +4,7 @@
 #include "app/WindowDialogs.h"
 #include "document/Document.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -65,7 +66,11 @@ void ProgramWindows::start(const QStringList& files, const QString& notice, bool
     // file manager starts the program with it. Work taken back keeps its window, and the file
     // gets one of its own.
     const QString firstFile = files.value(0);
-    const QStringList seriesPhotos = series ? files.mid(1) : QStringList();
+    // By their whole path: the dialog shows them so, and the series reads them so.
+    QStringList seriesPhotos;
+    for (qsizetype i = 1; series && i < files.size(); ++i) {
+        seriesPhotos << QFileInfo(files[i]).absoluteFilePath();
+    }
     QTimer::singleShot(0, &first, [this, &first, firstFile, notice, seriesPhotos] {
         if (!notice.isEmpty()) {
             first.dialogs().showMessage(notice);

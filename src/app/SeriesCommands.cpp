@@ -111,6 +111,10 @@ std::optional<SeriesChoice> SeriesCommands::ask(SeriesPurpose purpose, const QSt
     if (purpose != SeriesPurpose::Apply && metadata && !metadata->sourcePath.isEmpty()) {
         proposed.photos.prepend(metadata->sourcePath);
     }
+    // Beside the photos, until a folder has been chosen.
+    if (proposed.folder.isEmpty() && !proposed.photos.isEmpty()) {
+        proposed.folder = QFileInfo(proposed.photos.front()).absolutePath();
+    }
     std::optional<SeriesChoice> choice = dialogs_.chooseSeries(window_, purpose, proposed);
     if (choice) {
         choice->save(settings);

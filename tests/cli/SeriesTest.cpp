@@ -146,15 +146,17 @@ TEST(Series, AbsolutePlacementAndDamagedPhotosAreThoseOfSingleSaves) {
         QStringList{"--absolute", "--out-dir", "out", "same.jpg", "large.jpg", "cut.jpg"} +
         pairOptions(kPairs));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QString::fromUtf8("avertissement : La photo « cut.jpg » est "
-                                                   "incomplète")))
+    EXPECT_TRUE(
+        run.err.contains(QString::fromUtf8("avertissement : La photo « cut.jpg » est "
+                                           "incomplète")))
         << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QString::fromUtf8("d'une autre taille"))) << "nothing placed";
     for (const char* name : {"large", "cut"}) {
         const QString photo = QString::fromUtf8(name);
-        ASSERT_EQ(folder.run(QStringList{"--photo", photo + ".jpg", "--quiet", "--save",
-                                         photo + "-single.jpg"} +
-                             pairOptions(kPairs))
+        ASSERT_EQ(folder
+                      .run(QStringList{"--photo", photo + ".jpg", "--quiet", "--save",
+                                       photo + "-single.jpg"} +
+                           pairOptions(kPairs))
                       .exitCode,
                   0);
         EXPECT_EQ(fileBytes(folder.path("out/" + photo + "-loupes.jpg")),
@@ -162,12 +164,14 @@ TEST(Series, AbsolutePlacementAndDamagedPhotosAreThoseOfSingleSaves) {
             << name;
     }
 
-    const RenderRun strict = folder.run(
-        QStringList{"--strict", "--out-dir", "strict", "cut.jpg", "same.jpg"} + pairOptions(kPairs));
+    const RenderRun strict =
+        folder.run(QStringList{"--strict", "--out-dir", "strict", "cut.jpg", "same.jpg"} +
+                   pairOptions(kPairs));
     EXPECT_EQ(strict.exitCode, 1);
-    EXPECT_TRUE(strict.err.contains(QString::fromUtf8("photo « cut.jpg » : Photo refusée "
-                                                      "(--strict) : La photo « cut.jpg » est "
-                                                      "incomplète")))
+    EXPECT_TRUE(
+        strict.err.contains(QString::fromUtf8("photo « cut.jpg » : Photo refusée "
+                                              "(--strict) : La photo « cut.jpg » est "
+                                              "incomplète")))
         << strict.err.toStdString();
     EXPECT_EQ(outputs(folder, "strict"), QStringList{"same-loupes.jpg"});
 }
