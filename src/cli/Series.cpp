@@ -111,9 +111,12 @@ bool renderSeries(const RenderRequest& request, const SeriesReport& report) {
         throw CommandLineError(
             QString::fromUtf8("La liste de --photos-from ne nomme aucune photo."));
     }
-    const document::Work work = requestedWork(request, report.report);
+    document::Work work = requestedWork(request, report.report);
     // The callouts of --pair lines alone are placed on the first photo that opens.
     QSize reference = work.hasPicture() ? work.background.size() : QSize();
+    // Each photo takes the place of the archive's: its pixels are not needed any more.
+    work.background = document::Picture();
+    work.metadata.reset();
     for (qsizetype i = 0; !reference.isValid() && i < photos.size(); ++i) {
         try {
             reference = series::photoSize(photos[i]);

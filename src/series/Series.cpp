@@ -23,6 +23,7 @@
 #include <atomic>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace lupora::series {
@@ -284,7 +285,11 @@ std::vector<PhotoOutcome> applyToPhotos(const document::Work& applied, QSize ref
     const platform::LargeImageReuse reuse(2 * jobs);
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < jobs; ++i) {
-        threads.emplace_back(job);
+        try {
+            threads.emplace_back(job);
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the jobs there are take every photo
+        }
     }
     job();
     for (std::thread& thread : threads) {
