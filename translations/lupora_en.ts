@@ -1182,6 +1182,10 @@
         <source>« %1 », image « %2 » : %3</source>
         <translation>“%1”, picture “%2”: %3</translation>
     </message>
+    <message>
+        <source>Le dossier « %1 » n&apos;accepte pas de nouveau fichier. %2</source>
+        <translation>The folder “%1” takes no new file. %2</translation>
+    </message>
 </context>
 <context>
     <name>SeriesDialog</name>

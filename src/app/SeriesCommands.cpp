@@ -7,11 +7,17 @@
 #include "messages/Messages.h"
 #include "pictures/FileChecks.h"
 #include "platform/Cancellation.h"
+#include "platform/ErrorTexts.h"
 #include "series/Sheet.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace lupora::app {
 namespace {
@@ -128,6 +134,14 @@ bool SeriesCommands::prepareFolder(const QString& folder) {
         dialogs_.showMessage(
             QCoreApplication::translate("SeriesCommands", "Impossible de créer le dossier « %1 ».")
                 .arg(shown(folder)));
+        return false;
+    }
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
+        const int error = errno;
+        dialogs_.showMessage(
+            QCoreApplication::translate("SeriesCommands",
+                                        "Le dossier « %1 » n'accepte pas de nouveau fichier. %2")
+                .arg(shown(folder), platform::texts::systemError(error)));
         return false;
     }
     return true;

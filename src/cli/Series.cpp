@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -62,6 +64,13 @@ void prepareFolder(const QString& folder) {
         const int error = errno;
         throw platform::Failure(
             QString::fromUtf8("Impossible de créer le dossier des images finales « %1 ». %2")
+                .arg(pictures::displayPath(folder), platform::texts::systemError(error)));
+    }
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
+        const int error = errno;
+        throw platform::Failure(
+            QString::fromUtf8("Le dossier des images finales « %1 » n'accepte pas de nouveau "
+                              "fichier. %2")
                 .arg(pictures::displayPath(folder), platform::texts::systemError(error)));
     }
 }
