@@ -187,17 +187,6 @@ bool renderSeries(const RenderRequest& request, const SeriesReport& report) {
     };
     const std::vector<series::PhotoOutcome> outcomes =
         series::applyToPhotos(work, reference, photos, targets, options);
-    if (!sheet.empty()) {
-        std::vector<series::SheetPhoto> shown;
-        for (std::size_t i = 0; i < outcomes.size(); ++i) {
-            if (!outcomes[i].failure) {
-                shown.push_back(std::move(sheet[i]));
-            }
-        }
-        if (!shown.empty()) {
-            series::writeSheet(shown, asked.sheetByPhoto, asked.sheet);
-        }
-    }
 
     bool whole = true;
     for (const series::PhotoOutcome& outcome : outcomes) {
@@ -217,6 +206,21 @@ bool renderSeries(const RenderRequest& request, const SeriesReport& report) {
     }
     if (report.summary) {
         report.summary(summaryOf(outcomes, asked.outDir));
+    }
+    // The sheet of the photos done, once each photo is told: a failure to write it ends the run.
+    std::vector<series::SheetPhoto> shown;
+    for (std::size_t i = 0; i < sheet.size(); ++i) {
+        if (!outcomes[i].failure) {
+            shown.push_back(std::move(sheet[i]));
+        }
+    }
+    if (!shown.empty()) {
+        series::writeSheet(shown, asked.sheetByPhoto, asked.sheet);
+        if (report.summary) {
+            report.summary(QString::fromUtf8("planche de comparaison écrite : « %1 », %2 photo(s).")
+                               .arg(pictures::displayPath(asked.sheet))
+                               .arg(shown.size()));
+        }
     }
     return whole;
 }
