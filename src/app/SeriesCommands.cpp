@@ -234,14 +234,8 @@ void SeriesCommands::comparisonSheet() {
     series::SeriesOptions options;
     const render::RenderOptions rendering = options_.render;
     options.written = [&](std::size_t index, const document::Work& done) {
-        series::SheetPhoto& photo = cells[index];
-        photo.name = QFileInfo(choice->photos[static_cast<qsizetype>(index)]).fileName();
-        for (std::size_t i = 0; i < done.callouts.size(); ++i) {
-            photo.lenses.push_back(series::lensPixels(done, i, rendering));
-        }
-        if (choice->overview) {
-            photo.overview = series::overviewOf(done, rendering, 320);
-        }
+        cells[index] = series::sheetPhotoOf(done, choice->photos[static_cast<qsizetype>(index)],
+                                            rendering, choice->overview);
     };
     const std::vector<series::PhotoOutcome> outcomes =
         run(QCoreApplication::translate("SeriesCommands",

@@ -75,9 +75,6 @@ void prepareFolder(const QString& folder) {
     }
 }
 
-// The width of a sheet's overviews of whole photos.
-constexpr int kOverviewWidth = 320;
-
 QString summaryOf(const std::vector<series::PhotoOutcome>& outcomes, const QString& folder) {
     int written = 0;
     int placed = 0;
@@ -175,14 +172,7 @@ bool renderSeries(const RenderRequest& request, const SeriesReport& report) {
             series::writeCrops(done, photo, asked.crops, rendering);
         }
         if (!sheet.empty()) {
-            series::SheetPhoto& cells = sheet[index];
-            cells.name = QFileInfo(photo).fileName();
-            for (std::size_t i = 0; i < done.callouts.size(); ++i) {
-                cells.lenses.push_back(series::lensPixels(done, i, rendering));
-            }
-            if (asked.sheetOverview) {
-                cells.overview = series::overviewOf(done, rendering, kOverviewWidth);
-            }
+            sheet[index] = series::sheetPhotoOf(done, photo, rendering, asked.sheetOverview);
         }
     };
     const std::vector<series::PhotoOutcome> outcomes =

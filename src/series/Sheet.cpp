@@ -90,6 +90,19 @@ QImage overviewOf(const document::Work& work, const render::RenderOptions& optio
     return whole.width() <= width ? whole : whole.scaledToWidth(width, Qt::SmoothTransformation);
 }
 
+SheetPhoto sheetPhotoOf(const document::Work& done, const QString& path,
+                        const render::RenderOptions& options, bool overview) {
+    SheetPhoto photo;
+    photo.name = QFileInfo(path).fileName();
+    for (std::size_t i = 0; i < done.callouts.size(); ++i) {
+        photo.lenses.push_back(lensPixels(done, i, options));
+    }
+    if (overview) {
+        photo.overview = overviewOf(done, options, kOverviewWidth);
+    }
+    return photo;
+}
+
 namespace {
 
 // Where everything of a sheet goes: each cell's picture and its photo's name under it.

@@ -31,6 +31,9 @@ QString cropName(const QString& photo, std::size_t index);
 QStringList writeCrops(const document::Work& work, const QString& photo, const QString& folder,
                        const render::RenderOptions& options);
 
+// The width a sheet's overviews of whole photos are scaled down to.
+inline constexpr int kOverviewWidth = 320;
+
 // The final picture of `work` scaled down (never up) to `width` pixels across.
 QImage overviewOf(const document::Work& work, const render::RenderOptions& options, int width);
 
@@ -41,6 +44,12 @@ struct SheetPhoto {
     std::vector<QImage> lenses;
     QImage overview;
 };
+
+// What the sheet shows of the photo at `path` (named by its file name) whose work is `done`:
+// each callout's lens pixels, and with `overview` the whole final picture scaled down to
+// kOverviewWidth.
+SheetPhoto sheetPhotoOf(const document::Work& done, const QString& path,
+                        const render::RenderOptions& options, bool overview);
 
 // The comparison sheet: a row per callout and a column per photo, or with `byPhoto` a row per
 // photo and a column per callout; with overviews, a first row (or column) of them. Each cell
