@@ -1,7 +1,6 @@
 #include "archive/CalloutStyles.h"
 
 #include "archive/TextFile.h"
-#include "platform/ColourText.h"
 #include "platform/ErrorTexts.h"
 #include "platform/Strings.h"
 
@@ -414,8 +413,10 @@ std::optional<Dash> dashOfWord(const QString& word) {
 }
 
 QString styleColourText(platform::Colour colour) {
-    if (const std::optional<QString> name = platform::colourName(colour)) {
-        return *name;
+    for (const platform::NamedColour& named : platform::colourListEntries()) {
+        if (named.value == colour) {
+            return QLatin1String(named.name);
+        }
     }
     if ((colour >> 24) == 0) {
         const QRgb pixel = platform::plainColourPixel(colour);
@@ -425,7 +426,7 @@ QString styleColourText(platform::Colour colour) {
             .arg(qBlue(pixel), 2, 16, QLatin1Char('0'))
             .toUpper();
     }
-    return platform::colourText(colour);
+    return QStringLiteral("$%1").arg(colour, 8, 16, QLatin1Char('0')).toUpper();
 }
 
 std::optional<platform::Colour> styleColourOfText(const QString& text, bool anyValue) {
