@@ -56,9 +56,13 @@ expect() {
 }
 
 expect "--ar" --archive
-expect "--s" --sampling --save --shape --smooth --snippet --snippet-format --strict --strip-gps \
-    --strip-metadata
-expect "--archive work.lup --p" --pair --pair-image --pairs-json --pen
+expect "--s" --sampling --save --shadow --shape --smooth --snippet --snippet-format --spotlight \
+    --strict --strip-gps --strip-metadata
+expect "--archive work.lup --p" --pair --pair-color --pair-image --pair-pen --pairs-json --pen \
+    --preset --preset-file
+expect "--dash 1=do" 1=dotted
+expect "--halo=0=clBla" --halo=0=clBlack
+expect "--preset P" Photo
 expect "--quiet --v" --version
 expect "--shape 0=r" 0=rect: 0=rounded
 expect "--shape=1=sq" --shape=1=square
@@ -85,7 +89,7 @@ bash_words() {
         sed "s/^/$2/" | LC_ALL=C sort
 }
 for pair in "shapes --shape 0=:0=" "samplings --sampling 0=:0=" "connectors --connector :" \
-    "formats --format :" "colours --color :"; do
+    "formats --format :" "colours --color :" "dashes --dash 0=:0=" "colours --pair-color 0=:0="; do
     list="${pair%% *}"
     line="${pair#* }"
     zsh="$(complete_line "${line%:*}")"
