@@ -1,5 +1,7 @@
 #include "app/CalloutInspector.h"
 
+#include "app/StyleInspector.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -125,6 +127,9 @@ CalloutInspector::CalloutInspector(QWidget* parent) : QFrame(parent) {
         }
     });
 
+    style_ = new StyleInspector(this);
+    grid->addWidget(style_, row++, 0, 1, 2);
+
     edge_ = new QLabel(this);
     edge_->setObjectName(QStringLiteral("pastEdge"));
     edge_->setWordWrap(true);
@@ -176,6 +181,7 @@ void CalloutInspector::retranslate() {
         samplings_->setItemText(i, translated(kSamplings[i]));
     }
     showRadiusCaptions(shown_.shape);
+    style_->retranslate();
 }
 
 void CalloutInspector::showRadiusCaptions(document::Shape shape) {

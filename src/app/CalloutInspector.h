@@ -15,6 +15,8 @@ class QLineEdit;
 
 namespace lupora::app {
 
+class StyleInspector;
+
 // The panel beside the view that shows the selected callout's numbers, each typed and applied
 // with Entrée: the detail's centre and radius, the lens's, the magnification, the shape, a
 // rectangle's ratio and the sampling, with the "Garder le grossissement" lock. A text refused
@@ -48,6 +50,8 @@ class CalloutInspector final : public QFrame {
     QCheckBox* lock() const { return lock_; }
     QLabel* refusalLabel() const { return refusal_; }
     QLabel* edgeLabel() const { return edge_; }
+    // The callout's own look and the work's spotlight, below the fields.
+    StyleInspector* styleInspector() const { return style_; }
 
   private:
     void clearRefusal();
@@ -64,6 +68,7 @@ class CalloutInspector final : public QFrame {
     QCheckBox* lock_;
     QLabel* edge_;
     QLabel* refusal_;
+    StyleInspector* style_;
     std::optional<editing::Field> refused_;
     document::Callout shown_;
 };

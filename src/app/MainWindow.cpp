@@ -12,6 +12,7 @@
 #include "app/SpinEdit.h"
 #include "app/StepCaption.h"
 #include "app/StoredSettings.h"
+#include "app/StyleInspector.h"
 #include "app/ViewInput.h"
 #include "app/ViewPainter.h"
 #include "app/ViewZoom.h"
@@ -347,6 +348,23 @@ void MainWindow::connectInspector() {
         changeSelected(messages::samplingStep(),
                        [sampling](document::Callout& callout) { callout.sampling = sampling; });
     };
+    StyleInspector& style = *inspector.styleInspector();
+    style.onStyle = [changeSelected](const document::CalloutStyle& chosen) {
+        changeSelected(messages::calloutStyleStep(),
+                       [&chosen](document::Callout& callout) { callout.style = chosen; });
+    };
+    style.onSpotlight = [this](const document::Spotlight& chosen) {
+        if (commands_->busy() || input_->dragging()) {
+            return;
+        }
+        guarded(dialogs_, [&] {
+            history_->change(messages::spotlightStep(), [&] { doc_.work.spotlight = chosen; });
+            ui.view->paintNow();
+        });
+    };
+    style.chooseColour = [this](platform::Colour initial) {
+        return dialogs_.chooseColour(this, initial);
+    };
     input_->onSelectionChanged = [this] {
         showSelection();
         ui.view->paintNow();
@@ -374,6 +392,7 @@ void MainWindow::showSelection() {
     ui.inspector->showCallout(callout,
                               editing::detailReachesPastEdge(callout, doc_.work.background.width(),
                                                              doc_.work.background.height()));
+    ui.inspector->styleInspector()->showStyle(callout.style, doc_.work.spotlight);
     ui.inspector->show();
     const auto ratio = editing::magnification(callout);
     if (!ratio) {

@@ -1,5 +1,7 @@
 #include "app/QtDialogs.h"
 
+#include <QColorDialog>
+
 #include "app/LongWork.h"
 #include "app/RecentFiles.h"
 #include "editing/PictureDialog.h"
@@ -185,6 +187,16 @@ void QtDialogs::editCalloutPicture(QWidget* parent, document::Work& work, std::s
     }
     pictureDialog_->editCallout(work, static_cast<std::int32_t>(index));
     pictureDialog_->exec();
+}
+
+std::optional<platform::Colour> QtDialogs::chooseColour(QWidget* parent, platform::Colour initial) {
+    const QColor chosen =
+        QColorDialog::getColor(QColor::fromRgb(platform::resolveColour(initial)), parent,
+                               QCoreApplication::translate("QtDialogs", "Couleur de la loupe"));
+    if (!chosen.isValid()) {
+        return std::nullopt;
+    }
+    return platform::rgbToColour(chosen.red(), chosen.green(), chosen.blue());
 }
 
 std::optional<OptionsChoice> QtDialogs::chooseOptions(QWidget* parent,

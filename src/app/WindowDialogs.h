@@ -41,6 +41,15 @@ class WindowDialogs : public platform::Dialogs {
                                                        const PictureOptions& current,
                                                        Language language) = 0;
 
+    // The colour dialog over `parent`, starting from `initial`: the colour chosen, or nothing
+    // when it is cancelled (and where no dialog is shown).
+    virtual std::optional<platform::Colour> chooseColour(QWidget* parent,
+                                                         platform::Colour initial) {
+        (void)parent;
+        (void)initial;
+        return std::nullopt;
+    }
+
     // File work away from the window's thread, with its progress box over `parent` once it
     // takes a while (see LongWork.h); what the work ended with, null when it succeeded.
     virtual std::exception_ptr runLong(QWidget* parent, const QString& label, bool cancellable,
