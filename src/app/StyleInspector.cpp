@@ -88,8 +88,7 @@ StyleInspector::StyleInspector(QWidget* parent) : QWidget(parent) {
                 showStyle(shown_, shownSpotlight_);
                 return;
             }
-            (list == colours_ ? shown_.colour : shown_.halo) = *picked;
-            showStyle(shown_, shownSpotlight_);
+            fillColours(list, *picked);
         }
         tell();
     };

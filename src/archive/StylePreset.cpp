@@ -15,7 +15,7 @@ namespace {
 
 using document::Callout;
 
-QString tr(const char* text) {
+QString translatedText(const char* text) {
     return QCoreApplication::translate("StylePreset", text);
 }
 
@@ -146,7 +146,7 @@ const PresetKey kPresetKeys[] = {
 };
 
 QString refused(const QString& reason) {
-    return tr("Le préréglage est refusé : %1").arg(reason);
+    return QCoreApplication::translate("StylePreset", "Le préréglage est refusé : %1").arg(reason);
 }
 
 std::optional<QString> decoded(QByteArrayView bytes) {
@@ -184,16 +184,20 @@ QString presetText(const StylePreset& preset) {
 
 std::variant<StylePreset, QString> readPreset(QByteArrayView bytes) {
     if (bytes.size() > kMaxPresetBytes) {
-        return refused(tr("le texte dépasse %1 octets.").arg(kMaxPresetBytes));
+        return refused(QCoreApplication::translate("StylePreset", "le texte dépasse %1 octets.")
+                           .arg(kMaxPresetBytes));
     }
     const std::optional<QString> text = decoded(bytes);
     if (!text) {
-        return refused(tr("le texte n'est pas de l'UTF-8 valide."));
+        return refused(
+            QCoreApplication::translate("StylePreset", "le texte n'est pas de l'UTF-8 valide."));
     }
     const QStringList lines = splitLines(*text);
     if (lines.value(0).trimmed() != kPresetHeader) {
-        return refused(tr("la première ligne n'est pas « %1 » : ce n'est pas un préréglage.")
-                           .arg(kPresetHeader));
+        return refused(
+            QCoreApplication::translate(
+                "StylePreset", "la première ligne n'est pas « %1 » : ce n'est pas un préréglage.")
+                .arg(kPresetHeader));
     }
     StylePreset preset;
     QSet<QString> given;
@@ -213,26 +217,32 @@ std::variant<StylePreset, QString> readPreset(QByteArrayView bytes) {
             for (const PresetKey& each : kPresetKeys) {
                 keys << QLatin1String(each.key);
             }
-            return refused(tr("ligne %1 : clé inconnue « %2 » (clés possibles : %3).")
-                               .arg(i + 1)
-                               .arg(quoted(key), keys.join(QStringLiteral(", "))));
+            return refused(
+                QCoreApplication::translate("StylePreset",
+                                            "ligne %1 : clé inconnue « %2 » (clés possibles : %3).")
+                    .arg(i + 1)
+                    .arg(quoted(key), keys.join(QStringLiteral(", "))));
         }
         if (given.contains(key)) {
-            return refused(
-                tr("ligne %1 : la clé « %2 » est donnée deux fois.").arg(i + 1).arg(key));
+            return refused(QCoreApplication::translate(
+                               "StylePreset", "ligne %1 : la clé « %2 » est donnée deux fois.")
+                               .arg(i + 1)
+                               .arg(key));
         }
         given.insert(key);
         if (equals < 0 || !found->read(value, preset)) {
-            return refused(tr("ligne %1 : valeur « %2 » incorrecte pour %3 (%4).")
+            return refused(QCoreApplication::translate(
+                               "StylePreset", "ligne %1 : valeur « %2 » incorrecte pour %3 (%4).")
                                .arg(i + 1)
-                               .arg(quoted(value), key, tr(found->accepted)));
+                               .arg(quoted(value), key, translatedText(found->accepted)));
         }
     }
     if (!given.contains(QStringLiteral("name"))) {
-        return refused(tr("il manque son nom (name=NOM)."));
+        return refused(QCoreApplication::translate("StylePreset", "il manque son nom (name=NOM)."));
     }
     if (preset.look.shape != document::Shape::Rectangle && preset.look.aspect != 1) {
-        return refused(tr("seul le rectangle prend un rapport (aspect)."));
+        return refused(QCoreApplication::translate("StylePreset",
+                                                   "seul le rectangle prend un rapport (aspect)."));
     }
     return preset;
 }
@@ -240,11 +250,13 @@ std::variant<StylePreset, QString> readPreset(QByteArrayView bytes) {
 std::variant<StylePreset, QString> readPresetFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return refused(
-            tr("le fichier « %1 » ne peut pas être lu (%2).").arg(path, file.errorString()));
+        return refused(QCoreApplication::translate("StylePreset",
+                                                   "le fichier « %1 » ne peut pas être lu (%2).")
+                           .arg(path, file.errorString()));
     }
     if (file.size() > kMaxPresetBytes) {
-        return refused(tr("le texte dépasse %1 octets.").arg(kMaxPresetBytes));
+        return refused(QCoreApplication::translate("StylePreset", "le texte dépasse %1 octets.")
+                           .arg(kMaxPresetBytes));
     }
     const QByteArray bytes = file.read(kMaxPresetBytes + 1);
     return readPreset(bytes);

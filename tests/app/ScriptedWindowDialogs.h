@@ -67,6 +67,20 @@ class ScriptedWindowDialogs final : public BasicScriptedDialogs<app::WindowDialo
         return app::OptionsChoice{dialog.chosen(), dialog.chosenLanguage()};
     }
 
+    // The colour dialog's answers in turn: a colour chosen, or nothing for Annuler.
+    std::deque<std::optional<platform::Colour>> colourAnswers;
+    std::optional<platform::Colour> chooseColour(QWidget* parent,
+                                                 platform::Colour initial) override {
+        (void)parent;
+        (void)initial;
+        if (colourAnswers.empty()) {
+            return std::nullopt;
+        }
+        const std::optional<platform::Colour> answer = colourAnswers.front();
+        colourAnswers.pop_front();
+        return answer;
+    }
+
     std::exception_ptr runLong(QWidget* parent, const QString& label, bool cancellable,
                                const std::function<void()>& work) override {
         return app::runLongWork(parent, label, cancellable, work);
