@@ -795,6 +795,10 @@
         <source>changement de pénombre</source>
         <translation>change of the spotlight</translation>
     </message>
+    <message>
+        <source>application d&apos;un préréglage</source>
+        <translation>application of a preset</translation>
+    </message>
 </context>
 <context>
     <name>OptionsDialog</name>
@@ -1049,6 +1053,21 @@
     </message>
 </context>
 <context>
+    <name>PresetCommands</name>
+    <message>
+        <source>Enregistrer le préréglage</source>
+        <translation>Save the preset</translation>
+    </message>
+    <message>
+        <source>Nom du préréglage (le style de la loupe choisie et la pénombre) :</source>
+        <translation>Name of the preset (the selected callout&apos;s style and the spotlight):</translation>
+    </message>
+    <message>
+        <source>« %1 » est un préréglage du programme : choisissez un autre nom.</source>
+        <translation>“%1” is one of the program&apos;s presets: choose another name.</translation>
+    </message>
+</context>
+<context>
     <name>QtDialogs</name>
     <message>
         <source>Enregistrer sous</source>
@@ -1234,6 +1253,38 @@ Qt&apos;s options (-platform, -style, -reverse...) are accepted.</translation>
     <message>
         <source>Assombrit toute la photo hors des détails et des loupes (0 : aucune, 100 : noir)</source>
         <translation>Darkens the whole photo outside the details and lenses (0: none, 100: black)</translation>
+    </message>
+    <message>
+        <source>Préréglage</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>Les nouvelles loupes prennent ce préréglage</source>
+        <translation>New callouts take this preset</translation>
+    </message>
+    <message>
+        <source>Appliquer</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Donne le préréglage à cette loupe</source>
+        <translation>Gives the preset to this callout</translation>
+    </message>
+    <message>
+        <source>À toutes</source>
+        <translation>To all</translation>
+    </message>
+    <message>
+        <source>Donne le préréglage à toutes les loupes</source>
+        <translation>Gives the preset to every callout</translation>
+    </message>
+    <message>
+        <source>Enregistrer…</source>
+        <translation>Save…</translation>
+    </message>
+    <message>
+        <source>Enregistre le style de cette loupe et la pénombre comme préréglage</source>
+        <translation>Saves this callout&apos;s style and the spotlight as a preset</translation>
     </message>
 </context>
 <context>

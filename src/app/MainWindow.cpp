@@ -7,6 +7,7 @@
 #include "app/HandlerGuard.h"
 #include "app/History.h"
 #include "app/PictureView.h"
+#include "app/PresetCommands.h"
 #include "app/RadioGroup.h"
 #include "app/RecentFiles.h"
 #include "app/SpinEdit.h"
@@ -365,6 +366,20 @@ void MainWindow::connectInspector() {
     style.chooseColour = [this](platform::Colour initial) {
         return dialogs_.chooseColour(this, initial);
     };
+    presets_ = std::make_unique<PresetCommands>(
+        doc_, *history_, dialogs_, style, this,
+        [this]() -> std::optional<std::size_t> {
+            const auto selection = input_->selection();
+            if (!selection || commands_->busy() || input_->dragging()) {
+                return std::nullopt;
+            }
+            return selection->callout;
+        },
+        [this] {
+            ui.view->paintNow();
+            showSelection();
+        });
+    input_->styleNewCallout = [this](document::Callout& callout) { presets_->styleNew(callout); };
     input_->onSelectionChanged = [this] {
         showSelection();
         ui.view->paintNow();

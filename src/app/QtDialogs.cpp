@@ -1,6 +1,8 @@
 #include "app/QtDialogs.h"
 
 #include <QColorDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 
 #include "app/LongWork.h"
 #include "app/RecentFiles.h"
@@ -197,6 +199,17 @@ std::optional<platform::Colour> QtDialogs::chooseColour(QWidget* parent, platfor
         return std::nullopt;
     }
     return platform::rgbToColour(chosen.red(), chosen.green(), chosen.blue());
+}
+
+std::optional<QString> QtDialogs::askText(QWidget* parent, const QString& title,
+                                          const QString& label, const QString& initial) {
+    bool confirmed = false;
+    const QString text =
+        QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &confirmed);
+    if (!confirmed) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 std::optional<OptionsChoice> QtDialogs::chooseOptions(QWidget* parent,

@@ -26,6 +26,8 @@ class QtDialogs final : public WindowDialogs {
     void editCalloutPicture(QWidget* parent, document::Work& work, std::size_t index) override;
     std::optional<platform::Colour> chooseColour(QWidget* parent,
                                                  platform::Colour initial) override;
+    std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
+                                   const QString& initial) override;
     std::optional<OptionsChoice> chooseOptions(QWidget* parent, const PictureOptions& current,
                                                Language language) override;
     std::exception_ptr runLong(QWidget* parent, const QString& label, bool cancellable,

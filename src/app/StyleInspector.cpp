@@ -7,8 +7,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
@@ -73,6 +75,41 @@ StyleInspector::StyleInspector(QWidget* parent) : QWidget(parent) {
     spotlight_->setRange(0, 100);
     spotlight_->setSuffix(QStringLiteral(" %"));
     add(spotlightCaption_, spotlight_);
+    presets_ = new QComboBox(this);
+    presets_->setObjectName(QStringLiteral("preset"));
+    add(presetCaption_, presets_);
+    auto* buttons = new QHBoxLayout;
+    applyOne_ = new QPushButton(this);
+    applyAll_ = new QPushButton(this);
+    savePreset_ = new QPushButton(this);
+    for (QPushButton* button : {applyOne_, applyAll_, savePreset_}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    grid->addLayout(buttons, row++, 0, 1, 2);
+    connect(presets_, &QComboBox::activated, this, [this](int index) {
+        const bool chosen = index > 0;
+        applyOne_->setEnabled(chosen);
+        applyAll_->setEnabled(chosen);
+        if (onPresetChosen) {
+            onPresetChosen(chosen ? presets_->itemText(index) : QString());
+        }
+    });
+    connect(applyOne_, &QPushButton::clicked, this, [this] {
+        if (onApplyPreset) {
+            onApplyPreset(false);
+        }
+    });
+    connect(applyAll_, &QPushButton::clicked, this, [this] {
+        if (onApplyPreset) {
+            onApplyPreset(true);
+        }
+    });
+    connect(savePreset_, &QPushButton::clicked, this, [this] {
+        if (onSavePreset) {
+            onSavePreset();
+        }
+    });
 
     const auto colourChosen = [this](QComboBox* list) {
         if (showing_) {
@@ -129,6 +166,18 @@ void StyleInspector::fillColours(QComboBox* list, const std::optional<platform::
     }
     list->addItem(translated(QT_TRANSLATE_NOOP("StyleInspector", "Autre couleur…")), kOther);
     list->setCurrentIndex(list->findData(shown ? static_cast<qlonglong>(*shown) : kNone));
+}
+
+void StyleInspector::showPresets(const QStringList& names, const QString& chosen) {
+    const QSignalBlocker blocker(presets_);
+    presets_->clear();
+    presets_->addItem(translated(QT_TRANSLATE_NOOP("StyleInspector", "Aucun")));
+    presets_->addItems(names);
+    const int index =
+        chosen.isEmpty() ? 0 : std::max(0, static_cast<int>(names.indexOf(chosen)) + 1);
+    presets_->setCurrentIndex(index);
+    applyOne_->setEnabled(index > 0);
+    applyAll_->setEnabled(index > 0);
 }
 
 void StyleInspector::showStyle(const document::CalloutStyle& style,
@@ -191,6 +240,21 @@ void StyleInspector::retranslate() {
     spotlight_->setToolTip(translated(QT_TRANSLATE_NOOP(
         "StyleInspector",
         "Assombrit toute la photo hors des détails et des loupes (0 : aucune, 100 : noir)")));
+    presetCaption_->setText(translated(QT_TRANSLATE_NOOP("StyleInspector", "Préréglage")));
+    presets_->setToolTip(translated(
+        QT_TRANSLATE_NOOP("StyleInspector", "Les nouvelles loupes prennent ce préréglage")));
+    if (presets_->count() > 0) {
+        presets_->setItemText(0, translated(QT_TRANSLATE_NOOP("StyleInspector", "Aucun")));
+    }
+    applyOne_->setText(translated(QT_TRANSLATE_NOOP("StyleInspector", "Appliquer")));
+    applyOne_->setToolTip(
+        translated(QT_TRANSLATE_NOOP("StyleInspector", "Donne le préréglage à cette loupe")));
+    applyAll_->setText(translated(QT_TRANSLATE_NOOP("StyleInspector", "À toutes")));
+    applyAll_->setToolTip(
+        translated(QT_TRANSLATE_NOOP("StyleInspector", "Donne le préréglage à toutes les loupes")));
+    savePreset_->setText(translated(QT_TRANSLATE_NOOP("StyleInspector", "Enregistrer…")));
+    savePreset_->setToolTip(translated(QT_TRANSLATE_NOOP(
+        "StyleInspector", "Enregistre le style de cette loupe et la pénombre comme préréglage")));
     showStyle(shown_, shownSpotlight_);
 }
 

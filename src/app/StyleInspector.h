@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QSpinBox;
 
 namespace lupora::app {
@@ -30,6 +31,14 @@ class StyleInspector final : public QWidget {
     // "Autre couleur…" chosen: the colour the user picks starting from `initial`, if any.
     std::function<std::optional<platform::Colour>(platform::Colour initial)> chooseColour;
 
+    // The presets offered, by name, and the one chosen for new callouts (empty: none).
+    void showPresets(const QStringList& names, const QString& chosen);
+    // A preset chosen for new callouts (empty: none); applied to the selected callout or to
+    // all; the selected callout's look to be saved as a preset.
+    std::function<void(const QString&)> onPresetChosen;
+    std::function<void(bool toAll)> onApplyPreset;
+    std::function<void()> onSavePreset;
+
     void retranslate();
 
     QComboBox* colourList() const { return colours_; }
@@ -38,6 +47,10 @@ class StyleInspector final : public QWidget {
     QComboBox* haloList() const { return halos_; }
     QCheckBox* shadowBox() const { return shadow_; }
     QSpinBox* spotlightField() const { return spotlight_; }
+    QComboBox* presetList() const { return presets_; }
+    QPushButton* applyButton() const { return applyOne_; }
+    QPushButton* applyAllButton() const { return applyAll_; }
+    QPushButton* savePresetButton() const { return savePreset_; }
 
   private:
     void fillColours(QComboBox* list, const std::optional<platform::Colour>& shown);
@@ -54,6 +67,11 @@ class StyleInspector final : public QWidget {
     QComboBox* halos_;
     QCheckBox* shadow_;
     QSpinBox* spotlight_;
+    QLabel* presetCaption_;
+    QComboBox* presets_;
+    QPushButton* applyOne_;
+    QPushButton* applyAll_;
+    QPushButton* savePreset_;
     document::CalloutStyle shown_;
     document::Spotlight shownSpotlight_;
     bool showing_ = false;

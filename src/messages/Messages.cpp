@@ -228,6 +228,10 @@ QString spotlightStep() {
     return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "changement de pénombre"));
 }
 
+QString presetStep() {
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "application d'un préréglage"));
+}
+
 QString resumeQuestion() {
     return QCoreApplication::translate("Messages", "Reprendre le travail interrompu ?");
 }

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -320,6 +321,64 @@ TEST(Inspector, OwnStyleAndSpotlightAreStepsDrawnInTheView) {
     EXPECT_EQ(style.colourList()->currentIndex(), 0);
     EXPECT_FALSE(style.shadowBox()->isChecked());
     EXPECT_EQ(style.spotlightField()->value(), 50);
+}
+
+// The presets: the one chosen goes to the callouts made next, "Appliquer" and "À toutes" are a
+// step each, and the selected callout's look is saved under a name, kept in the settings for the
+// next window; a name of the program's own is refused.
+TEST(Inspector, PresetsGoToNewCalloutsAndAreSavedUnderAName) {
+    auto shown = std::make_unique<ShownForm>();
+    twoCallouts(*shown);
+    pressView(*shown->form, 300, 150);
+    app::StyleInspector& style = *inspector(*shown).styleInspector();
+    QComboBox* presets = style.presetList();
+    ASSERT_EQ(presets->count(), 4) << "none, then the program's three";
+    EXPECT_EQ(presets->currentIndex(), 0);
+    EXPECT_FALSE(style.applyAllButton()->isEnabled());
+    presets->setCurrentIndex(presets->findText(QStringLiteral("Photo")));
+    emit presets->activated(presets->currentIndex());
+
+    document::Work before = shown->doc.work;
+    int steps = shown->form->history().stack().count();
+    style.applyAllButton()->click();
+    for (const Callout& callout : shown->doc.work.callouts) {
+        EXPECT_EQ(callout.style.colour, platform::clWhite);
+        EXPECT_TRUE(callout.style.shadow);
+    }
+    EXPECT_EQ(shown->doc.work.spotlight.dimming, 40);
+    expectOneStepUndoneExactly(*shown, before, steps);
+    EXPECT_EQ(shown->form->history().stack().undoText(),
+              QString::fromUtf8("application d'un préréglage"));
+
+    // Its look changed, then saved as "Mon style".
+    style.penField()->setValue(9);
+    shown->dialogs.textAnswers = {QStringLiteral("Photo"), QStringLiteral(" Mon style ")};
+    style.savePresetButton()->click();
+    ASSERT_EQ(shown->dialogs.errors.size(), 1);
+    EXPECT_TRUE(shown->dialogs.errors[0].contains(QString::fromUtf8("préréglage du programme")));
+    style.savePresetButton()->click();
+    EXPECT_EQ(presets->count(), 5);
+    EXPECT_EQ(presets->currentText(), QStringLiteral("Mon style"));
+
+    // Callouts made by presses take it, in the step that makes them.
+    shown->form->ui.actionGroup->setIndex(editing::kAddCircles);
+    for (const auto& [x, y] : {std::pair{50, 300}, {60, 300}, {200, 320}, {230, 320}}) {
+        pressView(*shown->form, x, y);
+    }
+    ASSERT_EQ(shown->doc.work.callouts.size(), 3u);
+    EXPECT_EQ(shown->doc.work.callouts[2].style.penWidth, 9);
+    EXPECT_EQ(shown->doc.work.callouts[2].style.colour, platform::clWhite);
+    shown->form->undo();
+    EXPECT_EQ(shown->doc.work.callouts.size(), 2u);
+
+    // The next window offers it and has it chosen.
+    shown.reset();
+    ShownForm again;
+    twoCallouts(again);
+    pressView(*again.form, 300, 150);
+    QComboBox* offered = inspector(again).styleInspector()->presetList();
+    EXPECT_EQ(offered->count(), 5);
+    EXPECT_EQ(offered->currentText(), QStringLiteral("Mon style"));
 }
 
 TEST(Inspector, TheLockMakesADragOfEitherOutlineResizeTheOtherAndIsRemembered) {

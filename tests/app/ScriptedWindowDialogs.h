@@ -81,6 +81,22 @@ class ScriptedWindowDialogs final : public BasicScriptedDialogs<app::WindowDialo
         return answer;
     }
 
+    // The answers to askText in turn: a text confirmed, or nothing for Annuler.
+    std::deque<std::optional<QString>> textAnswers;
+    std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
+                                   const QString& initial) override {
+        (void)parent;
+        (void)title;
+        (void)label;
+        (void)initial;
+        if (textAnswers.empty()) {
+            return std::nullopt;
+        }
+        const std::optional<QString> answer = textAnswers.front();
+        textAnswers.pop_front();
+        return answer;
+    }
+
     std::exception_ptr runLong(QWidget* parent, const QString& label, bool cancellable,
                                const std::function<void()>& work) override {
         return app::runLongWork(parent, label, cancellable, work);
