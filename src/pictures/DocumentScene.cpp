@@ -324,12 +324,12 @@ Scene sceneOf(const document::Work& work, render::Connector connector, bool lens
             scene.figures.push_back(std::move(figure));
         }
         if (callout.style.shadow) {
-            // The pixels' soft shadow, as three layers: a twentieth of the lens's size down and
-            // right, blurred over three tenths of it.
+            // The pixels' soft shadow, as three layers: a 25th of the lens's size down and
+            // right, blurred over an eighth of it.
             const document::HalfSize half = callout.halfSize(callout.lens);
             const double size = std::min(std::fabs(half.width), std::fabs(half.height));
-            const double offset = std::max(2.0, size / 10);
-            const double blur = std::max(3.0, size * 0.3);
+            const double offset = std::max(2.0, size / 25);
+            const double blur = std::max(3.0, size / 8);
             for (const double grow : {blur / 3, 0.0, -blur / 3}) {
                 Figure shadow;
                 shadow.kind = Figure::Kind::Fill;

@@ -391,12 +391,35 @@ void Canvas::drawWideLine(i64 x0, i64 y0, i64 x1, i64 y1, int width, QRgb ink) {
     }
 }
 
+// Built also for processors with AVX2, taken where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void darkenRow(const QRgb* from, QRgb* to,
+                                                                 std::int64_t count,
+                                                                 std::uint32_t keep) {
+    // Byte by byte in 16-bit arithmetic, which the compiler does sixteen bytes at a time; the
+    // alpha bytes are made opaque again after.
+    const auto* in = reinterpret_cast<const std::uint8_t*>(from);
+    auto* out = reinterpret_cast<std::uint8_t*>(to);
+    const auto k = static_cast<std::uint16_t>(keep);
+    const std::int64_t bytes = count * 4;
+    for (std::int64_t i = 0; i < bytes; ++i) {
+        out[i] = static_cast<std::uint8_t>((static_cast<std::uint16_t>(in[i]) * k + 128) >> 8);
+    }
+    for (std::int64_t x = 0; x < count; ++x) {
+        to[x] |= 0xFF000000u;
+    }
+}
+
 void Canvas::stretchDraw(const Rect& dest, const QImage& graphic) {
     stretchDraw(dest, graphic, {});
 }
 
 void Canvas::stretchDraw(const Rect& destIn, const QImage& graphic,
                          std::span<const RowRun> leaveOut) {
+    stretchDraw(destIn, graphic, leaveOut, 256);
+}
+
+void Canvas::stretchDraw(const Rect& destIn, const QImage& graphic,
+                         std::span<const RowRun> leaveOut, std::uint32_t keep) {
     if (graphic.isNull() || graphic.width() == 0 || graphic.height() == 0) {
         return;
     }
@@ -438,7 +461,9 @@ void Canvas::stretchDraw(const Rect& destIn, const QImage& graphic,
             forEachKept(y, [&](i64 left, i64 right) {
                 const QRgb* from = line + (left - dest.left);
                 QRgb* to = row + (left - originX_);
-                if (source.format() == QImage::Format_RGB32) {
+                if (keep < 256) {
+                    darkenRow(from, to, right - left, keep);
+                } else if (source.format() == QImage::Format_RGB32) {
                     std::memcpy(to, from, static_cast<std::size_t>(right - left) * sizeof(QRgb));
                 } else {
                     for (i64 x = 0; x < right - left; ++x) {
@@ -457,7 +482,9 @@ void Canvas::stretchDraw(const Rect& destIn, const QImage& graphic,
     const std::vector<const QRgb*> sourceRows = scaling.sourceRows(visible.top, visible.bottom);
     // RGB32 pixels are opaque already; ARGB32 ones are made so.
     const QRgb alpha = source.format() == QImage::Format_RGB32 ? 0 : 0xFF000000u;
-    const auto put = [alpha](QRgb& to, QRgb pixel) { to = pixel | alpha; };
+    const auto put = [alpha, keep](QRgb& to, QRgb pixel) {
+        to = keep < 256 ? darkenedPixel(pixel, keep) : pixel | alpha;
+    };
     const QRgb* previousFrom = nullptr;
     const QRgb* previousRow = nullptr;
     const auto rowBytes = static_cast<std::size_t>(visible.width()) * sizeof(QRgb);

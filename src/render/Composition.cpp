@@ -532,11 +532,13 @@ void compose(const document::Work& work, const document::Entry* entry, Canvas& c
              double ratio, const document::Outline& outline, const RenderOptions& options) {
     const QImage& background = work.background;
     std::vector<bool> opaqueSources;
-    canvas_.stretchDraw(
-        Rect{0, 0, rnd(ratio * background.width()), rnd(ratio * background.height())}, background,
-        hiddenByDiscs(work, canvas_, ratio, options, opaqueSources));
-
-    styling::dimOutsideCallouts(canvas_, work, ratio, work.spotlight.dimming);
+    const Rect photo{0, 0, rnd(ratio * background.width()), rnd(ratio * background.height())};
+    const std::uint32_t keep = styling::spotlightKeep(work.spotlight.dimming);
+    canvas_.stretchDraw(photo, background,
+                        hiddenByDiscs(work, canvas_, ratio, options, opaqueSources), keep);
+    if (keep < 256) {
+        styling::undimDetails(canvas_, work, ratio, photo);
+    }
 
     canvas_.pen.colour = outline.colour;
     canvas_.brush.style = BrushStyle::Solid;
@@ -969,7 +971,7 @@ void drawCalloutOver(const document::Callout& pair, const QImage& background, Ca
     strokeOutline(pair, pair.detail, canvas_, ratio, own, dash, options);
     drawConnector(pair, canvas_, ratio, options, dash);
     if (pair.style.shadow) {
-        styling::drawShadow(canvas_, boxAt(pair, pair.lens, ratio), opaqueSource);
+        styling::drawShadow(canvas_, boxAt(pair, pair.lens, ratio));
     }
     paintDisc(pair, background, canvas_, ratio, options, opaqueSource);
     if (halo) {

@@ -16,23 +16,6 @@ double scaled(double ratio, double size) {
     return std::isfinite(value) ? value : 0.0;
 }
 
-// The signed distance from (dx, dy), relative to a box's centre, to the box's outline: negative
-// inside.
-double boxDistance(double a, double b, double c, double dx, double dy) {
-    c = std::clamp(c, 0.0, std::min(a, b));
-    const double qx = std::fabs(dx) - (a - c);
-    const double qy = std::fabs(dy) - (b - c);
-    const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
-    return outside + std::min(std::max(qx, qy), 0.0) - c;
-}
-
-// Each channel of an opaque pixel times k / 256, rounded; k within 0..256.
-inline QRgb darkened(QRgb pixel, std::uint32_t k) {
-    const std::uint32_t redBlue = (((pixel & 0x00FF00FFu) * k + 0x00800080u) >> 8) & 0x00FF00FFu;
-    const std::uint32_t green = (((pixel >> 8) & 0x000000FFu) * k + 0x80u) & 0x0000FF00u;
-    return 0xFF000000u | redBlue | green;
-}
-
 }  // namespace
 
 smooth::RoundedBox calloutBox(const document::Callout& callout, const document::Circle& circle,
@@ -131,14 +114,54 @@ DashGaps::DashGaps(platform::Canvas& canvas, const platform::Rect& area)
     }
 }
 
-void drawShadow(platform::Canvas& canvas, const smooth::RoundedBox& lens, bool skipInside) {
+// What a row of a shadow needs: the shadow's centre column, the row's offset beyond the straight
+// part of the box's sides (qy), the half width of the straight part of the top side, the corner,
+// and one over the blur.
+struct ShadowRow {
+    float cx;
+    float qy;
+    float straight;
+    float corner;
+    float inverseBlur;
+};
+
+// The pixels [from, to) of a row darkened by the shadow, without a branch per pixel, so that the
+// compiler does several at a time.
+__attribute__((target_clones("avx2", "default"))) void shadowRun(QRgb* line, i64 from, i64 to,
+                                                                 ShadowRow row) {
+    constexpr float kOpacity = 0.45F;
+    const float cx = row.cx;
+    const float qy = row.qy;
+    const float straight = row.straight;
+    const float corner = row.corner;
+    const float inverseBlur = row.inverseBlur;
+    const float oy = std::max(qy, 0.0F);
+    const auto count = static_cast<int>(std::max<i64>(to - from, 0));
+    QRgb* pixels = line + from;
+    const auto start = static_cast<float>(from);
+    for (int i = 0; i < count; ++i) {
+        // Plain selections, which the compiler turns into vector ones.
+        const float qx = std::fabs(start + static_cast<float>(i) - cx) - straight;
+        const float ox = qx > 0 ? qx : 0.0F;
+        const float inside = qx > qy ? qx : qy;
+        const float d = std::sqrt(ox * ox + oy * oy) + (inside < 0 ? inside : 0.0F) - corner;
+        const float ramp = 0.5F - d * inverseBlur;
+        const float t = ramp < 0 ? 0.0F : (ramp > 1 ? 1.0F : ramp);
+        // Smooth at both ends of the ramp.
+        const float alpha = kOpacity * t * t * (3 - 2 * t);
+        // Through a signed integer, which processors convert to several at a time.
+        const auto keep = static_cast<std::int32_t>(256 * (1 - alpha) + 0.5F);
+        pixels[i] = platform::darkenedPixel(pixels[i], static_cast<std::uint32_t>(keep));
+    }
+}
+
+void drawShadow(platform::Canvas& canvas, const smooth::RoundedBox& lens) {
     const double size = std::min(lens.halfWidth, lens.halfHeight);
     if (!(size > 0) || !std::isfinite(size)) {
         return;
     }
-    constexpr double kOpacity = 0.45;
-    const double offset = std::max(2.0, size / 10);
-    const double blur = std::max(3.0, size * 0.3);
+    const double offset = std::max(2.0, size / 25);
+    const double blur = std::max(3.0, size / 8);
     const double cx = lens.cx + offset;
     const double cy = lens.cy + offset;
     const double reach = blur / 2 + 1;
@@ -148,82 +171,87 @@ void drawShadow(platform::Canvas& canvas, const smooth::RoundedBox& lens, bool s
                        static_cast<i64>(std::ceil(cx + lens.halfWidth + reach)) + 1,
                        static_cast<i64>(std::ceil(cy + lens.halfHeight + reach)) + 1}
             .intersected(canvas.clip());
+    const double corner = std::clamp(lens.corner, 0.0, std::min(lens.halfWidth, lens.halfHeight));
     for (i64 y = area.top; y < area.bottom; ++y) {
-        QRgb* line = canvas.scanLine(y) - canvas.originX();
+        // The row's reach of the shadow: its shape grown by the blur's outer half.
+        const double dy = static_cast<double>(y) - cy;
+        const double outer =
+            smooth::boxRowHalf(lens.halfWidth + reach, lens.halfHeight + reach, corner + reach, dy);
+        if (!(outer >= 0)) {
+            continue;
+        }
+        const i64 first = std::max(area.left, static_cast<i64>(std::floor(cx - outer)));
+        const i64 last = std::min(area.right - 1, static_cast<i64>(std::ceil(cx + outer)));
         // The run the lens covers wholly, left alone.
         i64 skipLeft = 1;
         i64 skipRight = 0;
-        if (skipInside) {
-            const double h = smooth::boxRowHalf(lens.halfWidth - 2, lens.halfHeight - 2,
-                                                std::max(lens.corner - 2, 0.0),
-                                                static_cast<double>(y) - lens.cy);
+        {
+            const double h =
+                smooth::boxRowHalf(lens.halfWidth - 2, lens.halfHeight - 2,
+                                   std::max(corner - 2, 0.0), static_cast<double>(y) - lens.cy);
             if (h >= 0) {
                 skipLeft = static_cast<i64>(std::ceil(lens.cx - h));
                 skipRight = static_cast<i64>(std::floor(lens.cx + h));
             }
         }
-        for (i64 x = area.left; x < area.right; ++x) {
-            if (x >= skipLeft && x <= skipRight) {
-                x = skipRight;
-                continue;
-            }
-            const double d = boxDistance(lens.halfWidth, lens.halfHeight, lens.corner,
-                                         static_cast<double>(x) - cx, static_cast<double>(y) - cy);
-            const double t = std::clamp(0.5 - d / blur, 0.0, 1.0);
-            if (t <= 0) {
-                continue;
-            }
-            // Smooth at both ends of the ramp.
-            const double alpha = kOpacity * t * t * (3 - 2 * t);
-            line[x] = darkened(line[x], static_cast<std::uint32_t>(std::lround(256 * (1 - alpha))));
-        }
+        QRgb* line = canvas.scanLine(y) - canvas.originX();
+        const ShadowRow row{static_cast<float>(cx),
+                            static_cast<float>(std::fabs(dy) - (lens.halfHeight - corner)),
+                            static_cast<float>(lens.halfWidth - corner), static_cast<float>(corner),
+                            static_cast<float>(1 / blur)};
+        shadowRun(line, first, std::min(last + 1, skipLeft), row);
+        shadowRun(line, std::max(first, skipRight + 1), last + 1, row);
     }
 }
 
-void dimOutsideCallouts(platform::Canvas& canvas, const document::Work& work, double ratio,
-                        int dimming) {
+std::uint32_t spotlightKeep(int dimming) {
     if (dimming <= 0) {
+        return 256;
+    }
+    return static_cast<std::uint32_t>(std::lround(256.0 * (100 - std::min(dimming, 100)) / 100.0));
+}
+
+void undimDetails(platform::Canvas& canvas, const document::Work& work, double ratio,
+                  const platform::Rect& dest) {
+    QImage holder;
+    const QImage& source = platform::as32Bit(work.background, holder);
+    if (source.width() <= 0 || source.height() <= 0 || dest.isEmpty()) {
         return;
     }
-    const auto k =
-        static_cast<std::uint32_t>(std::lround(256.0 * (100 - std::min(dimming, 100)) / 100.0));
-    std::vector<smooth::RoundedBox> boxes;
-    boxes.reserve(2 * work.callouts.size());
+    const platform::Rect area = dest.intersected(canvas.clip());
+    const bool unscaled = dest.width() == source.width() && dest.height() == source.height();
+    const auto restore = [&](const smooth::RoundedBox& box) {
+        const double corner = std::clamp(box.corner, 0.0, std::min(box.halfWidth, box.halfHeight));
+        const i64 top = std::max(area.top, static_cast<i64>(std::floor(box.cy - box.halfHeight)));
+        const i64 bottom =
+            std::min(area.bottom, static_cast<i64>(std::ceil(box.cy + box.halfHeight)) + 1);
+        for (i64 y = top; y < bottom; ++y) {
+            const double h = smooth::boxRowHalf(box.halfWidth, box.halfHeight, corner,
+                                                static_cast<double>(y) - box.cy);
+            if (!(h >= 0) || !std::isfinite(h)) {
+                continue;
+            }
+            const i64 left = std::max(area.left, static_cast<i64>(std::ceil(box.cx - h)));
+            const i64 right = std::min(area.right - 1, static_cast<i64>(std::floor(box.cx + h)));
+            if (left > right) {
+                continue;
+            }
+            const i64 sy = unscaled ? y - dest.top
+                                    : platform::nearestSourceIndex(y - dest.top, dest.height(),
+                                                                   source.height());
+            const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(
+                static_cast<int>(std::clamp<i64>(sy, 0, source.height() - 1))));
+            QRgb* line = canvas.scanLine(y) - canvas.originX();
+            for (i64 x = left; x <= right; ++x) {
+                const i64 sx = unscaled ? x - dest.left
+                                        : platform::nearestSourceIndex(x - dest.left, dest.width(),
+                                                                       source.width());
+                line[x] = from[std::clamp<i64>(sx, 0, source.width() - 1)] | 0xFF000000u;
+            }
+        }
+    };
     for (const document::Callout& callout : work.callouts) {
-        boxes.push_back(calloutBox(callout, callout.detail, ratio));
-        boxes.push_back(calloutBox(callout, callout.lens, ratio));
-    }
-    const platform::Rect& clip = canvas.clip();
-    std::vector<std::pair<i64, i64>> kept;
-    for (i64 y = clip.top; y < clip.bottom; ++y) {
-        kept.clear();
-        for (const smooth::RoundedBox& box : boxes) {
-            const double h = smooth::boxRowHalf(
-                box.halfWidth, box.halfHeight,
-                std::clamp(box.corner, 0.0, std::min(box.halfWidth, box.halfHeight)),
-                static_cast<double>(y) - box.cy);
-            if (h >= 0 && std::isfinite(h)) {
-                const double lo = std::max(std::ceil(box.cx - h), static_cast<double>(clip.left));
-                const double hi =
-                    std::min(std::floor(box.cx + h), static_cast<double>(clip.right - 1));
-                if (lo <= hi) {
-                    kept.emplace_back(static_cast<i64>(lo), static_cast<i64>(hi));
-                }
-            }
-        }
-        std::sort(kept.begin(), kept.end());
-        QRgb* line = canvas.scanLine(y) - canvas.originX();
-        i64 x = clip.left;
-        const auto dimTo = [&](i64 end) {
-            for (; x < end; ++x) {
-                line[x] = darkened(line[x], k);
-            }
-        };
-        for (const auto& [lo, hi] : kept) {
-            dimTo(lo);
-            x = std::max(x, hi + 1);
-        }
-        dimTo(clip.right);
+        restore(calloutBox(callout, callout.detail, ratio));
     }
 }
 

@@ -78,14 +78,21 @@ class DashGaps {
 };
 
 // The soft shadow under a callout's lens at `ratio`: the lens's shape moved down and to the
-// right by a twentieth of its size and blurred over three twentieths, darkening what lies under
-// it by at most 45 %. With `skipInside` the pixels the lens will cover wholly are left alone.
-void drawShadow(platform::Canvas& canvas, const smooth::RoundedBox& lens, bool skipInside);
+// right by a 25th of its size and blurred over an eighth of it, darkening what lies under it by
+// at most 45 %. It falls around the lens: the pixels more than 2 pixels inside the lens's shape are
+// left alone (a lens that lets the photo show through shows it without the shadow).
+void drawShadow(platform::Canvas& canvas, const smooth::RoundedBox& lens);
 
-// The spotlight: every pixel of the canvas's clip outside the details and the lenses of the
-// work's callouts at `ratio` darkened by `dimming` percent (each channel times 1 - dimming / 100,
-// rounded).
-void dimOutsideCallouts(platform::Canvas& canvas, const document::Work& work, double ratio,
-                        int dimming);
+// The spotlight's darkening as the background is drawn: each channel kept at this share of 256
+// (256 with no spotlight).
+std::uint32_t spotlightKeep(int dimming);
+
+// After the background was drawn darkened by the spotlight over `dest` (the background scaled
+// to the canvas): the pixels inside the details of the work's callouts at `ratio` get the
+// background's own pixels back, each the source pixel under its centre as the background's
+// drawing takes it. The lenses then draw their own pixels at full strength; where one lets the
+// photo show through, it shows the photo as it lies under it, darkened.
+void undimDetails(platform::Canvas& canvas, const document::Work& work, double ratio,
+                  const platform::Rect& dest);
 
 }  // namespace lupora::render::styling

@@ -117,6 +117,31 @@ TEST(Spotlight, HalvesFarPixelsAndLeavesLensesAndDetailsAlone) {
     EXPECT_EQ(composed(work).pixel(390, 10), qRgb(0, 0, 0));
 }
 
+// At another ratio (the view's zoom) the same: far pixels halved, the detail's inside as it was.
+TEST(Spotlight, HalvesFarPixelsAtTheViewsZoomToo) {
+    Work work;
+    work.background = positionCoded(400, 300);
+    work.outline = kRedPen1;
+    work.callouts = {callout(30, 80, 80, 50, 250, 150)};
+    const auto at = [&](double ratio) {
+        QImage image = filled(300, 225, kBlue);
+        Canvas canvas(image);
+        drawWork(work, canvas, ratio, work.outline);
+        return image;
+    };
+    for (const double ratio : {0.5, 0.75}) {
+        work.spotlight.dimming = 0;
+        const QImage plain = at(ratio);
+        work.spotlight.dimming = 50;
+        const QImage dimmed = at(ratio);
+        const QPoint far(static_cast<int>(380 * ratio), static_cast<int>(280 * ratio));
+        EXPECT_NEAR(qRed(dimmed.pixel(far)), qRed(plain.pixel(far)) / 2.0, 0.5) << ratio;
+        EXPECT_NEAR(qGreen(dimmed.pixel(far)), qGreen(plain.pixel(far)) / 2.0, 0.5) << ratio;
+        const QPoint detail(static_cast<int>(85 * ratio), static_cast<int>(75 * ratio));
+        EXPECT_EQ(dimmed.pixel(detail), plain.pixel(detail)) << ratio;
+    }
+}
+
 // The outline stays at full strength over the dimmed photo.
 TEST(Spotlight, OutlinesKeepTheirColour) {
     Work work = plainWork();
