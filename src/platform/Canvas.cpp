@@ -482,34 +482,38 @@ void Canvas::stretchDraw(const Rect& destIn, const QImage& graphic,
     const std::vector<const QRgb*> sourceRows = scaling.sourceRows(visible.top, visible.bottom);
     // RGB32 pixels are opaque already; ARGB32 ones are made so.
     const QRgb alpha = source.format() == QImage::Format_RGB32 ? 0 : 0xFF000000u;
-    const auto put = [alpha, keep](QRgb& to, QRgb pixel) {
-        to = keep < 256 ? darkenedPixel(pixel, keep) : pixel | alpha;
-    };
     const QRgb* previousFrom = nullptr;
     const QRgb* previousRow = nullptr;
     const auto rowBytes = static_cast<std::size_t>(visible.width()) * sizeof(QRgb);
-    for (i64 y = visible.top; y < visible.bottom; ++y) {
-        QRgb* row = scanLine(y) + (visible.left - originX_);
-        const auto index = static_cast<std::size_t>(y - visible.top);
-        const QRgb* from = sourceRows[index];
-        // A row's source pixels span several memory pages, where the processor stops fetching
-        // ahead by itself: ask for the next source row while this one is copied.
-        if (index + 1 < sourceRows.size() && sourceRows[index + 1] != from) {
-            scaling.prefetchRow(sourceRows[index + 1]);
+    const auto copyRows = [&](auto put) {
+        for (i64 y = visible.top; y < visible.bottom; ++y) {
+            QRgb* row = scanLine(y) + (visible.left - originX_);
+            const auto index = static_cast<std::size_t>(y - visible.top);
+            const QRgb* from = sourceRows[index];
+            // A row's source pixels span several memory pages, where the processor stops
+            // fetching ahead by itself: ask for the next source row while this one is copied.
+            if (index + 1 < sourceRows.size() && sourceRows[index + 1] != from) {
+                scaling.prefetchRow(sourceRows[index + 1]);
+            }
+            while (run != leaveOut.end() && run->y < y) {
+                ++run;
+            }
+            const bool whole = run == leaveOut.end() || run->y != y;
+            if (whole && previousRow != nullptr && from == previousFrom) {
+                std::memcpy(row, previousRow, rowBytes);
+                continue;
+            }
+            forEachKept(y, [&](i64 left, i64 right) {
+                scaling.copyRow(from, left, right, row + (left - visible.left), put);
+            });
+            previousFrom = from;
+            previousRow = whole ? row : nullptr;
         }
-        while (run != leaveOut.end() && run->y < y) {
-            ++run;
-        }
-        const bool whole = run == leaveOut.end() || run->y != y;
-        if (whole && previousRow != nullptr && from == previousFrom) {
-            std::memcpy(row, previousRow, rowBytes);
-            continue;
-        }
-        forEachKept(y, [&](i64 left, i64 right) {
-            scaling.copyRow(from, left, right, row + (left - visible.left), put);
-        });
-        previousFrom = from;
-        previousRow = whole ? row : nullptr;
+    };
+    if (keep < 256) {
+        copyRows([keep](QRgb& to, QRgb pixel) { to = darkenedPixel(pixel, keep); });
+    } else {
+        copyRows([alpha](QRgb& to, QRgb pixel) { to = pixel | alpha; });
     }
 }
 
