@@ -122,6 +122,10 @@
         <source>Selon les options</source>
         <translation>As the options say</translation>
     </message>
+    <message>
+        <source>Style de la loupe</source>
+        <translation>Callout style</translation>
+    </message>
 </context>
 <context>
     <name>CalloutStyles</name>

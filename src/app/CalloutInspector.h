@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QToolButton;
 
 namespace lupora::app {
 
@@ -50,8 +51,10 @@ class CalloutInspector final : public QFrame {
     QCheckBox* lock() const { return lock_; }
     QLabel* refusalLabel() const { return refusal_; }
     QLabel* edgeLabel() const { return edge_; }
-    // The callout's own look and the work's spotlight, below the fields.
+    // The callout's own look and the work's spotlight, below the fields, shown while its button
+    // "Style de la loupe" is down (up when the window opens).
     StyleInspector* styleInspector() const { return style_; }
+    QToolButton* styleToggle() const { return styleToggle_; }
 
   private:
     void clearRefusal();
@@ -69,6 +72,7 @@ class CalloutInspector final : public QFrame {
     QLabel* edge_;
     QLabel* refusal_;
     StyleInspector* style_;
+    QToolButton* styleToggle_;
     std::optional<editing::Field> refused_;
     document::Callout shown_;
 };

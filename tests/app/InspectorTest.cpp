@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,8 @@ TEST(Inspector, OwnStyleAndSpotlightAreStepsDrawnInTheView) {
     twoCallouts(shown);
     pressView(*shown.form, 300, 150);
     app::StyleInspector& style = *inspector(shown).styleInspector();
+    EXPECT_FALSE(style.isVisible()) << "folded as the window opens";
+    inspector(shown).styleToggle()->click();
     ASSERT_TRUE(style.isVisible());
     EXPECT_EQ(style.colourList()->currentIndex(), 0) << "the work's colour";
     EXPECT_EQ(style.penField()->value(), 0);
@@ -330,6 +333,7 @@ TEST(Inspector, PresetsGoToNewCalloutsAndAreSavedUnderAName) {
     auto shown = std::make_unique<ShownForm>();
     twoCallouts(*shown);
     pressView(*shown->form, 300, 150);
+    inspector(*shown).styleToggle()->click();
     app::StyleInspector& style = *inspector(*shown).styleInspector();
     QComboBox* presets = style.presetList();
     ASSERT_EQ(presets->count(), 4) << "none, then the program's three";
