@@ -68,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     work.callouts = before;
     if (archive::readCalloutStyles(bytes, work).has_value() != fault.has_value() ||
         (!fault && work.callouts != callouts) ||
-        (!fault && (work.spotlight.dimming < 0 || work.spotlight.dimming > 100))) {
+        (!fault &&
+         (work.spotlight.dimming < 0 || work.spotlight.dimming > 100 || work.spotlight.blur < 0 ||
+          work.spotlight.blur > document::kMaxSpotlightBlur))) {
         fuzz::broken("the work and its callouts read differently");
     }
     if (fault) {

@@ -129,7 +129,7 @@ void textSeeds(const Corpus& corpus) {
     corpus.add(QStringLiteral("style_preset"), QStringLiteral("every-key.txt"),
                "\xEF\xBB\xBFlupora-preset 1\r\n# comment\r\nname=Mon style\r\nshape=rect\r\n"
                "aspect=2.5\r\nsampling=nearest\r\ncolor=#FF8000\r\npen=work\r\ndash=dashed\r\n"
-               "halo=none\r\nshadow=no\r\nspotlight=70\r\n");
+               "halo=none\r\nshadow=no\r\nspotlight=70\r\nspotlight-blur=4\r\n");
     // The desktop's list of recent files: ours from nothing, and one as GTK writes it.
     const QDateTime when = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
     corpus.add(QStringLiteral("desktop_recent"), QStringLiteral("ours.xbel"),

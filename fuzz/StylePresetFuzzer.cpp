@@ -19,7 +19,9 @@ bool withinBounds(const archive::StylePreset& preset) {
            look.aspect <= document::kMaxAspect && (rectangle || look.aspect == 1) &&
            look.style.penWidth >= 0 && look.style.penWidth <= document::kMaxPenWidth &&
            look.style.dash <= document::Dash::Dotted &&
-           (!preset.spotlight || (*preset.spotlight >= 0 && *preset.spotlight <= 100));
+           (!preset.spotlight || (*preset.spotlight >= 0 && *preset.spotlight <= 100)) &&
+           (!preset.spotlightBlur ||
+            (*preset.spotlightBlur >= 0 && *preset.spotlightBlur <= document::kMaxSpotlightBlur));
 }
 
 }  // namespace

@@ -1290,6 +1290,14 @@ Qt&apos;s options (-platform, -style, -reverse...) are accepted.</translation>
         <source>Enregistre le style de cette loupe et la pénombre comme préréglage</source>
         <translation>Saves this callout&apos;s style and the spotlight as a preset</translation>
     </message>
+    <message>
+        <source>Flou</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>Floute aussi la photo hors des détails et des loupes, sur tant de pixels autour de chacun (avec une pénombre)</source>
+        <translation>Also blurs the photo outside the details and lenses, over so many pixels around each (with a spotlight)</translation>
+    </message>
 </context>
 <context>
     <name>StylePreset</name>
@@ -1372,6 +1380,10 @@ Qt&apos;s options (-platform, -style, -reverse...) are accepted.</translation>
     <message>
         <source>le fichier « %1 » ne peut pas être lu (%2).</source>
         <translation>the file “%1” cannot be read (%2).</translation>
+    </message>
+    <message>
+        <source>un flou de 0 à 50 pixels</source>
+        <translation>a blur from 0 to 50 pixels</translation>
     </message>
 </context>
 </TS>

@@ -6,7 +6,8 @@
 # in bash-completion's folder, which loads it on the first Tab after "lupora-render".
 
 _lupora_render_options=(--archive --photo --pairs-json --pair --pair-image --shape --sampling
-    --pair-color --pair-pen --dash --halo --shadow --spotlight --preset --preset-file
+    --pair-color --pair-pen --dash --halo --shadow --spotlight --spotlight-blur --preset
+    --preset-file
     --pen --color --smooth --connector --save --format --quality --strip-metadata --strip-gps --embed-work --strict
     --export --describe --snippet --snippet-format --quiet --verbose --help --version)
 # Those that may be given more than once.
@@ -155,7 +156,7 @@ _lupora_render() {
             _lupora_render_words "$_lupora_render_connectors"
             return
             ;;
-        --pair | --pen | --quality | --pair-pen | --shadow | --spotlight)
+        --pair | --pen | --quality | --pair-pen | --shadow | --spotlight | --spotlight-blur)
             return
             ;;
     esac

@@ -123,6 +123,9 @@ void PresetCommands::apply(bool toAll) {
         if (preset->spotlight) {
             doc_.work.spotlight.dimming = *preset->spotlight;
         }
+        if (preset->spotlightBlur) {
+            doc_.work.spotlight.blur = *preset->spotlightBlur;
+        }
     });
     changed_();
 }
@@ -144,8 +147,10 @@ void PresetCommands::saveSelected() {
     archive::StylePreset preset;
     preset.look = doc_.work.callouts[*selected];
     preset.spotlight = doc_.work.spotlight.dimming;
+    preset.spotlightBlur = doc_.work.spotlight.blur;
     // Through the preset's own text, so that a name the text refuses is told as it would be.
-    const QString text = archive::presetText({name->trimmed(), preset.look, preset.spotlight});
+    preset.name = name->trimmed();
+    const QString text = archive::presetText(preset);
     std::variant<archive::StylePreset, QString> read = archive::readPreset(text.toUtf8());
     if (const QString* fault = std::get_if<QString>(&read)) {
         dialogs_.showError(*fault);

@@ -75,6 +75,11 @@ StyleInspector::StyleInspector(QWidget* parent) : QWidget(parent) {
     spotlight_->setRange(0, 100);
     spotlight_->setSuffix(QStringLiteral(" %"));
     add(spotlightCaption_, spotlight_);
+    blur_ = new QSpinBox(this);
+    blur_->setObjectName(QStringLiteral("spotlightBlur"));
+    blur_->setRange(0, document::kMaxSpotlightBlur);
+    blur_->setSuffix(QStringLiteral(" px"));
+    add(blurCaption_, blur_);
     presets_ = new QComboBox(this);
     presets_->setObjectName(QStringLiteral("preset"));
     add(presetCaption_, presets_);
@@ -135,15 +140,18 @@ StyleInspector::StyleInspector(QWidget* parent) : QWidget(parent) {
     connect(dashes_, &QComboBox::activated, this, [this] { tell(); });
     connect(shadow_, &QCheckBox::toggled, this, [this] { tell(); });
     connect(pen_, &QSpinBox::valueChanged, this, [this] { tell(); });
-    connect(spotlight_, &QSpinBox::valueChanged, this, [this](int value) {
-        if (showing_ || value == shownSpotlight_.dimming) {
+    const auto spotlightChanged = [this] {
+        const document::Spotlight chosen{spotlight_->value(), blur_->value()};
+        if (showing_ || chosen == shownSpotlight_) {
             return;
         }
-        shownSpotlight_.dimming = value;
+        shownSpotlight_ = chosen;
         if (onSpotlight) {
             onSpotlight(shownSpotlight_);
         }
-    });
+    };
+    connect(spotlight_, &QSpinBox::valueChanged, this, spotlightChanged);
+    connect(blur_, &QSpinBox::valueChanged, this, spotlightChanged);
     retranslate();
 }
 
@@ -192,10 +200,12 @@ void StyleInspector::showStyle(const document::CalloutStyle& style,
         const QSignalBlocker blockDash(dashes_);
         const QSignalBlocker blockShadow(shadow_);
         const QSignalBlocker blockSpotlight(spotlight_);
+        const QSignalBlocker blockBlur(blur_);
         pen_->setValue(style.penWidth);
         dashes_->setCurrentIndex(static_cast<int>(style.dash));
         shadow_->setChecked(style.shadow);
         spotlight_->setValue(spotlight.dimming);
+        blur_->setValue(spotlight.blur);
     }
     showing_ = false;
 }
@@ -240,6 +250,11 @@ void StyleInspector::retranslate() {
     spotlight_->setToolTip(translated(QT_TRANSLATE_NOOP(
         "StyleInspector",
         "Assombrit toute la photo hors des détails et des loupes (0 : aucune, 100 : noir)")));
+    blurCaption_->setText(translated(QT_TRANSLATE_NOOP("StyleInspector", "Flou")));
+    blur_->setToolTip(translated(
+        QT_TRANSLATE_NOOP("StyleInspector",
+                          "Floute aussi la photo hors des détails et des loupes, sur tant de "
+                          "pixels autour de chacun (avec une pénombre)")));
     presetCaption_->setText(translated(QT_TRANSLATE_NOOP("StyleInspector", "Préréglage")));
     presets_->setToolTip(translated(
         QT_TRANSLATE_NOOP("StyleInspector", "Les nouvelles loupes prennent ce préréglage")));

@@ -47,6 +47,7 @@ class StyleInspector final : public QWidget {
     QComboBox* haloList() const { return halos_; }
     QCheckBox* shadowBox() const { return shadow_; }
     QSpinBox* spotlightField() const { return spotlight_; }
+    QSpinBox* blurField() const { return blur_; }
     QComboBox* presetList() const { return presets_; }
     QPushButton* applyButton() const { return applyOne_; }
     QPushButton* applyAllButton() const { return applyAll_; }
@@ -67,6 +68,8 @@ class StyleInspector final : public QWidget {
     QComboBox* halos_;
     QCheckBox* shadow_;
     QSpinBox* spotlight_;
+    QLabel* blurCaption_;
+    QSpinBox* blur_;
     QLabel* presetCaption_;
     QComboBox* presets_;
     QPushButton* applyOne_;

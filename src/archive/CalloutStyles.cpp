@@ -262,6 +262,15 @@ const WorkField kWorkFields[] = {
          work.spotlight.dimming = dimming.value_or(0);
          return dimming.has_value();
      }},
+    {"spotlight-blur",
+     [](const document::Work& work) {
+         return work.spotlight.blur == 0 ? QString() : QString::number(work.spotlight.blur);
+     },
+     [](const QString& value, document::Work& work) {
+         const std::optional<int> blur = spotlightBlurOfText(value);
+         work.spotlight.blur = blur.value_or(0);
+         return blur.has_value();
+     }},
 };
 
 std::optional<QString> readWorkLine(const QString& text, qsizetype line, document::Work& work) {
@@ -464,6 +473,16 @@ std::optional<int> spotlightOfText(const QString& text) {
         return std::nullopt;
     }
     return *dimming;
+}
+
+std::optional<int> spotlightBlurOfText(const QString& text) {
+    const std::optional<std::int32_t> blur =
+        text.size() <= 2 ? platform::tryParseInteger(text) : std::nullopt;
+    if (!blur || *blur < 0 || *blur > document::kMaxSpotlightBlur ||
+        text.startsWith(QLatin1Char('$'))) {
+        return std::nullopt;
+    }
+    return *blur;
 }
 
 bool needsCalloutStyles(const std::vector<Callout>& callouts) {

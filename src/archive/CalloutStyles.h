@@ -55,6 +55,8 @@ std::optional<platform::Colour> styleColourOfText(const QString& text, bool anyV
 
 // A spotlight's dimming read from its decimal text: 0 to 100, nothing otherwise.
 std::optional<int> spotlightOfText(const QString& text);
+// A spotlight's blur read from its decimal text: 0 to kMaxSpotlightBlur, nothing otherwise.
+std::optional<int> spotlightBlurOfText(const QString& text);
 
 // Whether a work's callouts need the entry: some callout whose style is not the default.
 bool needsCalloutStyles(const std::vector<document::Callout>& callouts);

@@ -143,6 +143,15 @@ const PresetKey kPresetKeys[] = {
          return preset.spotlight.has_value();
      },
      QT_TRANSLATE_NOOP("StylePreset", "un pourcentage de 0 à 100")},
+    {"spotlight-blur",
+     [](const StylePreset& preset) {
+         return preset.spotlightBlur ? QString::number(*preset.spotlightBlur) : QString();
+     },
+     [](const QString& value, StylePreset& preset) {
+         preset.spotlightBlur = spotlightBlurOfText(value);
+         return preset.spotlightBlur.has_value();
+     },
+     QT_TRANSLATE_NOOP("StylePreset", "un flou de 0 à 50 pixels")},
 };
 
 QString refused(const QString& reason) {
@@ -297,6 +306,9 @@ void applyPreset(const StylePreset& preset, document::Work& work) {
     }
     if (preset.spotlight) {
         work.spotlight.dimming = *preset.spotlight;
+    }
+    if (preset.spotlightBlur) {
+        work.spotlight.blur = *preset.spotlightBlur;
     }
 }
 

@@ -24,6 +24,7 @@
 //     halo=clBlack          a colour, or none
 //     shadow=yes            yes or no
 //     spotlight=40          0 to 100; without the line, the work's spotlight stays as it is
+//     spotlight-blur=4      0 to 50 pixels; without the line, the work's blur stays as it is
 //
 // The first line is the header; empty lines and lines starting with "#" are left out; every other
 // line is one key of the table in StylePreset.cpp, given once. A callout key left out takes the
@@ -41,6 +42,7 @@ struct StylePreset {
     // What it gives each callout it is applied to; the circles and the picture are not used.
     document::Callout look{};
     std::optional<int> spotlight;
+    std::optional<int> spotlightBlur;
     bool operator==(const StylePreset&) const = default;
 };
 

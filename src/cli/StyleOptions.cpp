@@ -13,6 +13,7 @@ const QString kDash = QStringLiteral("--dash");
 const QString kHalo = QStringLiteral("--halo");
 const QString kShadow = QStringLiteral("--shadow");
 const QString kSpotlight = QStringLiteral("--spotlight");
+const QString kSpotlightBlur = QStringLiteral("--spotlight-blur");
 const QString kPreset = QStringLiteral("--preset");
 const QString kPresetFile = QStringLiteral("--preset-file");
 
@@ -56,8 +57,8 @@ platform::Colour colourOf(const QString& option, const QString& text) {
 }  // namespace
 
 bool isStyleOption(const QString& name) {
-    static const QStringList names{kPairColor, kPairPen,   kDash,   kHalo,
-                                   kShadow,    kSpotlight, kPreset, kPresetFile};
+    static const QStringList names{kPairColor, kPairPen,       kDash,   kHalo,      kShadow,
+                                   kSpotlight, kSpotlightBlur, kPreset, kPresetFile};
     return names.contains(name);
 }
 
@@ -135,6 +136,15 @@ StyleRequest styleRequestFrom(const std::function<QStringList(const QString&)>& 
                        .arg(spotlight));
         }
     }
+    if (const QString blur = single(kSpotlightBlur); !blur.isEmpty()) {
+        request.spotlightBlur = archive::spotlightBlurOfText(blur);
+        if (!request.spotlightBlur) {
+            refuse(QString::fromUtf8("Le flou de la pénombre (--spotlight-blur) va de 0 à %1 "
+                                     "pixels : « %2 ».")
+                       .arg(document::kMaxSpotlightBlur)
+                       .arg(blur));
+        }
+    }
     return request;
 }
 
@@ -166,6 +176,9 @@ void applyStyleRequest(const StyleRequest& request, document::Work& work) {
     if (request.spotlight) {
         work.spotlight.dimming = *request.spotlight;
     }
+    if (request.spotlightBlur) {
+        work.spotlight.blur = *request.spotlightBlur;
+    }
 }
 
 QString styleHelpText() {
@@ -183,13 +196,15 @@ QString styleHelpText() {
                "  --spotlight POURCENT    assombrit tout ce qui est hors des détails et des loupes "
                ":\n"
                "                          0 (aucune, par défaut) à 100 (noir)\n"
+               "  --spotlight-blur N      la floute aussi, sur N pixels autour de chacun (0 à %3)\n"
                "  --preset NOM            donne à toutes les paires un préréglage du programme :\n"
                "                          « Schéma », « Photo » ou « Capture d'écran »\n"
                "  --preset-file FICHIER   le même avec un préréglage enregistré (texte\n"
                "                          « lupora-preset 1 », lignes clé=valeur) ; avant les\n"
                "                          options ci-dessus\n")
         .arg(document::kMinPenWidth)
-        .arg(document::kMaxPenWidth);
+        .arg(document::kMaxPenWidth)
+        .arg(document::kMaxSpotlightBlur);
 }
 
 }  // namespace lupora::cli

@@ -29,6 +29,7 @@ struct StyleRequest {
     // --pair-color, --pair-pen, --dash, --halo, --shadow, in the order given.
     std::vector<PairStyleChoice> pairs;
     std::optional<int> spotlight;
+    std::optional<int> spotlightBlur;
 };
 
 // Whether `name` is one of these options (each takes a value).

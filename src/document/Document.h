@@ -121,10 +121,15 @@ struct CalloutStyle {
     bool operator==(const CalloutStyle&) const = default;
 };
 
+// The largest blur of the spotlight, in picture pixels.
+inline constexpr int kMaxSpotlightBlur = 50;
+
 // The work's spotlight: everything outside the details and the lenses darkened by `dimming`
-// percent (0 none, 100 black); outlines, connectors and lenses keep their full strength.
+// percent (0 none, 100 black) and, with a `blur`, blurred over that many pixels around each;
+// outlines, connectors and lenses keep their full strength.
 struct Spotlight {
     int dimming = 0;  // 0..100
+    int blur = 0;     // 0..kMaxSpotlightBlur, only with a dimming
     bool operator==(const Spotlight&) const = default;
 };
 

@@ -537,6 +537,9 @@ void compose(const document::Work& work, const document::Entry* entry, Canvas& c
     canvas_.stretchDraw(photo, background,
                         hiddenByDiscs(work, canvas_, ratio, options, opaqueSources), keep);
     if (keep < 256) {
+        styling::blurBackground(canvas_, background, photo,
+                                std::clamp(work.spotlight.blur, 0, document::kMaxSpotlightBlur),
+                                keep);
         styling::undimDetails(canvas_, work, ratio, photo);
     }
 

@@ -204,6 +204,89 @@ void drawShadow(platform::Canvas& canvas, const smooth::RoundedBox& lens) {
     }
 }
 
+void blurBackground(platform::Canvas& canvas, const QImage& background, const platform::Rect& dest,
+                    int radius, std::uint32_t keep) {
+    QImage holder;
+    const QImage& source = platform::as32Bit(background, holder);
+    const platform::Rect area = dest.intersected(canvas.clip());
+    const int width = source.width();
+    const int height = source.height();
+    if (radius <= 0 || width <= 0 || height <= 0 || area.isEmpty()) {
+        return;
+    }
+    const int side = 2 * radius + 1;
+    const auto rowAt = [&](i64 sy) {
+        return reinterpret_cast<const QRgb*>(
+            source.constScanLine(static_cast<int>(std::clamp<i64>(sy, 0, height - 1))));
+    };
+    // The sums down each source column of the rows [centre - radius, centre + radius], red,
+    // green and blue apart.
+    std::vector<std::uint32_t> sums(static_cast<std::size_t>(width) * 3, 0);
+    const auto addRow = [&](i64 sy, int sign) {
+        const QRgb* line = rowAt(sy);
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = line[x];
+            std::uint32_t* sum = sums.data() + 3 * static_cast<std::size_t>(x);
+            sum[0] += static_cast<std::uint32_t>(sign * qRed(pixel));
+            sum[1] += static_cast<std::uint32_t>(sign * qGreen(pixel));
+            sum[2] += static_cast<std::uint32_t>(sign * qBlue(pixel));
+        }
+    };
+    const bool unscaled = dest.width() == width && dest.height() == height;
+    std::vector<QRgb> blurred(static_cast<std::size_t>(width));
+    i64 centre = 0;
+    bool filled = false;
+    const auto area2 = static_cast<std::uint32_t>(side * side);
+    for (i64 y = area.top; y < area.bottom; ++y) {
+        const i64 sy = std::clamp<i64>(
+            unscaled ? y - dest.top
+                     : platform::nearestSourceIndex(y - dest.top, dest.height(), height),
+            0, height - 1);
+        if (!filled || sy < centre || sy - centre > side) {
+            std::fill(sums.begin(), sums.end(), 0);
+            for (i64 row = sy - radius; row <= sy + radius; ++row) {
+                addRow(row, 1);
+            }
+            filled = true;
+        } else {
+            for (; centre < sy; ++centre) {
+                addRow(centre - radius, -1);
+                addRow(centre + radius + 1, 1);
+            }
+        }
+        centre = sy;
+        // Along the row: the sums of `side` columns, the edge columns repeated.
+        std::uint32_t red = 0, green = 0, blue = 0;
+        const auto column = [&](int x) {
+            return sums.data() + 3 * static_cast<std::size_t>(std::clamp(x, 0, width - 1));
+        };
+        for (int x = -radius; x <= radius; ++x) {
+            red += column(x)[0];
+            green += column(x)[1];
+            blue += column(x)[2];
+        }
+        for (int x = 0; x < width; ++x) {
+            blurred[static_cast<std::size_t>(x)] =
+                qRgb(static_cast<int>((red + area2 / 2) / area2),
+                     static_cast<int>((green + area2 / 2) / area2),
+                     static_cast<int>((blue + area2 / 2) / area2));
+            const std::uint32_t* out = column(x - radius);
+            const std::uint32_t* in = column(x + radius + 1);
+            red += in[0] - out[0];
+            green += in[1] - out[1];
+            blue += in[2] - out[2];
+        }
+        QRgb* line = canvas.scanLine(y) - canvas.originX();
+        for (i64 x = area.left; x < area.right; ++x) {
+            const i64 sx = unscaled
+                               ? x - dest.left
+                               : platform::nearestSourceIndex(x - dest.left, dest.width(), width);
+            line[x] = platform::darkenedPixel(
+                blurred[static_cast<std::size_t>(std::clamp<i64>(sx, 0, width - 1))], keep);
+        }
+    }
+}
+
 std::uint32_t spotlightKeep(int dimming) {
     if (dimming <= 0) {
         return 256;

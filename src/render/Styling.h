@@ -87,6 +87,14 @@ void drawShadow(platform::Canvas& canvas, const smooth::RoundedBox& lens);
 // (256 with no spotlight).
 std::uint32_t spotlightKeep(int dimming);
 
+// The spotlight's blur: every pixel of the canvas's clip within `dest` (the background scaled to
+// the canvas) takes the mean of the background's (2 radius + 1) x (2 radius + 1) pixels around the
+// source pixel under its centre (the edge pixels repeated beyond the picture), darkened by `keep`
+// as the background's drawing darkens it. Computed row after row from sums carried down, so that
+// a band's pixels are those of the whole canvas.
+void blurBackground(platform::Canvas& canvas, const QImage& background, const platform::Rect& dest,
+                    int radius, std::uint32_t keep);
+
 // After the background was drawn darkened by the spotlight over `dest` (the background scaled
 // to the canvas): the pixels inside the details of the work's callouts at `ratio` get the
 // background's own pixels back, each the source pixel under its centre as the background's

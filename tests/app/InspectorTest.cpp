@@ -319,11 +319,15 @@ TEST(Inspector, OwnStyleAndSpotlightAreStepsDrawnInTheView) {
     EXPECT_NEAR(qRed(dimmed), qRed(far) / 2.0, 1) << std::hex << far << " " << dimmed;
     EXPECT_NEAR(qGreen(dimmed), qGreen(far) / 2.0, 1);
 
+    style.blurField()->setValue(3);
+    EXPECT_EQ(shown.doc.work.spotlight, (document::Spotlight{50, 3}));
+
     // Selecting the other callout shows its own look, the work's spotlight.
     pressView(*shown.form, 420, 300);
     EXPECT_EQ(style.colourList()->currentIndex(), 0);
     EXPECT_FALSE(style.shadowBox()->isChecked());
     EXPECT_EQ(style.spotlightField()->value(), 50);
+    EXPECT_EQ(style.blurField()->value(), 3);
 }
 
 // The presets: the one chosen goes to the callouts made next, "Appliquer" and "À toutes" are a

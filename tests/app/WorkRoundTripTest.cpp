@@ -113,6 +113,7 @@ document::Work randomWork(std::mt19937& random) {
     }
     if (between(random, 0, 2) == 0) {
         work.spotlight.dimming = between(random, 0, 100);
+        work.spotlight.blur = between(random, 0, document::kMaxSpotlightBlur);
     }
     work.outline = {between(random, document::kMinPenWidth, document::kMaxPenWidth),
                     randomColour(random)};
@@ -155,9 +156,11 @@ QString difference(const document::Work& a, const document::Work& b, bool withMe
             .arg(b.outline.colour);
     }
     if (a.spotlight != b.spotlight) {
-        return QStringLiteral("spotlight %1 vs %2")
+        return QStringLiteral("spotlight %1 %2 vs %3 %4")
             .arg(a.spotlight.dimming)
-            .arg(b.spotlight.dimming);
+            .arg(a.spotlight.blur)
+            .arg(b.spotlight.dimming)
+            .arg(b.spotlight.blur);
     }
     if (withMetadata) {
         const document::PhotoMetadata none;

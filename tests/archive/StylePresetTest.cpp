@@ -23,7 +23,7 @@ document::Work styledWork() {
                               platform::clBtnFace, true};
     work.callouts[2].style.colour = platform::colourFromName(QStringLiteral("clBlue"));
     work.callouts[2].style.halo = platform::clNone;
-    work.spotlight.dimming = 45;
+    work.spotlight = {45, 3};
     return work;
 }
 
@@ -33,7 +33,8 @@ TEST(StylesEntry, WritesOwnStylesOnlyWhereChosen) {
     EXPECT_EQ(calloutStylesLines(styledWork()),
               QStringList({"lupora-loupes 1", "square|1|design",
                            "circle|1|design|#123456|7|dotted|clBtnFace|shadow",
-                           "circle|1|design|clBlue|0|solid|$1FFFFFFF|-", "spotlight=45"}));
+                           "circle|1|design|clBlue|0|solid|$1FFFFFFF|-", "spotlight=45",
+                           "spotlight-blur=3"}));
     document::Work plain;
     plain.callouts.resize(2);
     EXPECT_FALSE(needsCalloutStyles(plain));
@@ -86,6 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "ligne 2 : ombre \"yes\" incorrecte"},
         BadEntryRow{"spotlight_over_100", "circle|1|design\r\ncircle|1|design\r\nspotlight=101",
                     "ligne 4 : valeur incorrecte \"spotlight=101\""},
+        BadEntryRow{"blur_over_50",
+                    "circle|1|design\r\ncircle|1|design\r\nspotlight=5\r\nspotlight-blur=51",
+                    "ligne 5 : valeur incorrecte \"spotlight-blur=51\""},
         BadEntryRow{"unknown_work_key", "circle|1|design\r\ncircle|1|design\r\nzoom=2",
                     "ligne 4 : choix inconnu \"zoom=2\""},
         BadEntryRow{"callout_line_after_the_work_lines",
@@ -110,7 +114,7 @@ TEST(Presets, ReadEveryKeyAndApplyToTheWork) {
     const QByteArray text =
         "\xEF\xBB\xBFlupora-preset 1\r\n# a comment\r\n\r\nname = Mon style \r\nshape=rect\r\n"
         "aspect=2.5\r\nsampling=nearest\r\ncolor=#FF8000\r\npen=12\r\ndash=dashed\r\n"
-        "halo=clNavy\r\nshadow=yes\r\nspotlight=70\r\n";
+        "halo=clNavy\r\nshadow=yes\r\nspotlight=70\r\nspotlight-blur=4\r\n";
     const std::variant<StylePreset, QString> read = readPreset(text);
     ASSERT_TRUE(std::holds_alternative<StylePreset>(read)) << std::get<QString>(read).toStdString();
     const StylePreset& preset = std::get<StylePreset>(read);
@@ -131,6 +135,7 @@ TEST(Presets, ReadEveryKeyAndApplyToTheWork) {
     }
     EXPECT_EQ(work.callouts[1].detail, (document::Circle{5, {1, 2}})) << "the circles stay";
     EXPECT_EQ(work.spotlight.dimming, 70);
+    EXPECT_EQ(work.spotlight.blur, 4);
 }
 
 struct BadPresetRow {
@@ -169,6 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadPresetRow{"unknown_dash", "lupora-preset 1\nname=A\ndash=wavy\n", "pour dash"},
         BadPresetRow{"spotlight_over_100", "lupora-preset 1\nname=A\nspotlight=120\n",
                      "pour spotlight (un pourcentage de 0 à 100)"},
+        BadPresetRow{"blur_over_50", "lupora-preset 1\nname=A\nspotlight-blur=51\n",
+                     "pour spotlight-blur (un flou de 0 à 50 pixels)"},
         BadPresetRow{"no_name", "lupora-preset 1\npen=3\n", "il manque son nom"},
         BadPresetRow{"aspect_of_a_circle", "lupora-preset 1\nname=A\naspect=2\n",
                      "seul le rectangle prend un rapport"}),

@@ -58,12 +58,12 @@ TEST(Help, NamesEveryOption) {
     const RenderFolder folder;
     const QString help = folder.run({"--help"}).out;
     for (const char* option :
-         {"--archive",   "--photo",      "--pair ",  "--pair-image", "--pen",
-          "--color",     "--save",       "--export", "--help",       "--version",
-          "--format",    "--quality",    "--smooth", "--connector",  "--strip-metadata",
-          "--strip-gps", "--strict",     "--shape",  "--sampling",   "--pair-color",
-          "--pair-pen",  "--dash",       "--halo",   "--shadow",     "--spotlight",
-          "--preset",    "--preset-file"}) {
+         {"--archive",   "--photo",       "--pair ",         "--pair-image", "--pen",
+          "--color",     "--save",        "--export",        "--help",       "--version",
+          "--format",    "--quality",     "--smooth",        "--connector",  "--strip-metadata",
+          "--strip-gps", "--strict",      "--shape",         "--sampling",   "--pair-color",
+          "--pair-pen",  "--dash",        "--halo",          "--shadow",     "--spotlight",
+          "--preset",    "--preset-file", "--spotlight-blur"}) {
         EXPECT_TRUE(help.contains(option)) << option;
     }
 }
@@ -273,18 +273,19 @@ TEST(Styles, OwnStylesAndSpotlightGoThroughTheArchive) {
     const RenderFolder folder;
     writePhoto(folder.path("photo.jpg"), 80, 60);
     ASSERT_EQ(folder
-                  .run({"--photo",      "photo.jpg",
-                        "--pair",       "5/10/10|12/50/30",
-                        "--pair",       "4/60/40|9/20/40",
-                        "--preset",     "Photo",
-                        "--pair-color", "1=#12AB34",
-                        "--pair-pen",   "1=6",
-                        "--dash",       "1=dotted",
-                        "--halo",       "0=clYellow",
-                        "--shadow",     "1",
-                        "--spotlight",  "35",
-                        "--export",     "a.lup",
-                        "--save",       "a.png"})
+                  .run({"--photo",          "photo.jpg",
+                        "--pair",           "5/10/10|12/50/30",
+                        "--pair",           "4/60/40|9/20/40",
+                        "--preset",         "Photo",
+                        "--pair-color",     "1=#12AB34",
+                        "--pair-pen",       "1=6",
+                        "--dash",           "1=dotted",
+                        "--halo",           "0=clYellow",
+                        "--shadow",         "1",
+                        "--spotlight",      "35",
+                        "--spotlight-blur", "2",
+                        "--export",         "a.lup",
+                        "--save",           "a.png"})
                   .exitCode,
               0);
     ASSERT_EQ(folder.run({"--archive", "a.lup", "--export", "b.lup", "--save", "b.png"}).exitCode,
@@ -307,6 +308,7 @@ TEST(Styles, OwnStylesAndSpotlightGoThroughTheArchive) {
     EXPECT_EQ(second.penWidth, 6);
     EXPECT_EQ(second.dash, document::Dash::Dotted);
     EXPECT_EQ(imported.work.spotlight.dimming, 35);
+    EXPECT_EQ(imported.work.spotlight.blur, 2);
     EXPECT_EQ(imported.work.callouts[1].sampling, document::Sampling::Smooth);
 }
 

@@ -80,11 +80,11 @@ mkdir photos
 # Options by prefix; those given once are not offered again, nor the other input.
 expect "--ar" --archive
 expect "--s" --sampling --save --shadow --shape --smooth --snippet --snippet-format --spotlight \
-    --strict --strip-gps --strip-metadata
+    --spotlight-blur --strict --strip-gps --strip-metadata
 expect "--archive work.lup --p" --pair --pair-color --pair-image --pair-pen --pairs-json --pen \
     --preset --preset-file
 expect "--photo=photo.jpg --save out.png --s" --sampling --shadow --shape --smooth --snippet \
-    --snippet-format --spotlight --strict --strip-gps \
+    --snippet-format --spotlight --spotlight-blur --strict --strip-gps \
     --strip-metadata
 expect "--pair 4/10/10|8/40/20 --pair" --pair --pair-color --pair-image --pair-pen --pairs-json
 expect "--dash 0 --dash" --dash

@@ -57,7 +57,7 @@ expect() {
 
 expect "--ar" --archive
 expect "--s" --sampling --save --shadow --shape --smooth --snippet --snippet-format --spotlight \
-    --strict --strip-gps --strip-metadata
+    --spotlight-blur --strict --strip-gps --strip-metadata
 expect "--archive work.lup --p" --pair --pair-color --pair-image --pair-pen --pairs-json --pen \
     --preset --preset-file
 expect "--dash 1=do" 1=dotted

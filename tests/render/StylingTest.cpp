@@ -142,6 +142,36 @@ TEST(Spotlight, HalvesFarPixelsAtTheViewsZoomToo) {
     }
 }
 
+// With a blur of 2, a far pixel is the mean of the 5 x 5 pixels around it, halved; the lens and
+// the detail's inside stay as they are.
+TEST(Spotlight, BlursFarPixelsOverTheirNeighbours) {
+    Work work;
+    work.background = positionCoded(400, 300);
+    work.outline = kRedPen1;
+    work.callouts = {callout(15, 60, 60, 50, 250, 150)};
+    const QImage plain = composed(work);
+    work.spotlight = {50, 2};
+    const QImage blurred = composed(work);
+    for (const QPoint far : {QPoint(390, 10), QPoint(150, 280), QPoint(399, 299)}) {
+        int sums[3] = {0, 0, 0};
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QRgb pixel = work.background.pixel(std::clamp(far.x() + dx, 0, 399),
+                                                         std::clamp(far.y() + dy, 0, 299));
+                sums[0] += qRed(pixel);
+                sums[1] += qGreen(pixel);
+                sums[2] += qBlue(pixel);
+            }
+        }
+        const QRgb after = blurred.pixel(far);
+        EXPECT_NEAR(qRed(after), sums[0] / 25.0 / 2, 1) << far.x() << "," << far.y();
+        EXPECT_NEAR(qGreen(after), sums[1] / 25.0 / 2, 1) << far.x() << "," << far.y();
+        EXPECT_NEAR(qBlue(after), sums[2] / 25.0 / 2, 1) << far.x() << "," << far.y();
+    }
+    EXPECT_EQ(blurred.pixel(250, 150), plain.pixel(250, 150));
+    EXPECT_EQ(blurred.pixel(62, 58), plain.pixel(62, 58));
+}
+
 // The outline stays at full strength over the dimmed photo.
 TEST(Spotlight, OutlinesKeepTheirColour) {
     Work work = plainWork();
@@ -276,7 +306,7 @@ TEST(Styles, BandsGiveTheWholeCompositionsPixels) {
         }
         work.callouts[1].shape = document::Shape::Rounded;
         work.callouts[1].style.dash = Dash::Dotted;
-        work.spotlight.dimming = 60;
+        work.spotlight = {60, 3};
         const RenderOptions options{smooth, Connector::Tangents};
         const QImage whole = composed(work, options);
         for (int top = 0; top < 240; top += 37) {
