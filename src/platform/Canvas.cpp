@@ -391,21 +391,13 @@ void Canvas::drawWideLine(i64 x0, i64 y0, i64 x1, i64 y1, int width, QRgb ink) {
     }
 }
 
-// Built also for processors with AVX2, taken where the processor has it.
+// Built also for processors with AVX2, taken where the processor has it: the loop then does
+// eight pixels at a time.
 __attribute__((target_clones("avx2", "default"))) void darkenRow(const QRgb* from, QRgb* to,
                                                                  std::int64_t count,
                                                                  std::uint32_t keep) {
-    // Byte by byte in 16-bit arithmetic, which the compiler does sixteen bytes at a time; the
-    // alpha bytes are made opaque again after.
-    const auto* in = reinterpret_cast<const std::uint8_t*>(from);
-    auto* out = reinterpret_cast<std::uint8_t*>(to);
-    const auto k = static_cast<std::uint16_t>(keep);
-    const std::int64_t bytes = count * 4;
-    for (std::int64_t i = 0; i < bytes; ++i) {
-        out[i] = static_cast<std::uint8_t>((static_cast<std::uint16_t>(in[i]) * k + 128) >> 8);
-    }
     for (std::int64_t x = 0; x < count; ++x) {
-        to[x] |= 0xFF000000u;
+        to[x] = darkenedPixel(from[x], keep);
     }
 }
 
@@ -419,7 +411,8 @@ void Canvas::stretchDraw(const Rect& destIn, const QImage& graphic,
 }
 
 void Canvas::stretchDraw(const Rect& destIn, const QImage& graphic,
-                         std::span<const RowRun> leaveOut, std::uint32_t keep) {
+                         std::span<const RowRun> leaveOut, std::uint32_t keep,
+                         std::span<const RowRun> asIs) {
     if (graphic.isNull() || graphic.width() == 0 || graphic.height() == 0) {
         return;
     }
@@ -452,24 +445,55 @@ void Canvas::stretchDraw(const Rect& destIn, const QImage& graphic,
         }
     };
 
+    // Calls paint(from, to, darkened) for the parts of [left, right) of row y, darkened but in
+    // the runs to be copied as they are. Rows come in order, and a row's parts left to right.
+    auto plain = asIs.begin();
+    auto forEachPart = [&](i64 y, i64 left, i64 right, auto&& paint) {
+        if (keep >= 256) {
+            paint(left, right, false);
+            return;
+        }
+        while (plain != asIs.end() && (plain->y < y || (plain->y == y && plain->right < left))) {
+            ++plain;
+        }
+        i64 x = left;
+        for (auto each = plain; each != asIs.end() && each->y == y && each->left < right; ++each) {
+            const i64 from = std::max(each->left, x);
+            const i64 to = std::min(each->right + 1, right);
+            if (from > x) {
+                paint(x, from, true);
+            }
+            if (to > from) {
+                paint(from, to, false);
+                x = to;
+            }
+        }
+        if (x < right) {
+            paint(x, right, true);
+        }
+    };
+
     // Unscaled: whole rows at once.
     if (dest.width() == source.width() && dest.height() == source.height()) {
         for (i64 y = visible.top; y < visible.bottom; ++y) {
             const QRgb* line =
                 reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(y - dest.top)));
             QRgb* row = scanLine(y);
-            forEachKept(y, [&](i64 left, i64 right) {
-                const QRgb* from = line + (left - dest.left);
-                QRgb* to = row + (left - originX_);
-                if (keep < 256) {
-                    darkenRow(from, to, right - left, keep);
-                } else if (source.format() == QImage::Format_RGB32) {
-                    std::memcpy(to, from, static_cast<std::size_t>(right - left) * sizeof(QRgb));
-                } else {
-                    for (i64 x = 0; x < right - left; ++x) {
-                        to[x] = opaque(from[x]);
+            forEachKept(y, [&](i64 kept, i64 keptEnd) {
+                forEachPart(y, kept, keptEnd, [&](i64 left, i64 right, bool darkened) {
+                    const QRgb* from = line + (left - dest.left);
+                    QRgb* to = row + (left - originX_);
+                    if (darkened) {
+                        darkenRow(from, to, right - left, keep);
+                    } else if (source.format() == QImage::Format_RGB32) {
+                        std::memcpy(to, from,
+                                    static_cast<std::size_t>(right - left) * sizeof(QRgb));
+                    } else {
+                        for (i64 x = 0; x < right - left; ++x) {
+                            to[x] = opaque(from[x]);
+                        }
                     }
-                }
+                });
             });
         }
         return;
@@ -485,7 +509,7 @@ void Canvas::stretchDraw(const Rect& destIn, const QImage& graphic,
     const QRgb* previousFrom = nullptr;
     const QRgb* previousRow = nullptr;
     const auto rowBytes = static_cast<std::size_t>(visible.width()) * sizeof(QRgb);
-    const auto copyRows = [&](auto put) {
+    const auto copyRows = [&](auto put, auto putAsIs) {
         for (i64 y = visible.top; y < visible.bottom; ++y) {
             QRgb* row = scanLine(y) + (visible.left - originX_);
             const auto index = static_cast<std::size_t>(y - visible.top);
@@ -498,22 +522,30 @@ void Canvas::stretchDraw(const Rect& destIn, const QImage& graphic,
             while (run != leaveOut.end() && run->y < y) {
                 ++run;
             }
-            const bool whole = run == leaveOut.end() || run->y != y;
+            // A darkened row's parts copied as they are differ from row to row.
+            const bool whole = (run == leaveOut.end() || run->y != y) && asIs.empty();
             if (whole && previousRow != nullptr && from == previousFrom) {
                 std::memcpy(row, previousRow, rowBytes);
                 continue;
             }
-            forEachKept(y, [&](i64 left, i64 right) {
-                scaling.copyRow(from, left, right, row + (left - visible.left), put);
+            forEachKept(y, [&](i64 kept, i64 keptEnd) {
+                forEachPart(y, kept, keptEnd, [&](i64 left, i64 right, bool darkened) {
+                    if (darkened) {
+                        scaling.copyRow(from, left, right, row + (left - visible.left), put);
+                    } else {
+                        scaling.copyRow(from, left, right, row + (left - visible.left), putAsIs);
+                    }
+                });
             });
             previousFrom = from;
             previousRow = whole ? row : nullptr;
         }
     };
+    const auto asItIs = [alpha](QRgb& to, QRgb pixel) { to = pixel | alpha; };
     if (keep < 256) {
-        copyRows([keep](QRgb& to, QRgb pixel) { to = darkenedPixel(pixel, keep); });
+        copyRows([keep](QRgb& to, QRgb pixel) { to = darkenedPixel(pixel, keep); }, asItIs);
     } else {
-        copyRows([alpha](QRgb& to, QRgb pixel) { to = pixel | alpha; });
+        copyRows(asItIs, asItIs);
     }
 }
 

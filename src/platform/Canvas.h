@@ -81,9 +81,10 @@ class Canvas {
     // The same, leaving out the given runs (sorted by row, then column, not overlapping): a
     // caller that will paint them over opaquely saves their cost.
     void stretchDraw(const Rect& dest, const QImage& graphic, std::span<const RowRun> leaveOut);
-    // The same, each pixel darkened as it is copied (darkenedPixel by `keep`, 256: as it is).
+    // The same, each pixel darkened as it is copied (darkenedPixel by `keep`, 256: as it is) but
+    // in the runs `asIs` (sorted and apart as `leaveOut` is), copied as they are.
     void stretchDraw(const Rect& dest, const QImage& graphic, std::span<const RowRun> leaveOut,
-                     std::uint32_t keep);
+                     std::uint32_t keep, std::span<const RowRun> asIs = {});
 
     // Direct access for routines that write pixels themselves: where canvas (0, 0) lies in the
     // image. scanLine(y) is the image row of canvas row y; canvas pixel x of it is at index

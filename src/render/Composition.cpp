@@ -534,13 +534,16 @@ void compose(const document::Work& work, const document::Entry* entry, Canvas& c
     std::vector<bool> opaqueSources;
     const Rect photo{0, 0, rnd(ratio * background.width()), rnd(ratio * background.height())};
     const std::uint32_t keep = styling::spotlightKeep(work.spotlight.dimming);
+    // The spotlight leaves the details and the lenses as they are.
+    const std::vector<platform::RowRun> asIs =
+        keep < 256 ? styling::calloutRuns(work, ratio, canvas_.clip())
+                   : std::vector<platform::RowRun>{};
     canvas_.stretchDraw(photo, background,
-                        hiddenByDiscs(work, canvas_, ratio, options, opaqueSources), keep);
+                        hiddenByDiscs(work, canvas_, ratio, options, opaqueSources), keep, asIs);
     if (keep < 256) {
         styling::blurBackground(canvas_, background, photo,
                                 std::clamp(work.spotlight.blur, 0, document::kMaxSpotlightBlur),
-                                keep);
-        styling::undimDetails(canvas_, work, ratio, photo);
+                                keep, asIs);
     }
 
     canvas_.pen.colour = outline.colour;

@@ -205,7 +205,7 @@ void drawShadow(platform::Canvas& canvas, const smooth::RoundedBox& lens) {
 }
 
 void blurBackground(platform::Canvas& canvas, const QImage& background, const platform::Rect& dest,
-                    int radius, std::uint32_t keep) {
+                    int radius, std::uint32_t keep, std::span<const platform::RowRun> asIs) {
     QImage holder;
     const QImage& source = platform::as32Bit(background, holder);
     const platform::Rect area = dest.intersected(canvas.clip());
@@ -234,6 +234,7 @@ void blurBackground(platform::Canvas& canvas, const QImage& background, const pl
     };
     const bool unscaled = dest.width() == width && dest.height() == height;
     std::vector<QRgb> blurred(static_cast<std::size_t>(width));
+    auto plain = asIs.begin();
     i64 centre = 0;
     bool filled = false;
     const auto area2 = static_cast<std::uint32_t>(side * side);
@@ -277,7 +278,18 @@ void blurBackground(platform::Canvas& canvas, const QImage& background, const pl
             blue += in[2] - out[2];
         }
         QRgb* line = canvas.scanLine(y) - canvas.originX();
+        while (plain != asIs.end() && plain->y < y) {
+            ++plain;
+        }
+        auto each = plain;
         for (i64 x = area.left; x < area.right; ++x) {
+            while (each != asIs.end() && each->y == y && each->right < x) {
+                ++each;
+            }
+            if (each != asIs.end() && each->y == y && each->left <= x) {
+                x = each->right;
+                continue;
+            }
             const i64 sx = unscaled
                                ? x - dest.left
                                : platform::nearestSourceIndex(x - dest.left, dest.width(), width);
@@ -294,48 +306,50 @@ std::uint32_t spotlightKeep(int dimming) {
     return static_cast<std::uint32_t>(std::lround(256.0 * (100 - std::min(dimming, 100)) / 100.0));
 }
 
-void undimDetails(platform::Canvas& canvas, const document::Work& work, double ratio,
-                  const platform::Rect& dest) {
-    QImage holder;
-    const QImage& source = platform::as32Bit(work.background, holder);
-    if (source.width() <= 0 || source.height() <= 0 || dest.isEmpty()) {
-        return;
+std::vector<platform::RowRun> calloutRuns(const document::Work& work, double ratio,
+                                          const platform::Rect& clip) {
+    std::vector<smooth::RoundedBox> boxes;
+    boxes.reserve(2 * work.callouts.size());
+    for (const document::Callout& callout : work.callouts) {
+        for (const document::Circle* circle : {&callout.detail, &callout.lens}) {
+            smooth::RoundedBox box = calloutBox(callout, *circle, ratio);
+            box.corner = std::clamp(box.corner, 0.0, std::min(box.halfWidth, box.halfHeight));
+            if (box.halfWidth > 0 && box.halfHeight > 0 && std::isfinite(box.cy) &&
+                box.cy + box.halfHeight >= static_cast<double>(clip.top) &&
+                box.cy - box.halfHeight < static_cast<double>(clip.bottom)) {
+                boxes.push_back(box);
+            }
+        }
     }
-    const platform::Rect area = dest.intersected(canvas.clip());
-    const bool unscaled = dest.width() == source.width() && dest.height() == source.height();
-    const auto restore = [&](const smooth::RoundedBox& box) {
-        const double corner = std::clamp(box.corner, 0.0, std::min(box.halfWidth, box.halfHeight));
-        const i64 top = std::max(area.top, static_cast<i64>(std::floor(box.cy - box.halfHeight)));
-        const i64 bottom =
-            std::min(area.bottom, static_cast<i64>(std::ceil(box.cy + box.halfHeight)) + 1);
-        for (i64 y = top; y < bottom; ++y) {
-            const double h = smooth::boxRowHalf(box.halfWidth, box.halfHeight, corner,
+    std::vector<platform::RowRun> runs;
+    std::vector<platform::RowRun> row;
+    for (i64 y = clip.top; y < clip.bottom && !boxes.empty(); ++y) {
+        row.clear();
+        for (const smooth::RoundedBox& box : boxes) {
+            const double h = smooth::boxRowHalf(box.halfWidth, box.halfHeight, box.corner,
                                                 static_cast<double>(y) - box.cy);
             if (!(h >= 0) || !std::isfinite(h)) {
                 continue;
             }
-            const i64 left = std::max(area.left, static_cast<i64>(std::ceil(box.cx - h)));
-            const i64 right = std::min(area.right - 1, static_cast<i64>(std::floor(box.cx + h)));
-            if (left > right) {
-                continue;
-            }
-            const i64 sy = unscaled ? y - dest.top
-                                    : platform::nearestSourceIndex(y - dest.top, dest.height(),
-                                                                   source.height());
-            const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(
-                static_cast<int>(std::clamp<i64>(sy, 0, source.height() - 1))));
-            QRgb* line = canvas.scanLine(y) - canvas.originX();
-            for (i64 x = left; x <= right; ++x) {
-                const i64 sx = unscaled ? x - dest.left
-                                        : platform::nearestSourceIndex(x - dest.left, dest.width(),
-                                                                       source.width());
-                line[x] = from[std::clamp<i64>(sx, 0, source.width() - 1)] | 0xFF000000u;
+            const double lo = std::max(std::ceil(box.cx - h), static_cast<double>(clip.left));
+            const double hi = std::min(std::floor(box.cx + h), static_cast<double>(clip.right - 1));
+            if (lo <= hi) {
+                row.push_back({y, static_cast<i64>(lo), static_cast<i64>(hi)});
             }
         }
-    };
-    for (const document::Callout& callout : work.callouts) {
-        restore(calloutBox(callout, callout.detail, ratio));
+        std::sort(row.begin(), row.end(), [](const platform::RowRun& a, const platform::RowRun& b) {
+            return a.left < b.left;
+        });
+        const std::size_t first = runs.size();
+        for (const platform::RowRun& each : row) {
+            if (runs.size() > first && each.left <= runs.back().right + 1) {
+                runs.back().right = std::max(runs.back().right, each.right);
+            } else {
+                runs.push_back(each);
+            }
+        }
     }
+    return runs;
 }
 
 }  // namespace lupora::render::styling

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <optional>
+#include <span>
 #include <vector>
 
 // What a callout's own style and the work's spotlight add to the composition: the dash
@@ -88,19 +89,16 @@ void drawShadow(platform::Canvas& canvas, const smooth::RoundedBox& lens);
 std::uint32_t spotlightKeep(int dimming);
 
 // The spotlight's blur: every pixel of the canvas's clip within `dest` (the background scaled to
-// the canvas) takes the mean of the background's (2 radius + 1) x (2 radius + 1) pixels around the
-// source pixel under its centre (the edge pixels repeated beyond the picture), darkened by `keep`
-// as the background's drawing darkens it. Computed row after row from sums carried down, so that
-// a band's pixels are those of the whole canvas.
+// the canvas) but in the runs `asIs` (calloutRuns) takes the mean of the background's (2 radius +
+// 1) x (2 radius + 1) pixels around the source pixel under its centre (the edge pixels repeated
+// beyond the picture), darkened by `keep` as the background's drawing darkens it. Computed row
+// after row from sums carried down, so that a band's pixels are those of the whole canvas.
 void blurBackground(platform::Canvas& canvas, const QImage& background, const platform::Rect& dest,
-                    int radius, std::uint32_t keep);
+                    int radius, std::uint32_t keep, std::span<const platform::RowRun> asIs);
 
-// After the background was drawn darkened by the spotlight over `dest` (the background scaled
-// to the canvas): the pixels inside the details of the work's callouts at `ratio` get the
-// background's own pixels back, each the source pixel under its centre as the background's
-// drawing takes it. The lenses then draw their own pixels at full strength; where one lets the
-// photo show through, it shows the photo as it lies under it, darkened.
-void undimDetails(platform::Canvas& canvas, const document::Work& work, double ratio,
-                  const platform::Rect& dest);
+// The runs of the canvas's clip inside the details and the lenses of the work's callouts at
+// `ratio`, by row then column, apart: what the spotlight leaves as it is.
+std::vector<platform::RowRun> calloutRuns(const document::Work& work, double ratio,
+                                          const platform::Rect& clip);
 
 }  // namespace lupora::render::styling
