@@ -117,6 +117,20 @@ TEST(Spotlight, HalvesFarPixelsAndLeavesLensesAndDetailsAlone) {
     EXPECT_EQ(composed(work).pixel(390, 10), qRgb(0, 0, 0));
 }
 
+// A lens whose own picture lets the photo show through shows it at full strength.
+TEST(Spotlight, LeavesThePhotoSeenThroughALensAlone) {
+    Work work;
+    work.background = positionCoded(400, 300);
+    work.outline = kRedPen1;
+    work.callouts = {callout(15, 60, 60, 50, 250, 150)};
+    work.callouts[0].picture = filled(20, 20, qRgb(255, 255, 0));
+    const QImage plain = composed(work);
+    work.spotlight.dimming = 70;
+    const QImage dimmed = composed(work);
+    EXPECT_EQ(dimmed.pixel(250, 150), work.background.pixel(250, 150));
+    EXPECT_EQ(dimmed.pixel(230, 140), plain.pixel(230, 140));
+}
+
 // At another ratio (the view's zoom) the same: far pixels halved, the detail's inside as it was.
 TEST(Spotlight, HalvesFarPixelsAtTheViewsZoomToo) {
     Work work;
