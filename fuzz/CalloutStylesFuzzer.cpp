@@ -37,7 +37,9 @@ bool withinBounds(const Callout& callout) {
     return callout.shape <= document::Shape::Rectangle &&
            callout.sampling <= document::Sampling::Nearest &&
            callout.aspect >= document::kMinAspect && callout.aspect <= document::kMaxAspect &&
-           (rectangle || callout.aspect == 1);
+           (rectangle || callout.aspect == 1) && callout.style.penWidth >= 0 &&
+           callout.style.penWidth <= document::kMaxPenWidth &&
+           callout.style.dash <= document::Dash::Dotted;
 }
 
 QByteArray written(const std::vector<Callout>& callouts) {
@@ -61,6 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<Callout> before = marked(count);
     std::vector<Callout> callouts = before;
     const std::optional<QString> fault = archive::readCalloutStyles(bytes, callouts);
+    // The work's own lines read apart from the callouts' lines say the same.
+    document::Work work;
+    work.callouts = before;
+    if (archive::readCalloutStyles(bytes, work).has_value() != fault.has_value() ||
+        (!fault && work.callouts != callouts) ||
+        (!fault &&
+         (work.spotlight.dimming < 0 || work.spotlight.dimming > 100 || work.spotlight.blur < 0 ||
+          work.spotlight.blur > document::kMaxSpotlightBlur))) {
+        fuzz::broken("the work and its callouts read differently");
+    }
     if (fault) {
         if (fault->isEmpty()) {
             fuzz::broken("an entry refused without a reason");

@@ -18,6 +18,7 @@
 #include "archive/EditableArchive.h"
 #include "archive/PngWork.h"
 #include "archive/Recovery.h"
+#include "archive/StylePreset.h"
 #include "archive/Zip.h"
 #include "cli/WorkJson.h"
 #include "pictures/FinalPicture.h"
@@ -113,10 +114,22 @@ void textSeeds(const Corpus& corpus) {
          "\xEF\xBB\xBF"
          "lupora-loupes 1\rcircle|1|nearest\r"},
         {"bad-ratio.txt", "lupora-loupes 1\r\nsquare|2|design\r\nrect|0|design\r\n"},
+        {"own-styles.txt",
+         "lupora-loupes 1\r\ncircle|1|design|#123456|7|dotted|clWhite|shadow\r\n"
+         "square|1|smooth|-|0|dashed|-|-\r\nspotlight=40\r\n"},
     };
     for (const auto& [name, bytes] : styles) {
         corpus.add(QStringLiteral("callout_styles"), QString::fromLatin1(name), bytes);
     }
+    for (const archive::StylePreset& preset : archive::builtInPresets()) {
+        corpus.add(QStringLiteral("style_preset"),
+                   QStringLiteral("built-in-%1.txt").arg(preset.look.style.penWidth),
+                   archive::presetText(preset).toUtf8());
+    }
+    corpus.add(QStringLiteral("style_preset"), QStringLiteral("every-key.txt"),
+               "\xEF\xBB\xBFlupora-preset 1\r\n# comment\r\nname=Mon style\r\nshape=rect\r\n"
+               "aspect=2.5\r\nsampling=nearest\r\ncolor=#FF8000\r\npen=work\r\ndash=dashed\r\n"
+               "halo=none\r\nshadow=no\r\nspotlight=70\r\nspotlight-blur=4\r\n");
     // The desktop's list of recent files: ours from nothing, and one as GTK writes it.
     const QDateTime when = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
     corpus.add(QStringLiteral("desktop_recent"), QStringLiteral("ours.xbel"),

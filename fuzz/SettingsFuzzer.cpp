@@ -7,6 +7,7 @@
 
 #include "app/Language.h"
 #include "app/PictureOptions.h"
+#include "app/PresetCommands.h"
 #include "app/StoredSettings.h"
 
 #include <QFile>
@@ -50,8 +51,24 @@ void checkChoices(QSettings& settings) {
         }
     }
 
+    // The presets offered: the program's three first, each with a name, none twice.
+    app::StoredPresets presets;
+    presets.load(settings);
+    const std::vector<archive::StylePreset> offered = presets.all();
+    QStringList names;
+    for (const archive::StylePreset& preset : offered) {
+        if (preset.name.isEmpty() || names.contains(preset.name)) {
+            fuzz::broken("a preset offered without a name, or twice");
+        }
+        names << preset.name;
+    }
+    if (offered.size() < archive::builtInPresets().size()) {
+        fuzz::broken("the program's presets not offered");
+    }
+
     // What the window writes back reads as it was.
     options.save(settings);
+    presets.save(settings);
     app::storeLanguage(settings, language);
     settings.sync();
     QSettings again(settings.fileName(), QSettings::IniFormat);
@@ -61,6 +78,11 @@ void checkChoices(QSettings& settings) {
         read.penFollowsZoom != options.penFollowsZoom || read.quality != options.quality ||
         read.metadata != options.metadata || app::storedLanguage(again) != language) {
         fuzz::broken("the choices written do not read back the same");
+    }
+    app::StoredPresets presetsAgain;
+    presetsAgain.load(again);
+    if (presetsAgain.all() != offered || presetsAgain.chosenName != presets.chosenName) {
+        fuzz::broken("the presets written do not read back the same");
     }
 }
 

@@ -122,6 +122,10 @@
         <source>Selon les options</source>
         <translation>As the options say</translation>
     </message>
+    <message>
+        <source>Style de la loupe</source>
+        <translation>Callout style</translation>
+    </message>
 </context>
 <context>
     <name>CalloutStyles</name>
@@ -204,6 +208,50 @@
     <message>
         <source>ligne %1 : %2 champ(s) au lieu de %3 (%4).</source>
         <translation>line %1: %2 field(s) instead of %3 (%4).</translation>
+    </message>
+    <message>
+        <source>ligne %1 : couleur inconnue &quot;%2&quot; (un nom comme clRed, #RRVVBB, ou -).</source>
+        <translation>line %1: unknown colour &quot;%2&quot; (a name such as clRed, #RRGGBB, or -).</translation>
+    </message>
+    <message>
+        <source>ligne %1 : largeur du trait &quot;%2&quot; incorrecte (0 pour celle du travail, sinon de %3 à %4).</source>
+        <translation>line %1: bad pen width &quot;%2&quot; (0 for the work&apos;s, otherwise from %3 to %4).</translation>
+    </message>
+    <message>
+        <source>ligne %1 : tracé inconnu &quot;%2&quot; (solid, dashed ou dotted).</source>
+        <translation>line %1: unknown dash pattern &quot;%2&quot; (solid, dashed or dotted).</translation>
+    </message>
+    <message>
+        <source>ligne %1 : ombre &quot;%2&quot; incorrecte (shadow ou -).</source>
+        <translation>line %1: bad shadow &quot;%2&quot; (shadow or -).</translation>
+    </message>
+    <message>
+        <source>couleur</source>
+        <translation>colour</translation>
+    </message>
+    <message>
+        <source>trait</source>
+        <translation>pen</translation>
+    </message>
+    <message>
+        <source>tracé</source>
+        <translation>dash</translation>
+    </message>
+    <message>
+        <source>halo</source>
+        <translation>halo</translation>
+    </message>
+    <message>
+        <source>ombre</source>
+        <translation>shadow</translation>
+    </message>
+    <message>
+        <source>ligne %1 : valeur incorrecte &quot;%2&quot;.</source>
+        <translation>line %1: bad value &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>ligne %1 : choix inconnu &quot;%2&quot;.</source>
+        <translation>line %1: unknown choice &quot;%2&quot;.</translation>
     </message>
 </context>
 <context>
@@ -755,6 +803,18 @@
         <source>Le fichier des réglages « %1 » est abîmé : tous les réglages reprennent leur valeur par défaut.</source>
         <translation>The settings file “%1” is damaged: every setting is back at its default.</translation>
     </message>
+    <message>
+        <source>changement de style de la loupe</source>
+        <translation>change of the callout&apos;s style</translation>
+    </message>
+    <message>
+        <source>changement de pénombre</source>
+        <translation>change of the spotlight</translation>
+    </message>
+    <message>
+        <source>application d&apos;un préréglage</source>
+        <translation>application of a preset</translation>
+    </message>
 </context>
 <context>
     <name>OptionsDialog</name>
@@ -1009,6 +1069,21 @@
     </message>
 </context>
 <context>
+    <name>PresetCommands</name>
+    <message>
+        <source>Enregistrer le préréglage</source>
+        <translation>Save the preset</translation>
+    </message>
+    <message>
+        <source>Nom du préréglage (le style de la loupe choisie et la pénombre) :</source>
+        <translation>Name of the preset (the selected callout&apos;s style and the spotlight):</translation>
+    </message>
+    <message>
+        <source>« %1 » est un préréglage du programme : choisissez un autre nom.</source>
+        <translation>“%1” is one of the program&apos;s presets: choose another name.</translation>
+    </message>
+</context>
+<context>
     <name>QtDialogs</name>
     <message>
         <source>Enregistrer sous</source>
@@ -1045,6 +1120,10 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Couleur de la loupe</source>
+        <translation>Colour of the callout</translation>
     </message>
 </context>
 <context>
@@ -1332,6 +1411,188 @@ Qt&apos;s options (-platform, -style, -reverse...) are accepted.</translation>
     <message>
         <source>Etape 4 : définition du rayon du grand cercle</source>
         <translation>Step 4: set the big circle&apos;s radius</translation>
+    </message>
+</context>
+<context>
+    <name>StyleInspector</name>
+    <message>
+        <source>Plein</source>
+        <translation>Solid</translation>
+    </message>
+    <message>
+        <source>Tirets</source>
+        <translation>Dashed</translation>
+    </message>
+    <message>
+        <source>Pointillés</source>
+        <translation>Dotted</translation>
+    </message>
+    <message>
+        <source>Celle du travail</source>
+        <translation>The work&apos;s</translation>
+    </message>
+    <message>
+        <source>Aucun</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Autre couleur…</source>
+        <translation>Other colour…</translation>
+    </message>
+    <message>
+        <source>Couleur</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>Épaisseur</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Tracé</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Liseré</source>
+        <translation>Halo</translation>
+    </message>
+    <message>
+        <source>Ombre sous la loupe</source>
+        <translation>Shadow under the lens</translation>
+    </message>
+    <message>
+        <source>Pénombre</source>
+        <translation>Spotlight</translation>
+    </message>
+    <message>
+        <source>Assombrit toute la photo hors des détails et des loupes (0 : aucune, 100 : noir)</source>
+        <translation>Darkens the whole photo outside the details and lenses (0: none, 100: black)</translation>
+    </message>
+    <message>
+        <source>Préréglage</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>Les nouvelles loupes prennent ce préréglage</source>
+        <translation>New callouts take this preset</translation>
+    </message>
+    <message>
+        <source>Appliquer</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Donne le préréglage à cette loupe</source>
+        <translation>Gives the preset to this callout</translation>
+    </message>
+    <message>
+        <source>À toutes</source>
+        <translation>To all</translation>
+    </message>
+    <message>
+        <source>Donne le préréglage à toutes les loupes</source>
+        <translation>Gives the preset to every callout</translation>
+    </message>
+    <message>
+        <source>Enregistrer…</source>
+        <translation>Save…</translation>
+    </message>
+    <message>
+        <source>Enregistre le style de cette loupe et la pénombre comme préréglage</source>
+        <translation>Saves this callout&apos;s style and the spotlight as a preset</translation>
+    </message>
+    <message>
+        <source>Flou</source>
+        <translation>Blur</translation>
+    </message>
+    <message>
+        <source>Floute aussi la photo hors des détails et des loupes, sur tant de pixels autour de chacun (avec une pénombre)</source>
+        <translation>Also blurs the photo outside the details and lenses, over so many pixels around each (with a spotlight)</translation>
+    </message>
+</context>
+<context>
+    <name>StylePreset</name>
+    <message>
+        <source>un nom de 1 à 100 caractères</source>
+        <translation>a name of 1 to 100 characters</translation>
+    </message>
+    <message>
+        <source>circle, square, rounded ou rect</source>
+        <translation>circle, square, rounded or rect</translation>
+    </message>
+    <message>
+        <source>un nombre de 0.01 à 100, pour un rectangle</source>
+        <translation>a number from 0.01 to 100, for a rectangle</translation>
+    </message>
+    <message>
+        <source>design, smooth ou nearest</source>
+        <translation>design, smooth or nearest</translation>
+    </message>
+    <message>
+        <source>un nom de couleur comme clRed, #RRVVBB ou work</source>
+        <translation>a colour name such as clRed, #RRGGBB or work</translation>
+    </message>
+    <message>
+        <source>une largeur de 1 à 100 ou work</source>
+        <translation>a width from 1 to 100 or work</translation>
+    </message>
+    <message>
+        <source>solid, dashed ou dotted</source>
+        <translation>solid, dashed or dotted</translation>
+    </message>
+    <message>
+        <source>un nom de couleur comme clWhite, #RRVVBB ou none</source>
+        <translation>a colour name such as clWhite, #RRGGBB or none</translation>
+    </message>
+    <message>
+        <source>yes ou no</source>
+        <translation>yes or no</translation>
+    </message>
+    <message>
+        <source>un pourcentage de 0 à 100</source>
+        <translation>a percentage from 0 to 100</translation>
+    </message>
+    <message>
+        <source>Le préréglage est refusé : %1</source>
+        <translation>The preset is refused: %1</translation>
+    </message>
+    <message>
+        <source>le texte dépasse %1 octets.</source>
+        <translation>the text is larger than %1 bytes.</translation>
+    </message>
+    <message>
+        <source>le texte n&apos;est pas de l&apos;UTF-8 valide.</source>
+        <translation>the text is not valid UTF-8.</translation>
+    </message>
+    <message>
+        <source>la première ligne n&apos;est pas « %1 » : ce n&apos;est pas un préréglage.</source>
+        <translation>the first line is not “%1”: this is not a preset.</translation>
+    </message>
+    <message>
+        <source>ligne %1 : clé inconnue « %2 » (clés possibles : %3).</source>
+        <translation>line %1: unknown key “%2” (possible keys: %3).</translation>
+    </message>
+    <message>
+        <source>ligne %1 : la clé « %2 » est donnée deux fois.</source>
+        <translation>line %1: the key “%2” is given twice.</translation>
+    </message>
+    <message>
+        <source>ligne %1 : valeur « %2 » incorrecte pour %3 (%4).</source>
+        <translation>line %1: bad value “%2” for %3 (%4).</translation>
+    </message>
+    <message>
+        <source>il manque son nom (name=NOM).</source>
+        <translation>its name is missing (name=NAME).</translation>
+    </message>
+    <message>
+        <source>seul le rectangle prend un rapport (aspect).</source>
+        <translation>only the rectangle takes a ratio (aspect).</translation>
+    </message>
+    <message>
+        <source>le fichier « %1 » ne peut pas être lu (%2).</source>
+        <translation>the file “%1” cannot be read (%2).</translation>
+    </message>
+    <message>
+        <source>un flou de 0 à 50 pixels</source>
+        <translation>a blur from 0 to 50 pixels</translation>
     </message>
 </context>
 </TS>

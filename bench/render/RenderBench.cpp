@@ -64,6 +64,38 @@ const lupora::document::Document& sameAreaScene() {
     return doc;
 }
 
+// The same callouts each with a shadow under its lens, and the spotlight at 50 %: what a style
+// of its own adds to every pixel of the composition.
+const lupora::document::Document& styledScene() {
+    static const lupora::document::Document doc = [] {
+        lupora::document::Document styled = scene();
+        for (lupora::document::Callout& callout : styled.work.callouts) {
+            callout.style.shadow = true;
+        }
+        styled.work.spotlight.dimming = 50;
+        return styled;
+    }();
+    return doc;
+}
+
+// Each of the two alone, to read.
+const lupora::document::Document& spotlightScene() {
+    static const lupora::document::Document doc = [] {
+        lupora::document::Document styled = scene();
+        styled.work.spotlight.dimming = 50;
+        return styled;
+    }();
+    return doc;
+}
+const lupora::document::Document& shadowScene() {
+    static const lupora::document::Document doc = [] {
+        lupora::document::Document styled = styledScene();
+        styled.work.spotlight.dimming = 0;
+        return styled;
+    }();
+    return doc;
+}
+
 const lupora::document::Outline kOutline{3, lupora::platform::clRed};
 
 void paintRegion(benchmark::State& state, double ratio, int left, int top,
@@ -149,6 +181,21 @@ void BM_ComposeBandsShapesSmooth(benchmark::State& state) {
 }
 
 // Yardstick: copying a 1920 x 1080 window of the picture, row by row.
+// The save with shadows under the 20 lenses and the spotlight, against the plain one.
+void BM_ComposeBandsStyled(benchmark::State& state) {
+    composeBands(state, {}, styledScene());
+}
+void BM_ComposeBandsStyledSmooth(benchmark::State& state) {
+    composeBands(state, kSmooth, styledScene());
+}
+
+void BM_ComposeBandsSpotlight(benchmark::State& state) {
+    composeBands(state, {}, spotlightScene());
+}
+void BM_ComposeBandsShadows(benchmark::State& state) {
+    composeBands(state, {}, shadowScene());
+}
+
 void BM_PlainCopyRegion(benchmark::State& state) {
     const auto& doc = scene();
     QImage region(kRegionW, kRegionH, QImage::Format_RGB32);
@@ -210,6 +257,10 @@ BENCHMARK(BM_ComposeBandsSameAreaTangents)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsSmoothSameAreaTangents)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsShapes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsShapesSmooth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsStyled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsStyledSmooth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsSpotlight)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsShadows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopyRegion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainScaleRegion35)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopyWhole)->Unit(benchmark::kMillisecond);

@@ -32,6 +32,12 @@ line("ComposeBandsShapes", med["ComposeBandsShapes"], "ComposeBandsSameAreaTange
      "circles of the same areas")
 line("ComposeBandsShapesSmooth", med["ComposeBandsShapesSmooth"],
      "ComposeBandsSmoothSameAreaTangents", 1.1, "circles of the same areas, smooth")
+# The same save with a shadow under each of the 20 lenses and the spotlight at 50 %, against the
+# plain save of the same callouts.
+line("ComposeBandsStyled", med["ComposeBandsStyled"], "ComposeBands", 1.3,
+     "the plain composition")
+line("ComposeBandsStyledSmooth", med["ComposeBandsStyledSmooth"], "ComposeBandsSmooth", 1.3,
+     "the plain composition, smooth")
 def plain(name, value, yard, what):
     print(f"  {name:<28} {value:8.2f} ms   {value / med[yard]:5.2f}x {what}")
 plain("ComposeBandsShapes", med["ComposeBandsShapes"], "ComposeBands", "circles of the same radii")

@@ -6,18 +6,21 @@
 # in bash-completion's folder, which loads it on the first Tab after "lupora-render".
 
 _lupora_render_options=(--archive --photo --pairs-json --pair --pair-image --shape --sampling
+    --pair-color --pair-pen --dash --halo --shadow --spotlight --spotlight-blur --preset
+    --preset-file
     --pen --color --smooth --connector --save --format --quality --strip-metadata --strip-gps --embed-work --strict
     --export --describe --snippet --snippet-format --quiet --verbose --help --version
     --pairs-from --photos-from --out-dir --jobs --absolute --overwrite --sheet --sheet-by-photo
     --sheet-overview --crops)
 # Those that may be given more than once.
-_lupora_render_repeated=" --pair --pair-image --shape --sampling "
+_lupora_render_repeated=" --pair --pair-image --shape --sampling --pair-color --pair-pen --dash --halo --shadow "
 _lupora_render_photos='jpg|jpeg|jpe|png|tif|tiff|webp|bmp|heic|heif|avif'
 _lupora_render_pictures='jpg|jpeg|jpe|png|webp|tif|tiff|bmp|svg|pdf'
 _lupora_render_shapes='circle square rounded rect:'
 _lupora_render_samplings='design smooth nearest'
 _lupora_render_formats='jpeg jpg png webp webp-lossless tiff tif bmp svg pdf'
 _lupora_render_connectors='line tangents'
+_lupora_render_dashes='solid dashed dotted'
 # The colour list's names, in its order.
 _lupora_render_colours='clBlack clMaroon clGreen clOlive clNavy clPurple clTeal clGray clSilver
     clRed clLime clYellow clBlue clFuchsia clAqua clWhite clMoneyGreen clSkyBlue clCream
@@ -119,6 +122,26 @@ _lupora_render() {
             _lupora_render_words "$_lupora_render_colours"
             return
             ;;
+        --pair-color | --halo)
+            _lupora_render_indexed _lupora_render_words "$_lupora_render_colours"
+            return
+            ;;
+        --dash)
+            _lupora_render_indexed _lupora_render_words "$_lupora_render_dashes"
+            return
+            ;;
+        --preset)
+            # The program's presets, quoted as the shell reads them back.
+            local name
+            for name in Schéma Photo "Capture d'écran"; do
+                [[ $name == "$cur"* ]] && COMPREPLY+=("$(printf '%q' "$name")")
+            done
+            return
+            ;;
+        --preset-file)
+            _filedir
+            return
+            ;;
         --format)
             _lupora_render_words "$_lupora_render_formats"
             return
@@ -151,7 +174,7 @@ _lupora_render() {
             _filedir 'png|jpg|jpeg|jpe|webp|tif|tiff|bmp'
             return
             ;;
-        --pair | --pen | --quality | --jobs)
+        --pair | --pen | --quality | --jobs | --pair-pen | --shadow | --spotlight | --spotlight-blur)
             return
             ;;
     esac

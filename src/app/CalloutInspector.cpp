@@ -1,11 +1,14 @@
 #include "app/CalloutInspector.h"
 
+#include "app/StyleInspector.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 #include <iterator>
 
@@ -125,6 +128,21 @@ CalloutInspector::CalloutInspector(QWidget* parent) : QFrame(parent) {
         }
     });
 
+    styleToggle_ = new QToolButton(this);
+    styleToggle_->setObjectName(QStringLiteral("styleToggle"));
+    styleToggle_->setCheckable(true);
+    styleToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    styleToggle_->setArrowType(Qt::RightArrow);
+    styleToggle_->setAutoRaise(true);
+    grid->addWidget(styleToggle_, row++, 0, 1, 2);
+    style_ = new StyleInspector(this);
+    style_->hide();
+    grid->addWidget(style_, row++, 0, 1, 2);
+    connect(styleToggle_, &QToolButton::toggled, this, [this](bool shown) {
+        styleToggle_->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
+        style_->setVisible(shown);
+    });
+
     edge_ = new QLabel(this);
     edge_->setObjectName(QStringLiteral("pastEdge"));
     edge_->setWordWrap(true);
@@ -176,6 +194,8 @@ void CalloutInspector::retranslate() {
         samplings_->setItemText(i, translated(kSamplings[i]));
     }
     showRadiusCaptions(shown_.shape);
+    styleToggle_->setText(translated(QT_TRANSLATE_NOOP("CalloutInspector", "Style de la loupe")));
+    style_->retranslate();
 }
 
 void CalloutInspector::showRadiusCaptions(document::Shape shape) {

@@ -12,8 +12,11 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QToolButton;
 
 namespace lupora::app {
+
+class StyleInspector;
 
 // The panel beside the view that shows the selected callout's numbers, each typed and applied
 // with Entrée: the detail's centre and radius, the lens's, the magnification, the shape, a
@@ -48,6 +51,10 @@ class CalloutInspector final : public QFrame {
     QCheckBox* lock() const { return lock_; }
     QLabel* refusalLabel() const { return refusal_; }
     QLabel* edgeLabel() const { return edge_; }
+    // The callout's own look and the work's spotlight, below the fields, shown while its button
+    // "Style de la loupe" is down (up when the window opens).
+    StyleInspector* styleInspector() const { return style_; }
+    QToolButton* styleToggle() const { return styleToggle_; }
 
   private:
     void clearRefusal();
@@ -64,6 +71,8 @@ class CalloutInspector final : public QFrame {
     QCheckBox* lock_;
     QLabel* edge_;
     QLabel* refusal_;
+    StyleInspector* style_;
+    QToolButton* styleToggle_;
     std::optional<editing::Field> refused_;
     document::Callout shown_;
 };

@@ -7,12 +7,14 @@
 #include "app/HandlerGuard.h"
 #include "app/History.h"
 #include "app/PictureView.h"
+#include "app/PresetCommands.h"
 #include "app/RadioGroup.h"
 #include "app/RecentFiles.h"
 #include "app/SeriesCommands.h"
 #include "app/SpinEdit.h"
 #include "app/StepCaption.h"
 #include "app/StoredSettings.h"
+#include "app/StyleInspector.h"
 #include "app/ViewInput.h"
 #include "app/ViewPainter.h"
 #include "app/ViewZoom.h"
@@ -378,6 +380,37 @@ void MainWindow::connectInspector() {
         changeSelected(messages::samplingStep(),
                        [sampling](document::Callout& callout) { callout.sampling = sampling; });
     };
+    StyleInspector& style = *inspector.styleInspector();
+    style.onStyle = [changeSelected](const document::CalloutStyle& chosen) {
+        changeSelected(messages::calloutStyleStep(),
+                       [&chosen](document::Callout& callout) { callout.style = chosen; });
+    };
+    style.onSpotlight = [this](const document::Spotlight& chosen) {
+        if (commands_->busy() || input_->dragging()) {
+            return;
+        }
+        guarded(dialogs_, [&] {
+            history_->change(messages::spotlightStep(), [&] { doc_.work.spotlight = chosen; });
+            ui.view->paintNow();
+        });
+    };
+    style.chooseColour = [this](platform::Colour initial) {
+        return dialogs_.chooseColour(this, initial);
+    };
+    presets_ = std::make_unique<PresetCommands>(
+        doc_, *history_, dialogs_, style, this,
+        [this]() -> std::optional<std::size_t> {
+            const auto selection = input_->selection();
+            if (!selection || commands_->busy() || input_->dragging()) {
+                return std::nullopt;
+            }
+            return selection->callout;
+        },
+        [this] {
+            ui.view->paintNow();
+            showSelection();
+        });
+    input_->styleNewCallout = [this](document::Callout& callout) { presets_->styleNew(callout); };
     input_->onSelectionChanged = [this] {
         showSelection();
         ui.view->paintNow();
@@ -405,6 +438,7 @@ void MainWindow::showSelection() {
     ui.inspector->showCallout(callout,
                               editing::detailReachesPastEdge(callout, doc_.work.background.width(),
                                                              doc_.work.background.height()));
+    ui.inspector->styleInspector()->showStyle(callout.style, doc_.work.spotlight);
     ui.inspector->show();
     const auto ratio = editing::magnification(callout);
     if (!ratio) {

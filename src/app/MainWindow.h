@@ -26,6 +26,7 @@ namespace lupora::app {
 class ClipboardCommands;
 class FileCommands;
 class History;
+class PresetCommands;
 class SeriesCommands;
 class ViewInput;
 class ViewPainter;
@@ -127,6 +128,7 @@ class MainWindow final : public QWidget {
     // Declared last, so that it goes first: its writer thread stops before the rest of the
     // window.
     std::unique_ptr<WindowRecovery> recovery_;
+    std::unique_ptr<PresetCommands> presets_;
 };
 
 }  // namespace lupora::app

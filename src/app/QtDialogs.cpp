@@ -1,5 +1,9 @@
 #include "app/QtDialogs.h"
 
+#include <QColorDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+
 #include "app/LongWork.h"
 #include "app/RecentFiles.h"
 #include "editing/PictureDialog.h"
@@ -185,6 +189,27 @@ void QtDialogs::editCalloutPicture(QWidget* parent, document::Work& work, std::s
     }
     pictureDialog_->editCallout(work, static_cast<std::int32_t>(index));
     pictureDialog_->exec();
+}
+
+std::optional<platform::Colour> QtDialogs::chooseColour(QWidget* parent, platform::Colour initial) {
+    const QColor chosen =
+        QColorDialog::getColor(QColor::fromRgb(platform::resolveColour(initial)), parent,
+                               QCoreApplication::translate("QtDialogs", "Couleur de la loupe"));
+    if (!chosen.isValid()) {
+        return std::nullopt;
+    }
+    return platform::rgbToColour(chosen.red(), chosen.green(), chosen.blue());
+}
+
+std::optional<QString> QtDialogs::askText(QWidget* parent, const QString& title,
+                                          const QString& label, const QString& initial) {
+    bool confirmed = false;
+    const QString text =
+        QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &confirmed);
+    if (!confirmed) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 std::optional<OptionsChoice> QtDialogs::chooseOptions(QWidget* parent,

@@ -24,6 +24,10 @@ class QtDialogs final : public WindowDialogs {
     int choose(const QString& text, const QStringList& choices) override;
     void showError(const QString& text) override;
     void editCalloutPicture(QWidget* parent, document::Work& work, std::size_t index) override;
+    std::optional<platform::Colour> chooseColour(QWidget* parent,
+                                                 platform::Colour initial) override;
+    std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
+                                   const QString& initial) override;
     std::optional<OptionsChoice> chooseOptions(QWidget* parent, const PictureOptions& current,
                                                Language language) override;
     std::optional<SeriesChoice> chooseSeries(QWidget* parent, SeriesPurpose purpose,

@@ -87,7 +87,11 @@ void ViewInput::press(Qt::MouseButton button, Qt::KeyboardModifiers keys, int x,
     editing::PressRequest asked;
     // The press that finishes a callout is a step; the others only move the entry on.
     history_.change(messages::addPairStep(), [&] {
+        const std::size_t count = doc_.work.callouts.size();
         asked = editing::press(doc_, x, y, zoom_.zoom(), ui_.actionGroup->index());
+        if (doc_.work.callouts.size() == count + 1 && styleNewCallout) {
+            styleNewCallout(doc_.work.callouts.back());
+        }
     });
     if (asked.deletion) {
         offerDeletion(*asked.deletion);

@@ -79,6 +79,8 @@ class ViewInput {
     std::function<void()> onSelectionChanged;
     // "Garder le grossissement": a drag that resizes one outline resizes the other too.
     bool keepMagnification = false;
+    // Gives a callout just made by presses its look (the chosen preset's), in the same step.
+    std::function<void(document::Callout&)> styleNewCallout;
 
   private:
     document::Point pictureAt(int x, int y) const;

@@ -86,6 +86,7 @@ void ViewPainter::prepare() {
             std::max(1, static_cast<int>(platform::rnd(scene.outline.penWidth * scene.ratio)));
     }
     scene.rendering = options_.render;
+    scene.rendering.pensAtRatio = options_.penFollowsZoom;
     scene.preview = input_.preview();
     scene.halo = input_.offeredForDeletion();
     if (const auto selection = input_.selection()) {
@@ -129,9 +130,10 @@ void ViewPainter::compose(platform::Canvas& canvas) const {
         // Over a halo of the opposite colour: it shows which callout a question is about, and
         // the saved picture never has it.
         const document::Callout& callout = doc_.work.callouts[*scene.halo];
-        render::drawCalloutLines(callout, canvas, scene.ratio, haloOf(scene.outline),
-                                 scene.rendering);
-        render::drawCalloutLines(callout, canvas, scene.ratio, scene.outline, scene.rendering);
+        const document::Outline own =
+            render::calloutOutline(callout, scene.outline, scene.ratio, scene.rendering);
+        render::drawCalloutLines(callout, canvas, scene.ratio, haloOf(own), scene.rendering);
+        render::drawCalloutLines(callout, canvas, scene.ratio, own, scene.rendering);
     }
     if (scene.selected) {
         const document::Callout& callout = doc_.work.callouts[*scene.selected];

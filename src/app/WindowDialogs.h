@@ -52,6 +52,26 @@ class WindowDialogs : public platform::Dialogs {
         return std::nullopt;
     }
 
+    // The colour dialog over `parent`, starting from `initial`: the colour chosen, or nothing
+    // when it is cancelled (and where no dialog is shown).
+    virtual std::optional<platform::Colour> chooseColour(QWidget* parent,
+                                                         platform::Colour initial) {
+        (void)parent;
+        (void)initial;
+        return std::nullopt;
+    }
+
+    // A line of text asked over `parent` (a preset's name): the text confirmed, or nothing when
+    // the question is cancelled (and where none is asked).
+    virtual std::optional<QString> askText(QWidget* parent, const QString& title,
+                                           const QString& label, const QString& initial) {
+        (void)parent;
+        (void)title;
+        (void)label;
+        (void)initial;
+        return std::nullopt;
+    }
+
     // File work away from the window's thread, with its progress box over `parent` once it
     // takes a while (see LongWork.h); what the work ended with, null when it succeeded.
     virtual std::exception_ptr runLong(QWidget* parent, const QString& label, bool cancellable,

@@ -2,9 +2,11 @@
 
 #include "archive/TextFile.h"
 #include "platform/ErrorTexts.h"
+#include "platform/Strings.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -18,6 +20,7 @@ namespace lupora::archive {
 namespace {
 
 using document::Callout;
+using document::Dash;
 using document::Sampling;
 using document::Shape;
 
@@ -32,6 +35,12 @@ const std::pair<Sampling, const char*> kSamplingWords[] = {
     {Sampling::Design, "design"},
     {Sampling::Smooth, "smooth"},
     {Sampling::Nearest, "nearest"},
+};
+
+const std::pair<Dash, const char*> kDashWords[] = {
+    {Dash::Solid, "solid"},
+    {Dash::Dashed, "dashed"},
+    {Dash::Dotted, "dotted"},
 };
 
 template <typename Value, std::size_t count>
@@ -89,6 +98,52 @@ QString unknownSampling(qsizetype line, const QString& field) {
         .arg(quoted(field));
 }
 
+QString badColour(qsizetype line, const QString& field) {
+    return QCoreApplication::translate(
+               "CalloutStyles",
+               "ligne %1 : couleur inconnue \"%2\" (un nom comme clRed, #RRVVBB, ou -).")
+        .arg(line)
+        .arg(quoted(field));
+}
+
+QString badPen(qsizetype line, const QString& field) {
+    return QCoreApplication::translate("CalloutStyles",
+                                       "ligne %1 : largeur du trait \"%2\" incorrecte (0 pour "
+                                       "celle du travail, sinon de %3 à %4).")
+        .arg(line)
+        .arg(quoted(field))
+        .arg(document::kMinPenWidth)
+        .arg(document::kMaxPenWidth);
+}
+
+QString unknownDash(qsizetype line, const QString& field) {
+    return QCoreApplication::translate("CalloutStyles",
+                                       "ligne %1 : tracé inconnu \"%2\" (solid, dashed ou dotted).")
+        .arg(line)
+        .arg(quoted(field));
+}
+
+QString badShadow(qsizetype line, const QString& field) {
+    return QCoreApplication::translate("CalloutStyles",
+                                       "ligne %1 : ombre \"%2\" incorrecte (shadow ou -).")
+        .arg(line)
+        .arg(quoted(field));
+}
+
+// An optional colour as the entry writes it: "-" for none.
+QString optionalColourText(const std::optional<platform::Colour>& colour) {
+    return colour ? styleColourText(*colour) : QStringLiteral("-");
+}
+
+bool readOptionalColour(const QString& text, std::optional<platform::Colour>& colour) {
+    if (text == QLatin1String("-")) {
+        colour.reset();
+        return true;
+    }
+    colour = styleColourOfText(text, true);
+    return colour.has_value();
+}
+
 // One field of a callout's line: its name in messages, how it is written, and how it is read
 // into a callout whose earlier fields are read already. A field added to the entry is one row
 // of kFields, after kRequiredFields: the lines of older entries, which lack it, leave the
@@ -126,12 +181,116 @@ const StyleField kFields[] = {
          return sampling.has_value();
      },
      unknownSampling},
+    // Since the callouts' own styles: written only for a callout that has one.
+    {QT_TRANSLATE_NOOP("CalloutStyles", "couleur"),
+     [](const Callout& callout) { return optionalColourText(callout.style.colour); },
+     [](const QString& text, Callout& callout) {
+         return readOptionalColour(text, callout.style.colour);
+     },
+     badColour},
+    {QT_TRANSLATE_NOOP("CalloutStyles", "trait"),
+     [](const Callout& callout) { return QString::number(callout.style.penWidth); },
+     [](const QString& text, Callout& callout) {
+         const std::optional<std::int32_t> width =
+             text.size() <= 3 ? platform::tryParseInteger(text) : std::nullopt;
+         callout.style.penWidth = 0;
+         if (!width || (*width != 0 &&
+                        (*width < document::kMinPenWidth || *width > document::kMaxPenWidth))) {
+             return false;
+         }
+         callout.style.penWidth = *width;
+         return true;
+     },
+     badPen},
+    {QT_TRANSLATE_NOOP("CalloutStyles", "tracé"),
+     [](const Callout& callout) { return dashWord(callout.style.dash); },
+     [](const QString& text, Callout& callout) {
+         const std::optional<Dash> dash = dashOfWord(text);
+         callout.style.dash = dash.value_or(Dash::Solid);
+         return dash.has_value();
+     },
+     unknownDash},
+    {QT_TRANSLATE_NOOP("CalloutStyles", "halo"),
+     [](const Callout& callout) { return optionalColourText(callout.style.halo); },
+     [](const QString& text, Callout& callout) {
+         return readOptionalColour(text, callout.style.halo);
+     },
+     badColour},
+    {QT_TRANSLATE_NOOP("CalloutStyles", "ombre"),
+     [](const Callout& callout) {
+         return callout.style.shadow ? QStringLiteral("shadow") : QStringLiteral("-");
+     },
+     [](const QString& text, Callout& callout) {
+         callout.style.shadow = text == QLatin1String("shadow");
+         return callout.style.shadow || text == QLatin1String("-");
+     },
+     badShadow},
 };
 
 constexpr qsizetype kFieldCount = static_cast<qsizetype>(std::size(kFields));
-// The fields of every line since the entry's first version.
+// The fields of every line since the entry's first version. The others are written only for a
+// callout where one of them differs from a callout made by presses, so that the line of a callout
+// with no such choice stays what it always was.
 constexpr qsizetype kRequiredFields = 3;
 constexpr QChar kSeparator = u'|';
+
+bool hasOptionalFields(const Callout& callout) {
+    static const Callout plain{};
+    for (qsizetype i = kRequiredFields; i < kFieldCount; ++i) {
+        if (kFields[i].write(callout) != kFields[i].write(plain)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The lines after the callouts' ones: the work's own choices, one "key=value" a line, each
+// written only when it is not the default. A key added is one row here.
+struct WorkField {
+    const char* key;
+    QString (*write)(const document::Work& work);  // empty: the default, no line
+    bool (*read)(const QString& value, document::Work& work);
+};
+
+const WorkField kWorkFields[] = {
+    {"spotlight",
+     [](const document::Work& work) {
+         return work.spotlight.dimming == 0 ? QString() : QString::number(work.spotlight.dimming);
+     },
+     [](const QString& value, document::Work& work) {
+         const std::optional<int> dimming = spotlightOfText(value);
+         work.spotlight.dimming = dimming.value_or(0);
+         return dimming.has_value();
+     }},
+    {"spotlight-blur",
+     [](const document::Work& work) {
+         return work.spotlight.blur == 0 ? QString() : QString::number(work.spotlight.blur);
+     },
+     [](const QString& value, document::Work& work) {
+         const std::optional<int> blur = spotlightBlurOfText(value);
+         work.spotlight.blur = blur.value_or(0);
+         return blur.has_value();
+     }},
+};
+
+std::optional<QString> readWorkLine(const QString& text, qsizetype line, document::Work& work) {
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
+    const QString key = equals < 0 ? text : text.left(equals);
+    for (const WorkField& field : kWorkFields) {
+        if (key == QLatin1String(field.key)) {
+            if (equals < 0 || !field.read(text.mid(equals + 1), work)) {
+                return QCoreApplication::translate("CalloutStyles",
+                                                   "ligne %1 : valeur incorrecte \"%2\".")
+                    .arg(line)
+                    .arg(quoted(text));
+            }
+            return std::nullopt;
+        }
+    }
+    return QCoreApplication::translate("CalloutStyles", "ligne %1 : choix inconnu \"%2\".")
+        .arg(line)
+        .arg(quoted(text));
+}
 
 QString tooLarge() {
     return QCoreApplication::translate("CalloutStyles", "le fichier dépasse %1 octets.")
@@ -175,6 +334,10 @@ std::optional<QString> readLine(const QString& text, qsizetype line, Callout& ca
             .arg(names.join(kSeparator));
     }
     for (qsizetype i = 0; i < std::min(kFieldCount, fields.size()); ++i) {
+        // An empty field of the styles leaves the callout's value as it is.
+        if (i >= kRequiredFields && fields[i].isEmpty()) {
+            continue;
+        }
         if (!kFields[i].read(fields[i], callout)) {
             return kFields[i].fault(line, fields[i]);
         }
@@ -250,9 +413,85 @@ QString samplingName(Sampling sampling) {
     return QCoreApplication::translate("CalloutStyles", "selon le rendu");
 }
 
+QString dashWord(Dash dash) {
+    return wordOf(kDashWords, dash);
+}
+
+std::optional<Dash> dashOfWord(const QString& word) {
+    return valueOf(kDashWords, word);
+}
+
+QString styleColourText(platform::Colour colour) {
+    for (const platform::NamedColour& named : platform::colourListEntries()) {
+        if (named.value == colour) {
+            return QLatin1String(named.name);
+        }
+    }
+    if ((colour >> 24) == 0) {
+        const QRgb pixel = platform::plainColourPixel(colour);
+        return QStringLiteral("#%1%2%3")
+            .arg(qRed(pixel), 2, 16, QLatin1Char('0'))
+            .arg(qGreen(pixel), 2, 16, QLatin1Char('0'))
+            .arg(qBlue(pixel), 2, 16, QLatin1Char('0'))
+            .toUpper();
+    }
+    return QStringLiteral("$%1").arg(colour, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+std::optional<platform::Colour> styleColourOfText(const QString& text, bool anyValue) {
+    constexpr qsizetype kLongest = 32;
+    if (text.isEmpty() || text.size() > kLongest) {
+        return std::nullopt;
+    }
+    if (text.startsWith(QLatin1Char('#'))) {
+        static const QRegularExpression hex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+        if (!hex.match(text).hasMatch()) {
+            return std::nullopt;
+        }
+        const uint rgb = text.mid(1).toUInt(nullptr, 16);
+        return platform::rgbToColour(static_cast<int>(rgb >> 16), static_cast<int>(rgb >> 8),
+                                     static_cast<int>(rgb));
+    }
+    for (const platform::NamedColour& named : platform::colourListEntries()) {
+        if (text.compare(QLatin1String(named.name), Qt::CaseInsensitive) == 0) {
+            return named.value;
+        }
+    }
+    if (anyValue && text.startsWith(QLatin1Char('$'))) {
+        static const QRegularExpression hex(QStringLiteral("^\\$[0-9A-Fa-f]{8}$"));
+        if (hex.match(text).hasMatch()) {
+            return static_cast<platform::Colour>(text.mid(1).toUInt(nullptr, 16));
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> spotlightOfText(const QString& text) {
+    const std::optional<std::int32_t> dimming =
+        text.size() <= 3 ? platform::tryParseInteger(text) : std::nullopt;
+    if (!dimming || *dimming < 0 || *dimming > 100 || text.startsWith(QLatin1Char('$'))) {
+        return std::nullopt;
+    }
+    return *dimming;
+}
+
+std::optional<int> spotlightBlurOfText(const QString& text) {
+    const std::optional<std::int32_t> blur =
+        text.size() <= 2 ? platform::tryParseInteger(text) : std::nullopt;
+    if (!blur || *blur < 0 || *blur > document::kMaxSpotlightBlur ||
+        text.startsWith(QLatin1Char('$'))) {
+        return std::nullopt;
+    }
+    return *blur;
+}
+
 bool needsCalloutStyles(const std::vector<Callout>& callouts) {
     return std::any_of(callouts.begin(), callouts.end(),
                        [](const Callout& callout) { return !callout.hasDefaultStyle(); });
+}
+
+bool needsCalloutStyles(const document::Work& work) {
+    return needsCalloutStyles(work.callouts) || work.spotlight != document::Spotlight{};
 }
 
 QStringList calloutStylesLines(const std::vector<Callout>& callouts) {
@@ -260,15 +499,26 @@ QStringList calloutStylesLines(const std::vector<Callout>& callouts) {
     lines.reserve(static_cast<qsizetype>(callouts.size()) + 1);
     for (const Callout& callout : callouts) {
         QStringList fields;
-        for (const StyleField& field : kFields) {
-            fields << field.write(callout);
+        const qsizetype written = hasOptionalFields(callout) ? kFieldCount : kRequiredFields;
+        for (qsizetype i = 0; i < written; ++i) {
+            fields << kFields[i].write(callout);
         }
         lines << fields.join(kSeparator);
     }
     return lines;
 }
 
-std::optional<QString> readCalloutStyles(QByteArrayView bytes, std::vector<Callout>& callouts) {
+QStringList calloutStylesLines(const document::Work& work) {
+    QStringList lines = calloutStylesLines(work.callouts);
+    for (const WorkField& field : kWorkFields) {
+        if (const QString value = field.write(work); !value.isEmpty()) {
+            lines << QLatin1String(field.key) + QLatin1Char('=') + value;
+        }
+    }
+    return lines;
+}
+
+std::optional<QString> readCalloutStyles(QByteArrayView bytes, document::Work& work) {
     if (bytes.size() > kMaxCalloutStylesBytes) {
         return ignored(tooLarge());
     }
@@ -283,27 +533,55 @@ std::optional<QString> readCalloutStyles(QByteArrayView bytes, std::vector<Callo
             QCoreApplication::translate("CalloutStyles", "la première ligne n'est pas \"%1\".")
                 .arg(kCalloutStylesHeader));
     }
-    const auto count = static_cast<qsizetype>(callouts.size());
-    if (lines.size() - 1 != count) {
+    const auto count = static_cast<qsizetype>(work.callouts.size());
+    // The work's lines follow the callouts' and hold a "=", which no callout's line does.
+    qsizetype calloutLines = 0;
+    while (calloutLines + 1 < lines.size() && !lines[calloutLines + 1].contains(QLatin1Char('='))) {
+        ++calloutLines;
+    }
+    if (calloutLines != count) {
         return ignored(
             QCoreApplication::translate(
                 "CalloutStyles", "%1 ligne(s) de loupes pour %2 paire(s) dans \"cercles.txt\".")
-                .arg(lines.size() - 1)
+                .arg(calloutLines)
                 .arg(count));
     }
-    std::vector<Callout> read = callouts;
+    document::Work read;
+    read.callouts = work.callouts;
     for (qsizetype i = 0; i < count; ++i) {
         // Line 1 is the header: callout i is on line i + 2.
         if (const std::optional<QString> fault =
-                readLine(lines[i + 1], i + 2, read[static_cast<std::size_t>(i)])) {
+                readLine(lines[i + 1], i + 2, read.callouts[static_cast<std::size_t>(i)])) {
             return ignored(*fault);
         }
     }
-    callouts = std::move(read);
+    for (qsizetype i = count + 1; i < lines.size(); ++i) {
+        if (const std::optional<QString> fault = readWorkLine(lines[i], i + 1, read)) {
+            return ignored(*fault);
+        }
+    }
+    work.callouts = std::move(read.callouts);
+    work.spotlight = read.spotlight;
     return std::nullopt;
 }
 
+std::optional<QString> readCalloutStyles(QByteArrayView bytes, std::vector<Callout>& callouts) {
+    document::Work work;
+    work.callouts = std::move(callouts);
+    std::optional<QString> fault = readCalloutStyles(bytes, work);
+    callouts = std::move(work.callouts);
+    return fault;
+}
+
 std::optional<QString> readCalloutStylesFile(const QString& path, std::vector<Callout>& callouts) {
+    document::Work work;
+    work.callouts = std::move(callouts);
+    std::optional<QString> fault = readCalloutStylesFile(path, work);
+    callouts = std::move(work.callouts);
+    return fault;
+}
+
+std::optional<QString> readCalloutStylesFile(const QString& path, document::Work& work) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return ignored(
@@ -314,7 +592,7 @@ std::optional<QString> readCalloutStylesFile(const QString& path, std::vector<Ca
         return ignored(tooLarge());
     }
     const QByteArray bytes = file.read(file.size() + 1);
-    return readCalloutStyles(bytes, callouts);
+    return readCalloutStyles(bytes, work);
 }
 
 }  // namespace lupora::archive

@@ -42,22 +42,46 @@ std::optional<double> aspectOfText(const QString& text);
 QString shapeName(document::Shape shape);
 QString samplingName(document::Sampling sampling);
 
+// "solid", "dashed", "dotted".
+QString dashWord(document::Dash dash);
+std::optional<document::Dash> dashOfWord(const QString& word);
+
+// A colour as the entry, the presets and the command line write it: one of the colour list's
+// names ("clRed"), else "#RRGGBB", else (a system colour) "$" and its 8 hexadecimal digits.
+QString styleColourText(platform::Colour colour);
+// A colour read from such a text: a name of the colour list in any case or "#RRGGBB", and with
+// `anyValue` also "$XXXXXXXX"; nothing for anything else.
+std::optional<platform::Colour> styleColourOfText(const QString& text, bool anyValue = false);
+
+// A spotlight's dimming read from its decimal text: 0 to 100, nothing otherwise.
+std::optional<int> spotlightOfText(const QString& text);
+// A spotlight's blur read from its decimal text: 0 to kMaxSpotlightBlur, nothing otherwise.
+std::optional<int> spotlightBlurOfText(const QString& text);
+
 // Whether a work's callouts need the entry: some callout whose style is not the default.
 bool needsCalloutStyles(const std::vector<document::Callout>& callouts);
+// Whether the work needs it: its callouts do, or the work has a choice of its own (the
+// spotlight), which the entry keeps in lines "key=value" after the callouts' lines.
+bool needsCalloutStyles(const document::Work& work);
 
 // The entry's lines for these callouts, ASCII: the header, then one line a callout. They are
 // written as the other text entries are (writeTextLines), each followed by CR LF.
 QStringList calloutStylesLines(const std::vector<document::Callout>& callouts);
+// The same, with the lines of the work's own choices after the callouts' ones.
+QStringList calloutStylesLines(const document::Work& work);
 
 // Reads the entry's bytes into the styles of `callouts` (their circles and pictures are left
 // alone). The entry is taken whole or not at all: on any fault no callout is changed, and the
 // message that tells what was ignored and why is returned. Never throws but for lack of memory.
 std::optional<QString> readCalloutStyles(QByteArrayView bytes,
                                          std::vector<document::Callout>& callouts);
+// The same into a work's callouts and its own choices (left alone on any fault).
+std::optional<QString> readCalloutStyles(QByteArrayView bytes, document::Work& work);
 
 // readCalloutStyles on the file at `path`; a file that cannot be opened, or larger than
 // kMaxCalloutStylesBytes (found so without reading it), is ignored the same way.
 std::optional<QString> readCalloutStylesFile(const QString& path,
                                              std::vector<document::Callout>& callouts);
+std::optional<QString> readCalloutStylesFile(const QString& path, document::Work& work);
 
 }  // namespace lupora::archive

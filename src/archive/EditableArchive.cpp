@@ -109,8 +109,8 @@ void writeWorkTexts(const document::Work& work, const QString& folder) {
     writeTextLines(dir.filePath(kPairLines), lines);
     writeTextLines(dir.filePath(kParameters), {platform::decimalText(work.outline.penWidth),
                                                platform::colourText(work.outline.colour)});
-    if (needsCalloutStyles(work.callouts)) {
-        writeTextLines(dir.filePath(kCalloutStylesEntry), calloutStylesLines(work.callouts));
+    if (needsCalloutStyles(work)) {
+        writeTextLines(dir.filePath(kCalloutStylesEntry), calloutStylesLines(work));
     }
 }
 
@@ -148,7 +148,7 @@ document::Work readScratch(const QString& folder, const QSet<QString>& files,
     work.outline = readOutline(dir.filePath(kParameters));
     if (files.contains(kCalloutStylesEntry)) {
         if (const std::optional<QString> fault =
-                readCalloutStylesFile(dir.filePath(kCalloutStylesEntry), work.callouts)) {
+                readCalloutStylesFile(dir.filePath(kCalloutStylesEntry), work)) {
             faults.push_back({kWholeEntry, {*fault}});
         }
     }

@@ -707,7 +707,7 @@ class RecoveryCopy::Writer {
             writeWorkTexts(work, generation.path());
             sync(generation.filePath(kPairLines), false);
             sync(generation.filePath(kParameters), false);
-            if (needsCalloutStyles(work.callouts)) {
+            if (needsCalloutStyles(work)) {
                 sync(generation.filePath(kCalloutStylesEntry), false);
             }
             sync(generation.filePath(kPictures), true);

@@ -56,7 +56,7 @@ bool takesValue(const QString& name) {
         kArchive, kPhoto, kPairsJson, kPair,   kPairImage, kShape,     kSampling, kPen,
         kColor,   kSave,  kExport,    kFormat, kQuality,   kConnector, kSnippet,  kSnippetFormat};
     static const QStringList series{kPairsFrom, kOutDir, kPhotosFrom, kJobs, kSheet, kCrops};
-    return names.contains(name) || series.contains(name);
+    return names.contains(name) || series.contains(name) || isStyleOption(name);
 }
 
 bool isSwitch(const QString& name) {
@@ -457,6 +457,8 @@ RenderRequest requestFrom(const Given& given) {
     if (const QString colour = given.single(kColor); !colour.isEmpty()) {
         request.colour = colourFrom(colour);
     }
+    request.style = styleRequestFrom([&](const QString& name) { return given.valuesOf(name); },
+                                     [&](const QString& name) { return given.single(name); });
     request.save = given.single(kSave);
     request.exportTo = given.single(kExport);
     request.describe = given.switches.contains(kDescribe);
@@ -576,6 +578,7 @@ QString helpText() {
         "  --sampling N=MODE       échantillonnage de la loupe de la paire N : design (par\n"
         "                          défaut, celui du rendu, lissé avec --smooth), smooth\n"
         "                          (toujours lissé), nearest (pixels nets) ; répétable\n"
+        "%5"
         "Trait, par défaut celui de l'archive ou du JSON, sinon 1 et clRed :\n"
         "  --pen N                 largeur du trait, de %1 à %2\n"
         "  --color TEXTE           couleur des contours : un nom (clRed) ou un entier\n"
@@ -654,7 +657,8 @@ QString helpText() {
         "     (paire N absente, image propre d'une paire du JSON non donnée)\n");
     return text.arg(document::kMinPenWidth)
         .arg(document::kMaxPenWidth)
-        .arg(archive::aspectText(document::kMinAspect), archive::aspectText(document::kMaxAspect));
+        .arg(archive::aspectText(document::kMinAspect), archive::aspectText(document::kMaxAspect),
+             styleHelpText());
 }
 
 QString versionText() {

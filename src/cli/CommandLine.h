@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/StyleOptions.h"
 #include "document/Document.h"
 #include "pictures/SaveOptions.h"
 #include "pictures/Snippet.h"
@@ -76,6 +77,8 @@ struct RenderRequest {
     std::vector<PairSampling> pairSamplings;
     std::optional<int> penWidth;
     std::optional<platform::Colour> colour;
+    // The pairs' own styles, the spotlight and the preset.
+    StyleRequest style;
     QString save;
     // How the picture is saved; its format is always set, from --format or the name of --save.
     pictures::SaveOptions saveOptions;

@@ -283,10 +283,14 @@ void checkPairIndices(const RenderRequest& request, const document::Work& work) 
     for (const PairSampling& sampling : request.pairSamplings) {
         check("--sampling", sampling.index);
     }
+    for (const auto& [option, index] : styleIndices(request.style)) {
+        check(option, index);
+    }
 }
 
-// On top of what the archive gave the pairs.
+// On top of what the archive gave the pairs: the preset first, then each pair's choices.
 void giveStyles(const RenderRequest& request, document::Work& work) {
+    applyStyleRequest(request.style, work);
     for (const PairShape& shape : request.pairShapes) {
         document::Callout& callout = work.callouts[static_cast<std::size_t>(shape.index)];
         callout.shape = shape.shape;

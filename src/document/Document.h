@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,38 @@ struct HalfSize {
 inline constexpr double kMinAspect = 0.01;
 inline constexpr double kMaxAspect = 100;
 
+// How a callout's outlines and connector are stroked: solid, in dashes, or in dots. The pattern
+// is measured along the middle of the stroke in units of the pen width w (at least 2 pixels):
+// a dash of 3 units then a gap of 2, or a dot of 1 unit then a gap of 1.
+enum class Dash : std::uint8_t { Solid, Dashed, Dotted };
+
+// What a callout may have of its own look: a colour and a pen width instead of the work's, a
+// dash pattern, an outline on both sides of its lines in a second colour (the halo, for photos
+// where one colour is lost), and a soft shadow under its lens. A callout with the default style
+// is drawn exactly as before these choices existed.
+struct CalloutStyle {
+    std::optional<platform::Colour> colour{};  // none: the work's outline colour
+    int penWidth = 0;                          // 0: the work's; else kMinPenWidth..kMaxPenWidth
+    Dash dash = Dash::Solid;
+    std::optional<platform::Colour> halo{};  // none: no halo
+    bool shadow = false;
+
+    bool isDefault() const { return *this == CalloutStyle{}; }
+    bool operator==(const CalloutStyle&) const = default;
+};
+
+// The largest blur of the spotlight, in picture pixels.
+inline constexpr int kMaxSpotlightBlur = 50;
+
+// The work's spotlight: everything outside the details and the lenses darkened by `dimming`
+// percent (0 none, 100 black) and, with a `blur`, blurred over that many pixels around each;
+// outlines, connectors and lenses keep their full strength.
+struct Spotlight {
+    int dimming = 0;  // 0..100
+    int blur = 0;     // 0..kMaxSpotlightBlur, only with a dimming
+    bool operator==(const Spotlight&) const = default;
+};
+
 // One callout: the small circle around the detail, the big circle (the lens) where it is shown,
 // and the callout's own picture. A picture of width 0 means the lens shows the magnified
 // detail; otherwise it shows that picture instead. Its magnification is the ratio of the two
@@ -112,6 +145,7 @@ struct Callout {
     // A rectangle's width over its height, within kMinAspect..kMaxAspect; 1 for other shapes.
     double aspect = 1;
     Sampling sampling = Sampling::Design;
+    CalloutStyle style{};
 
     bool hasOwnPicture() const { return picture.width() != 0; }
     // The half width and half height of `circle` (the detail or the lens) in this shape.
@@ -127,7 +161,8 @@ struct Callout {
     double reach(const Circle& circle, const Point& point) const;
     // Whether every field but the circles and the picture is as a callout made by presses has it.
     bool hasDefaultStyle() const {
-        return shape == Shape::Circle && aspect == 1 && sampling == Sampling::Design;
+        return shape == Shape::Circle && aspect == 1 && sampling == Sampling::Design &&
+               style.isDefault();
     }
     bool operator==(const Callout&) const = default;
 };
@@ -143,6 +178,7 @@ struct Work {
     std::shared_ptr<const PhotoMetadata> metadata;
     std::vector<Callout> callouts;  // in drawing order
     Outline outline;
+    Spotlight spotlight{};
 
     bool operator==(const Work&) const = default;
 

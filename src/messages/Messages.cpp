@@ -220,6 +220,18 @@ QString samplingStep() {
     return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "changement d'échantillonnage"));
 }
 
+QString calloutStyleStep() {
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "changement de style de la loupe"));
+}
+
+QString spotlightStep() {
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "changement de pénombre"));
+}
+
+QString presetStep() {
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "application d'un préréglage"));
+}
+
 QString resumeQuestion() {
     return QCoreApplication::translate("Messages", "Reprendre le travail interrompu ?");
 }

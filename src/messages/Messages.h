@@ -88,6 +88,9 @@ QString movePairStep();
 QString calloutNumbersStep();
 QString shapeStep();
 QString samplingStep();
+QString calloutStyleStep();
+QString spotlightStep();
+QString presetStep();
 // Starting again after a run that did not end normally: the question, its answers, the step
 // the restored work makes, and the boxes of a failure.
 QString resumeQuestion();

@@ -1,5 +1,7 @@
 #include "pictures/DocumentScene.h"
 
+#include "render/Styling.h"
+
 #include "pictures/Orientation.h"
 #include "pictures/PictureError.h"
 #include "platform/Colour.h"
@@ -143,6 +145,40 @@ Path lensClip(const document::Callout& callout) {
     return path;
 }
 
+// The shape of `circle` in the callout's shape, grown by `grow` (negative: shrunk).
+void addShape(Path& path, const document::Callout& callout, const document::Circle& circle,
+              double grow = 0, double dx = 0, double dy = 0) {
+    const double cx = circle.centre.x + kCentre + dx;
+    const double cy = circle.centre.y + kCentre + dy;
+    if (callout.shape == document::Shape::Circle) {
+        addCircle(path, cx, cy,
+                  std::max(0.0, std::fabs(static_cast<double>(circle.radius)) + grow));
+        return;
+    }
+    const document::HalfSize size = callout.halfSize(circle);
+    const double c = callout.cornerRadius(circle);
+    addBox(path, cx, cy, std::max(0.0, size.width + grow), std::max(0.0, size.height + grow),
+           c >= 1 ? std::max(0.0, c + grow) : 0.0);
+}
+
+// The dash pattern of a callout's lines of pen `pen`, fitted around a closed figure of
+// `perimeter` (0: a line, not fitted).
+std::vector<double> dashesOf(const document::Callout& callout, int pen, double perimeter) {
+    std::optional<render::styling::DashPattern> pattern =
+        render::styling::dashPattern(callout.style.dash, pen);
+    if (!pattern) {
+        return {};
+    }
+    if (perimeter > 0) {
+        pattern = render::styling::fittedTo(*pattern, perimeter);
+    }
+    return {pattern->on, pattern->off};
+}
+
+double perimeterOf(const document::Callout& callout, const document::Circle& circle) {
+    return render::styling::boxPerimeter(render::styling::calloutBox(callout, circle, 1.0));
+}
+
 // Whether a lens's picture lets what lies under it show inside its clip. Its pixels beyond the
 // clip's reach are never seen: any partly covered there (the rim of the figure the pixels were
 // taken from) are made opaque, so that a lens without pixels of the transparent colour is a
@@ -237,18 +273,71 @@ Scene sceneOf(const document::Work& work, render::Connector connector, bool lens
     if (scene.photo.jpeg) {
         scene.photo.orientation = work.metadata->jpegOrientation;
     }
-    const double pen = std::max(work.outline.penWidth, 1);
-    const QRgb ink = platform::resolveColour(work.outline.colour) | 0xFF000000u;
+    if (work.spotlight.dimming > 0) {
+        Figure dim;
+        dim.kind = Figure::Kind::Fill;
+        dim.ink = 0xFF000000u;
+        dim.opacity = std::min(work.spotlight.dimming, 100) / 100.0;
+        addBox(dim.path, scene.width / 2.0, scene.height / 2.0, scene.width / 2.0,
+               scene.height / 2.0, 0);
+        for (const document::Callout& callout : work.callouts) {
+            addShape(dim.path, callout, callout.detail);
+            addShape(dim.path, callout, callout.lens);
+        }
+        scene.figures.push_back(std::move(dim));
+    }
     for (const document::Callout& callout : work.callouts) {
-        scene.figures.push_back(outlineFigure(callout, callout.detail, pen, ink));
+        const document::Outline own = render::calloutOutline(callout, work.outline, 1.0);
+        const double pen = std::max(own.penWidth, 1);
+        const QRgb ink = platform::resolveColour(own.colour) | 0xFF000000u;
+        const std::optional<document::Outline> halo = render::haloOutline(callout, own);
+        const QRgb haloInk = halo ? platform::resolveColour(halo->colour) | 0xFF000000u : 0;
+        // An outline in the callout's dashes, or its halo in the halo's pen.
+        const auto outline = [&](const document::Circle& circle, bool under) {
+            Figure figure = under ? outlineFigure(callout, circle, halo->penWidth, haloInk)
+                                  : outlineFigure(callout, circle, pen, ink);
+            figure.dashes = dashesOf(callout, own.penWidth, perimeterOf(callout, circle));
+            scene.figures.push_back(std::move(figure));
+        };
+        std::vector<Figure> connectors;
         for (const auto& line : render::connectorPoints(callout, connector)) {
             Figure figure;
             figure.ink = ink;
             figure.width = pen;
             figure.roundEnds = true;
+            figure.dashes = dashesOf(callout, own.penWidth, 0);
             figure.path.push_back({'M', {line[0] + kCentre, line[1] + kCentre}});
             figure.path.push_back({'L', {line[2] + kCentre, line[3] + kCentre}});
+            connectors.push_back(std::move(figure));
+        }
+        // As the pixels have them: the halo of the detail and the connector under both.
+        if (halo) {
+            outline(callout.detail, true);
+            for (Figure under : connectors) {
+                under.width = halo->penWidth;
+                under.ink = haloInk;
+                scene.figures.push_back(std::move(under));
+            }
+        }
+        outline(callout.detail, false);
+        for (Figure& figure : connectors) {
             scene.figures.push_back(std::move(figure));
+        }
+        if (callout.style.shadow) {
+            // The pixels' soft shadow, as three layers: a 25th of the lens's size down and
+            // right, blurred over an eighth of it.
+            const document::HalfSize half = callout.halfSize(callout.lens);
+            const double size = std::min(std::fabs(half.width), std::fabs(half.height));
+            const double offset = std::max(2.0, size / 25);
+            const double blur = std::max(3.0, size / 8);
+            for (const double grow : {blur / 3, 0.0, -blur / 3}) {
+                Figure shadow;
+                shadow.kind = Figure::Kind::Fill;
+                shadow.ink = 0xFF000000u;
+                shadow.opacity = 0.15;
+                addShape(shadow.path, callout, callout.lens, grow, offset, offset);
+                scene.figures.push_back(std::move(shadow));
+            }
         }
         if (!lensPixels) {
             Figure figure;
@@ -268,7 +357,10 @@ Scene sceneOf(const document::Work& work, render::Connector connector, bool lens
             scene.lenses.push_back(std::move(lens));
             scene.figures.push_back(std::move(figure));
         }
-        scene.figures.push_back(outlineFigure(callout, callout.lens, pen, ink));
+        if (halo) {
+            outline(callout.lens, true);
+        }
+        outline(callout.lens, false);
     }
     return scene;
 }

@@ -35,6 +35,11 @@ struct Figure {
     double width = 0;  // of a stroke
     bool roundEnds = false;
     QRgb ink = 0;
+    // A stroke's dash pattern, the lengths of dash and gap in turn from the path's start; none
+    // for a solid line.
+    std::vector<double> dashes{};
+    // A fill's opacity: below 1 for the spotlight's darkening and the shadows.
+    double opacity = 1;
     std::size_t lens = 0;                        // the lens's picture, in Scene::lenses
     const document::Callout* callout = nullptr;  // the lens's callout
 };
@@ -69,7 +74,10 @@ struct Scene {
     std::vector<LensPicture> lenses;
 };
 
-// The work's scene with `connector`; with `lensPixels`, each lens's picture of its pixels
+// The work's scene with `connector`: first the spotlight's darkening (the photo less the details
+// and lenses, filled in black at the spotlight's opacity), then each callout in its own colour and
+// pen, its halo under its lines, its dashes, and its shadow as three offset shapes of falling
+// opacity; with `lensPixels`, each lens's picture of its pixels
 // (render::lensPixels) and the photo's JPEG stream when it can be carried, otherwise lens
 // figures with their callout only. Throws a PictureError for a work without a picture.
 Scene sceneOf(const document::Work& work, render::Connector connector, bool lensPixels);

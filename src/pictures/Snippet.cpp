@@ -158,6 +158,10 @@ QByteArray tikzSnippet(const document::Work& work, const scene::Scene& drawn,
             "\\relax,height=\\dimexpr\\luporapx*" + QByteArray::number(photo.storedHeight) + "/" +
             QByteArray::number(k) + "\\relax]{" + name + "}};\n";
     for (const scene::Figure& figure : drawn.figures) {
+        // The snippets draw in one ink: the spotlight's darkening and the shadows stay out.
+        if (figure.opacity < 1) {
+            continue;
+        }
         switch (figure.kind) {
             case scene::Figure::Kind::Stroke:
                 text += "\\draw[luporaink,line width=" + u(figure.width) + "*\\luporapx" +
@@ -277,6 +281,10 @@ QByteArray typstSnippet(const document::Work& work, const scene::Scene& drawn,
     text += "    place(image(" + name + ", width: " + QByteArray::number(W) +
             " * u, height: " + QByteArray::number(H) + " * u))\n";
     for (const scene::Figure& figure : drawn.figures) {
+        // The snippets draw in one ink: the spotlight's darkening and the shadows stay out.
+        if (figure.opacity < 1) {
+            continue;
+        }
         switch (figure.kind) {
             case scene::Figure::Kind::Stroke: {
                 const auto figures = typstFigures(figure.path);

@@ -85,6 +85,35 @@ QImage straightAlpha(const LensPicture& lens) {
     return lens.picture.convertToFormat(lens.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
 }
 
+// A stroke's dashes as SVG's attribute (after the stroke width's closing quote) and as PDF's
+// operator; nothing for a solid line.
+QByteArray svgDashes(const Figure& figure) {
+    if (figure.dashes.empty()) {
+        return {};
+    }
+    QByteArray list;
+    for (const double length : figure.dashes) {
+        list += (list.isEmpty() ? "" : " ") + number(length);
+    }
+    return "\" stroke-dasharray=\"" + list;
+}
+
+QByteArray pdfDashes(const Figure& figure) {
+    if (figure.dashes.empty()) {
+        return {};
+    }
+    QByteArray list;
+    for (const double length : figure.dashes) {
+        list += (list.isEmpty() ? "" : " ") + number(length);
+    }
+    return "[" + list + "] 0 d\n";
+}
+
+// The name of the graphics state of a fill's opacity.
+QByteArray opacityName(double opacity) {
+    return "A" + QByteArray::number(static_cast<int>(std::lround(opacity * 10000)));
+}
+
 void writeSvg(const Scene& scene, QIODevice& out) {
     const QByteArray w = number(scene.width);
     const QByteArray h = number(scene.height);
@@ -140,12 +169,16 @@ void writeSvg(const Scene& scene, QIODevice& out) {
             case Figure::Kind::Stroke:
                 put(out, "<path d=\"" + svgPath(figure.path) + "\" fill=\"none\" stroke=\"" +
                              svgColour(figure.ink) + "\" stroke-width=\"" + number(figure.width) +
+                             svgDashes(figure) +
                              (figure.roundEnds ? "\" stroke-linecap=\"round\"/>\n"
                                                : "\" stroke-miterlimit=\"10\"/>\n"));
                 break;
             case Figure::Kind::Fill:
                 put(out, "<path d=\"" + svgPath(figure.path) + "\" fill=\"" +
-                             svgColour(figure.ink) + "\" fill-rule=\"evenodd\"/>\n");
+                             svgColour(figure.ink) +
+                             (figure.opacity < 1 ? "\" fill-opacity=\"" + number(figure.opacity)
+                                                 : QByteArray()) +
+                             "\" fill-rule=\"evenodd\"/>\n");
                 break;
             case Figure::Kind::Lens: {
                 const LensPicture& lens = scene.lenses[figure.lens];
@@ -337,10 +370,22 @@ void writePdf(const Scene& scene, QIODevice& out) {
         xobjects += " /Lens" + QByteArray::number(i + 1) + ' ' +
                     QByteArray::number(lensObjects[i]) + " 0 R";
     }
+    // The opacities of the fills, each a graphics state of its own.
+    QByteArray states;
+    for (const Figure& figure : scene.figures) {
+        const QByteArray name = opacityName(figure.opacity);
+        if (figure.kind == Figure::Kind::Fill && figure.opacity < 1 &&
+            !states.contains("/" + name + " ")) {
+            states += "/" + name + " << /Type /ExtGState /ca " + number(figure.opacity) + " >> ";
+        }
+    }
+    if (!states.isEmpty()) {
+        states = " /ExtGState << " + states + ">>";
+    }
     pdf.object(page, "<< /Type /Page /Parent " + QByteArray::number(pages) +
                          " 0 R /MediaBox [0 0 " + number(pageWidth) + ' ' + number(pageHeight) +
-                         "] /Resources << /XObject << " + xobjects + " >> >> /Contents " +
-                         QByteArray::number(content) + " 0 R >>");
+                         "] /Resources << /XObject << " + xobjects + " >>" + states +
+                         " >> /Contents " + QByteArray::number(content) + " 0 R >>");
 
     // The page in photo pixels, y downwards.
     QByteArray ops = "q\n" + matrixOps({sx, 0, 0, -sy, 0, pageHeight});
@@ -362,11 +407,14 @@ void writePdf(const Scene& scene, QIODevice& out) {
         switch (figure.kind) {
             case Figure::Kind::Stroke:
                 ops += "q\n" + pdfColour(figure.ink) + " RG " + number(figure.width) + " w " +
-                       (figure.roundEnds ? "1 J 1 j\n" : "0 J 0 j 10 M\n") + pdfPath(figure.path) +
-                       "S\nQ\n";
+                       (figure.roundEnds ? "1 J 1 j\n" : "0 J 0 j 10 M\n") + pdfDashes(figure) +
+                       pdfPath(figure.path) + "S\nQ\n";
                 break;
             case Figure::Kind::Fill:
-                ops += "q\n" + pdfColour(figure.ink) + " rg\n" + pdfPath(figure.path) + "f*\nQ\n";
+                ops += "q\n" +
+                       (figure.opacity < 1 ? "/" + opacityName(figure.opacity) + " gs\n"
+                                           : QByteArray()) +
+                       pdfColour(figure.ink) + " rg\n" + pdfPath(figure.path) + "f*\nQ\n";
                 break;
             case Figure::Kind::Lens: {
                 const LensPicture& lens = scene.lenses[figure.lens];

@@ -391,12 +391,28 @@ void Canvas::drawWideLine(i64 x0, i64 y0, i64 x1, i64 y1, int width, QRgb ink) {
     }
 }
 
+// Built also for processors with AVX2, taken where the processor has it: the loop then does
+// eight pixels at a time.
+__attribute__((target_clones("avx2", "default"))) void darkenRow(const QRgb* from, QRgb* to,
+                                                                 std::int64_t count,
+                                                                 std::uint32_t keep) {
+    for (std::int64_t x = 0; x < count; ++x) {
+        to[x] = darkenedPixel(from[x], keep);
+    }
+}
+
 void Canvas::stretchDraw(const Rect& dest, const QImage& graphic) {
     stretchDraw(dest, graphic, {});
 }
 
 void Canvas::stretchDraw(const Rect& destIn, const QImage& graphic,
                          std::span<const RowRun> leaveOut) {
+    stretchDraw(destIn, graphic, leaveOut, 256);
+}
+
+void Canvas::stretchDraw(const Rect& destIn, const QImage& graphic,
+                         std::span<const RowRun> leaveOut, std::uint32_t keep,
+                         std::span<const RowRun> asIs) {
     if (graphic.isNull() || graphic.width() == 0 || graphic.height() == 0) {
         return;
     }
@@ -429,22 +445,55 @@ void Canvas::stretchDraw(const Rect& destIn, const QImage& graphic,
         }
     };
 
+    // Calls paint(from, to, darkened) for the parts of [left, right) of row y, darkened but in
+    // the runs to be copied as they are. Rows come in order, and a row's parts left to right.
+    auto plain = asIs.begin();
+    auto forEachPart = [&](i64 y, i64 left, i64 right, auto&& paint) {
+        if (keep >= 256) {
+            paint(left, right, false);
+            return;
+        }
+        while (plain != asIs.end() && (plain->y < y || (plain->y == y && plain->right < left))) {
+            ++plain;
+        }
+        i64 x = left;
+        for (auto each = plain; each != asIs.end() && each->y == y && each->left < right; ++each) {
+            const i64 from = std::max(each->left, x);
+            const i64 to = std::min(each->right + 1, right);
+            if (from > x) {
+                paint(x, from, true);
+            }
+            if (to > from) {
+                paint(from, to, false);
+                x = to;
+            }
+        }
+        if (x < right) {
+            paint(x, right, true);
+        }
+    };
+
     // Unscaled: whole rows at once.
     if (dest.width() == source.width() && dest.height() == source.height()) {
         for (i64 y = visible.top; y < visible.bottom; ++y) {
             const QRgb* line =
                 reinterpret_cast<const QRgb*>(source.constScanLine(static_cast<int>(y - dest.top)));
             QRgb* row = scanLine(y);
-            forEachKept(y, [&](i64 left, i64 right) {
-                const QRgb* from = line + (left - dest.left);
-                QRgb* to = row + (left - originX_);
-                if (source.format() == QImage::Format_RGB32) {
-                    std::memcpy(to, from, static_cast<std::size_t>(right - left) * sizeof(QRgb));
-                } else {
-                    for (i64 x = 0; x < right - left; ++x) {
-                        to[x] = opaque(from[x]);
+            forEachKept(y, [&](i64 kept, i64 keptEnd) {
+                forEachPart(y, kept, keptEnd, [&](i64 left, i64 right, bool darkened) {
+                    const QRgb* from = line + (left - dest.left);
+                    QRgb* to = row + (left - originX_);
+                    if (darkened) {
+                        darkenRow(from, to, right - left, keep);
+                    } else if (source.format() == QImage::Format_RGB32) {
+                        std::memcpy(to, from,
+                                    static_cast<std::size_t>(right - left) * sizeof(QRgb));
+                    } else {
+                        for (i64 x = 0; x < right - left; ++x) {
+                            to[x] = opaque(from[x]);
+                        }
                     }
-                }
+                });
             });
         }
         return;
@@ -457,32 +506,46 @@ void Canvas::stretchDraw(const Rect& destIn, const QImage& graphic,
     const std::vector<const QRgb*> sourceRows = scaling.sourceRows(visible.top, visible.bottom);
     // RGB32 pixels are opaque already; ARGB32 ones are made so.
     const QRgb alpha = source.format() == QImage::Format_RGB32 ? 0 : 0xFF000000u;
-    const auto put = [alpha](QRgb& to, QRgb pixel) { to = pixel | alpha; };
     const QRgb* previousFrom = nullptr;
     const QRgb* previousRow = nullptr;
     const auto rowBytes = static_cast<std::size_t>(visible.width()) * sizeof(QRgb);
-    for (i64 y = visible.top; y < visible.bottom; ++y) {
-        QRgb* row = scanLine(y) + (visible.left - originX_);
-        const auto index = static_cast<std::size_t>(y - visible.top);
-        const QRgb* from = sourceRows[index];
-        // A row's source pixels span several memory pages, where the processor stops fetching
-        // ahead by itself: ask for the next source row while this one is copied.
-        if (index + 1 < sourceRows.size() && sourceRows[index + 1] != from) {
-            scaling.prefetchRow(sourceRows[index + 1]);
+    const auto copyRows = [&](auto put, auto putAsIs) {
+        for (i64 y = visible.top; y < visible.bottom; ++y) {
+            QRgb* row = scanLine(y) + (visible.left - originX_);
+            const auto index = static_cast<std::size_t>(y - visible.top);
+            const QRgb* from = sourceRows[index];
+            // A row's source pixels span several memory pages, where the processor stops
+            // fetching ahead by itself: ask for the next source row while this one is copied.
+            if (index + 1 < sourceRows.size() && sourceRows[index + 1] != from) {
+                scaling.prefetchRow(sourceRows[index + 1]);
+            }
+            while (run != leaveOut.end() && run->y < y) {
+                ++run;
+            }
+            // A darkened row's parts copied as they are differ from row to row.
+            const bool whole = (run == leaveOut.end() || run->y != y) && asIs.empty();
+            if (whole && previousRow != nullptr && from == previousFrom) {
+                std::memcpy(row, previousRow, rowBytes);
+                continue;
+            }
+            forEachKept(y, [&](i64 kept, i64 keptEnd) {
+                forEachPart(y, kept, keptEnd, [&](i64 left, i64 right, bool darkened) {
+                    if (darkened) {
+                        scaling.copyRow(from, left, right, row + (left - visible.left), put);
+                    } else {
+                        scaling.copyRow(from, left, right, row + (left - visible.left), putAsIs);
+                    }
+                });
+            });
+            previousFrom = from;
+            previousRow = whole ? row : nullptr;
         }
-        while (run != leaveOut.end() && run->y < y) {
-            ++run;
-        }
-        const bool whole = run == leaveOut.end() || run->y != y;
-        if (whole && previousRow != nullptr && from == previousFrom) {
-            std::memcpy(row, previousRow, rowBytes);
-            continue;
-        }
-        forEachKept(y, [&](i64 left, i64 right) {
-            scaling.copyRow(from, left, right, row + (left - visible.left), put);
-        });
-        previousFrom = from;
-        previousRow = whole ? row : nullptr;
+    };
+    const auto asItIs = [alpha](QRgb& to, QRgb pixel) { to = pixel | alpha; };
+    if (keep < 256) {
+        copyRows([keep](QRgb& to, QRgb pixel) { to = darkenedPixel(pixel, keep); }, asItIs);
+    } else {
+        copyRows(asItIs, asItIs);
     }
 }
 

@@ -81,6 +81,10 @@ class Canvas {
     // The same, leaving out the given runs (sorted by row, then column, not overlapping): a
     // caller that will paint them over opaquely saves their cost.
     void stretchDraw(const Rect& dest, const QImage& graphic, std::span<const RowRun> leaveOut);
+    // The same, each pixel darkened as it is copied (darkenedPixel by `keep`, 256: as it is) but
+    // in the runs `asIs` (sorted and apart as `leaveOut` is), copied as they are.
+    void stretchDraw(const Rect& dest, const QImage& graphic, std::span<const RowRun> leaveOut,
+                     std::uint32_t keep, std::span<const RowRun> asIs = {});
 
     // Direct access for routines that write pixels themselves: where canvas (0, 0) lies in the
     // image. scanLine(y) is the image row of canvas row y; canvas pixel x of it is at index
@@ -104,6 +108,17 @@ class Canvas {
     std::int64_t penX_ = 0;
     std::int64_t penY_ = 0;
 };
+
+// An opaque pixel with each channel times keep / 256, rounded; keep within 0..256.
+inline QRgb darkenedPixel(QRgb pixel, std::uint32_t keep) {
+    const std::uint32_t redBlue = (((pixel & 0x00FF00FFu) * keep + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const std::uint32_t green = (((pixel >> 8) & 0x000000FFu) * keep + 0x80u) & 0x0000FF00u;
+    return 0xFF000000u | redBlue | green;
+}
+
+// darkenedPixel over `count` pixels of `from` into `to` (which may be `from`), several pixels
+// at a time.
+void darkenRow(const QRgb* from, QRgb* to, std::int64_t count, std::uint32_t keep);
 
 // The picture itself when it has 32-bit pixels, else a 32-bit copy of it kept in `holder`.
 const QImage& as32Bit(const QImage& in, QImage& holder);

@@ -2,6 +2,7 @@
 
 #include "platform/Rounding.h"
 #include "render/Smooth.h"
+#include "render/Styling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,9 +97,7 @@ double scaled(double ratio, double size) {
 // coordinates.
 smooth::RoundedBox boxAt(const document::Callout& callout, const document::Circle& circle,
                          double ratio) {
-    const document::HalfSize half = callout.halfSize(circle);
-    return {ratio * circle.centre.x, ratio * circle.centre.y, scaled(ratio, half.width),
-            scaled(ratio, half.height), scaled(ratio, callout.cornerRadius(circle))};
+    return styling::calloutBox(callout, circle, ratio);
 }
 
 // The inside of a lens of a shape other than the circle, in the coordinates of its square: the
@@ -440,19 +439,50 @@ Segment rounded(const std::array<double, 4>& ends, double ratio) {
     return {rnd(ratio * ends[0]), rnd(ratio * ends[1]), rnd(ratio * ends[2]), rnd(ratio * ends[3])};
 }
 
-// The connector of a pair with the pen the small outline left on the canvas.
+// The connector of a pair with the pen the small outline left on the canvas, each of its lines
+// in `dash` when it has one.
 void drawConnector(const document::Callout& pair, Canvas& canvas_, double ratio,
-                   const RenderOptions& options) {
+                   const RenderOptions& options,
+                   const std::optional<styling::DashPattern>& dash = std::nullopt) {
     const std::vector<std::array<double, 4>> ends = connectorPoints(pair, options.connector);
     for (std::size_t i = 0; i < ends.size(); ++i) {
+        double x0 = ratio * ends[i][0];
+        double y0 = ratio * ends[i][1];
+        double x1 = ratio * ends[i][2];
+        double y1 = ratio * ends[i][3];
+        const Segment s = rounded(ends[i], ratio);
+        if (!options.smooth) {
+            x0 = static_cast<double>(s.x0);
+            y0 = static_cast<double>(s.y0);
+            x1 = static_cast<double>(s.x1);
+            y1 = static_cast<double>(s.y1);
+        }
+        std::optional<styling::DashGaps> gaps;
+        if (dash) {
+            static constexpr double kLimit = 0x1p40;
+            const double reach = canvas_.pen.width / 2.0 + 2;
+            const auto at = [](double value) {
+                return static_cast<i64>(std::clamp(value, -kLimit, kLimit));
+            };
+            gaps.emplace(canvas_, Rect{at(std::floor(std::min(x0, x1) - reach)),
+                                       at(std::floor(std::min(y0, y1) - reach)),
+                                       at(std::ceil(std::max(x0, x1) + reach)) + 1,
+                                       at(std::ceil(std::max(y0, y1) + reach)) + 1});
+        }
         if (options.smooth) {
-            smooth::segment(canvas_, ratio * ends[i][0], ratio * ends[i][1], ratio * ends[i][2],
-                            ratio * ends[i][3], std::max(canvas_.pen.width, 1),
+            smooth::segment(canvas_, x0, y0, x1, y1, std::max(canvas_.pen.width, 1),
                             platform::resolveColour(canvas_.pen.colour));
         } else {
-            const Segment s = rounded(ends[i], ratio);
             canvas_.moveTo(s.x0, s.y0);
             canvas_.lineTo(s.x1, s.y1);
+        }
+        if (gaps) {
+            const double length = std::hypot(x1 - x0, y1 - y0);
+            const double ux = length > 0 ? (x1 - x0) / length : 0.0;
+            const double uy = length > 0 ? (y1 - y0) / length : 0.0;
+            gaps->restore(*dash, [&](i64 x, i64 y) {
+                return (static_cast<double>(x) - x0) * ux + (static_cast<double>(y) - y0) * uy;
+            });
         }
     }
 }
@@ -502,9 +532,19 @@ void compose(const document::Work& work, const document::Entry* entry, Canvas& c
              double ratio, const document::Outline& outline, const RenderOptions& options) {
     const QImage& background = work.background;
     std::vector<bool> opaqueSources;
-    canvas_.stretchDraw(
-        Rect{0, 0, rnd(ratio * background.width()), rnd(ratio * background.height())}, background,
-        hiddenByDiscs(work, canvas_, ratio, options, opaqueSources));
+    const Rect photo{0, 0, rnd(ratio * background.width()), rnd(ratio * background.height())};
+    const std::uint32_t keep = styling::spotlightKeep(work.spotlight.dimming);
+    // The spotlight leaves the details and the lenses as they are.
+    const std::vector<platform::RowRun> asIs =
+        keep < 256 ? styling::calloutRuns(work, ratio, canvas_.clip())
+                   : std::vector<platform::RowRun>{};
+    canvas_.stretchDraw(photo, background,
+                        hiddenByDiscs(work, canvas_, ratio, options, opaqueSources), keep, asIs);
+    if (keep < 256) {
+        styling::blurBackground(canvas_, background, photo,
+                                std::clamp(work.spotlight.blur, 0, document::kMaxSpotlightBlur),
+                                keep, asIs);
+    }
 
     canvas_.pen.colour = outline.colour;
     canvas_.brush.style = BrushStyle::Solid;
@@ -573,6 +613,27 @@ void drawOutline(const document::Callout& callout, const document::Circle& circl
     exactBoxOutline(canvas_, position(ratio * circle.centre.x), position(ratio * circle.centre.y),
                     extent(a), extent(b), extent(corner), (std::clamp(width, 1, 1 << 20) - 1) / 2.0,
                     ink);
+}
+
+document::Outline calloutOutline(const document::Callout& callout, const document::Outline& outline,
+                                 double ratio, const RenderOptions& options) {
+    document::Outline own = outline;
+    own.colour = callout.style.colour.value_or(outline.colour);
+    if (callout.style.penWidth > 0) {
+        own.penWidth = options.pensAtRatio
+                           ? std::max(1, static_cast<int>(std::clamp<i64>(
+                                             rnd(callout.style.penWidth * ratio), 1, 1 << 20)))
+                           : callout.style.penWidth;
+    }
+    return own;
+}
+
+std::optional<document::Outline> haloOutline(const document::Callout& callout,
+                                             const document::Outline& own) {
+    if (!callout.style.halo) {
+        return std::nullopt;
+    }
+    return document::Outline{own.penWidth + 2 * std::max(2, own.penWidth / 3), *callout.style.halo};
 }
 
 bool joiningLine(const document::Callout& pair, double ratio, Segment& out) {
@@ -869,13 +930,62 @@ void paintDisc(const document::Callout& pair, const QImage& background, Canvas& 
     }
 }
 
+// The outline of one of a callout's shapes in `dash` when it has one, each period of it fitted
+// to the shape's perimeter.
+void strokeOutline(const document::Callout& pair, const document::Circle& circle, Canvas& canvas_,
+                   double ratio, const document::Outline& pen,
+                   const std::optional<styling::DashPattern>& dash, const RenderOptions& options) {
+    if (!dash) {
+        drawOutline(pair, circle, canvas_, ratio, pen, options);
+        return;
+    }
+    const smooth::RoundedBox box = boxAt(pair, circle, ratio);
+    static constexpr double kLimit = 0x1p40;
+    const double reach = pen.penWidth / 2.0 + 2;
+    const auto at = [](double value) {
+        return static_cast<i64>(std::clamp(value, -kLimit, kLimit));
+    };
+    styling::DashGaps gaps(canvas_, Rect{at(std::floor(box.cx - box.halfWidth - reach)),
+                                         at(std::floor(box.cy - box.halfHeight - reach)),
+                                         at(std::ceil(box.cx + box.halfWidth + reach)) + 1,
+                                         at(std::ceil(box.cy + box.halfHeight + reach)) + 1});
+    drawOutline(pair, circle, canvas_, ratio, pen, options);
+    const styling::DashPattern fitted = styling::fittedTo(*dash, styling::boxPerimeter(box));
+    gaps.restore(fitted, [&](i64 x, i64 y) {
+        return styling::boxPosition(box, static_cast<double>(x), static_cast<double>(y));
+    });
+}
+
 void drawCalloutOver(const document::Callout& pair, const QImage& background, Canvas& canvas_,
                      double ratio, const document::Outline& outline, const RenderOptions& options,
                      bool opaqueSource) {
-    drawOutline(pair, pair.detail, canvas_, ratio, outline, options);
-    drawConnector(pair, canvas_, ratio, options);
+    if (pair.style.isDefault()) {
+        drawOutline(pair, pair.detail, canvas_, ratio, outline, options);
+        drawConnector(pair, canvas_, ratio, options);
+        paintDisc(pair, background, canvas_, ratio, options, opaqueSource);
+        drawOutline(pair, pair.lens, canvas_, ratio, outline, options);
+        return;
+    }
+    const document::Outline own = calloutOutline(pair, outline, ratio, options);
+    const std::optional<styling::DashPattern> dash =
+        styling::dashPattern(pair.style.dash, own.penWidth);
+    const std::optional<document::Outline> halo = haloOutline(pair, own);
+    if (halo) {
+        strokeOutline(pair, pair.detail, canvas_, ratio, *halo, dash, options);
+        drawConnector(pair, canvas_, ratio, options, dash);
+    }
+    strokeOutline(pair, pair.detail, canvas_, ratio, own, dash, options);
+    drawConnector(pair, canvas_, ratio, options, dash);
+    if (pair.style.shadow) {
+        styling::drawShadow(canvas_, boxAt(pair, pair.lens, ratio));
+    }
     paintDisc(pair, background, canvas_, ratio, options, opaqueSource);
-    drawOutline(pair, pair.lens, canvas_, ratio, outline, options);
+    if (halo) {
+        strokeOutline(pair, pair.lens, canvas_, ratio, *halo, dash, options);
+    }
+    strokeOutline(pair, pair.lens, canvas_, ratio, own, dash, options);
+    canvas_.pen.colour = outline.colour;
+    canvas_.pen.width = outline.penWidth;
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ enum class Connector { Line, Tangents };
 struct RenderOptions {
     bool smooth = false;
     Connector connector = Connector::Line;
+    // The callouts' own pen widths drawn at the ratio, as the view draws the work's with
+    // "Épaisseur à l'échelle du zoom" (at least one pixel).
+    bool pensAtRatio = false;
     bool operator==(const RenderOptions&) const = default;
 };
 
@@ -49,11 +52,24 @@ void drawOutline(const document::Callout& callout, const document::Circle& circl
                  platform::Canvas& canvas_, double ratio, const document::Outline& outline,
                  const RenderOptions& options = {});
 
+// The pen of a callout's lines: its own colour and width where it has them (the width at `ratio`
+// with options.pensAtRatio), else those of `outline`.
+document::Outline calloutOutline(const document::Callout& callout, const document::Outline& outline,
+                                 double ratio, const RenderOptions& options = {});
+
+// The pen of a callout's halo, drawn under its lines: its halo colour, wider than `own` by a
+// third of it on each side (at least 2 pixels); none without a halo.
+std::optional<document::Outline> haloOutline(const document::Callout& callout,
+                                             const document::Outline& own);
+
 // The whole scene as the view shows it at `ratio`: background, the markers of the pair being
 // entered, then every pair in list order (small outline, connector, disc, big outline). Only
 // the canvas's clip rectangle is painted, and the pixels there are those a composition of the
-// whole canvas gives. Leaves on the canvas a pen of the outline colour (with the pen width if
-// an outline was drawn) and a clear brush of the outline colour.
+// whole canvas gives. With the work's spotlight, the background outside the details and lenses
+// is darkened before the callouts are drawn; a callout's own style (colour, pen, dash, halo under
+// its lines, shadow under its lens) draws it in place of `outline`. Leaves on the canvas a pen of
+// the outline colour (with the pen width if an outline was drawn) and a clear brush of the
+// outline colour.
 void drawScene(const document::Document& doc, platform::Canvas& canvas_, double ratio,
                const document::Outline& outline, const RenderOptions& options = {});
 

@@ -5,6 +5,7 @@
 #include "FormFixture.h"
 #include "ViewEvents.h"
 #include "app/CalloutInspector.h"
+#include "app/StyleInspector.h"
 #include "editing/ClickEditing.h"
 #include "support/Pixels.h"
 
@@ -13,6 +14,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +241,152 @@ TEST(Inspector, ShapeSamplingAndRatioAreStepsOfTheirOwn) {
     expectOneStepUndoneExactly(shown, before, steps);
     EXPECT_EQ(shown.form->history().stack().undoText(),
               QString::fromUtf8("changement d'échantillonnage"));
+}
+
+// A pixel of the view at zoom 100, as the screen shows it.
+QRgb viewPixel(app::MainWindow& form, int x, int y) {
+    QApplication::processEvents();
+    return onScreen(*form.ui.view).pixel(x, y);
+}
+
+// The callout's own look and the work's spotlight: each choice one step that undo takes back,
+// drawn in the view; the colour dialog's colour kept, its Annuler changing nothing.
+TEST(Inspector, OwnStyleAndSpotlightAreStepsDrawnInTheView) {
+    ShownForm shown;
+    twoCallouts(shown);
+    pressView(*shown.form, 300, 150);
+    app::StyleInspector& style = *inspector(shown).styleInspector();
+    EXPECT_FALSE(style.isVisible()) << "folded as the window opens";
+    inspector(shown).styleToggle()->click();
+    ASSERT_TRUE(style.isVisible());
+    EXPECT_EQ(style.colourList()->currentIndex(), 0) << "the work's colour";
+    EXPECT_EQ(style.penField()->value(), 0);
+
+    const auto choose = [](QComboBox* list, int index) {
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        QApplication::processEvents();
+    };
+    document::Work before = shown.doc.work;
+    int steps = shown.form->history().stack().count();
+    QComboBox* colours = style.colourList();
+    choose(colours, colours->findText(QStringLiteral("clBlue")));
+    EXPECT_EQ(shown.doc.work.callouts[0].style.colour, platform::rgbToColour(0, 0, 255));
+    EXPECT_FALSE(shown.doc.work.callouts[1].style.colour.has_value());
+    expectOneStepUndoneExactly(shown, before, steps);
+    EXPECT_EQ(shown.form->history().stack().undoText(),
+              QString::fromUtf8("changement de style de la loupe"));
+    // Its outlines blue in the view, where the photo has no such pixel.
+    QApplication::processEvents();
+    const QImage view = onScreen(*shown.form->ui.view);
+    int blue = 0;
+    for (int y = 0; y < view.height(); ++y) {
+        for (int x = 0; x < view.width(); ++x) {
+            blue += view.pixel(x, y) == qRgb(0, 0, 255) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(blue, 200);
+
+    shown.dialogs.colourAnswers = {platform::rgbToColour(0x12, 0x34, 0x56), std::nullopt};
+    choose(colours, colours->count() - 1);
+    EXPECT_EQ(shown.doc.work.callouts[0].style.colour, platform::rgbToColour(0x12, 0x34, 0x56));
+    EXPECT_EQ(colours->currentText(), QStringLiteral("#123456"));
+    before = shown.doc.work;
+    choose(colours, colours->count() - 1);
+    EXPECT_EQ(shown.doc.work, before) << "Annuler in the colour dialog";
+
+    before = shown.doc.work;
+    steps = shown.form->history().stack().count();
+    style.penField()->setValue(6);
+    EXPECT_EQ(shown.doc.work.callouts[0].style.penWidth, 6);
+    expectOneStepUndoneExactly(shown, before, steps);
+    choose(style.dashList(), static_cast<int>(document::Dash::Dotted));
+    EXPECT_EQ(shown.doc.work.callouts[0].style.dash, document::Dash::Dotted);
+    choose(style.haloList(), style.haloList()->findText(QStringLiteral("clWhite")));
+    EXPECT_EQ(shown.doc.work.callouts[0].style.halo, platform::clWhite);
+    style.shadowBox()->setChecked(true);
+    EXPECT_TRUE(shown.doc.work.callouts[0].style.shadow);
+
+    before = shown.doc.work;
+    steps = shown.form->history().stack().count();
+    const QRgb far = viewPixel(*shown.form, 20, 380);
+    style.spotlightField()->setValue(50);
+    EXPECT_EQ(shown.doc.work.spotlight.dimming, 50);
+    expectOneStepUndoneExactly(shown, before, steps);
+    EXPECT_EQ(shown.form->history().stack().undoText(),
+              QString::fromUtf8("changement de pénombre"));
+    const QRgb dimmed = viewPixel(*shown.form, 20, 380);
+    EXPECT_NEAR(qRed(dimmed), qRed(far) / 2.0, 1) << std::hex << far << " " << dimmed;
+    EXPECT_NEAR(qGreen(dimmed), qGreen(far) / 2.0, 1);
+
+    style.blurField()->setValue(3);
+    EXPECT_EQ(shown.doc.work.spotlight, (document::Spotlight{50, 3}));
+
+    // Selecting the other callout shows its own look, the work's spotlight.
+    pressView(*shown.form, 420, 300);
+    EXPECT_EQ(style.colourList()->currentIndex(), 0);
+    EXPECT_FALSE(style.shadowBox()->isChecked());
+    EXPECT_EQ(style.spotlightField()->value(), 50);
+    EXPECT_EQ(style.blurField()->value(), 3);
+}
+
+// The presets: the one chosen goes to the callouts made next, "Appliquer" and "À toutes" are a
+// step each, and the selected callout's look is saved under a name, kept in the settings for the
+// next window; a name of the program's own is refused.
+TEST(Inspector, PresetsGoToNewCalloutsAndAreSavedUnderAName) {
+    auto shown = std::make_unique<ShownForm>();
+    twoCallouts(*shown);
+    pressView(*shown->form, 300, 150);
+    inspector(*shown).styleToggle()->click();
+    app::StyleInspector& style = *inspector(*shown).styleInspector();
+    QComboBox* presets = style.presetList();
+    ASSERT_EQ(presets->count(), 4) << "none, then the program's three";
+    EXPECT_EQ(presets->currentIndex(), 0);
+    EXPECT_FALSE(style.applyAllButton()->isEnabled());
+    presets->setCurrentIndex(presets->findText(QStringLiteral("Photo")));
+    emit presets->activated(presets->currentIndex());
+
+    document::Work before = shown->doc.work;
+    int steps = shown->form->history().stack().count();
+    style.applyAllButton()->click();
+    for (const Callout& callout : shown->doc.work.callouts) {
+        EXPECT_EQ(callout.style.colour, platform::clWhite);
+        EXPECT_TRUE(callout.style.shadow);
+    }
+    EXPECT_EQ(shown->doc.work.spotlight.dimming, 40);
+    expectOneStepUndoneExactly(*shown, before, steps);
+    EXPECT_EQ(shown->form->history().stack().undoText(),
+              QString::fromUtf8("application d'un préréglage"));
+
+    // Its look changed, then saved as "Mon style".
+    style.penField()->setValue(9);
+    shown->dialogs.textAnswers = {QStringLiteral("Photo"), QStringLiteral(" Mon style ")};
+    style.savePresetButton()->click();
+    ASSERT_EQ(shown->dialogs.errors.size(), 1);
+    EXPECT_TRUE(shown->dialogs.errors[0].contains(QString::fromUtf8("préréglage du programme")));
+    style.savePresetButton()->click();
+    EXPECT_EQ(presets->count(), 5);
+    EXPECT_EQ(presets->currentText(), QStringLiteral("Mon style"));
+
+    // Callouts made by presses take it, in the step that makes them.
+    shown->form->ui.actionGroup->setIndex(editing::kAddCircles);
+    for (const auto& [x, y] : {std::pair{50, 300}, {60, 300}, {200, 320}, {230, 320}}) {
+        pressView(*shown->form, x, y);
+    }
+    ASSERT_EQ(shown->doc.work.callouts.size(), 3u);
+    EXPECT_EQ(shown->doc.work.callouts[2].style.penWidth, 9);
+    EXPECT_EQ(shown->doc.work.callouts[2].style.colour, platform::clWhite);
+    shown->form->undo();
+    EXPECT_EQ(shown->doc.work.callouts.size(), 2u);
+
+    // The next window offers it and has it chosen.
+    shown.reset();
+    ShownForm again;
+    twoCallouts(again);
+    pressView(*again.form, 300, 150);
+    QComboBox* offered = inspector(again).styleInspector()->presetList();
+    EXPECT_EQ(offered->count(), 5);
+    EXPECT_EQ(offered->currentText(), QStringLiteral("Mon style"));
 }
 
 TEST(Inspector, TheLockMakesADragOfEitherOutlineResizeTheOtherAndIsRemembered) {

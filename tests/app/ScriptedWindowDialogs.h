@@ -67,6 +67,36 @@ class ScriptedWindowDialogs final : public BasicScriptedDialogs<app::WindowDialo
         return app::OptionsChoice{dialog.chosen(), dialog.chosenLanguage()};
     }
 
+    // The colour dialog's answers in turn: a colour chosen, or nothing for Annuler.
+    std::deque<std::optional<platform::Colour>> colourAnswers;
+    std::optional<platform::Colour> chooseColour(QWidget* parent,
+                                                 platform::Colour initial) override {
+        (void)parent;
+        (void)initial;
+        if (colourAnswers.empty()) {
+            return std::nullopt;
+        }
+        const std::optional<platform::Colour> answer = colourAnswers.front();
+        colourAnswers.pop_front();
+        return answer;
+    }
+
+    // The answers to askText in turn: a text confirmed, or nothing for Annuler.
+    std::deque<std::optional<QString>> textAnswers;
+    std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
+                                   const QString& initial) override {
+        (void)parent;
+        (void)title;
+        (void)label;
+        (void)initial;
+        if (textAnswers.empty()) {
+            return std::nullopt;
+        }
+        const std::optional<QString> answer = textAnswers.front();
+        textAnswers.pop_front();
+        return answer;
+    }
+
     std::exception_ptr runLong(QWidget* parent, const QString& label, bool cancellable,
                                const std::function<void()>& work) override {
         return app::runLongWork(parent, label, cancellable, work);

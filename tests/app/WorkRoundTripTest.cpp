@@ -96,7 +96,24 @@ document::Work randomWork(std::mt19937& random) {
             }
             callout.sampling = static_cast<document::Sampling>(between(random, 0, 2));
         }
+        // A third with a look of their own: colour, pen, dash, halo and shadow each chosen apart.
+        if (between(random, 0, 2) == 0) {
+            document::CalloutStyle& style = callout.style;
+            if (between(random, 0, 1) == 0) {
+                style.colour = randomColour(random);
+            }
+            style.penWidth = between(random, 0, 1) == 0 ? 0 : between(random, 1, 100);
+            style.dash = static_cast<document::Dash>(between(random, 0, 2));
+            if (between(random, 0, 1) == 0) {
+                style.halo = randomColour(random);
+            }
+            style.shadow = between(random, 0, 1) == 0;
+        }
         work.callouts.push_back(callout);
+    }
+    if (between(random, 0, 2) == 0) {
+        work.spotlight.dimming = between(random, 0, 100);
+        work.spotlight.blur = between(random, 0, document::kMaxSpotlightBlur);
     }
     work.outline = {between(random, document::kMinPenWidth, document::kMaxPenWidth),
                     randomColour(random)};
@@ -118,7 +135,8 @@ QString difference(const document::Work& a, const document::Work& b, bool withMe
         if (p.detail != q.detail || p.lens != q.lens) {
             return QStringLiteral("circles of callout %1").arg(i);
         }
-        if (p.shape != q.shape || p.aspect != q.aspect || p.sampling != q.sampling) {
+        if (p.shape != q.shape || p.aspect != q.aspect || p.sampling != q.sampling ||
+            p.style != q.style) {
             return QStringLiteral("style of callout %1").arg(i);
         }
         if (p.hasOwnPicture() != q.hasOwnPicture()) {
@@ -136,6 +154,13 @@ QString difference(const document::Work& a, const document::Work& b, bool withMe
             .arg(a.outline.colour)
             .arg(b.outline.penWidth)
             .arg(b.outline.colour);
+    }
+    if (a.spotlight != b.spotlight) {
+        return QStringLiteral("spotlight %1 %2 vs %3 %4")
+            .arg(a.spotlight.dimming)
+            .arg(a.spotlight.blur)
+            .arg(b.spotlight.dimming)
+            .arg(b.spotlight.blur);
     }
     if (withMetadata) {
         const document::PhotoMetadata none;

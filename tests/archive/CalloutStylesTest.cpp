@@ -337,8 +337,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   "lupora-loupes 1\r\nrect|2.5|smooth\r\ncircle|1|design\r\n",
                                   {Shape::Rectangle, 2.5, Sampling::Smooth},
                                   {Shape::Circle, 1, Sampling::Design}},
-                      AcceptedRow{"fields_after_the_third_ignored",
-                                  "lupora-loupes 1\r\nsquare|1|nearest|later|\xC3\xA9t\xC3\xA9\r\n"
+                      // Empty fields of the styles take their defaults.
+                      AcceptedRow{"fields_after_the_known_ones_ignored",
+                                  "lupora-loupes 1\r\nsquare|1|nearest|-|0|solid|-|-|later|"
+                                  "\xC3\xA9t\xC3\xA9\r\n"
                                   "rounded|1|design|\r\n",
                                   {Shape::Square, 1, Sampling::Nearest},
                                   {Shape::Rounded, 1, Sampling::Design}},

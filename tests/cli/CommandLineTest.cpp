@@ -58,9 +58,12 @@ TEST(Help, NamesEveryOption) {
     const RenderFolder folder;
     const QString help = folder.run({"--help"}).out;
     for (const char* option :
-         {"--archive", "--photo", "--pair ", "--pair-image", "--pen", "--color", "--save",
-          "--export", "--help", "--version", "--format", "--quality", "--smooth", "--connector",
-          "--strip-metadata", "--strip-gps", "--strict", "--shape", "--sampling"}) {
+         {"--archive",   "--photo",       "--pair ",         "--pair-image", "--pen",
+          "--color",     "--save",        "--export",        "--help",       "--version",
+          "--format",    "--quality",     "--smooth",        "--connector",  "--strip-metadata",
+          "--strip-gps", "--strict",      "--shape",         "--sampling",   "--pair-color",
+          "--pair-pen",  "--dash",        "--halo",          "--shadow",     "--spotlight",
+          "--preset",    "--preset-file", "--spotlight-blur"}) {
         EXPECT_TRUE(help.contains(option)) << option;
     }
 }
@@ -261,6 +264,52 @@ TEST(Styles, GoOnTopOfTheArchiveAndIntoTheExport) {
     EXPECT_EQ(stylesOf("b.lup"), QStringList({"square|1|design", "circle|1|nearest",
                                               "circle|1|smooth", "rect|0.25|design"}))
         << "the archive's sampling of pair 1 stays under a new shape; the last of two shapes wins";
+}
+
+// Every field of a callout's own style and the spotlight, given by the command line, come back
+// from the exported archive through --archive, and the pictures saved from both are the same;
+// a preset goes under the pairs' own choices.
+TEST(Styles, OwnStylesAndSpotlightGoThroughTheArchive) {
+    const RenderFolder folder;
+    writePhoto(folder.path("photo.jpg"), 80, 60);
+    ASSERT_EQ(folder
+                  .run({"--photo",          "photo.jpg",
+                        "--pair",           "5/10/10|12/50/30",
+                        "--pair",           "4/60/40|9/20/40",
+                        "--preset",         "Photo",
+                        "--pair-color",     "1=#12AB34",
+                        "--pair-pen",       "1=6",
+                        "--dash",           "1=dotted",
+                        "--halo",           "0=clYellow",
+                        "--shadow",         "1",
+                        "--spotlight",      "35",
+                        "--spotlight-blur", "2",
+                        "--export",         "a.lup",
+                        "--save",           "a.png"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(folder.run({"--archive", "a.lup", "--export", "b.lup", "--save", "b.png"}).exitCode,
+              0);
+    EXPECT_EQ(firstDifference(QImage(folder.path("a.png")), QImage(folder.path("b.png"))),
+              QString());
+    QTemporaryDir scratch;
+    const archive::ImportResult imported =
+        archive::importEditable(folder.path("b.lup"), platform::scratchPlace(scratch.path()));
+    ASSERT_FALSE(imported.failure);
+    EXPECT_TRUE(imported.faults.empty());
+    ASSERT_EQ(imported.work.callouts.size(), 2u);
+    const document::CalloutStyle& first = imported.work.callouts[0].style;
+    const document::CalloutStyle& second = imported.work.callouts[1].style;
+    EXPECT_EQ(first.colour, platform::clWhite) << "the preset's";
+    EXPECT_EQ(first.penWidth, 4);
+    EXPECT_EQ(first.halo, platform::clYellow);
+    EXPECT_TRUE(first.shadow);
+    EXPECT_EQ(second.colour, platform::rgbToColour(0x12, 0xAB, 0x34));
+    EXPECT_EQ(second.penWidth, 6);
+    EXPECT_EQ(second.dash, document::Dash::Dotted);
+    EXPECT_EQ(imported.work.spotlight.dimming, 35);
+    EXPECT_EQ(imported.work.spotlight.blur, 2);
+    EXPECT_EQ(imported.work.callouts[1].sampling, document::Sampling::Smooth);
 }
 
 // The window program keeps its scratch folder and last archive beside its executable; runs of

@@ -53,6 +53,8 @@ void makeInputs(const RenderFolder& folder) {
     QByteArray damaged = fileBytes(folder.path("plain.png"));
     damaged.insert(damaged.size() - 12, QByteArray("\0\0\0\5loUPhello\0\0\0\0", 17));
     writeFileBytes(folder.path("damaged.png"), damaged);
+    writeFileBytes(folder.path("notpreset.txt"), "name=Photo\npen=3\n");
+    writeFileBytes(folder.path("badpen.preset"), "lupora-preset 1\nname=Large\npen=300\n");
 }
 
 struct RefusalRow {
@@ -610,6 +612,82 @@ TEST(FailedRun, LeavesExistingOutputsAsTheyWere) {
     EXPECT_EQ(late.exitCode, 1);
     EXPECT_EQ(fileBytes(folder.path("o.jpg")), QByteArray("old picture"));
 }
+
+// The pairs' own styles, the spotlight and the presets: each bad value refused before anything is
+// read or written.
+INSTANTIATE_TEST_SUITE_P(
+    BadStyles, Refusal,
+    ::testing::Values(
+        RefusalRow{"unknown pair colour",
+                   {"--photo", "photo.jpg", "--pair", kPair, "--pair-color", "0=clPurple2",
+                    "--save", "o.png"},
+                   2,
+                   "Couleur inconnue (--pair-color) : « clPurple2 »"},
+        RefusalRow{"pair colour of five digits",
+                   {"--photo", "photo.jpg", "--pair", kPair, "--pair-color", "0=#12345", "--save",
+                    "o.png"},
+                   2,
+                   "Couleur inconnue (--pair-color) : « #12345 »"},
+        RefusalRow{
+            "pair pen of 0",
+            {"--photo", "photo.jpg", "--pair", kPair, "--pair-pen", "0=0", "--save", "o.png"},
+            2,
+            "La largeur du trait (--pair-pen) va de 1 à 100 : « 0 »."},
+        RefusalRow{
+            "pair pen of 101",
+            {"--photo", "photo.jpg", "--pair", kPair, "--pair-pen", "0=101", "--save", "o.png"},
+            2,
+            "va de 1 à 100 : « 101 »."},
+        RefusalRow{
+            "unknown dash",
+            {"--photo", "photo.jpg", "--pair", kPair, "--dash", "0=dashdot", "--save", "o.png"},
+            2,
+            "Tracé inconnu (--dash) : « dashdot » (solid, dashed ou dotted)."},
+        RefusalRow{
+            "unknown halo colour",
+            {"--photo", "photo.jpg", "--pair", kPair, "--halo", "0=white", "--save", "o.png"},
+            2,
+            "Couleur inconnue (--halo) : « white »"},
+        RefusalRow{"shadow of a pair that is not there",
+                   {"--photo", "photo.jpg", "--pair", kPair, "--shadow", "1", "--save", "o.png"},
+                   2,
+                   "--shadow 1 : il n'y a pas de paire 1"},
+        RefusalRow{"spotlight over 100",
+                   {"--photo", "photo.jpg", "--spotlight", "101", "--save", "o.png"},
+                   2,
+                   "La pénombre (--spotlight) va de 0 (aucune) à 100 (noir), en pour cent : "
+                   "« 101 »."},
+        RefusalRow{"negative spotlight",
+                   {"--photo", "photo.jpg", "--spotlight=-5", "--save", "o.png"},
+                   2,
+                   "« -5 »"},
+        RefusalRow{"spotlight blur over 50",
+                   {"--photo", "photo.jpg", "--spotlight", "40", "--spotlight-blur", "51", "--save",
+                    "o.png"},
+                   2,
+                   "Le flou de la pénombre (--spotlight-blur) va de 0 à 50 pixels : « 51 »."},
+        RefusalRow{"unknown preset",
+                   {"--photo", "photo.jpg", "--preset", "Aquarelle", "--save", "o.png"},
+                   2,
+                   "Préréglage inconnu (--preset) : « Aquarelle »"},
+        RefusalRow{"preset and preset file",
+                   {"--photo", "photo.jpg", "--preset", "Photo", "--preset-file", "p.txt", "--save",
+                    "o.png"},
+                   2,
+                   "Les options --preset et --preset-file s'excluent."},
+        RefusalRow{"preset file that is no preset",
+                   {"--photo", "photo.jpg", "--preset-file", "notpreset.txt", "--save", "o.png"},
+                   1,
+                   "Le préréglage est refusé : la première ligne n'est pas « lupora-preset 1 »"},
+        RefusalRow{"preset file with a pen out of range",
+                   {"--photo", "photo.jpg", "--preset-file", "badpen.preset", "--save", "o.png"},
+                   1,
+                   "ligne 3 : valeur « 300 » incorrecte pour pen"},
+        RefusalRow{"missing preset file",
+                   {"--photo", "photo.jpg", "--preset-file", "nothing.txt", "--save", "o.png"},
+                   1,
+                   "ne peut pas être lu"}),
+    [](const ::testing::TestParamInfo<RefusalRow>& info) { return testName(info.param.name); });
 
 }  // namespace
 }  // namespace lupora::testing

@@ -79,12 +79,17 @@ mkdir photos
 
 # Options by prefix; those given once are not offered again, nor the other input.
 expect "--ar" --archive
-expect "--s" --sampling --save --shape --sheet --sheet-by-photo --sheet-overview --smooth \
-    --snippet --snippet-format --strict --strip-gps --strip-metadata
-expect "--archive work.lup --p" --pair --pair-image --pairs-from --pairs-json --pen --photos-from
-expect "--photo=photo.jpg --save out.png --s" --sampling --shape --sheet --sheet-by-photo \
-    --sheet-overview --smooth --snippet --snippet-format --strict --strip-gps --strip-metadata
-expect "--pair 4/10/10|8/40/20 --pair" --pair --pair-image --pairs-from --pairs-json
+expect "--s" --sampling --save --shadow --shape --sheet --sheet-by-photo --sheet-overview \
+    --smooth --snippet --snippet-format --spotlight --spotlight-blur --strict --strip-gps \
+    --strip-metadata
+expect "--archive work.lup --p" --pair --pair-color --pair-image --pair-pen --pairs-from \
+    --pairs-json --pen --photos-from --preset --preset-file
+expect "--photo=photo.jpg --save out.png --s" --sampling --shadow --shape --sheet \
+    --sheet-by-photo --sheet-overview --smooth --snippet --snippet-format --spotlight \
+    --spotlight-blur --strict --strip-gps --strip-metadata
+expect "--pair 4/10/10|8/40/20 --pair" --pair --pair-color --pair-image --pair-pen --pairs-from \
+    --pairs-json
+expect "--dash 0 --dash" --dash
 # A series: its work, its folders, its sheet, and photos after the options.
 expect "--pairs-from w" work.lup
 expect "--out-dir p" photos
@@ -106,6 +111,12 @@ expect "--connector " line tangents
 expect "--color clB" clBackground clBlack clBlue clBtnFace clBtnHighlight clBtnShadow clBtnText
 expect "--color=clWindowF" clWindowFrame
 expect "--pen " 
+expect "--dash 1=do" dotted
+expect "--dash " 0=
+expect "--pair-color 0=clWindowF" clWindowFrame
+expect "--halo=2=clBla" clBlack
+expect "--preset P" Photo
+expect "--spotlight " 
 expect "--pair " 
 # Files by the option's type, the folders besides, and "-" for the standard streams.
 expect "--photo " IMG_0042.JPEG out.png photo.jpg photos pic.heic scan.tif
@@ -135,6 +146,12 @@ done
 for word in $(complete_line "--sampling 0="); do takes --sampling "0=$word"; done
 for word in $(complete_line "--format "); do takes --format "$word"; done
 for word in $(complete_line "--connector "); do takes --connector "$word"; done
+for word in $(complete_line "--dash 0="); do takes --dash "0=$word"; done
+for word in $(complete_line "--pair-color 0="); do takes --pair-color "0=$word"; done
+for word in $(complete_line "--halo 0="); do takes --halo "0=$word"; done
+while IFS= read -r word; do
+    takes --preset "$(eval "printf '%s' $word")"
+done < <(complete_line "--preset ")
 colours="$(complete_line "--color ")"
 for word in $colours; do takes --color "$word"; done
 [ "$(wc -l <<<"$colours")" -eq 50 ] || fail "$(wc -l <<<"$colours") colours, not the list's 50"

@@ -56,9 +56,14 @@ expect() {
 }
 
 expect "--ar" --archive
-expect "--s" --sampling --save --shape --sheet --sheet-by-photo --sheet-overview --smooth \
-    --snippet --snippet-format --strict --strip-gps --strip-metadata
-expect "--archive work.lup --p" --pair --pair-image --pairs-from --pairs-json --pen --photos-from
+expect "--s" --sampling --save --shadow --shape --sheet --sheet-by-photo --sheet-overview \
+    --smooth --snippet --snippet-format --spotlight --spotlight-blur --strict --strip-gps \
+    --strip-metadata
+expect "--archive work.lup --p" --pair --pair-color --pair-image --pair-pen --pairs-from \
+    --pairs-json --pen --photos-from --preset --preset-file
+expect "--dash 1=do" 1=dotted
+expect "--halo=0=clBla" --halo=0=clBlack
+expect "--preset P" Photo
 expect "--quiet --v" --version
 expect "--shape 0=r" 0=rect: 0=rounded
 expect "--shape=1=sq" --shape=1=square
@@ -89,7 +94,7 @@ bash_words() {
         sed "s/^/$2/" | LC_ALL=C sort
 }
 for pair in "shapes --shape 0=:0=" "samplings --sampling 0=:0=" "connectors --connector :" \
-    "formats --format :" "colours --color :"; do
+    "formats --format :" "colours --color :" "dashes --dash 0=:0=" "colours --pair-color 0=:0="; do
     list="${pair%% *}"
     line="${pair#* }"
     zsh="$(complete_line "${line%:*}")"

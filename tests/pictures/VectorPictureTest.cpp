@@ -281,6 +281,58 @@ TEST(VectorPictureLens, NearestPixelsAreThePhotosOwn) {
     }
 }
 
+// A callout's own colour and pen and the work's spotlight: the documents rendered back show the
+// smooth final picture but along the edges, the photo far from the callouts at half its
+// brightness.
+TEST(VectorPictureStyles, OwnColourPenAndSpotlightRenderAsTheFinalPicture) {
+    if (program(QStringLiteral("rsvg-convert")).isEmpty() ||
+        program(QStringLiteral("pdftocairo")).isEmpty()) {
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) or poppler-utils is missing";
+    }
+    QTemporaryDir dir;
+    document::Work work;
+    work.background = smoothWaves(200, 150);
+    work.outline = {2, platform::clRed};
+    work.callouts = {calloutOf({10, {40, 40}}, {30, {120, 60}}),
+                     calloutOf({6, {160, 120}}, {24, {60, 110}}, Shape::Rounded)};
+    work.callouts[1].style.colour = platform::rgbToColour(0, 90, 255);
+    work.callouts[1].style.penWidth = 5;
+    work.spotlight.dimming = 50;
+    SaveOptions options;
+    options.render.smooth = true;
+    const QImage expected = composeFinalPicture(work, options.render);
+    using Renderer = QImage (*)(const QString&, int, int, QString&);
+    for (const auto& [name, renderer] :
+         {std::pair<const char*, Renderer>{"styled.svg", renderSvg}, {"styled.pdf", renderPdf}}) {
+        const QString file = dir.filePath(QLatin1String(name));
+        writeFinalPicture(work, file, options);
+        QString failure;
+        const QImage rendered = renderer(file, 200, 150, failure);
+        ASSERT_EQ(failure, QString()) << name;
+        EXPECT_EQ(differsBeyondEdges(rendered, expected, work, options.render), QString()) << name;
+        const QRgb far = rendered.pixel(195, 5);
+        EXPECT_NEAR(qRed(far), qRed(work.background.pixel(195, 5)) / 2.0, 2) << name;
+    }
+}
+
+// Dashes and the halo are the documents' own: a pattern of dash and gap lengths on each line of
+// a dashed callout, the halo a wider stroke of its colour under each.
+TEST(VectorPictureStyles, DashesAndHaloAreStrokesOfTheirOwn) {
+    document::Work work;
+    work.background = positionCoded(200, 150);
+    work.outline = {1, platform::clRed};
+    work.callouts = {calloutOf({10, {40, 75}}, {30, {150, 75}})};
+    work.callouts[0].style.dash = document::Dash::Dashed;
+    work.callouts[0].style.halo = platform::clWhite;
+    const QString svg = QString::fromUtf8(finalPictureSvg(work));
+    // The connector from x = 50 to x = 120: dashes of 6 and gaps of 4, under it the halo's.
+    EXPECT_EQ(svg.count(QStringLiteral("stroke-dasharray=\"6 4\"")), 2) << svg.toStdString();
+    EXPECT_EQ(svg.count(QStringLiteral("stroke=\"#ffffff\" stroke-width=\"5\"")), 3);
+    EXPECT_EQ(svg.count(QStringLiteral("stroke-dasharray")), 6) << "two outlines, a connector";
+    work.callouts[0].style = {};
+    EXPECT_FALSE(finalPictureSvg(work).contains("dasharray"));
+}
+
 void setResolution(const QString& path, int dotsPerUnit, int unit) {
     Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
     image->readMetadata();
