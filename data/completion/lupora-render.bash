@@ -1,19 +1,22 @@
 # bash completion for lupora-render                                    -*- shell-script -*-
 #
-# Completes the options; the value each one takes: shapes, samplings, formats, links and the
-# colour list's names; after N= in --shape, --sampling and --pair-image, what pair N takes; and
+# Completes the options; the value each one takes: shapes, samplings, labels, formats, links and
+# the colour list's names; after N= in --shape, --sampling, --label-place and --pair-image, what
+# pair N takes; and
 # for file names, the files of the type the option reads or writes, with the folders. Installed
 # in bash-completion's folder, which loads it on the first Tab after "lupora-render".
 
 _lupora_render_options=(--archive --photo --pairs-json --pair --pair-image --shape --sampling
-    --pen --color --smooth --connector --save --format --quality --strip-metadata --strip-gps --embed-work --strict
+    --labels --label --label-place --label-at-detail --pen --color --smooth --connector --save --format --quality --strip-metadata --strip-gps --embed-work --strict
     --export --describe --snippet --snippet-format --quiet --verbose --help --version)
 # Those that may be given more than once.
-_lupora_render_repeated=" --pair --pair-image --shape --sampling "
+_lupora_render_repeated=" --pair --pair-image --shape --sampling --label --label-place "
 _lupora_render_photos='jpg|jpeg|jpe|png|tif|tiff|webp|bmp|heic|heif|avif'
 _lupora_render_pictures='jpg|jpeg|jpe|png|webp|tif|tiff|bmp|svg|pdf'
 _lupora_render_shapes='circle square rounded rect:'
 _lupora_render_samplings='design smooth nearest'
+_lupora_render_labels='numbers letters none'
+_lupora_render_places='auto nw ne sw se'
 _lupora_render_formats='jpeg jpg png webp webp-lossless tiff tif bmp svg pdf'
 _lupora_render_connectors='line tangents'
 # The colour list's names, in its order.
@@ -113,6 +116,14 @@ _lupora_render() {
             _lupora_render_indexed _lupora_render_words "$_lupora_render_samplings"
             return
             ;;
+        --labels)
+            _lupora_render_words "$_lupora_render_labels"
+            return
+            ;;
+        --label-place)
+            _lupora_render_indexed _lupora_render_words "$_lupora_render_places"
+            return
+            ;;
         --color)
             _lupora_render_words "$_lupora_render_colours"
             return
@@ -133,7 +144,7 @@ _lupora_render() {
             _lupora_render_words "$_lupora_render_connectors"
             return
             ;;
-        --pair | --pen | --quality)
+        --pair | --pen | --quality | --label)
             return
             ;;
     esac

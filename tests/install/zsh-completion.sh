@@ -63,6 +63,8 @@ expect "--quiet --v" --version
 expect "--shape 0=r" 0=rect: 0=rounded
 expect "--shape=1=sq" --shape=1=square
 expect "--sampling 3=n" 3=nearest
+expect "--labels " letters none numbers
+expect "--label-place 1=s" 1=se 1=sw
 expect "--format webp" webp webp-lossless
 expect "--connector " line tangents
 expect "--color=clWindowF" --color=clWindowFrame
@@ -85,6 +87,7 @@ bash_words() {
         sed "s/^/$2/" | LC_ALL=C sort
 }
 for pair in "shapes --shape 0=:0=" "samplings --sampling 0=:0=" "connectors --connector :" \
+    "labels --labels :" "places --label-place 0=:0=" \
     "formats --format :" "colours --color :"; do
     list="${pair%% *}"
     line="${pair#* }"

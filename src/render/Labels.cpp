@@ -1,0 +1,503 @@
+#include "render/Labels.h"
+
+#include "platform/ErrorTexts.h"
+#include "platform/Rounding.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <utility>
+
+namespace lupora::render {
+namespace {
+
+using platform::Rect;
+using platform::rnd;
+using i64 = std::int64_t;
+
+// The typeface of labels: DejaVu Sans Bold, which Debian installs with fonts-dejavu-core. Its
+// letters are drawn by FreeType from the file itself, the same on every machine with that file,
+// in the window and in lupora-render alike (which has no font database of Qt's).
+const char* const kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// A line of text as coverage, 0 to 255 a pixel, row by row.
+struct TextMask {
+    int width = 0;
+    int height = 0;
+    int baseline = 0;  // rows from the top to the baseline
+    int left = 0;      // columns from the left to where the first letter starts its advance
+    std::vector<std::uint8_t> coverage;
+};
+
+// The font file loaded once, for every thread in turn.
+class LabelFont {
+  public:
+    static LabelFont& instance() {
+        static LabelFont font;
+        return font;
+    }
+
+    std::shared_ptr<const TextMask> mask(const QString& text, int pixels) {
+        const std::lock_guard lock(mutex_);
+        if (face_ == nullptr) {
+            throw platform::Failure(
+                QCoreApplication::translate(
+                    "Labels",
+                    "La police des étiquettes est introuvable (%1) : installez le paquet "
+                    "fonts-dejavu-core.")
+                    .arg(QString::fromLatin1(kFontFile)));
+        }
+        const auto key = std::make_pair(text, pixels);
+        if (const auto found = cache_.find(key); found != cache_.end()) {
+            return found->second;
+        }
+        if (cache_.size() >= kCached) {
+            cache_.clear();
+        }
+        auto made = std::make_shared<const TextMask>(render(text, pixels));
+        cache_.emplace(key, made);
+        return made;
+    }
+
+  private:
+    static constexpr std::size_t kCached = 256;
+
+    LabelFont() {
+        if (FT_Init_FreeType(&library_) != 0) {
+            library_ = nullptr;
+            return;
+        }
+        if (FT_New_Face(library_, kFontFile, 0, &face_) != 0) {
+            face_ = nullptr;
+        }
+    }
+
+    ~LabelFont() {
+        if (face_ != nullptr) {
+            FT_Done_Face(face_);
+        }
+        if (library_ != nullptr) {
+            FT_Done_FreeType(library_);
+        }
+    }
+
+    struct Glyph {
+        int x = 0;
+        int y = 0;  // of the bitmap's top-left, the baseline at 0
+        int width = 0;
+        int rows = 0;
+        std::vector<std::uint8_t> pixels;
+    };
+
+    TextMask render(const QString& text, int pixels) {
+        TextMask mask;
+        if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixels)) != 0) {
+            return mask;
+        }
+        const FT_Size_Metrics& metrics = face_->size->metrics;
+        const int ascent = static_cast<int>((metrics.ascender + 63) >> 6);
+        const int descent = static_cast<int>((-metrics.descender + 63) >> 6);
+        std::vector<Glyph> glyphs;
+        FT_Pos penX = 0;  // 26.6
+        FT_UInt previous = 0;
+        int left = 0;
+        int right = 0;
+        int top = -ascent;
+        int bottom = descent;
+        for (const uint character : text.toUcs4()) {
+            const FT_UInt index = FT_Get_Char_Index(face_, character);
+            if (previous != 0 && index != 0 && FT_HAS_KERNING(face_)) {
+                FT_Vector delta{};
+                if (FT_Get_Kerning(face_, previous, index, FT_KERNING_DEFAULT, &delta) == 0) {
+                    penX += delta.x;
+                }
+            }
+            previous = index;
+            if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0 ||
+                FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+                continue;
+            }
+            const FT_GlyphSlot slot = face_->glyph;
+            const FT_Bitmap& bitmap = slot->bitmap;
+            Glyph glyph;
+            glyph.x = static_cast<int>((penX + 32) >> 6) + slot->bitmap_left;
+            glyph.y = -slot->bitmap_top;
+            glyph.width = static_cast<int>(bitmap.width);
+            glyph.rows = static_cast<int>(bitmap.rows);
+            glyph.pixels.resize(static_cast<std::size_t>(glyph.width) * glyph.rows);
+            for (int row = 0; row < glyph.rows; ++row) {
+                const unsigned char* from =
+                    bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+                std::copy(from, from + glyph.width,
+                          glyph.pixels.begin() + static_cast<std::ptrdiff_t>(row) * glyph.width);
+            }
+            penX += slot->advance.x;
+            if (glyph.width > 0 && glyph.rows > 0) {
+                left = std::min(left, glyph.x);
+                right = std::max(right, glyph.x + glyph.width);
+                top = std::min(top, glyph.y);
+                bottom = std::max(bottom, glyph.y + glyph.rows);
+            }
+            glyphs.push_back(std::move(glyph));
+        }
+        right = std::max(right, static_cast<int>((penX + 32) >> 6));
+        mask.width = right - left;
+        mask.height = bottom - top;
+        mask.baseline = -top;
+        mask.left = -left;
+        mask.coverage.assign(static_cast<std::size_t>(mask.width) * mask.height, 0);
+        for (const Glyph& glyph : glyphs) {
+            for (int row = 0; row < glyph.rows; ++row) {
+                std::uint8_t* to =
+                    mask.coverage.data() +
+                    static_cast<std::ptrdiff_t>(glyph.y + mask.baseline + row) * mask.width +
+                    (glyph.x + mask.left);
+                const std::uint8_t* from =
+                    glyph.pixels.data() + static_cast<std::ptrdiff_t>(row) * glyph.width;
+                for (int x = 0; x < glyph.width; ++x) {
+                    to[x] = static_cast<std::uint8_t>(std::min(255, to[x] + from[x]));
+                }
+            }
+        }
+        return mask;
+    }
+
+    std::mutex mutex_;
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+    std::map<std::pair<QString, int>, std::shared_ptr<const TextMask>> cache_;
+};
+
+// The largest letters drawn, in canvas pixels: beyond them a label would be larger than any
+// picture it could be read on.
+constexpr int kMaxFontPixels = 2000;
+
+int fontPixelsAt(const document::Callout& callout, double ratio) {
+    const double size = ratio * labelFontSize(callout);
+    return std::isfinite(size) ? static_cast<int>(std::clamp<i64>(rnd(size), 4, kMaxFontPixels))
+                               : 4;
+}
+
+// A shape the labels keep off: a detail or a lens at the ratio, grown by half the pen.
+struct Obstacle {
+    double cx = 0, cy = 0;
+    double innerWidth = 0, innerHeight = 0;  // half extents less the corner
+    double corner = 0;
+
+    bool overlaps(const Rect& rect) const {
+        const double rx = (static_cast<double>(rect.left) + static_cast<double>(rect.right)) / 2;
+        const double ry = (static_cast<double>(rect.top) + static_cast<double>(rect.bottom)) / 2;
+        const double dx =
+            std::max(0.0, std::fabs(rx - cx) - static_cast<double>(rect.width()) / 2 - innerWidth);
+        const double dy = std::max(
+            0.0, std::fabs(ry - cy) - static_cast<double>(rect.height()) / 2 - innerHeight);
+        return dx * dx + dy * dy < corner * corner;
+    }
+};
+
+Obstacle obstacleOf(const document::Callout& callout, const document::Circle& circle, double ratio,
+                    double grow) {
+    const document::HalfSize half = callout.halfSize(circle);
+    const double corner = std::min({callout.cornerRadius(circle), half.width, half.height});
+    Obstacle obstacle;
+    obstacle.cx = ratio * circle.centre.x;
+    obstacle.cy = ratio * circle.centre.y;
+    obstacle.innerWidth = std::max(0.0, ratio * (half.width - corner));
+    obstacle.innerHeight = std::max(0.0, ratio * (half.height - corner));
+    obstacle.corner = std::max(0.0, ratio * corner) + grow;
+    return obstacle;
+}
+
+// Whether the segment meets the rectangle grown by `grow` (Liang-Barsky clipping).
+bool segmentMeets(const std::array<double, 4>& s, const Rect& rect, double grow) {
+    double t0 = 0;
+    double t1 = 1;
+    const double dx = s[2] - s[0];
+    const double dy = s[3] - s[1];
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {s[0] - (static_cast<double>(rect.left) - grow),
+                         static_cast<double>(rect.right) + grow - s[0],
+                         s[1] - (static_cast<double>(rect.top) - grow),
+                         static_cast<double>(rect.bottom) + grow - s[1]};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) {
+                return false;
+            }
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool rectsOverlap(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The places around a shape, each a direction (x, y in -1, 0, 1; y downwards).
+struct Candidate {
+    int x = 0;
+    int y = 0;
+};
+constexpr Candidate kCandidates[] = {{1, -1}, {-1, -1}, {1, 1}, {-1, 1},
+                                     {0, -1}, {1, 0},   {0, 1}, {-1, 0}};
+
+Candidate cornerOf(document::LabelPlace place) {
+    switch (place) {
+        case document::LabelPlace::TopLeft:
+            return {-1, -1};
+        case document::LabelPlace::TopRight:
+            return {1, -1};
+        case document::LabelPlace::BottomLeft:
+            return {-1, 1};
+        case document::LabelPlace::BottomRight:
+        case document::LabelPlace::Auto:
+            break;
+    }
+    return {1, 1};
+}
+
+// The plate of `width` x `height` beside the shape in direction `at`, `gap` off its outline.
+Rect plateAt(const document::Callout& callout, const document::Circle& circle, double ratio,
+             Candidate at, i64 width, i64 height, double gap) {
+    const document::HalfSize half = callout.halfSize(circle);
+    const double corner = std::min({callout.cornerRadius(circle), half.width, half.height});
+    const double cx = ratio * circle.centre.x;
+    const double cy = ratio * circle.centre.y;
+    // On a diagonal the outline passes through its corner's arc at 45 degrees.
+    const bool diagonal = at.x != 0 && at.y != 0;
+    const double arc = diagonal ? corner * (1 - std::sqrt(0.5)) : 0.0;
+    const double reachX = ratio * (half.width - arc) + gap;
+    const double reachY = ratio * (half.height - arc) + gap;
+    const auto along = [](double centre, int side, double reach, i64 size) -> i64 {
+        if (side > 0) {
+            return rnd(centre + reach);
+        }
+        if (side < 0) {
+            return rnd(centre - reach) - size;
+        }
+        return rnd(centre - static_cast<double>(size) / 2);
+    };
+    const i64 left = along(cx, at.x, reachX, width);
+    const i64 top = along(cy, at.y, reachY, height);
+    return {left, top, left + width, top + height};
+}
+
+Rect clampedInside(Rect plate, i64 width, i64 height) {
+    const i64 dx =
+        std::clamp<i64>(plate.left, 0, std::max<i64>(0, width - plate.width())) - plate.left;
+    const i64 dy =
+        std::clamp<i64>(plate.top, 0, std::max<i64>(0, height - plate.height())) - plate.top;
+    return {plate.left + dx, plate.top + dy, plate.right + dx, plate.bottom + dy};
+}
+
+// The contrasting colour of a plate under text of `ink`.
+QRgb paperUnder(QRgb ink) {
+    const int luminance = (299 * qRed(ink) + 587 * qGreen(ink) + 114 * qBlue(ink)) / 1000;
+    return luminance < 140 ? 0xFFFFFFFFu : 0xFF000000u;
+}
+
+// What a pixel of a plate shows: `under` where the plate does not cover it, the paper where it
+// covers (`plate` of 255) but for the ink's part (`ink`, at most `plate`).
+QRgb mix(QRgb under, QRgb paper, QRgb ink, int plate, int inkPart) {
+    const auto channel = [&](int shift) {
+        const auto of = [shift](QRgb pixel) { return static_cast<int>((pixel >> shift) & 0xFFu); };
+        const int value =
+            of(under) * (255 - plate) + of(paper) * (plate - inkPart) + of(ink) * inkPart;
+        return static_cast<QRgb>((value + 127) / 255) << shift;
+    };
+    return 0xFF000000u | channel(16) | channel(8) | channel(0);
+}
+
+}  // namespace
+
+document::Outline calloutOutline(const document::Callout&, const document::Outline& work) {
+    return work;
+}
+
+double labelFontSize(const document::Callout& callout) {
+    return std::max(10.0, 0.3 * static_cast<double>(callout.lens.radius));
+}
+
+LabelTextMetrics labelTextMetrics(const QString& text, int fontPixels) {
+    const std::shared_ptr<const TextMask> mask = LabelFont::instance().mask(text, fontPixels);
+    return {mask->width, mask->baseline, mask->height - mask->baseline};
+}
+
+QString labelFontFamily() {
+    return QStringLiteral("DejaVu Sans");
+}
+
+std::vector<PlacedLabel> placeLabels(const document::Work& work, double ratio,
+                                     const document::Outline& outline,
+                                     const RenderOptions& options) {
+    std::vector<PlacedLabel> placed;
+    const i64 canvasWidth = rnd(ratio * work.background.width());
+    const i64 canvasHeight = rnd(ratio * work.background.height());
+    if (canvasWidth <= 0 || canvasHeight <= 0 ||
+        std::none_of(work.callouts.begin(), work.callouts.end(), [](const auto& callout) {
+            return callout.label.kind != document::LabelKind::None;
+        })) {
+        return placed;
+    }
+    std::vector<Obstacle> shapes;
+    std::vector<std::array<double, 4>> connectors;
+    for (const document::Callout& callout : work.callouts) {
+        const double grow = calloutOutline(callout, outline).penWidth / 2.0 + 1;
+        shapes.push_back(obstacleOf(callout, callout.detail, ratio, grow));
+        shapes.push_back(obstacleOf(callout, callout.lens, ratio, grow));
+        for (std::array<double, 4> line : connectorPoints(callout, options.connector)) {
+            for (double& at : line) {
+                at *= ratio;
+            }
+            connectors.push_back(line);
+        }
+    }
+    for (std::size_t index = 0; index < work.callouts.size(); ++index) {
+        const document::Callout& callout = work.callouts[index];
+        const QString text = work.labelText(index);
+        if (text.isEmpty()) {
+            continue;
+        }
+        const document::Outline own = calloutOutline(callout, outline);
+        const int fontPixels = fontPixelsAt(callout, ratio);
+        const std::shared_ptr<const TextMask> mask = LabelFont::instance().mask(text, fontPixels);
+        const i64 padX = std::max<i64>(1, rnd(0.3 * fontPixels));
+        const i64 padY = std::max<i64>(1, rnd(0.1 * fontPixels));
+        const i64 width = mask->width + 2 * padX;
+        const i64 height = mask->height + 2 * padY;
+        const double gap = own.penWidth / 2.0 + std::max(2.0, 0.2 * fontPixels);
+        for (const bool atDetail : {false, true}) {
+            if (atDetail && !callout.label.atDetail) {
+                continue;
+            }
+            const document::Circle& circle = atDetail ? callout.detail : callout.lens;
+            const document::Circle& other = atDetail ? callout.lens : callout.detail;
+            // Away from the connector: along the line from the other shape through this one.
+            double awayX = circle.centre.x - static_cast<double>(other.centre.x);
+            double awayY = circle.centre.y - static_cast<double>(other.centre.y);
+            const double length = std::hypot(awayX, awayY);
+            if (length > 0) {
+                awayX /= length;
+                awayY /= length;
+            }
+            std::vector<Candidate> order(std::begin(kCandidates), std::end(kCandidates));
+            const auto facing = [&](Candidate c) {
+                return (c.x * awayX + c.y * awayY) / std::hypot(c.x, c.y);
+            };
+            std::stable_sort(order.begin(), order.end(), [&](Candidate a, Candidate b) {
+                return facing(a) > facing(b) + 1e-9;
+            });
+            if (callout.label.place != document::LabelPlace::Auto) {
+                const Candidate chosen = cornerOf(callout.label.place);
+                std::erase_if(order,
+                              [&](Candidate c) { return c.x == chosen.x && c.y == chosen.y; });
+                order.insert(order.begin(), chosen);
+            }
+            Rect best;
+            i64 bestCost = -1;
+            for (const Candidate candidate : order) {
+                const Rect plate =
+                    clampedInside(plateAt(callout, circle, ratio, candidate, width, height, gap),
+                                  canvasWidth, canvasHeight);
+                i64 cost = 0;
+                for (const Obstacle& shape : shapes) {
+                    cost += shape.overlaps(plate) ? 1000 : 0;
+                }
+                for (const PlacedLabel& label : placed) {
+                    cost += rectsOverlap(label.plate, plate) ? 1000 : 0;
+                }
+                for (const auto& line : connectors) {
+                    cost += segmentMeets(line, plate, own.penWidth / 2.0) ? 1 : 0;
+                }
+                if (bestCost < 0 || cost < bestCost) {
+                    best = plate;
+                    bestCost = cost;
+                }
+                if (cost == 0) {
+                    break;
+                }
+            }
+            PlacedLabel label;
+            label.callout = index;
+            label.atDetail = atDetail;
+            label.text = text;
+            label.fontPixels = fontPixels;
+            label.plate = best;
+            label.ink = platform::resolveColour(own.colour) | 0xFF000000u;
+            label.paper = paperUnder(label.ink);
+            label.border =
+                static_cast<int>(std::clamp<i64>(own.penWidth, 1, std::max<i64>(1, height / 8)));
+            placed.push_back(label);
+        }
+    }
+    return placed;
+}
+
+void drawLabels(const std::vector<PlacedLabel>& labels, platform::Canvas& canvas_) {
+    const Rect& clip = canvas_.clip();
+    for (const PlacedLabel& label : labels) {
+        const Rect area = label.plate.intersected(clip);
+        if (area.isEmpty()) {
+            continue;
+        }
+        const std::shared_ptr<const TextMask> mask =
+            LabelFont::instance().mask(label.text, label.fontPixels);
+        const i64 textLeft = label.plate.left + (label.plate.width() - mask->width) / 2;
+        const i64 textTop = label.plate.top + (label.plate.height() - mask->height) / 2;
+        const double halfWidth = static_cast<double>(label.plate.width()) / 2;
+        const double halfHeight = static_cast<double>(label.plate.height()) / 2;
+        const double corner = std::min(halfWidth, halfHeight) / 2;
+        const double cx = static_cast<double>(label.plate.left) + halfWidth;
+        const double cy = static_cast<double>(label.plate.top) + halfHeight;
+        for (i64 y = area.top; y < area.bottom; ++y) {
+            QRgb* line = canvas_.scanLine(y) - canvas_.originX();
+            const i64 maskRow = y - textTop;
+            const std::uint8_t* coverage =
+                maskRow >= 0 && maskRow < mask->height
+                    ? mask->coverage.data() + static_cast<std::ptrdiff_t>(maskRow) * mask->width
+                    : nullptr;
+            const double dy = std::fabs(static_cast<double>(y) + 0.5 - cy) - (halfHeight - corner);
+            for (i64 x = area.left; x < area.right; ++x) {
+                // The signed distance to the plate's rounded outline, negative inside.
+                const double dx =
+                    std::fabs(static_cast<double>(x) + 0.5 - cx) - (halfWidth - corner);
+                const double outside = std::hypot(std::max(dx, 0.0), std::max(dy, 0.0));
+                const double distance = outside + std::min(std::max(dx, dy), 0.0) - corner;
+                const int plate =
+                    static_cast<int>(std::lround(255 * std::clamp(0.5 - distance, 0.0, 1.0)));
+                if (plate == 0) {
+                    continue;
+                }
+                const int inner = static_cast<int>(
+                    std::lround(255 * std::clamp(0.5 - (distance + label.border), 0.0, 1.0)));
+                int ink = plate - inner;
+                if (coverage != nullptr && x >= textLeft && x < textLeft + mask->width) {
+                    ink = std::max(ink, static_cast<int>(coverage[x - textLeft]) * inner / 255);
+                }
+                line[x] = mix(line[x], label.paper, label.ink, plate, std::min(ink, plate));
+            }
+        }
+    }
+}
+
+}  // namespace lupora::render
