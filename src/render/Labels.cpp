@@ -310,6 +310,24 @@ Rect clampedInside(Rect plate, i64 width, i64 height) {
     return {plate.left + dx, plate.top + dy, plate.right + dx, plate.bottom + dy};
 }
 
+// How much a plate at this place covers: a thousand for each shape or label, one for each
+// connector line.
+i64 placeCost(const Rect& plate, const std::vector<Obstacle>& shapes,
+              const std::vector<PlacedLabel>& placed,
+              const std::vector<std::array<double, 4>>& connectors, int penWidth) {
+    i64 cost = 0;
+    for (const Obstacle& shape : shapes) {
+        cost += shape.overlaps(plate) ? 1000 : 0;
+    }
+    for (const PlacedLabel& label : placed) {
+        cost += rectsOverlap(label.plate, plate) ? 1000 : 0;
+    }
+    for (const auto& line : connectors) {
+        cost += segmentMeets(line, plate, penWidth / 2.0) ? 1 : 0;
+    }
+    return cost;
+}
+
 // The contrasting colour of a plate under text of `ink`.
 QRgb paperUnder(QRgb ink) {
     const int luminance = (299 * qRed(ink) + 587 * qGreen(ink) + 114 * qBlue(ink)) / 1000;
@@ -413,27 +431,26 @@ std::vector<PlacedLabel> placeLabels(const document::Work& work, double ratio,
                               [&](Candidate c) { return c.x == chosen.x && c.y == chosen.y; });
                 order.insert(order.begin(), chosen);
             }
+            // Beside the outline first; then each place pushed further out, which the picture's
+            // edges may slide along into a corner left free.
             Rect best;
             i64 bestCost = -1;
-            for (const Candidate candidate : order) {
-                const Rect plate =
-                    clampedInside(plateAt(callout, circle, ratio, candidate, width, height, gap),
-                                  canvasWidth, canvasHeight);
-                i64 cost = 0;
-                for (const Obstacle& shape : shapes) {
-                    cost += shape.overlaps(plate) ? 1000 : 0;
+            for (const double further : {0.0, 0.5, 1.0, 2.0, 3.0}) {
+                for (const Candidate candidate : order) {
+                    const Rect plate =
+                        clampedInside(plateAt(callout, circle, ratio, candidate, width, height,
+                                              gap + further * static_cast<double>(height)),
+                                      canvasWidth, canvasHeight);
+                    const i64 cost = placeCost(plate, shapes, placed, connectors, own.penWidth);
+                    if (bestCost < 0 || cost < bestCost) {
+                        best = plate;
+                        bestCost = cost;
+                    }
+                    if (cost == 0) {
+                        break;
+                    }
                 }
-                for (const PlacedLabel& label : placed) {
-                    cost += rectsOverlap(label.plate, plate) ? 1000 : 0;
-                }
-                for (const auto& line : connectors) {
-                    cost += segmentMeets(line, plate, own.penWidth / 2.0) ? 1 : 0;
-                }
-                if (bestCost < 0 || cost < bestCost) {
-                    best = plate;
-                    bestCost = cost;
-                }
-                if (cost == 0) {
+                if (bestCost == 0) {
                     break;
                 }
             }

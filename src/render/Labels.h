@@ -36,9 +36,10 @@ struct PlacedLabel {
 // Where the work's labels lie at `ratio`: for each callout with a label, beside its lens (and
 // its detail when asked), outside the outline, in the work's callout order. Each label takes
 // the first free place of its candidates (the chosen corner first, then the corners and sides
-// in order of how far they face away from the connector), clamped inside the picture; a place
-// is free when the plate covers no detail, lens or label placed before it, and a place over no
-// connector is preferred. When none is free, the place covering fewest of them is taken.
+// in order of how far they face away from the connector; beside the outline, then pushed
+// further out), each clamped inside the picture; a place is free when the plate covers no
+// detail, lens or label placed before it, and a place over no connector is preferred. When none
+// is free, the place covering fewest of them is taken.
 std::vector<PlacedLabel> placeLabels(const document::Work& work, double ratio,
                                      const document::Outline& outline,
                                      const RenderOptions& options = {});
