@@ -122,6 +122,62 @@
         <source>Selon les options</source>
         <translation>As the options say</translation>
     </message>
+    <message>
+        <source>Aucune</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Numéro</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>Lettre</source>
+        <translation>Letter</translation>
+    </message>
+    <message>
+        <source>Texte</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Automatique</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>En haut à gauche</source>
+        <translation>Top left</translation>
+    </message>
+    <message>
+        <source>En haut à droite</source>
+        <translation>Top right</translation>
+    </message>
+    <message>
+        <source>En bas à gauche</source>
+        <translation>Bottom left</translation>
+    </message>
+    <message>
+        <source>En bas à droite</source>
+        <translation>Bottom right</translation>
+    </message>
+    <message>
+        <source>Étiquette</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Une ligne de 40 caractères au plus, appliquée avec Entrée.</source>
+        <translation>One line of at most 40 characters, applied with Enter.</translation>
+    </message>
+    <message>
+        <source>Coin</source>
+        <translation>Corner</translation>
+    </message>
+    <message>
+        <source>Aussi au détail</source>
+        <translation>At the detail too</translation>
+    </message>
 </context>
 <context>
     <name>CalloutStyles</name>
@@ -204,6 +260,26 @@
     <message>
         <source>ligne %1 : %2 champ(s) au lieu de %3 (%4).</source>
         <translation>line %1: %2 field(s) instead of %3 (%4).</translation>
+    </message>
+    <message>
+        <source>ligne %1 : étiquette &quot;%2&quot; incorrecte (none, ou number, letter ou text suivi de la place, de 0 ou 1 pour le détail et du texte).</source>
+        <translation>line %1: wrong label &quot;%2&quot; (none, or number, letter or text followed by the place, 0 or 1 for the detail, and the text).</translation>
+    </message>
+    <message>
+        <source>étiquette</source>
+        <translation>label</translation>
+    </message>
+    <message>
+        <source>Le texte de l&apos;étiquette est vide.</source>
+        <translation>The label&apos;s text is empty.</translation>
+    </message>
+    <message>
+        <source>Le texte de l&apos;étiquette a %1 caractères : une étiquette en tient %2 au plus, sur une ligne.</source>
+        <translation>The label&apos;s text has %1 characters: a label holds at most %2, on one line.</translation>
+    </message>
+    <message>
+        <source>Le texte de l&apos;étiquette tient sur une ligne, sans saut de ligne ni caractère de contrôle.</source>
+        <translation>The label&apos;s text fits on one line, with no line break nor control character.</translation>
     </message>
 </context>
 <context>
@@ -355,6 +431,13 @@
     <message>
         <source>Ce fichier %1 est endommagé ou incomplet : Lupora ne peut pas le lire.</source>
         <translation>This %1 file is damaged or incomplete: Lupora cannot read it.</translation>
+    </message>
+</context>
+<context>
+    <name>Labels</name>
+    <message>
+        <source>La police des étiquettes est introuvable (%1) : installez le paquet fonts-dejavu-core.</source>
+        <translation>The labels&apos; typeface cannot be found (%1): install the fonts-dejavu-core package.</translation>
     </message>
 </context>
 <context>
@@ -742,6 +825,10 @@
     <message>
         <source>Le fichier des réglages « %1 » est abîmé : tous les réglages reprennent leur valeur par défaut.</source>
         <translation>The settings file “%1” is damaged: every setting is back at its default.</translation>
+    </message>
+    <message>
+        <source>changement d&apos;étiquette</source>
+        <translation>label change</translation>
     </message>
 </context>
 <context>

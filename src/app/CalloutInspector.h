@@ -17,7 +17,8 @@ namespace lupora::app {
 
 // The panel beside the view that shows the selected callout's numbers, each typed and applied
 // with Entrée: the detail's centre and radius, the lens's, the magnification, the shape, a
-// rectangle's ratio and the sampling, with the "Garder le grossissement" lock. A text refused
+// rectangle's ratio and the sampling, with the "Garder le grossissement" lock, and the label:
+// its kind, its text, its corner and whether the detail shows it too. A text refused
 // keeps its field marked and says why below the fields until the field is typed again or
 // shows the callout anew. It shows; the window applies what it is told.
 class CalloutInspector final : public QFrame {
@@ -38,6 +39,11 @@ class CalloutInspector final : public QFrame {
     std::function<void(document::Shape)> onShape;
     std::function<void(document::Sampling)> onSampling;
     std::function<void(bool)> onKeepMagnification;
+    // The label chosen in the lists or the box, whole; a text typed, with Entrée, to be checked.
+    std::function<void(const document::Label&)> onLabel;
+    std::function<void(const QString&)> onLabelText;
+    // A label text refused: its field is marked and the reason shown.
+    void refuseLabelText(const QString& reason);
 
     // Every text in the language spoken now.
     void retranslate();
@@ -48,6 +54,10 @@ class CalloutInspector final : public QFrame {
     QCheckBox* lock() const { return lock_; }
     QLabel* refusalLabel() const { return refusal_; }
     QLabel* edgeLabel() const { return edge_; }
+    QComboBox* labelKindList() const { return labelKinds_; }
+    QLineEdit* labelTextField() const { return labelText_; }
+    QComboBox* labelPlaceList() const { return labelPlaces_; }
+    QCheckBox* labelAtDetailBox() const { return labelAtDetail_; }
 
   private:
     void clearRefusal();
@@ -62,6 +72,15 @@ class CalloutInspector final : public QFrame {
     QComboBox* shapes_;
     QComboBox* samplings_;
     QCheckBox* lock_;
+    QLabel* labelTitle_;
+    QLabel* labelKindCaption_;
+    QLabel* labelTextCaption_;
+    QLabel* labelPlaceCaption_;
+    QComboBox* labelKinds_;
+    QLineEdit* labelText_;
+    QComboBox* labelPlaces_;
+    QCheckBox* labelAtDetail_;
+    bool labelTextRefused_ = false;
     QLabel* edge_;
     QLabel* refusal_;
     std::optional<editing::Field> refused_;

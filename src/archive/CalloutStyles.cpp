@@ -127,7 +127,8 @@ QString badLabel(qsizetype line, const QString& field) {
 // A label as its field writes it: "none" for no label, otherwise its kind, its place and
 // whether it is shown at the detail too, then its own text if it has one, percent-encoded UTF-8
 // ("number,auto,0", "text,ne,1,Voir%20ici"). A text is kept whatever the kind, so that a label
-// turned to a number and back finds it again.
+// turned to a number and back finds it again; a text label whose text is still to be typed has
+// none, and shows nothing.
 QString labelField(const document::Label& label) {
     if (label == document::Label{}) {
         return QStringLiteral("none");
@@ -148,8 +149,7 @@ std::optional<document::Label> labelOfField(const QString& field) {
     document::Label label;
     const auto kind = labelKindOfWord(parts.value(0));
     const auto place = labelPlaceOfWord(parts.value(1));
-    const bool text = kind == document::LabelKind::Text;
-    if (!kind || !place || parts.size() < (text ? 4 : 3) || parts.size() > 4 ||
+    if (!kind || !place || parts.size() < 3 || parts.size() > 4 ||
         (parts[2] != QLatin1String("0") && parts[2] != QLatin1String("1"))) {
         return std::nullopt;
     }

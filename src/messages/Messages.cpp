@@ -220,6 +220,10 @@ QString samplingStep() {
     return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "changement d'échantillonnage"));
 }
 
+QString labelStep() {
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "changement d'étiquette"));
+}
+
 QString resumeQuestion() {
     return QCoreApplication::translate("Messages", "Reprendre le travail interrompu ?");
 }

@@ -88,6 +88,7 @@ QString movePairStep();
 QString calloutNumbersStep();
 QString shapeStep();
 QString samplingStep();
+QString labelStep();
 // Starting again after a run that did not end normally: the question, its answers, the step
 // the restored work makes, and the boxes of a failure.
 QString resumeQuestion();

@@ -274,7 +274,6 @@ INSTANTIATE_TEST_SUITE_P(
         badLabel("label_at_an_unknown_place", "number,top,0"),
         badLabel("label_with_a_detail_flag_of_two", "number,auto,2"),
         badLabel("label_with_a_part_missing", "number,auto"),
-        badLabel("label_text_missing", "text,auto,0"),
         badLabel("label_with_a_part_too_many", "text,auto,0,a,b"),
         badLabel("label_text_not_encoded", "text,auto,0,Voir ici"),
         badLabel("label_text_of_41_characters",
