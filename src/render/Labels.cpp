@@ -182,10 +182,14 @@ class LabelFont {
 // picture it could be read on.
 constexpr int kMaxFontPixels = 2000;
 
+// The smallest, so that a label stays legible in a view zoomed far out.
+constexpr int kMinFontPixels = 9;
+
 int fontPixelsAt(const document::Callout& callout, double ratio) {
     const double size = ratio * labelFontSize(callout);
-    return std::isfinite(size) ? static_cast<int>(std::clamp<i64>(rnd(size), 4, kMaxFontPixels))
-                               : 4;
+    return std::isfinite(size)
+               ? static_cast<int>(std::clamp<i64>(rnd(size), kMinFontPixels, kMaxFontPixels))
+               : kMinFontPixels;
 }
 
 // A shape the labels keep off: a detail or a lens at the ratio, grown by half the pen.
