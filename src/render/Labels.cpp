@@ -8,6 +8,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <array>
@@ -49,14 +50,7 @@ class LabelFont {
 
     std::shared_ptr<const TextMask> mask(const QString& text, int pixels) {
         const std::lock_guard lock(mutex_);
-        if (face_ == nullptr) {
-            throw platform::Failure(
-                QCoreApplication::translate(
-                    "Labels",
-                    "La police des étiquettes est introuvable (%1) : installez le paquet "
-                    "fonts-dejavu-core.")
-                    .arg(QString::fromLatin1(kFontFile)));
-        }
+        checkLoaded();
         const auto key = std::make_pair(text, pixels);
         if (const auto found = cache_.find(key); found != cache_.end()) {
             return found->second;
@@ -69,8 +63,68 @@ class LabelFont {
         return made;
     }
 
+    LabelFontFacts facts() {
+        const std::lock_guard lock(mutex_);
+        checkLoaded();
+        LabelFontFacts facts;
+        QFile file(QString::fromLatin1(kFontFile));
+        if (file.open(QIODevice::ReadOnly)) {
+            facts.file = file.readAll();
+        }
+        if (const char* name = FT_Get_Postscript_Name(face_)) {
+            facts.postscriptName = name;
+        }
+        facts.unitsPerEm = face_->units_per_EM;
+        facts.ascent = face_->ascender;
+        facts.descent = face_->descender;
+        // The height of a capital without accent.
+        facts.capHeight = face_->ascender;
+        if (FT_Load_Char(face_, 'H', FT_LOAD_NO_SCALE) == 0) {
+            facts.capHeight = static_cast<int>(face_->glyph->metrics.height);
+        }
+        facts.box = {static_cast<int>(face_->bbox.xMin), static_cast<int>(face_->bbox.yMin),
+                     static_cast<int>(face_->bbox.xMax), static_cast<int>(face_->bbox.yMax)};
+        return facts;
+    }
+
+    std::vector<LabelGlyph> glyphs(const QString& text) {
+        const std::lock_guard lock(mutex_);
+        checkLoaded();
+        std::vector<LabelGlyph> glyphs;
+        FT_UInt previous = 0;
+        for (const uint character : text.toUcs4()) {
+            LabelGlyph glyph;
+            glyph.character = character;
+            glyph.index = FT_Get_Char_Index(face_, character);
+            if (previous != 0 && glyph.index != 0 && FT_HAS_KERNING(face_)) {
+                FT_Vector delta{};
+                if (FT_Get_Kerning(face_, previous, glyph.index, FT_KERNING_UNSCALED, &delta) ==
+                    0) {
+                    glyph.kerning = static_cast<int>(delta.x);
+                }
+            }
+            previous = glyph.index;
+            if (FT_Load_Glyph(face_, glyph.index, FT_LOAD_NO_SCALE) == 0) {
+                glyph.advance = static_cast<int>(face_->glyph->advance.x);
+            }
+            glyphs.push_back(glyph);
+        }
+        return glyphs;
+    }
+
   private:
     static constexpr std::size_t kCached = 256;
+
+    void checkLoaded() const {
+        if (face_ == nullptr) {
+            throw platform::Failure(
+                QCoreApplication::translate(
+                    "Labels",
+                    "La police des étiquettes est introuvable (%1) : installez le paquet "
+                    "fonts-dejavu-core.")
+                    .arg(QString::fromLatin1(kFontFile)));
+        }
+    }
 
     LabelFont() {
         if (FT_Init_FreeType(&library_) != 0) {
@@ -118,19 +172,26 @@ class LabelFont {
             const FT_UInt index = FT_Get_Char_Index(face_, character);
             if (previous != 0 && index != 0 && FT_HAS_KERNING(face_)) {
                 FT_Vector delta{};
-                if (FT_Get_Kerning(face_, previous, index, FT_KERNING_DEFAULT, &delta) == 0) {
+                if (FT_Get_Kerning(face_, previous, index, FT_KERNING_UNFITTED, &delta) == 0) {
                     penX += delta.x;
                 }
             }
             previous = index;
-            if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0 ||
-                FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+            // Unhinted, each letter at its exact place along the line, as a document lays it.
+            if (FT_Load_Glyph(face_, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
                 continue;
             }
             const FT_GlyphSlot slot = face_->glyph;
+            const FT_Pos whole = penX >> 6;
+            if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+                FT_Outline_Translate(&slot->outline, penX & 63, 0);
+            }
+            if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
+                continue;
+            }
             const FT_Bitmap& bitmap = slot->bitmap;
             Glyph glyph;
-            glyph.x = static_cast<int>((penX + 32) >> 6) + slot->bitmap_left;
+            glyph.x = static_cast<int>(whole) + slot->bitmap_left;
             glyph.y = -slot->bitmap_top;
             glyph.width = static_cast<int>(bitmap.width);
             glyph.rows = static_cast<int>(bitmap.rows);
@@ -141,7 +202,8 @@ class LabelFont {
                 std::copy(from, from + glyph.width,
                           glyph.pixels.begin() + static_cast<std::ptrdiff_t>(row) * glyph.width);
             }
-            penX += slot->advance.x;
+            // 16.16 to 26.6.
+            penX += slot->linearHoriAdvance >> 10;
             if (glyph.width > 0 && glyph.rows > 0) {
                 left = std::min(left, glyph.x);
                 right = std::max(right, glyph.x + glyph.width);
@@ -360,9 +422,29 @@ double labelFontSize(const document::Callout& callout) {
     return std::max(10.0, 0.3 * static_cast<double>(callout.lens.radius));
 }
 
-LabelTextMetrics labelTextMetrics(const QString& text, int fontPixels) {
-    const std::shared_ptr<const TextMask> mask = LabelFont::instance().mask(text, fontPixels);
-    return {mask->width, mask->baseline, mask->height - mask->baseline};
+namespace {
+
+// Where a label's text mask lies on the canvas: centred on its plate.
+std::pair<i64, i64> maskCorner(const PlacedLabel& label, const TextMask& mask) {
+    return {label.plate.left + (label.plate.width() - mask.width) / 2,
+            label.plate.top + (label.plate.height() - mask.height) / 2};
+}
+
+}  // namespace
+
+LabelTextOrigin labelTextOrigin(const PlacedLabel& label) {
+    const std::shared_ptr<const TextMask> mask =
+        LabelFont::instance().mask(label.text, label.fontPixels);
+    const auto [left, top] = maskCorner(label, *mask);
+    return {static_cast<double>(left + mask->left), static_cast<double>(top + mask->baseline)};
+}
+
+LabelFontFacts labelFontFacts() {
+    return LabelFont::instance().facts();
+}
+
+std::vector<LabelGlyph> labelGlyphs(const QString& text) {
+    return LabelFont::instance().glyphs(text);
 }
 
 QString labelFontFamily() {
@@ -483,8 +565,7 @@ void drawLabels(const std::vector<PlacedLabel>& labels, platform::Canvas& canvas
         }
         const std::shared_ptr<const TextMask> mask =
             LabelFont::instance().mask(label.text, label.fontPixels);
-        const i64 textLeft = label.plate.left + (label.plate.width() - mask->width) / 2;
-        const i64 textTop = label.plate.top + (label.plate.height() - mask->height) / 2;
+        const auto [textLeft, textTop] = maskCorner(label, *mask);
         const double halfWidth = static_cast<double>(label.plate.width()) / 2;
         const double halfHeight = static_cast<double>(label.plate.height()) / 2;
         const double corner = std::min(halfWidth, halfHeight) / 2;

@@ -4,7 +4,10 @@
 #include "platform/Canvas.h"
 #include "render/Composition.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <array>
 
 #include <cstddef>
 #include <vector>
@@ -48,14 +51,36 @@ std::vector<PlacedLabel> placeLabels(const document::Work& work, double ratio,
 // is: the pixels are those of a whole composition.
 void drawLabels(const std::vector<PlacedLabel>& labels, platform::Canvas& canvas_);
 
-// The text's outline of one label as the vector documents draw it: the width of its line and
-// the distances above and below its baseline, in canvas pixels for a font of `fontPixels`.
-struct LabelTextMetrics {
-    int width = 0;
-    int ascent = 0;
-    int descent = 0;
+// Where the text of a placed label begins: the origin of its first letter on the baseline, in
+// canvas pixels (a pixel's square from x to x + 1), as the composition lays its letters.
+struct LabelTextOrigin {
+    double x = 0;
+    double baseline = 0;
 };
-LabelTextMetrics labelTextMetrics(const QString& text, int fontPixels);
+LabelTextOrigin labelTextOrigin(const PlacedLabel& label);
+
+// The typeface for documents that carry it: its file's bytes, its name, and its measures in
+// its own units.
+struct LabelFontFacts {
+    QByteArray file;
+    QByteArray postscriptName;  // "DejaVuSans-Bold"
+    int unitsPerEm = 0;
+    int ascent = 0;
+    int descent = 0;  // below the baseline, negative
+    int capHeight = 0;
+    std::array<int, 4> box{};  // the bounding box of every letter: left, bottom, right, top
+};
+LabelFontFacts labelFontFacts();
+
+// The letters of a text as the typeface has them: each glyph's index, its advance and the
+// kerning before it in the typeface's units, and the character it stands for.
+struct LabelGlyph {
+    unsigned index = 0;
+    int advance = 0;
+    int kerning = 0;
+    char32_t character = 0;
+};
+std::vector<LabelGlyph> labelGlyphs(const QString& text);
 
 // The name of the typeface labels are written in ("DejaVu Sans", bold).
 QString labelFontFamily();
