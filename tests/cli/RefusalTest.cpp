@@ -596,6 +596,19 @@ INSTANTIATE_TEST_SUITE_P(
         badJson("radius as a text",
                 R"({"callouts": [{"detail": {"radius": "4", "x": 10, "y": 10}}]})",
                 "un nombre entier est attendu, pas « 4 »."),
+        badJson("unknown kind of label",
+                withCallout(", \"label\": {\"kind\": \"roman\"}").constData(),
+                "callouts[0].label.kind (ligne 2, colonne 92) : étiquette inconnue « roman » "
+                "(none, number, letter ou text)."),
+        badJson("label text too long",
+                withCallout(", \"label\": {\"kind\": \"text\", \"text\": "
+                            "\"12345678901234567890123456789012345678901\"}")
+                    .constData(),
+                "Le texte de l'étiquette a 41 caractères"),
+        badJson("label shown at the detail by a number",
+                withCallout(", \"label\": {\"detail\": 1}").constData(),
+                "callouts[0].label.detail (ligne 2, colonne 94) : true ou false est attendu, pas "
+                "1."),
         badJson("unknown shape", withCallout(", \"shape\": \"star\"").constData(),
                 "callouts[0].shape (ligne 2, colonne 83) : forme inconnue « star »"),
         badJson("ratio for a circle", withCallout(", \"aspect\": 2").constData(),
