@@ -37,7 +37,9 @@ bool withinBounds(const Callout& callout) {
     return callout.shape <= document::Shape::Rectangle &&
            callout.sampling <= document::Sampling::Nearest &&
            callout.aspect >= document::kMinAspect && callout.aspect <= document::kMaxAspect &&
-           (rectangle || callout.aspect == 1);
+           (rectangle || callout.aspect == 1) && callout.label.kind <= document::LabelKind::Text &&
+           callout.label.place <= document::LabelPlace::BottomRight &&
+           (callout.label.text.isEmpty() || document::isLabelText(callout.label.text));
 }
 
 QByteArray written(const std::vector<Callout>& callouts) {
