@@ -451,18 +451,98 @@ QString labelFontFamily() {
     return QStringLiteral("DejaVu Sans");
 }
 
+namespace {
+
+// What a placement depends on, the callouts' pictures without their pixels (a placement kept
+// keeps no picture alive).
+struct PlacementKey {
+    std::vector<document::Callout> callouts;
+    int width = 0;
+    int height = 0;
+    double ratio = 0;
+    document::Outline outline;
+    Connector connector = Connector::Line;
+
+    bool matches(const document::Work& work, double otherRatio,
+                 const document::Outline& otherOutline, Connector otherConnector) const {
+        return width == work.background.width() && height == work.background.height() &&
+               ratio == otherRatio && outline == otherOutline && connector == otherConnector &&
+               callouts == work.callouts;
+    }
+};
+
+// The last placements made: each band of a paint or a save asks for the same one.
+class PlacementCache {
+  public:
+    static PlacementCache& instance() {
+        static PlacementCache cache;
+        return cache;
+    }
+
+    std::shared_ptr<const std::vector<PlacedLabel>> find(const document::Work& work, double ratio,
+                                                         const document::Outline& outline,
+                                                         Connector connector) {
+        const std::lock_guard lock(mutex_);
+        for (const auto& [key, placed] : kept_) {
+            if (key.matches(work, ratio, outline, connector)) {
+                return placed;
+            }
+        }
+        return nullptr;
+    }
+
+    void keep(const document::Work& work, double ratio, const document::Outline& outline,
+              Connector connector, std::shared_ptr<const std::vector<PlacedLabel>> placed) {
+        PlacementKey key{
+            work.callouts, work.background.width(), work.background.height(), ratio, outline,
+            connector};
+        for (document::Callout& callout : key.callouts) {
+            callout.picture = callout.picture.withoutPixels();
+        }
+        const std::lock_guard lock(mutex_);
+        if (kept_.size() >= kKept) {
+            kept_.erase(kept_.begin());
+        }
+        kept_.emplace_back(std::move(key), std::move(placed));
+    }
+
+  private:
+    static constexpr std::size_t kKept = 4;
+    std::mutex mutex_;
+    std::vector<std::pair<PlacementKey, std::shared_ptr<const std::vector<PlacedLabel>>>> kept_;
+};
+
+std::vector<PlacedLabel> placeAll(const document::Work& work, double ratio,
+                                  const document::Outline& outline, const RenderOptions& options);
+
+}  // namespace
+
 std::vector<PlacedLabel> placeLabels(const document::Work& work, double ratio,
                                      const document::Outline& outline,
                                      const RenderOptions& options) {
-    std::vector<PlacedLabel> placed;
-    const i64 canvasWidth = rnd(ratio * work.background.width());
-    const i64 canvasHeight = rnd(ratio * work.background.height());
-    if (canvasWidth <= 0 || canvasHeight <= 0 ||
+    if (rnd(ratio * work.background.width()) <= 0 || rnd(ratio * work.background.height()) <= 0 ||
         std::none_of(work.callouts.begin(), work.callouts.end(), [](const auto& callout) {
             return callout.label.kind != document::LabelKind::None;
         })) {
-        return placed;
+        return {};
     }
+    PlacementCache& cache = PlacementCache::instance();
+    if (const auto placed = cache.find(work, ratio, outline, options.connector)) {
+        return *placed;
+    }
+    auto placed =
+        std::make_shared<const std::vector<PlacedLabel>>(placeAll(work, ratio, outline, options));
+    cache.keep(work, ratio, outline, options.connector, placed);
+    return *placed;
+}
+
+namespace {
+
+std::vector<PlacedLabel> placeAll(const document::Work& work, double ratio,
+                                  const document::Outline& outline, const RenderOptions& options) {
+    std::vector<PlacedLabel> placed;
+    const i64 canvasWidth = rnd(ratio * work.background.width());
+    const i64 canvasHeight = rnd(ratio * work.background.height());
     std::vector<Obstacle> shapes;
     std::vector<std::array<double, 4>> connectors;
     for (const document::Callout& callout : work.callouts) {
@@ -556,6 +636,8 @@ std::vector<PlacedLabel> placeLabels(const document::Work& work, double ratio,
     return placed;
 }
 
+}  // namespace
+
 void drawLabels(const std::vector<PlacedLabel>& labels, platform::Canvas& canvas_) {
     const Rect& clip = canvas_.clip();
     for (const PlacedLabel& label : labels) {
@@ -579,11 +661,46 @@ void drawLabels(const std::vector<PlacedLabel>& labels, platform::Canvas& canvas
                     ? mask->coverage.data() + static_cast<std::ptrdiff_t>(maskRow) * mask->width
                     : nullptr;
             const double dy = std::fabs(static_cast<double>(y) + 0.5 - cy) - (halfHeight - corner);
+            // Inside the border the plate covers its pixels wholly: there a pixel is the paper,
+            // or the paper under the letters. Those columns are a run around the middle, where
+            // the distance to the outline is at least the border and a half, kept a little short
+            // of its ends so that every pixel of it is one the test below would find inside.
+            const double q = corner - label.border - 0.5;
+            i64 runLeft = 0;
+            i64 runRight = -1;
+            if (dy <= q) {
+                const double reach = dy <= 0 ? q : std::sqrt(q * q - dy * dy);
+                const double half = halfWidth - corner + reach - 0.01;
+                runLeft = std::max(area.left, static_cast<i64>(std::ceil(cx - half - 0.5)));
+                runRight = std::min(area.right - 1, static_cast<i64>(std::floor(cx + half - 0.5)));
+            }
+            const auto letterAt = [&](i64 x) -> int {
+                return coverage != nullptr && x >= textLeft && x < textLeft + mask->width
+                           ? coverage[x - textLeft]
+                           : 0;
+            };
+            // The paper, and the letters where the text's row holds some.
+            std::fill(line + runLeft, line + runRight + 1, label.paper);
+            if (coverage != nullptr) {
+                const i64 first = std::max(runLeft, textLeft);
+                const i64 last = std::min(runRight, textLeft + mask->width - 1);
+                for (i64 x = first; x <= last; ++x) {
+                    if (const int letter = coverage[x - textLeft]; letter != 0) {
+                        line[x] = mix(label.paper, label.paper, label.ink, 255, letter);
+                    }
+                }
+            }
             for (i64 x = area.left; x < area.right; ++x) {
-                // The signed distance to the plate's rounded outline, negative inside.
+                if (x == runLeft && runLeft <= runRight) {
+                    x = runRight;
+                    continue;
+                }
+                const int letter = letterAt(x);
                 const double dx =
                     std::fabs(static_cast<double>(x) + 0.5 - cx) - (halfWidth - corner);
-                const double outside = std::hypot(std::max(dx, 0.0), std::max(dy, 0.0));
+                // The signed distance to the plate's rounded outline, negative inside.
+                const double outside =
+                    dx > 0 && dy > 0 ? std::sqrt(dx * dx + dy * dy) : std::max({dx, dy, 0.0});
                 const double distance = outside + std::min(std::max(dx, dy), 0.0) - corner;
                 const int plate =
                     static_cast<int>(std::lround(255 * std::clamp(0.5 - distance, 0.0, 1.0)));
@@ -592,10 +709,7 @@ void drawLabels(const std::vector<PlacedLabel>& labels, platform::Canvas& canvas
                 }
                 const int inner = static_cast<int>(
                     std::lround(255 * std::clamp(0.5 - (distance + label.border), 0.0, 1.0)));
-                int ink = plate - inner;
-                if (coverage != nullptr && x >= textLeft && x < textLeft + mask->width) {
-                    ink = std::max(ink, static_cast<int>(coverage[x - textLeft]) * inner / 255);
-                }
+                const int ink = std::max(plate - inner, letter * inner / 255);
                 line[x] = mix(line[x], label.paper, label.ink, plate, std::min(ink, plate));
             }
         }
