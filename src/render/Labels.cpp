@@ -680,6 +680,10 @@ void drawLabels(const std::vector<PlacedLabel>& labels, platform::Canvas& canvas
                            : 0;
             };
             // The paper, and the letters where the text's row holds some.
+            if (runLeft > runRight) {
+                runLeft = 0;
+                runRight = -1;
+            }
             std::fill(line + runLeft, line + runRight + 1, label.paper);
             if (coverage != nullptr) {
                 const i64 first = std::max(runLeft, textLeft);

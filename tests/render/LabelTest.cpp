@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -267,6 +268,59 @@ TEST(Labels, PaintTheSamePixelsInBandsAndNothingWithoutAKind) {
     }
     EXPECT_TRUE(placeLabels(none, 1.0, none.outline).empty());
     EXPECT_EQ(firstDifference(composed(none, {}), composed(withoutLabels(work), {})), QString());
+}
+
+// Works where no label fits: pictures smaller than a plate, circles of radius 0, far outside the
+// picture or wider than it, the widest pen, drawn at ratios that make plates thinner than their
+// border. Each is drawn whole and in bands of one row without touching a pixel outside the
+// canvas, and its labels stay inside the picture as far as it goes.
+TEST(Labels, FitWhereverTheyCanInWorksWhereNoneFits) {
+    for (const QSize size : {QSize(1, 1), QSize(3, 2), QSize(40, 7)}) {
+        for (const double ratio : {0.35, 1.0, 4.0}) {
+            Work work;
+            work.background = positionCoded(size.width(), size.height());
+            work.outline = {document::kMaxPenWidth, platform::clRed};
+            work.callouts = {numbered(0, 0, 0, 0, 0, 0, LabelPlace::TopLeft, true),
+                             numbered(3, -500, 900, 1000, 20, 3, LabelPlace::Auto, true),
+                             numbered(1, 2, 1, 2, 1, 1, LabelPlace::BottomRight, false)};
+            work.callouts[2].label = {LabelKind::Text, QString(40, u'W'), LabelPlace::Auto, true};
+            const auto width = static_cast<int>(std::lround(ratio * size.width()));
+            const auto height = static_cast<int>(std::lround(ratio * size.height()));
+            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                         " at " + std::to_string(ratio));
+            for (const Rect& plate : [&] {
+                     std::vector<Rect> plates;
+                     for (const PlacedLabel& label : placeLabels(work, ratio, work.outline)) {
+                         plates.push_back(label.plate);
+                     }
+                     return plates;
+                 }()) {
+                // A plate larger than the picture starts at its edge.
+                EXPECT_GE(plate.left, 0);
+                EXPECT_TRUE(plate.left == 0 || plate.right <= width);
+                EXPECT_GE(plate.top, 0);
+                EXPECT_TRUE(plate.top == 0 || plate.bottom <= height);
+            }
+            // Whole, inside a frame of untouched pixels, and one row at a time.
+            QImage framed(width + 20, height + 20, QImage::Format_RGB32);
+            framed.fill(0xFF123456u);
+            Canvas canvas(framed, -10, -10);
+            canvas.setClip({0, 0, width, height});
+            drawWork(work, canvas, ratio, work.outline, {true});
+            for (int y = 0; y < framed.height(); ++y) {
+                for (int x = 0; x < framed.width(); ++x) {
+                    if (x < 10 || y < 10 || x >= width + 10 || y >= height + 10) {
+                        ASSERT_EQ(framed.pixel(x, y), 0xFF123456u) << x << "," << y;
+                    }
+                }
+            }
+            for (int top = 0; top < height; ++top) {
+                QImage row(width, 1, QImage::Format_RGB32);
+                Canvas band(row, 0, top);
+                drawWork(work, band, ratio, work.outline, {});
+            }
+        }
+    }
 }
 
 }  // namespace
