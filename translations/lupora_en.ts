@@ -1063,6 +1063,10 @@
         <source>La photo « %1 » est abîmée : des données du fichier JPEG sont corrompues. %2 ligne(s) sur %3 peuvent être abîmées, à partir de la ligne %4.</source>
         <translation>The photo “%1” is damaged: some of the JPEG file&apos;s data is corrupt. %2 row(s) out of %3 may be damaged, from row %4 on.</translation>
     </message>
+    <message>
+        <source>Le fragment %1 ne montre pas les étiquettes des loupes (paire %2) : enregistrez plutôt l&apos;image finale en PDF ou en SVG.</source>
+        <translation>The %1 snippet does not show the callouts&apos; labels (pair %2): save the final picture as PDF or SVG instead.</translation>
+    </message>
 </context>
 <context>
     <name>PngWork</name>
