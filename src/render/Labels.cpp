@@ -55,11 +55,14 @@ class LabelFont {
         if (const auto found = cache_.find(key); found != cache_.end()) {
             return found->second;
         }
-        if (cache_.size() >= kCached) {
-            cache_.clear();
-        }
         auto made = std::make_shared<const TextMask>(render(text, pixels));
+        const std::size_t bytes = made->coverage.size();
+        if (cache_.size() >= kCached || cachedBytes_ + bytes > kCachedBytes) {
+            cache_.clear();
+            cachedBytes_ = 0;
+        }
         cache_.emplace(key, made);
+        cachedBytes_ += bytes;
         return made;
     }
 
@@ -113,7 +116,9 @@ class LabelFont {
     }
 
   private:
+    // The lines kept: as many as a few works' labels at a few zooms, within 64 MiB.
     static constexpr std::size_t kCached = 256;
+    static constexpr std::size_t kCachedBytes = std::size_t{64} << 20;
 
     void checkLoaded() const {
         if (face_ == nullptr) {
@@ -238,11 +243,12 @@ class LabelFont {
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
     std::map<std::pair<QString, int>, std::shared_ptr<const TextMask>> cache_;
+    std::size_t cachedBytes_ = 0;
 };
 
 // The largest letters drawn, in canvas pixels: beyond them a label would be larger than any
-// picture it could be read on.
-constexpr int kMaxFontPixels = 2000;
+// screen it could be read on, and a line of 40 letters some 30 MB of coverage.
+constexpr int kMaxFontPixels = 1000;
 
 // The smallest, so that a label stays legible in a view zoomed far out.
 constexpr int kMinFontPixels = 9;
