@@ -47,8 +47,11 @@ QString Work::labelText(std::size_t index) const {
     };
     const auto before = std::count_if(
         callouts.begin(), callouts.begin() + static_cast<std::ptrdiff_t>(index), counted);
-    auto ordinal = static_cast<qint64>(before) + 1;
-    if (label.kind == LabelKind::Number) {
+    return orderedLabelText(label.kind, static_cast<qint64>(before) + 1);
+}
+
+QString orderedLabelText(LabelKind kind, qint64 ordinal) {
+    if (kind == LabelKind::Number) {
         return QString::number(ordinal);
     }
     // A, B, ... Z, AA, AB, ... as a spreadsheet's columns.

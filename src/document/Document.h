@@ -110,6 +110,10 @@ struct Label {
     bool operator==(const Label&) const = default;
 };
 
+// What a numbered (LabelKind::Number) or lettered (LabelKind::Letter) label says at `ordinal`,
+// counted from 1: "3", or "C" (after "Z", "AA", "AB"...).
+QString orderedLabelText(LabelKind kind, qint64 ordinal);
+
 // Whether `text` can be a label's own text: 1 to kMaxLabelLength characters, not only spaces,
 // no line break nor other control character.
 bool isLabelText(const QString& text);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -382,23 +383,221 @@ Rect clampedInside(Rect plate, i64 width, i64 height) {
     return {plate.left + dx, plate.top + dy, plate.right + dx, plate.bottom + dy};
 }
 
-// How much a plate at this place covers: a thousand for each shape or label, one for each
-// connector line.
-i64 placeCost(const Rect& plate, const std::vector<Obstacle>& shapes,
-              const std::vector<PlacedLabel>& placed,
-              const std::vector<std::array<double, 4>>& connectors, int penWidth) {
-    i64 cost = 0;
-    for (const Obstacle& shape : shapes) {
-        cost += shape.overlaps(plate) ? 1000 : 0;
+// Items over the canvas, found by the cells of a grid their boxes cover, so that a place is
+// compared with what lies near it only. An item whose box covers many cells is kept apart and
+// compared with every place.
+class CanvasGrid {
+  public:
+    CanvasGrid(i64 width, i64 height)
+        : width_(width),
+          height_(height),
+          cell_(std::max<i64>(64, (std::max(width, height) + kSide - 1) / kSide)),
+          columns_((width + cell_ - 1) / cell_),
+          rows_((height + cell_ - 1) / cell_),
+          cells_(static_cast<std::size_t>(columns_ * rows_)) {}
+
+    // Item `id` within the box (canvas coordinates, any doubles); nothing when it lies wholly
+    // off the canvas, where no plate goes.
+    void insert(std::uint32_t id, double left, double top, double right, double bottom) {
+        if (!(right >= 0 && bottom >= 0 && left < static_cast<double>(width_) &&
+              top < static_cast<double>(height_))) {
+            return;
+        }
+        const Span span = spanOf(left, top, right, bottom);
+        if ((span.lastColumn - span.firstColumn + 1) * (span.lastRow - span.firstRow + 1) > kMany) {
+            everywhere_.push_back(id);
+            return;
+        }
+        for (i64 row = span.firstRow; row <= span.lastRow; ++row) {
+            for (i64 column = span.firstColumn; column <= span.lastColumn; ++column) {
+                cells_[static_cast<std::size_t>(row * columns_ + column)].push_back(id);
+            }
+        }
     }
-    for (const PlacedLabel& label : placed) {
-        cost += rectsOverlap(label.plate, plate) ? 1000 : 0;
+
+    // Item `id`, a segment, in the cells it passes through (the part of it over the canvas).
+    void insertSegment(std::uint32_t id, double x0, double y0, double x1, double y1) {
+        // Clipped to the canvas grown by a pixel (Liang-Barsky).
+        double t0 = 0;
+        double t1 = 1;
+        const double dx = x1 - x0;
+        const double dy = y1 - y0;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {x0 + 1, static_cast<double>(width_) + 1 - x0, y0 + 1,
+                             static_cast<double>(height_) + 1 - y0};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0) {
+                if (q[i] < 0) {
+                    return;
+                }
+                continue;
+            }
+            const double t = q[i] / p[i];
+            (p[i] < 0 ? t0 : t1) = p[i] < 0 ? std::max(t0, t) : std::min(t1, t);
+            if (t0 > t1 || !std::isfinite(t)) {
+                return;
+            }
+        }
+        const double ax = x0 + t0 * dx;
+        const double ay = y0 + t0 * dy;
+        const double bx = x0 + t1 * dx;
+        const double by = y0 + t1 * dy;
+        // Cell by cell along the segment.
+        const auto column = [this](double v) {
+            return std::clamp<i64>(static_cast<i64>(std::floor(v / static_cast<double>(cell_))), 0,
+                                   columns_ - 1);
+        };
+        const auto row = [this](double v) {
+            return std::clamp<i64>(static_cast<i64>(std::floor(v / static_cast<double>(cell_))), 0,
+                                   rows_ - 1);
+        };
+        i64 cx = column(ax);
+        i64 cy = row(ay);
+        const i64 ex = column(bx);
+        const i64 ey = row(by);
+        const double sx = bx - ax;
+        const double sy = by - ay;
+        const i64 stepX = sx > 0 ? 1 : -1;
+        const i64 stepY = sy > 0 ? 1 : -1;
+        const double cell = static_cast<double>(cell_);
+        const double inf = std::numeric_limits<double>::infinity();
+        double nextX =
+            sx != 0 ? ((static_cast<double>(cx + (stepX > 0 ? 1 : 0)) * cell) - ax) / sx : inf;
+        double nextY =
+            sy != 0 ? ((static_cast<double>(cy + (stepY > 0 ? 1 : 0)) * cell) - ay) / sy : inf;
+        const double deltaX = sx != 0 ? cell / std::fabs(sx) : inf;
+        const double deltaY = sy != 0 ? cell / std::fabs(sy) : inf;
+        for (i64 steps = 0; steps <= columns_ + rows_ + 2; ++steps) {
+            cells_[static_cast<std::size_t>(cy * columns_ + cx)].push_back(id);
+            if (cx == ex && cy == ey) {
+                break;
+            }
+            if (nextX < nextY) {
+                nextX += deltaX;
+                cx = std::clamp<i64>(cx + stepX, 0, columns_ - 1);
+            } else {
+                nextY += deltaY;
+                cy = std::clamp<i64>(cy + stepY, 0, rows_ - 1);
+            }
+        }
     }
-    for (const auto& line : connectors) {
-        cost += segmentMeets(line, plate, penWidth / 2.0) ? 1 : 0;
+
+    // Calls `visit(id)` for each item that may meet the box, some of them more than once.
+    template <typename Visit>
+    void near(double left, double top, double right, double bottom, Visit&& visit) const {
+        for (const std::uint32_t id : everywhere_) {
+            visit(id);
+        }
+        const Span span = spanOf(left, top, right, bottom);
+        for (i64 row = span.firstRow; row <= span.lastRow; ++row) {
+            for (i64 column = span.firstColumn; column <= span.lastColumn; ++column) {
+                for (const std::uint32_t id :
+                     cells_[static_cast<std::size_t>(row * columns_ + column)]) {
+                    visit(id);
+                }
+            }
+        }
     }
-    return cost;
-}
+
+  private:
+    static constexpr i64 kSide = 128;  // cells along the canvas's longer side, at most
+    static constexpr i64 kMany = 64;
+
+    struct Span {
+        i64 firstColumn, firstRow, lastColumn, lastRow;
+    };
+
+    Span spanOf(double left, double top, double right, double bottom) const {
+        const auto at = [this](double v, i64 count) {
+            const double cell = std::floor(v / static_cast<double>(cell_));
+            return static_cast<i64>(std::clamp(cell, 0.0, static_cast<double>(count - 1)));
+        };
+        return {at(left - 1, columns_), at(top - 1, rows_), at(right + 1, columns_),
+                at(bottom + 1, rows_)};
+    }
+
+    i64 width_;
+    i64 height_;
+    i64 cell_;
+    i64 columns_;
+    i64 rows_;
+    std::vector<std::vector<std::uint32_t>> cells_;
+    std::vector<std::uint32_t> everywhere_;
+};
+
+// What the plates keep off, with their grids: the details and lenses, the connectors and the
+// labels placed so far.
+class Obstacles {
+  public:
+    Obstacles(i64 width, i64 height)
+        : shapeGrid_(width, height), lineGrid_(width, height), labelGrid_(width, height) {}
+
+    void addShape(const Obstacle& shape) {
+        const double reachX = shape.innerWidth + shape.corner;
+        const double reachY = shape.innerHeight + shape.corner;
+        shapeGrid_.insert(static_cast<std::uint32_t>(shapes_.size()), shape.cx - reachX,
+                          shape.cy - reachY, shape.cx + reachX, shape.cy + reachY);
+        shapes_.push_back(shape);
+        shapeSeen_.push_back(0);
+    }
+
+    void addLine(const std::array<double, 4>& line) {
+        lineGrid_.insertSegment(static_cast<std::uint32_t>(lines_.size()), line[0], line[1],
+                                line[2], line[3]);
+        lines_.push_back(line);
+        lineSeen_.push_back(0);
+    }
+
+    void addLabel(const Rect& plate) {
+        labelGrid_.insert(static_cast<std::uint32_t>(labels_.size()),
+                          static_cast<double>(plate.left), static_cast<double>(plate.top),
+                          static_cast<double>(plate.right), static_cast<double>(plate.bottom));
+        labels_.push_back(plate);
+        labelSeen_.push_back(0);
+    }
+
+    // How much a plate at this place covers: a thousand for each shape or label, one for each
+    // connector line (met by the plate grown by half the label's pen).
+    i64 cost(const Rect& plate, int penWidth) {
+        ++stamp_;
+        i64 cost = 0;
+        const auto l = static_cast<double>(plate.left);
+        const auto t = static_cast<double>(plate.top);
+        const auto r = static_cast<double>(plate.right);
+        const auto b = static_cast<double>(plate.bottom);
+        shapeGrid_.near(l, t, r, b, [&](std::uint32_t id) {
+            if (std::exchange(shapeSeen_[id], stamp_) != stamp_ && shapes_[id].overlaps(plate)) {
+                cost += 1000;
+            }
+        });
+        labelGrid_.near(l, t, r, b, [&](std::uint32_t id) {
+            if (std::exchange(labelSeen_[id], stamp_) != stamp_ &&
+                rectsOverlap(labels_[id], plate)) {
+                cost += 1000;
+            }
+        });
+        const double grow = penWidth / 2.0;
+        lineGrid_.near(l - grow, t - grow, r + grow, b + grow, [&](std::uint32_t id) {
+            if (std::exchange(lineSeen_[id], stamp_) != stamp_ &&
+                segmentMeets(lines_[id], plate, grow)) {
+                cost += 1;
+            }
+        });
+        return cost;
+    }
+
+  private:
+    CanvasGrid shapeGrid_;
+    CanvasGrid lineGrid_;
+    CanvasGrid labelGrid_;
+    std::vector<Obstacle> shapes_;
+    std::vector<std::array<double, 4>> lines_;
+    std::vector<Rect> labels_;
+    std::vector<std::uint64_t> shapeSeen_;
+    std::vector<std::uint64_t> lineSeen_;
+    std::vector<std::uint64_t> labelSeen_;
+    std::uint64_t stamp_ = 0;
+};
 
 // The contrasting colour of a plate under text of `ink`.
 QRgb paperUnder(QRgb ink) {
@@ -549,22 +748,31 @@ std::vector<PlacedLabel> placeAll(const document::Work& work, double ratio,
     std::vector<PlacedLabel> placed;
     const i64 canvasWidth = rnd(ratio * work.background.width());
     const i64 canvasHeight = rnd(ratio * work.background.height());
-    std::vector<Obstacle> shapes;
-    std::vector<std::array<double, 4>> connectors;
+    Obstacles obstacles(canvasWidth, canvasHeight);
     for (const document::Callout& callout : work.callouts) {
         const double grow = calloutOutline(callout, outline).penWidth / 2.0 + 1;
-        shapes.push_back(obstacleOf(callout, callout.detail, ratio, grow));
-        shapes.push_back(obstacleOf(callout, callout.lens, ratio, grow));
+        obstacles.addShape(obstacleOf(callout, callout.detail, ratio, grow));
+        obstacles.addShape(obstacleOf(callout, callout.lens, ratio, grow));
         for (std::array<double, 4> line : connectorPoints(callout, options.connector)) {
             for (double& at : line) {
                 at *= ratio;
             }
-            connectors.push_back(line);
+            obstacles.addLine(line);
         }
     }
+    // The numbered and lettered callouts counted on the way, as Work::labelText counts them.
+    qint64 counted = 0;
+    // The places tried, at most some thousands of labels searched whole in a crowded picture:
+    // far beyond any that can be read, and a second at most.
+    constexpr i64 kSearchBudget = 200000;
+    i64 searched = 0;
     for (std::size_t index = 0; index < work.callouts.size(); ++index) {
         const document::Callout& callout = work.callouts[index];
-        const QString text = work.labelText(index);
+        const bool numbered = callout.label.kind == document::LabelKind::Number ||
+                              callout.label.kind == document::LabelKind::Letter;
+        counted += numbered ? 1 : 0;
+        const QString text = numbered ? document::orderedLabelText(callout.label.kind, counted)
+                                      : work.labelText(index);
         if (text.isEmpty()) {
             continue;
         }
@@ -604,7 +812,8 @@ std::vector<PlacedLabel> placeAll(const document::Work& work, double ratio,
                 order.insert(order.begin(), chosen);
             }
             // Beside the outline first; then each place pushed further out, which the picture's
-            // edges may slide along into a corner left free.
+            // edges may slide along into a corner left free. Past the search's budget, a label
+            // takes its first place.
             Rect best;
             i64 bestCost = -1;
             for (const double further : {0.0, 0.5, 1.0, 2.0, 3.0}) {
@@ -613,7 +822,8 @@ std::vector<PlacedLabel> placeAll(const document::Work& work, double ratio,
                         clampedInside(plateAt(callout, circle, ratio, candidate, width, height,
                                               gap + further * static_cast<double>(height)),
                                       canvasWidth, canvasHeight);
-                    const i64 cost = placeCost(plate, shapes, placed, connectors, own.penWidth);
+                    const i64 cost =
+                        ++searched > kSearchBudget ? 0 : obstacles.cost(plate, own.penWidth);
                     if (bestCost < 0 || cost < bestCost) {
                         best = plate;
                         bestCost = cost;
@@ -636,6 +846,7 @@ std::vector<PlacedLabel> placeAll(const document::Work& work, double ratio,
             label.paper = paperUnder(label.ink);
             label.border =
                 static_cast<int>(std::clamp<i64>(own.penWidth, 1, std::max<i64>(1, height / 8)));
+            obstacles.addLabel(label.plate);
             placed.push_back(label);
         }
     }
