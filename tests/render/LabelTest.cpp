@@ -175,6 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementRow{"neighbouring_lenses",
                      {numbered(8, 60, 40, 40, 120, 150), numbered(8, 200, 40, 40, 205, 150),
                       numbered(8, 340, 40, 40, 290, 150)}},
+        PlacementRow{"six_lenses_joined_across_the_picture",
+                     {numbered(6, 380, 280, 30, 40, 40), numbered(6, 20, 280, 30, 200, 40),
+                      numbered(6, 200, 280, 30, 360, 40), numbered(6, 380, 20, 30, 40, 260),
+                      numbered(6, 20, 20, 30, 200, 260, LabelPlace::Auto, true),
+                      numbered(6, 200, 20, 30, 360, 260)}},
         PlacementRow{"square_and_rectangle_in_corners",
                      [] {
                          Callout square = numbered(10, 200, 150, 40, 42, 257);
