@@ -291,17 +291,16 @@ Obstacle obstacleOf(const document::Callout& callout, const document::Circle& ci
     return obstacle;
 }
 
-// Whether the segment meets the rectangle grown by `grow` (Liang-Barsky clipping).
-bool segmentMeets(const std::array<double, 4>& s, const Rect& rect, double grow) {
-    double t0 = 0;
-    double t1 = 1;
-    const double dx = s[2] - s[0];
-    const double dy = s[3] - s[1];
+// The part of the segment from (x0, y0) to (x1, y1) inside the box, as the fractions t0 to t1
+// of its length (Liang-Barsky clipping); false when it misses the box.
+bool clipSegment(double x0, double y0, double x1, double y1, double left, double top, double right,
+                 double bottom, double& t0, double& t1) {
+    t0 = 0;
+    t1 = 1;
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
     const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {s[0] - (static_cast<double>(rect.left) - grow),
-                         static_cast<double>(rect.right) + grow - s[0],
-                         s[1] - (static_cast<double>(rect.top) - grow),
-                         static_cast<double>(rect.bottom) + grow - s[1]};
+    const double q[4] = {x0 - left, right - x0, y0 - top, bottom - y0};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
             if (q[i] < 0) {
@@ -315,11 +314,20 @@ bool segmentMeets(const std::array<double, 4>& s, const Rect& rect, double grow)
         } else {
             t1 = std::min(t1, t);
         }
-        if (t0 > t1) {
+        if (!(t0 <= t1)) {
             return false;
         }
     }
     return true;
+}
+
+// Whether the segment meets the rectangle grown by `grow`.
+bool segmentMeets(const std::array<double, 4>& s, const Rect& rect, double grow) {
+    double t0 = 0;
+    double t1 = 0;
+    return clipSegment(s[0], s[1], s[2], s[3], static_cast<double>(rect.left) - grow,
+                       static_cast<double>(rect.top) - grow, static_cast<double>(rect.right) + grow,
+                       static_cast<double>(rect.bottom) + grow, t0, t1);
 }
 
 bool rectsOverlap(const Rect& a, const Rect& b) {
@@ -417,27 +425,15 @@ class CanvasGrid {
 
     // Item `id`, a segment, in the cells it passes through (the part of it over the canvas).
     void insertSegment(std::uint32_t id, double x0, double y0, double x1, double y1) {
-        // Clipped to the canvas grown by a pixel (Liang-Barsky).
+        // Clipped to the canvas grown by a pixel.
         double t0 = 0;
-        double t1 = 1;
+        double t1 = 0;
+        if (!clipSegment(x0, y0, x1, y1, -1, -1, static_cast<double>(width_) + 1,
+                         static_cast<double>(height_) + 1, t0, t1)) {
+            return;
+        }
         const double dx = x1 - x0;
         const double dy = y1 - y0;
-        const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {x0 + 1, static_cast<double>(width_) + 1 - x0, y0 + 1,
-                             static_cast<double>(height_) + 1 - y0};
-        for (int i = 0; i < 4; ++i) {
-            if (p[i] == 0) {
-                if (q[i] < 0) {
-                    return;
-                }
-                continue;
-            }
-            const double t = q[i] / p[i];
-            (p[i] < 0 ? t0 : t1) = p[i] < 0 ? std::max(t0, t) : std::min(t1, t);
-            if (t0 > t1 || !std::isfinite(t)) {
-                return;
-            }
-        }
         const double ax = x0 + t0 * dx;
         const double ay = y0 + t0 * dy;
         const double bx = x0 + t1 * dx;
