@@ -801,7 +801,8 @@ std::vector<PlacedLabel> placeAll(const document::Work& work, double ratio,
             std::stable_sort(order.begin(), order.end(), [&](Candidate a, Candidate b) {
                 return facing(a) > facing(b) + 1e-9;
             });
-            if (callout.label.place != document::LabelPlace::Auto) {
+            const bool chosenFirst = callout.label.place != document::LabelPlace::Auto;
+            if (chosenFirst) {
                 const Candidate chosen = cornerOf(callout.label.place);
                 std::erase_if(order,
                               [&](Candidate c) { return c.x == chosen.x && c.y == chosen.y; });
@@ -818,8 +819,13 @@ std::vector<PlacedLabel> placeAll(const document::Work& work, double ratio,
                         clampedInside(plateAt(callout, circle, ratio, candidate, width, height,
                                               gap + further * static_cast<double>(height)),
                                       canvasWidth, canvasHeight);
-                    const i64 cost =
-                        ++searched > kSearchBudget ? 0 : obstacles.cost(plate, own.penWidth);
+                    i64 cost = ++searched > kSearchBudget ? 0 : obstacles.cost(plate, own.penWidth);
+                    // The corner chosen beside the outline is taken over a connector too, as
+                    // long as it covers no shape or label.
+                    if (further == 0 && chosenFirst && candidate.x == order[0].x &&
+                        candidate.y == order[0].y && cost < 1000) {
+                        cost = 0;
+                    }
                     if (bestCost < 0 || cost < bestCost) {
                         best = plate;
                         bestCost = cost;

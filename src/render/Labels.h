@@ -41,7 +41,8 @@ struct PlacedLabel {
 // the first free place of its candidates (the chosen corner first, then the corners and sides
 // in order of how far they face away from the connector; beside the outline, then pushed
 // further out), each clamped inside the picture; a place is free when the plate covers no
-// detail, lens or label placed before it, and a place over no connector is preferred. When none
+// detail, lens or label placed before it, and a place over no connector is preferred (but for
+// the chosen corner beside the outline, taken over a connector too). When none
 // is free, the place covering fewest of them is taken. What lies near a place is found through a
 // grid over the canvas; in a picture crowded with thousands of labels, those past the search's
 // budget take their first place. The bands of one paint or save share one placement.

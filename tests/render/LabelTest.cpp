@@ -199,6 +199,12 @@ TEST(Labels, TakeTheChosenCornerOrTheSideAwayFromTheConnector) {
     EXPECT_LT(plate.right, 150 - 20);
     EXPECT_GT(plate.top, 150 + 20);
 
+    // Over the connector too: the detail lies up to the left, past the corner chosen.
+    const Work over = workOf({numbered(10, 40, 40, 40, 150, 150, LabelPlace::TopLeft)});
+    const Rect topLeft = placeLabels(over, 1.0, over.outline).at(0).plate;
+    EXPECT_LT(topLeft.right, 150 - 20);
+    EXPECT_LT(topLeft.bottom, 150 - 20);
+
     const Work away = workOf({numbered(10, 300, 150, 40, 150, 150)});
     const Rect left = placeLabels(away, 1.0, away.outline).at(0).plate;
     EXPECT_LE(left.right, 150 - 40);
