@@ -39,7 +39,10 @@ bool withinBounds(const Callout& callout) {
            callout.aspect >= document::kMinAspect && callout.aspect <= document::kMaxAspect &&
            (rectangle || callout.aspect == 1) && callout.style.penWidth >= 0 &&
            callout.style.penWidth <= document::kMaxPenWidth &&
-           callout.style.dash <= document::Dash::Dotted;
+           callout.style.dash <= document::Dash::Dotted &&
+           callout.label.kind <= document::LabelKind::Text &&
+           callout.label.place <= document::LabelPlace::BottomRight &&
+           (callout.label.text.isEmpty() || document::isLabelText(callout.label.text));
 }
 
 QByteArray written(const std::vector<Callout>& callouts) {

@@ -3,11 +3,12 @@
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# What building and testing need on Debian 12.
+# What building and testing need on Debian 12: FreeType and the DejaVu fonts draw the callouts'
+# labels.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-image-formats-plugins
     qt6-translations-l10n qt6-l10n-tools
     libjpeg62-turbo-dev libexiv2-dev libzip-dev libheif-dev libgtest-dev libgmock-dev
-    libbenchmark-dev)
+    libbenchmark-dev libfreetype-dev fonts-dejavu-core)
 
 # What some tests use besides: archive tools to make foreign archives, an X server for the
 # tests of the window on a real display, openbox to manage its windows there with xprop (in

@@ -126,6 +126,62 @@
         <source>Style de la loupe</source>
         <translation>Callout style</translation>
     </message>
+    <message>
+        <source>Aucune</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Numéro</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>Lettre</source>
+        <translation>Letter</translation>
+    </message>
+    <message>
+        <source>Texte</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Automatique</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>En haut à gauche</source>
+        <translation>Top left</translation>
+    </message>
+    <message>
+        <source>En haut à droite</source>
+        <translation>Top right</translation>
+    </message>
+    <message>
+        <source>En bas à gauche</source>
+        <translation>Bottom left</translation>
+    </message>
+    <message>
+        <source>En bas à droite</source>
+        <translation>Bottom right</translation>
+    </message>
+    <message>
+        <source>Étiquette</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Une ligne de 40 caractères au plus, appliquée avec Entrée.</source>
+        <translation>One line of at most 40 characters, applied with Enter.</translation>
+    </message>
+    <message>
+        <source>Coin</source>
+        <translation>Corner</translation>
+    </message>
+    <message>
+        <source>Aussi au détail</source>
+        <translation>At the detail too</translation>
+    </message>
 </context>
 <context>
     <name>CalloutStyles</name>
@@ -252,6 +308,26 @@
     <message>
         <source>ligne %1 : choix inconnu &quot;%2&quot;.</source>
         <translation>line %1: unknown choice &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>ligne %1 : étiquette &quot;%2&quot; incorrecte (none, ou number, letter ou text suivi de la place, de 0 ou 1 pour le détail et du texte).</source>
+        <translation>line %1: wrong label &quot;%2&quot; (none, or number, letter or text followed by the place, 0 or 1 for the detail, and the text).</translation>
+    </message>
+    <message>
+        <source>étiquette</source>
+        <translation>label</translation>
+    </message>
+    <message>
+        <source>Le texte de l&apos;étiquette est vide.</source>
+        <translation>The label&apos;s text is empty.</translation>
+    </message>
+    <message>
+        <source>Le texte de l&apos;étiquette a %1 caractères : une étiquette en tient %2 au plus, sur une ligne.</source>
+        <translation>The label&apos;s text has %1 characters: a label holds at most %2, on one line.</translation>
+    </message>
+    <message>
+        <source>Le texte de l&apos;étiquette tient sur une ligne, sans saut de ligne ni caractère de contrôle.</source>
+        <translation>The label&apos;s text fits on one line, with no line break nor control character.</translation>
     </message>
 </context>
 <context>
@@ -403,6 +479,13 @@
     <message>
         <source>Ce fichier %1 est endommagé ou incomplet : Lupora ne peut pas le lire.</source>
         <translation>This %1 file is damaged or incomplete: Lupora cannot read it.</translation>
+    </message>
+</context>
+<context>
+    <name>Labels</name>
+    <message>
+        <source>La police des étiquettes est introuvable (%1) : installez le paquet fonts-dejavu-core.</source>
+        <translation>The labels&apos; typeface cannot be found (%1): install the fonts-dejavu-core package.</translation>
     </message>
 </context>
 <context>
@@ -815,6 +898,10 @@
         <source>application d&apos;un préréglage</source>
         <translation>application of a preset</translation>
     </message>
+    <message>
+        <source>changement d&apos;étiquette</source>
+        <translation>label change</translation>
+    </message>
 </context>
 <context>
     <name>OptionsDialog</name>
@@ -1047,6 +1134,10 @@
     <message>
         <source>La photo « %1 » est abîmée : des données du fichier JPEG sont corrompues. %2 ligne(s) sur %3 peuvent être abîmées, à partir de la ligne %4.</source>
         <translation>The photo “%1” is damaged: some of the JPEG file&apos;s data is corrupt. %2 row(s) out of %3 may be damaged, from row %4 on.</translation>
+    </message>
+    <message>
+        <source>Le fragment %1 ne montre pas les étiquettes des loupes (paire %2) : enregistrez plutôt l&apos;image finale en PDF ou en SVG.</source>
+        <translation>The %1 snippet does not show the callouts&apos; labels (pair %2): save the final picture as PDF or SVG instead.</translation>
     </message>
 </context>
 <context>

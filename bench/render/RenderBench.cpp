@@ -24,6 +24,19 @@ const lupora::document::Document& scene() {
     return doc;
 }
 
+// The same callouts numbered, each label at the lens and at the detail.
+const lupora::document::Document& labelledScene() {
+    static const lupora::document::Document doc = [] {
+        lupora::document::Document labelled = scene();
+        for (lupora::document::Callout& callout : labelled.work.callouts) {
+            callout.label = {
+                lupora::document::LabelKind::Number, {}, lupora::document::LabelPlace::Auto, true};
+        }
+        return labelled;
+    }();
+    return doc;
+}
+
 // The same callouts as squares, rounded squares and rectangles in turn.
 const lupora::document::Document& shapedScene() {
     static const lupora::document::Document doc = [] {
@@ -172,6 +185,13 @@ void BM_ComposeBandsSameAreaTangents(benchmark::State& state) {
 void BM_ComposeBandsSmoothSameAreaTangents(benchmark::State& state) {
     composeBands(state, {true, lupora::render::Connector::Tangents}, sameAreaScene());
 }
+// The same save with every callout numbered at its lens and its detail.
+void BM_ComposeBandsLabels(benchmark::State& state) {
+    composeBands(state, {}, labelledScene());
+}
+void BM_ComposeBandsLabelsSmooth(benchmark::State& state) {
+    composeBands(state, kSmooth, labelledScene());
+}
 // The same save with the callouts in the other shapes.
 void BM_ComposeBandsShapes(benchmark::State& state) {
     composeBands(state, {}, shapedScene());
@@ -256,6 +276,8 @@ BENCHMARK(BM_ComposeBandsSmoothTangents)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsSameAreaTangents)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsSmoothSameAreaTangents)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsShapes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsLabels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsLabelsSmooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsShapesSmooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsStyled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsStyledSmooth)->Unit(benchmark::kMillisecond);

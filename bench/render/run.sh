@@ -38,6 +38,11 @@ line("ComposeBandsStyled", med["ComposeBandsStyled"], "ComposeBands", 1.3,
      "the plain composition")
 line("ComposeBandsStyledSmooth", med["ComposeBandsStyledSmooth"], "ComposeBandsSmooth", 1.3,
      "the plain composition, smooth")
+# The same 20 callouts on 24 MP, each numbered at its lens and its detail, against the plain
+# composition.
+line("ComposeBandsLabels", med["ComposeBandsLabels"], "ComposeBands", 1.3, "the same without labels")
+line("ComposeBandsLabelsSmooth", med["ComposeBandsLabelsSmooth"], "ComposeBandsSmooth", 1.3,
+     "the same without labels, smooth")
 def plain(name, value, yard, what):
     print(f"  {name:<28} {value:8.2f} ms   {value / med[yard]:5.2f}x {what}")
 plain("ComposeBandsShapes", med["ComposeBandsShapes"], "ComposeBands", "circles of the same radii")

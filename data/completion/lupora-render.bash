@@ -1,23 +1,26 @@
 # bash completion for lupora-render                                    -*- shell-script -*-
 #
-# Completes the options, and photos after them (a series); the value each one takes: shapes, samplings, formats, links and the
-# colour list's names; after N= in --shape, --sampling and --pair-image, what pair N takes; and
+# Completes the options, and photos after them (a series); the value each one takes: shapes,
+# samplings, labels, formats, links and the colour list's names; after N= in --shape, --sampling,
+# --label-place and --pair-image, what pair N takes; and
 # for file names, the files of the type the option reads or writes, with the folders. Installed
 # in bash-completion's folder, which loads it on the first Tab after "lupora-render".
 
 _lupora_render_options=(--archive --photo --pairs-json --pair --pair-image --shape --sampling
     --pair-color --pair-pen --dash --halo --shadow --spotlight --spotlight-blur --preset
     --preset-file
-    --pen --color --smooth --connector --save --format --quality --strip-metadata --strip-gps --embed-work --strict
+    --labels --label --label-place --label-at-detail --pen --color --smooth --connector --save --format --quality --strip-metadata --strip-gps --embed-work --strict
     --export --describe --snippet --snippet-format --quiet --verbose --help --version
     --pairs-from --photos-from --out-dir --jobs --absolute --overwrite --sheet --sheet-by-photo
     --sheet-overview --crops)
 # Those that may be given more than once.
-_lupora_render_repeated=" --pair --pair-image --shape --sampling --pair-color --pair-pen --dash --halo --shadow "
+_lupora_render_repeated=" --pair --pair-image --shape --sampling --pair-color --pair-pen --dash --halo --shadow --label --label-place "
 _lupora_render_photos='jpg|jpeg|jpe|png|tif|tiff|webp|bmp|heic|heif|avif'
 _lupora_render_pictures='jpg|jpeg|jpe|png|webp|tif|tiff|bmp|svg|pdf'
 _lupora_render_shapes='circle square rounded rect:'
 _lupora_render_samplings='design smooth nearest'
+_lupora_render_labels='numbers letters none'
+_lupora_render_places='auto nw ne sw se'
 _lupora_render_formats='jpeg jpg png webp webp-lossless tiff tif bmp svg pdf'
 _lupora_render_connectors='line tangents'
 _lupora_render_dashes='solid dashed dotted'
@@ -118,6 +121,14 @@ _lupora_render() {
             _lupora_render_indexed _lupora_render_words "$_lupora_render_samplings"
             return
             ;;
+        --labels)
+            _lupora_render_words "$_lupora_render_labels"
+            return
+            ;;
+        --label-place)
+            _lupora_render_indexed _lupora_render_words "$_lupora_render_places"
+            return
+            ;;
         --color)
             _lupora_render_words "$_lupora_render_colours"
             return
@@ -174,7 +185,7 @@ _lupora_render() {
             _filedir 'png|jpg|jpeg|jpe|webp|tif|tiff|bmp'
             return
             ;;
-        --pair | --pen | --quality | --jobs | --pair-pen | --shadow | --spotlight | --spotlight-blur)
+        --pair | --pen | --quality | --jobs | --pair-pen | --shadow | --spotlight | --spotlight-blur | --label)
             return
             ;;
     esac

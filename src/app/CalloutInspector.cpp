@@ -30,6 +30,22 @@ const char* const kSamplings[] = {QT_TRANSLATE_NOOP("CalloutInspector", "Selon l
                                   QT_TRANSLATE_NOOP("CalloutInspector", "Lisse"),
                                   QT_TRANSLATE_NOOP("CalloutInspector", "Pixels nets")};
 
+const char* const kLabelKinds[] = {QT_TRANSLATE_NOOP("CalloutInspector", "Aucune"),
+                                   QT_TRANSLATE_NOOP("CalloutInspector", "Numéro"),
+                                   QT_TRANSLATE_NOOP("CalloutInspector", "Lettre"),
+                                   QT_TRANSLATE_NOOP("CalloutInspector", "Texte")};
+
+const char* const kLabelPlaces[] = {QT_TRANSLATE_NOOP("CalloutInspector", "Automatique"),
+                                    QT_TRANSLATE_NOOP("CalloutInspector", "En haut à gauche"),
+                                    QT_TRANSLATE_NOOP("CalloutInspector", "En haut à droite"),
+                                    QT_TRANSLATE_NOOP("CalloutInspector", "En bas à gauche"),
+                                    QT_TRANSLATE_NOOP("CalloutInspector", "En bas à droite")};
+
+QString labelTextTip() {
+    return translated(QT_TRANSLATE_NOOP(
+        "CalloutInspector", "Une ligne de 40 caractères au plus, appliquée avec Entrée."));
+}
+
 // What a radius is called in each shape: the same number places a circle and a square.
 const char* radiusCaption(document::Shape shape) {
     switch (shape) {
@@ -128,6 +144,61 @@ CalloutInspector::CalloutInspector(QWidget* parent) : QFrame(parent) {
         }
     });
 
+    grid->setRowMinimumHeight(row++, 6);
+    labelTitle_ = new QLabel(this);
+    grid->addWidget(labelTitle_, row++, 0, 1, 2);
+    const auto addRow = [&](QLabel*& caption, QWidget* control, const char* name) {
+        caption = new QLabel(this);
+        control->setObjectName(QLatin1String(name));
+        caption->setBuddy(control);
+        grid->addWidget(caption, row, 0);
+        grid->addWidget(control, row++, 1);
+    };
+    labelKinds_ = new QComboBox(this);
+    addRow(labelKindCaption_, labelKinds_, "labelKind");
+    labelText_ = new QLineEdit(this);
+    labelText_->setMaxLength(4 * static_cast<int>(document::kMaxLabelLength));
+    addRow(labelTextCaption_, labelText_, "labelText");
+    labelPlaces_ = new QComboBox(this);
+    addRow(labelPlaceCaption_, labelPlaces_, "labelPlace");
+    labelAtDetail_ = new QCheckBox(this);
+    labelAtDetail_->setObjectName(QStringLiteral("labelAtDetail"));
+    grid->addWidget(labelAtDetail_, row++, 0, 1, 2);
+    for (std::size_t i = 0; i < std::size(kLabelKinds); ++i) {
+        labelKinds_->addItem(QString());
+    }
+    for (std::size_t i = 0; i < std::size(kLabelPlaces); ++i) {
+        labelPlaces_->addItem(QString());
+    }
+    const auto changeLabel = [this](auto change) {
+        document::Label label = shown_.label;
+        change(label);
+        if (onLabel && label != shown_.label) {
+            onLabel(label);
+        }
+    };
+    connect(labelKinds_, &QComboBox::activated, this, [this, changeLabel](int index) {
+        const auto kind = static_cast<document::LabelKind>(index);
+        changeLabel([kind](document::Label& label) { label.kind = kind; });
+        if (kind == document::LabelKind::Text && labelText_->text().isEmpty()) {
+            labelText_->setFocus();
+        }
+    });
+    connect(labelPlaces_, &QComboBox::activated, this, [changeLabel](int index) {
+        changeLabel([index](document::Label& label) {
+            label.place = static_cast<document::LabelPlace>(index);
+        });
+    });
+    connect(labelAtDetail_, &QCheckBox::clicked, this, [changeLabel](bool shown) {
+        changeLabel([shown](document::Label& label) { label.atDetail = shown; });
+    });
+    connect(labelText_, &QLineEdit::returnPressed, this, [this] {
+        clearRefusal();
+        if (onLabelText) {
+            onLabelText(labelText_->text());
+        }
+    });
+
     styleToggle_ = new QToolButton(this);
     styleToggle_->setObjectName(QStringLiteral("styleToggle"));
     styleToggle_->setCheckable(true);
@@ -190,6 +261,19 @@ void CalloutInspector::retranslate() {
     for (int i = 0; i < shapes_->count(); ++i) {
         shapes_->setItemText(i, translated(kShapes[i]));
     }
+    labelTitle_->setText(QStringLiteral("<b>%1</b>")
+                             .arg(translated(QT_TRANSLATE_NOOP("CalloutInspector", "Étiquette"))));
+    labelKindCaption_->setText(translated(QT_TRANSLATE_NOOP("CalloutInspector", "Genre")));
+    labelTextCaption_->setText(translated(QT_TRANSLATE_NOOP("CalloutInspector", "Texte")));
+    labelText_->setToolTip(labelTextTip());
+    labelPlaceCaption_->setText(translated(QT_TRANSLATE_NOOP("CalloutInspector", "Coin")));
+    labelAtDetail_->setText(translated(QT_TRANSLATE_NOOP("CalloutInspector", "Aussi au détail")));
+    for (int i = 0; i < labelKinds_->count(); ++i) {
+        labelKinds_->setItemText(i, translated(kLabelKinds[i]));
+    }
+    for (int i = 0; i < labelPlaces_->count(); ++i) {
+        labelPlaces_->setItemText(i, translated(kLabelPlaces[i]));
+    }
     for (int i = 0; i < samplings_->count(); ++i) {
         samplings_->setItemText(i, translated(kSamplings[i]));
     }
@@ -218,6 +302,25 @@ void CalloutInspector::showCallout(const document::Callout& callout, bool pastEd
     samplings_->setCurrentIndex(static_cast<int>(callout.sampling));
     showRadiusCaptions(callout.shape);
     edge_->setVisible(pastEdge && !callout.hasOwnPicture());
+    const bool labelled = callout.label.kind != document::LabelKind::None;
+    labelKinds_->setCurrentIndex(static_cast<int>(callout.label.kind));
+    labelText_->setText(callout.label.text);
+    labelText_->setCursorPosition(0);
+    labelPlaces_->setCurrentIndex(static_cast<int>(callout.label.place));
+    labelPlaces_->setEnabled(labelled);
+    labelAtDetail_->setChecked(callout.label.atDetail);
+    labelAtDetail_->setEnabled(labelled);
+}
+
+void CalloutInspector::refuseLabelText(const QString& reason) {
+    clearRefusal();
+    labelTextRefused_ = true;
+    QPalette tinted = labelText_->palette();
+    tinted.setColor(QPalette::Base, kRefusedBase);
+    labelText_->setPalette(tinted);
+    labelText_->setToolTip(reason);
+    refusal_->setText(reason);
+    refusal_->show();
 }
 
 void CalloutInspector::refuse(Field field, const QString& reason) {
@@ -236,6 +339,11 @@ void CalloutInspector::clearRefusal() {
         fields_[*refused_]->setPalette(QPalette());
         fields_[*refused_]->setToolTip({});
         refused_.reset();
+    }
+    if (labelTextRefused_) {
+        labelText_->setPalette(QPalette());
+        labelText_->setToolTip(labelTextTip());
+        labelTextRefused_ = false;
     }
     refusal_->hide();
 }

@@ -20,7 +20,8 @@ class StyleInspector;
 
 // The panel beside the view that shows the selected callout's numbers, each typed and applied
 // with Entrée: the detail's centre and radius, the lens's, the magnification, the shape, a
-// rectangle's ratio and the sampling, with the "Garder le grossissement" lock. A text refused
+// rectangle's ratio and the sampling, with the "Garder le grossissement" lock, and the label:
+// its kind, its text, its corner and whether the detail shows it too. A text refused
 // keeps its field marked and says why below the fields until the field is typed again or
 // shows the callout anew. It shows; the window applies what it is told.
 class CalloutInspector final : public QFrame {
@@ -41,6 +42,11 @@ class CalloutInspector final : public QFrame {
     std::function<void(document::Shape)> onShape;
     std::function<void(document::Sampling)> onSampling;
     std::function<void(bool)> onKeepMagnification;
+    // The label chosen in the lists or the box, whole; a text typed, with Entrée, to be checked.
+    std::function<void(const document::Label&)> onLabel;
+    std::function<void(const QString&)> onLabelText;
+    // A label text refused: its field is marked and the reason shown.
+    void refuseLabelText(const QString& reason);
 
     // Every text in the language spoken now.
     void retranslate();
@@ -55,6 +61,10 @@ class CalloutInspector final : public QFrame {
     // "Style de la loupe" is down (up when the window opens).
     StyleInspector* styleInspector() const { return style_; }
     QToolButton* styleToggle() const { return styleToggle_; }
+    QComboBox* labelKindList() const { return labelKinds_; }
+    QLineEdit* labelTextField() const { return labelText_; }
+    QComboBox* labelPlaceList() const { return labelPlaces_; }
+    QCheckBox* labelAtDetailBox() const { return labelAtDetail_; }
 
   private:
     void clearRefusal();
@@ -69,6 +79,15 @@ class CalloutInspector final : public QFrame {
     QComboBox* shapes_;
     QComboBox* samplings_;
     QCheckBox* lock_;
+    QLabel* labelTitle_;
+    QLabel* labelKindCaption_;
+    QLabel* labelTextCaption_;
+    QLabel* labelPlaceCaption_;
+    QComboBox* labelKinds_;
+    QLineEdit* labelText_;
+    QComboBox* labelPlaces_;
+    QCheckBox* labelAtDetail_;
+    bool labelTextRefused_ = false;
     QLabel* edge_;
     QLabel* refusal_;
     StyleInspector* style_;

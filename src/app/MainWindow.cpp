@@ -21,6 +21,7 @@
 #include "app/WindowDialogs.h"
 #include "app/WindowRecovery.h"
 #include "app/ZoomField.h"
+#include "archive/CalloutStyles.h"
 #include "editing/CalloutFields.h"
 #include "editing/ClickEditing.h"
 #include "messages/Messages.h"
@@ -411,6 +412,24 @@ void MainWindow::connectInspector() {
             showSelection();
         });
     input_->styleNewCallout = [this](document::Callout& callout) { presets_->styleNew(callout); };
+    inspector.onLabel = [changeSelected](const document::Label& label) {
+        changeSelected(messages::labelStep(),
+                       [&label](document::Callout& callout) { callout.label = label; });
+    };
+    // A text typed is the label's, which becomes a text if it was not one.
+    inspector.onLabelText = [this, changeSelected](const QString& text) {
+        if (!input_->selection()) {
+            return;
+        }
+        if (const std::optional<QString> refusal = archive::labelTextRefusal(text)) {
+            ui.inspector->refuseLabelText(*refusal);
+            return;
+        }
+        changeSelected(messages::labelStep(), [&text](document::Callout& callout) {
+            callout.label.kind = document::LabelKind::Text;
+            callout.label.text = text;
+        });
+    };
     input_->onSelectionChanged = [this] {
         showSelection();
         ui.view->paintNow();

@@ -43,6 +43,19 @@ const std::pair<Dash, const char*> kDashWords[] = {
     {Dash::Dotted, "dotted"},
 };
 
+const std::pair<document::LabelKind, const char*> kLabelKindWords[] = {
+    {document::LabelKind::None, "none"},
+    {document::LabelKind::Number, "number"},
+    {document::LabelKind::Letter, "letter"},
+    {document::LabelKind::Text, "text"},
+};
+
+const std::pair<document::LabelPlace, const char*> kLabelPlaceWords[] = {
+    {document::LabelPlace::Auto, "auto"},      {document::LabelPlace::TopLeft, "nw"},
+    {document::LabelPlace::TopRight, "ne"},    {document::LabelPlace::BottomLeft, "sw"},
+    {document::LabelPlace::BottomRight, "se"},
+};
+
 template <typename Value, std::size_t count>
 QString wordOf(const std::pair<Value, const char*> (&words)[count], Value value) {
     for (const auto& [each, word] : words) {
@@ -98,6 +111,28 @@ QString unknownSampling(qsizetype line, const QString& field) {
         .arg(quoted(field));
 }
 
+// The text of the entry, or nothing when it is not UTF-8 (a byte-order mark is skipped).
+std::optional<QString> decoded(QByteArrayView bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes = bytes.sliced(3);
+    }
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+QString badLabel(qsizetype line, const QString& field) {
+    return QCoreApplication::translate(
+               "CalloutStyles",
+               "ligne %1 : étiquette \"%2\" incorrecte (none, ou number, letter ou text suivi de "
+               "la place, de 0 ou 1 pour le détail et du texte).")
+        .arg(line)
+        .arg(quoted(field));
+}
+
 QString badColour(qsizetype line, const QString& field) {
     return QCoreApplication::translate(
                "CalloutStyles",
@@ -144,15 +179,67 @@ bool readOptionalColour(const QString& text, std::optional<platform::Colour>& co
     return colour.has_value();
 }
 
+// A label as its field writes it: "none" for no label, otherwise its kind, its place and
+// whether it is shown at the detail too, then its own text if it has one, percent-encoded UTF-8
+// ("number,auto,0", "text,ne,1,Voir%20ici"). A text is kept whatever the kind, so that a label
+// turned to a number and back finds it again; a text label whose text is still to be typed has
+// none, and shows nothing.
+QString labelField(const document::Label& label) {
+    if (label == document::Label{}) {
+        return QStringLiteral("none");
+    }
+    QString field = labelKindWord(label.kind) + u',' + labelPlaceWord(label.place) + u',' +
+                    (label.atDetail ? u'1' : u'0');
+    if (!label.text.isEmpty()) {
+        field += u',' + QString::fromLatin1(label.text.toUtf8().toPercentEncoding());
+    }
+    return field;
+}
+
+std::optional<document::Label> labelOfField(const QString& field) {
+    if (field == QLatin1String("none")) {
+        return document::Label{};
+    }
+    const QStringList parts = field.split(u',');
+    document::Label label;
+    const auto kind = labelKindOfWord(parts.value(0));
+    const auto place = labelPlaceOfWord(parts.value(1));
+    if (!kind || !place || parts.size() < 3 || parts.size() > 4 ||
+        (parts[2] != QLatin1String("0") && parts[2] != QLatin1String("1"))) {
+        return std::nullopt;
+    }
+    label.kind = *kind;
+    label.place = *place;
+    label.atDetail = parts[2] == QLatin1String("1");
+    if (parts.size() == 4) {
+        // Each character of the text is at most four bytes, each written as three characters.
+        if (parts[3].size() > 12 * document::kMaxLabelLength ||
+            !std::all_of(parts[3].begin(), parts[3].end(),
+                         [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; })) {
+            return std::nullopt;
+        }
+        const std::optional<QString> decodedText =
+            decoded(QByteArray::fromPercentEncoding(parts[3].toLatin1()));
+        if (!decodedText || !document::isLabelText(*decodedText)) {
+            return std::nullopt;
+        }
+        label.text = *decodedText;
+    }
+    return label;
+}
+
 // One field of a callout's line: its name in messages, how it is written, and how it is read
 // into a callout whose earlier fields are read already. A field added to the entry is one row
 // of kFields, after kRequiredFields: the lines of older entries, which lack it, leave the
 // callout's value as it is. Lines with more fields than the rows are read by their first ones.
+// A line leaves out the fields after the required ones that are all at their defaults
+// (`isDefault`), so that a work without the later fields writes the entry it always did.
 struct StyleField {
     const char* name;
     QString (*write)(const Callout& callout);
     bool (*read)(const QString& text, Callout& callout);
     FieldFault fault;
+    bool (*isDefault)(const Callout& callout) = nullptr;
 };
 
 const StyleField kFields[] = {
@@ -187,7 +274,7 @@ const StyleField kFields[] = {
      [](const QString& text, Callout& callout) {
          return readOptionalColour(text, callout.style.colour);
      },
-     badColour},
+     badColour, [](const Callout& callout) { return callout.style.isDefault(); }},
     {QT_TRANSLATE_NOOP("CalloutStyles", "trait"),
      [](const Callout& callout) { return QString::number(callout.style.penWidth); },
      [](const QString& text, Callout& callout) {
@@ -201,7 +288,7 @@ const StyleField kFields[] = {
          callout.style.penWidth = *width;
          return true;
      },
-     badPen},
+     badPen, [](const Callout& callout) { return callout.style.isDefault(); }},
     {QT_TRANSLATE_NOOP("CalloutStyles", "tracé"),
      [](const Callout& callout) { return dashWord(callout.style.dash); },
      [](const QString& text, Callout& callout) {
@@ -209,13 +296,13 @@ const StyleField kFields[] = {
          callout.style.dash = dash.value_or(Dash::Solid);
          return dash.has_value();
      },
-     unknownDash},
+     unknownDash, [](const Callout& callout) { return callout.style.isDefault(); }},
     {QT_TRANSLATE_NOOP("CalloutStyles", "halo"),
      [](const Callout& callout) { return optionalColourText(callout.style.halo); },
      [](const QString& text, Callout& callout) {
          return readOptionalColour(text, callout.style.halo);
      },
-     badColour},
+     badColour, [](const Callout& callout) { return callout.style.isDefault(); }},
     {QT_TRANSLATE_NOOP("CalloutStyles", "ombre"),
      [](const Callout& callout) {
          return callout.style.shadow ? QStringLiteral("shadow") : QStringLiteral("-");
@@ -224,7 +311,15 @@ const StyleField kFields[] = {
          callout.style.shadow = text == QLatin1String("shadow");
          return callout.style.shadow || text == QLatin1String("-");
      },
-     badShadow},
+     badShadow, [](const Callout& callout) { return callout.style.isDefault(); }},
+    {QT_TRANSLATE_NOOP("CalloutStyles", "étiquette"),
+     [](const Callout& callout) { return labelField(callout.label); },
+     [](const QString& text, Callout& callout) {
+         const std::optional<document::Label> label = labelOfField(text);
+         callout.label = label.value_or(document::Label{});
+         return label.has_value();
+     },
+     badLabel, [](const Callout& callout) { return callout.label == document::Label{}; }},
 };
 
 constexpr qsizetype kFieldCount = static_cast<qsizetype>(std::size(kFields));
@@ -233,16 +328,6 @@ constexpr qsizetype kFieldCount = static_cast<qsizetype>(std::size(kFields));
 // with no such choice stays what it always was.
 constexpr qsizetype kRequiredFields = 3;
 constexpr QChar kSeparator = u'|';
-
-bool hasOptionalFields(const Callout& callout) {
-    static const Callout plain{};
-    for (qsizetype i = kRequiredFields; i < kFieldCount; ++i) {
-        if (kFields[i].write(callout) != kFields[i].write(plain)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The lines after the callouts' ones: the work's own choices, one "key=value" a line, each
 // written only when it is not the default. A key added is one row here.
@@ -305,19 +390,6 @@ QString ignored(const QString& reason) {
         .arg(reason);
 }
 
-// The text of the entry, or nothing when it is not UTF-8 (a byte-order mark is skipped).
-std::optional<QString> decoded(QByteArrayView bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        bytes = bytes.sliced(3);
-    }
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = decoder(bytes);
-    if (decoder.hasError()) {
-        return std::nullopt;
-    }
-    return text;
-}
-
 // The reason a callout's line cannot be read, or nothing once `callout` holds its styles.
 std::optional<QString> readLine(const QString& text, qsizetype line, Callout& callout) {
     const QStringList fields = text.split(kSeparator);
@@ -361,6 +433,43 @@ QString samplingWord(Sampling sampling) {
 
 std::optional<Sampling> samplingOfWord(const QString& word) {
     return valueOf(kSamplingWords, word);
+}
+
+QString labelKindWord(document::LabelKind kind) {
+    return wordOf(kLabelKindWords, kind);
+}
+
+std::optional<document::LabelKind> labelKindOfWord(const QString& word) {
+    return valueOf(kLabelKindWords, word);
+}
+
+QString labelPlaceWord(document::LabelPlace place) {
+    return wordOf(kLabelPlaceWords, place);
+}
+
+std::optional<document::LabelPlace> labelPlaceOfWord(const QString& word) {
+    return valueOf(kLabelPlaceWords, word);
+}
+
+std::optional<QString> labelTextRefusal(const QString& text) {
+    if (document::isLabelText(text)) {
+        return std::nullopt;
+    }
+    if (text.trimmed().isEmpty()) {
+        return QCoreApplication::translate("CalloutStyles", "Le texte de l'étiquette est vide.");
+    }
+    if (text.toUcs4().size() > document::kMaxLabelLength) {
+        return QCoreApplication::translate(
+                   "CalloutStyles",
+                   "Le texte de l'étiquette a %1 caractères : une étiquette en tient %2 au plus, "
+                   "sur une ligne.")
+            .arg(text.toUcs4().size())
+            .arg(document::kMaxLabelLength);
+    }
+    return QCoreApplication::translate(
+        "CalloutStyles",
+        "Le texte de l'étiquette tient sur une ligne, sans saut de ligne ni caractère de "
+        "contrôle.");
 }
 
 QString aspectText(double aspect) {
@@ -499,9 +608,11 @@ QStringList calloutStylesLines(const std::vector<Callout>& callouts) {
     lines.reserve(static_cast<qsizetype>(callouts.size()) + 1);
     for (const Callout& callout : callouts) {
         QStringList fields;
-        const qsizetype written = hasOptionalFields(callout) ? kFieldCount : kRequiredFields;
-        for (qsizetype i = 0; i < written; ++i) {
-            fields << kFields[i].write(callout);
+        for (const StyleField& field : kFields) {
+            fields << field.write(callout);
+        }
+        while (fields.size() > kRequiredFields && kFields[fields.size() - 1].isDefault(callout)) {
+            fields.removeLast();
         }
         lines << fields.join(kSeparator);
     }

@@ -11,8 +11,8 @@
 #include <vector>
 
 // "loupes.txt": what each callout has beyond its two circles and its picture (its shape, a
-// rectangle's ratio, its sampling), one line a callout in the order of "cercles.txt". The
-// archive and the recovery copy's states hold it only when some callout differs from what
+// rectangle's ratio, its sampling, its label), one line a callout in the order of "cercles.txt".
+// The archive and the recovery copy's states hold it only when some callout differs from what
 // presses make, so that the archive of a work of circles stays what it always was; a reader that
 // knows only the other entries sees every callout as a circle.
 namespace lupora::archive {
@@ -30,6 +30,16 @@ QString shapeWord(document::Shape shape);
 std::optional<document::Shape> shapeOfWord(const QString& word);
 QString samplingWord(document::Sampling sampling);
 std::optional<document::Sampling> samplingOfWord(const QString& word);
+
+// The words of a label's kind ("none", "number", "letter", "text") and place ("auto", "nw",
+// "ne", "sw", "se"), in the entry and on the command line.
+QString labelKindWord(document::LabelKind kind);
+std::optional<document::LabelKind> labelKindOfWord(const QString& word);
+QString labelPlaceWord(document::LabelPlace place);
+std::optional<document::LabelPlace> labelPlaceOfWord(const QString& word);
+
+// Why `text` cannot be a label's text (document::isLabelText), in French; nothing when it can.
+std::optional<QString> labelTextRefusal(const QString& text);
 
 // A ratio as the entry writes it: C-locale decimal, the shortest text that reads back the same
 // double ("1", "2.5", "0.01").

@@ -20,6 +20,10 @@ const QString kPair = QStringLiteral("--pair");
 const QString kPairImage = QStringLiteral("--pair-image");
 const QString kShape = QStringLiteral("--shape");
 const QString kSampling = QStringLiteral("--sampling");
+const QString kLabel = QStringLiteral("--label");
+const QString kLabels = QStringLiteral("--labels");
+const QString kLabelPlace = QStringLiteral("--label-place");
+const QString kLabelAtDetail = QStringLiteral("--label-at-detail");
 const QString kPen = QStringLiteral("--pen");
 const QString kColor = QStringLiteral("--color");
 const QString kSave = QStringLiteral("--save");
@@ -52,16 +56,17 @@ const QString kHelp = QStringLiteral("--help");
 const QString kVersion = QStringLiteral("--version");
 
 bool takesValue(const QString& name) {
-    static const QStringList names{
-        kArchive, kPhoto, kPairsJson, kPair,   kPairImage, kShape,     kSampling, kPen,
-        kColor,   kSave,  kExport,    kFormat, kQuality,   kConnector, kSnippet,  kSnippetFormat};
+    static const QStringList names{kArchive,       kPhoto,    kPairsJson, kPair,      kPairImage,
+                                   kShape,         kSampling, kPen,       kColor,     kSave,
+                                   kExport,        kFormat,   kQuality,   kConnector, kSnippet,
+                                   kSnippetFormat, kLabel,    kLabels,    kLabelPlace};
     static const QStringList series{kPairsFrom, kOutDir, kPhotosFrom, kJobs, kSheet, kCrops};
     return names.contains(name) || series.contains(name) || isStyleOption(name);
 }
 
 bool isSwitch(const QString& name) {
-    static const QStringList names{kSmooth, kStripMetadata, kStripGps,  kDescribe,
-                                   kQuiet,  kVerbose,       kEmbedWork, kStrict};
+    static const QStringList names{kSmooth,  kStripMetadata, kStripGps, kDescribe,     kQuiet,
+                                   kVerbose, kEmbedWork,     kStrict,   kLabelAtDetail};
     static const QStringList series{kAbsolute, kOverwrite, kSheetByPhoto, kSheetOverview};
     return names.contains(name) || series.contains(name);
 }
@@ -221,6 +226,42 @@ PairSampling pairSamplingFrom(const QString& value) {
                    .arg(text));
     }
     return {index, *sampling};
+}
+
+// N=TEXT: pair N's label says TEXT.
+PairLabel pairLabelFrom(const QString& value) {
+    auto [index, text] = indexed(kLabel, QStringLiteral("TEXTE"), value);
+    if (const std::optional<QString> refusal = archive::labelTextRefusal(text)) {
+        refuse(QString::fromUtf8("Étiquette refusée (--label %1) : %2").arg(index).arg(*refusal));
+    }
+    return {index, std::move(text)};
+}
+
+// numbers, letters or none: every pair's label.
+document::LabelKind labelKindFrom(const QString& value) {
+    if (value == QLatin1String("numbers")) {
+        return document::LabelKind::Number;
+    }
+    if (value == QLatin1String("letters")) {
+        return document::LabelKind::Letter;
+    }
+    if (value == QLatin1String("none")) {
+        return document::LabelKind::None;
+    }
+    refuse(QString::fromUtf8("Étiquettes inconnues (--labels) : « %1 » (numbers, letters ou "
+                             "none).")
+               .arg(value));
+}
+
+PairLabelPlace pairLabelPlaceFrom(const QString& value) {
+    const auto [index, text] = indexed(kLabelPlace, QStringLiteral("PLACE"), value);
+    const std::optional<document::LabelPlace> place = archive::labelPlaceOfWord(text);
+    if (!place) {
+        refuse(QString::fromUtf8("Place d'étiquette inconnue (--label-place) : « %1 » (auto, nw, "
+                                 "ne, sw ou se).")
+                   .arg(text));
+    }
+    return {index, *place};
 }
 
 int penFrom(const QString& value) {
@@ -451,6 +492,16 @@ RenderRequest requestFrom(const Given& given) {
     for (const QString& value : given.valuesOf(kSampling)) {
         request.pairSamplings.push_back(pairSamplingFrom(value));
     }
+    if (const QString kind = given.single(kLabels); !kind.isEmpty()) {
+        request.labelKind = labelKindFrom(kind);
+    }
+    for (const QString& value : given.valuesOf(kLabel)) {
+        request.pairLabels.push_back(pairLabelFrom(value));
+    }
+    for (const QString& value : given.valuesOf(kLabelPlace)) {
+        request.pairLabelPlaces.push_back(pairLabelPlaceFrom(value));
+    }
+    request.labelsAtDetail = given.switches.contains(kLabelAtDetail);
     if (const QString pen = given.single(kPen); !pen.isEmpty()) {
         request.penWidth = penFrom(pen);
     }
@@ -579,6 +630,14 @@ QString helpText() {
         "                          défaut, celui du rendu, lissé avec --smooth), smooth\n"
         "                          (toujours lissé), nearest (pixels nets) ; répétable\n"
         "%5"
+        "Étiquettes, à côté des loupes, hors de leur contour :\n"
+        "  --labels GENRE          étiquette de chaque paire : numbers (1, 2, 3...), letters\n"
+        "                          (A, B, C...) dans l'ordre des paires, ou none (aucune)\n"
+        "  --label N=TEXTE         la paire N porte TEXTE (une ligne, %6 caractères au plus) ;\n"
+        "                          répétable\n"
+        "  --label-place N=PLACE   coin de l'étiquette de la paire N : auto (par défaut, du\n"
+        "                          côté opposé à la liaison), nw, ne, sw, se ; répétable\n"
+        "  --label-at-detail       montre aussi chaque étiquette à côté du détail\n"
         "Trait, par défaut celui de l'archive ou du JSON, sinon 1 et clRed :\n"
         "  --pen N                 largeur du trait, de %1 à %2\n"
         "  --color TEXTE           couleur des contours : un nom (clRed) ou un entier\n"
@@ -658,7 +717,7 @@ QString helpText() {
     return text.arg(document::kMinPenWidth)
         .arg(document::kMaxPenWidth)
         .arg(archive::aspectText(document::kMinAspect), archive::aspectText(document::kMaxAspect),
-             styleHelpText());
+             styleHelpText(), QString::number(document::kMaxLabelLength));
 }
 
 QString versionText() {

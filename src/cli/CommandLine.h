@@ -40,6 +40,18 @@ struct PairSampling {
     document::Sampling sampling = document::Sampling::Design;
 };
 
+// Pair `index` (counted as for PairPicture) is labelled with this text.
+struct PairLabel {
+    std::int32_t index = 0;
+    QString text;
+};
+
+// Pair `index` (counted as for PairPicture) has its label at this place.
+struct PairLabelPlace {
+    std::int32_t index = 0;
+    document::LabelPlace place = document::LabelPlace::Auto;
+};
+
 // How much the run tells on standard error besides its failures: --quiet leaves out the
 // warnings, --verbose adds a line for each step done.
 enum class Verbosity { Quiet, Normal, Verbose };
@@ -75,6 +87,12 @@ struct RenderRequest {
     // In the order given: a pair named twice takes the last.
     std::vector<PairShape> pairShapes;
     std::vector<PairSampling> pairSamplings;
+    // Labels: every pair's kind first (--labels), then the texts and places given, then shown at
+    // the details too.
+    std::optional<document::LabelKind> labelKind;
+    std::vector<PairLabel> pairLabels;
+    std::vector<PairLabelPlace> pairLabelPlaces;
+    bool labelsAtDetail = false;
     std::optional<int> penWidth;
     std::optional<platform::Colour> colour;
     // The pairs' own styles, the spotlight and the preset.
@@ -105,7 +123,8 @@ struct CommandLine {
 
 // Reads the arguments that follow the program's name. Options come in any order, each value as
 // the next argument or after "=" ("--pen 3", "--pen=3"); switches (--smooth, --strip-metadata,
-// --strip-gps, --describe, --quiet, --verbose, --embed-work, --strict) take none. --help and
+// --strip-gps, --describe, --quiet, --verbose, --embed-work, --strict, --label-at-detail) take
+// none. --help and
 // --version win over everything else on the line; otherwise the first fault found throws a
 // CommandLineError.
 CommandLine parseCommandLine(const QStringList& arguments);

@@ -286,6 +286,12 @@ void checkPairIndices(const RenderRequest& request, const document::Work& work) 
     for (const auto& [option, index] : styleIndices(request.style)) {
         check(option, index);
     }
+    for (const PairLabel& label : request.pairLabels) {
+        check("--label", label.index);
+    }
+    for (const PairLabelPlace& place : request.pairLabelPlaces) {
+        check("--label-place", place.index);
+    }
 }
 
 // On top of what the archive gave the pairs: the preset first, then each pair's choices.
@@ -298,6 +304,28 @@ void giveStyles(const RenderRequest& request, document::Work& work) {
     }
     for (const PairSampling& sampling : request.pairSamplings) {
         work.callouts[static_cast<std::size_t>(sampling.index)].sampling = sampling.sampling;
+    }
+    if (request.labelKind) {
+        for (document::Callout& callout : work.callouts) {
+            callout.label =
+                *request.labelKind == document::LabelKind::None
+                    ? document::Label{}
+                    : document::Label{
+                          *request.labelKind, {}, callout.label.place, callout.label.atDetail};
+        }
+    }
+    for (const PairLabel& label : request.pairLabels) {
+        document::Label& own = work.callouts[static_cast<std::size_t>(label.index)].label;
+        own.kind = document::LabelKind::Text;
+        own.text = label.text;
+    }
+    for (const PairLabelPlace& place : request.pairLabelPlaces) {
+        work.callouts[static_cast<std::size_t>(place.index)].label.place = place.place;
+    }
+    if (request.labelsAtDetail) {
+        for (document::Callout& callout : work.callouts) {
+            callout.label.atDetail = callout.label.kind != document::LabelKind::None;
+        }
     }
 }
 

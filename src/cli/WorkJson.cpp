@@ -26,14 +26,29 @@ QByteArray circleText(const document::Circle& circle) {
            ", \"y\": " + number(circle.centre.y) + "}";
 }
 
+// A label, written only when the callout has one, so that a work without labels is described
+// as before.
+QByteArray labelText(const document::Label& label, const QByteArray& indent) {
+    if (label == document::Label{}) {
+        return {};
+    }
+    QByteArray text =
+        indent + "\"label\": {\"kind\": " + jsonString(archive::labelKindWord(label.kind));
+    if (!label.text.isEmpty()) {
+        text += ", \"text\": " + jsonString(label.text);
+    }
+    return text + ", \"place\": " + jsonString(archive::labelPlaceWord(label.place)) +
+           ", \"detail\": " + (label.atDetail ? "true" : "false") + "},\n";
+}
+
 QByteArray calloutText(const document::Callout& callout) {
     const QByteArray indent = "      ";
     return "    {\n" + indent + "\"detail\": " + circleText(callout.detail) + ",\n" + indent +
            "\"lens\": " + circleText(callout.lens) + ",\n" + indent +
            "\"shape\": " + jsonString(archive::shapeWord(callout.shape)) + ",\n" + indent +
            "\"aspect\": " + archive::aspectText(callout.aspect).toLatin1() + ",\n" + indent +
-           "\"sampling\": " + jsonString(archive::samplingWord(callout.sampling)) + ",\n" + indent +
-           "\"picture\": " +
+           "\"sampling\": " + jsonString(archive::samplingWord(callout.sampling)) + ",\n" +
+           labelText(callout.label, indent) + indent + "\"picture\": " +
            (callout.hasOwnPicture() ? sizeText(callout.picture.width(), callout.picture.height())
                                     : QByteArray("null")) +
            "\n    }";
@@ -157,6 +172,38 @@ QSize readSize(const Field& field) {
     return size;
 }
 
+document::Label readLabel(const Field& field) {
+    document::Label label;
+    eachMember(
+        field, {"kind", "text", "place", "detail"}, [&](const QString& key, const Field& item) {
+            if (key == QLatin1String("kind")) {
+                const auto kind = archive::labelKindOfWord(item.string());
+                if (!kind) {
+                    item.refuse(QString::fromUtf8("étiquette inconnue %1 (none, number, letter ou "
+                                                  "text).")
+                                    .arg(item.shown()));
+                }
+                label.kind = *kind;
+            } else if (key == QLatin1String("text")) {
+                if (const auto refusal = archive::labelTextRefusal(item.string())) {
+                    item.refuse(*refusal);
+                }
+                label.text = item.string();
+            } else if (key == QLatin1String("place")) {
+                const auto place = archive::labelPlaceOfWord(item.string());
+                if (!place) {
+                    item.refuse(QString::fromUtf8("place inconnue %1 (auto, nw, ne, sw ou se).")
+                                    .arg(item.shown()));
+                }
+                label.place = *place;
+            } else {
+                item.expectKind(JsonValue::Kind::Boolean, "true ou false");
+                label.atDetail = item.value.boolean;
+            }
+        });
+    return label;
+}
+
 document::Circle readCircle(const Field& field) {
     document::Circle circle;
     int given = 0;
@@ -186,7 +233,7 @@ ReadCallout readCallout(const Field& field) {
     bool detail = false, lens = false;
     const JsonValue* aspect = nullptr;
     QString aspectPath;
-    eachMember(field, {"detail", "lens", "shape", "aspect", "sampling", "picture"},
+    eachMember(field, {"detail", "lens", "shape", "aspect", "sampling", "label", "picture"},
                [&](const QString& key, const Field& item) {
                    if (key == QLatin1String("detail")) {
                        callout.detail = readCircle(item);
@@ -216,6 +263,8 @@ ReadCallout readCallout(const Field& field) {
                                            .arg(item.shown()));
                        }
                        callout.sampling = *sampling;
+                   } else if (key == QLatin1String("label")) {
+                       callout.label = readLabel(item);
                    } else if (item.value.kind != JsonValue::Kind::Null) {
                        read.pictureSize = readSize(item);
                    }

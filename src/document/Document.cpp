@@ -18,6 +18,52 @@ Work Work::withoutPixels() const {
     return stripped;
 }
 
+bool isLabelText(const QString& text) {
+    const QList<uint> characters = text.toUcs4();
+    if (characters.isEmpty() || characters.size() > kMaxLabelLength || text.trimmed().isEmpty()) {
+        return false;
+    }
+    return std::none_of(characters.begin(), characters.end(), [](uint c) {
+        const QChar::Category category = QChar::category(c);
+        return category == QChar::Other_Control || category == QChar::Separator_Line ||
+               category == QChar::Separator_Paragraph || category == QChar::Other_Format ||
+               category == QChar::Other_Surrogate || category == QChar::Other_NotAssigned;
+    });
+}
+
+QString Work::labelText(std::size_t index) const {
+    if (index >= callouts.size()) {
+        return {};
+    }
+    const Label& label = callouts[index].label;
+    if (label.kind == LabelKind::None) {
+        return {};
+    }
+    if (label.kind == LabelKind::Text) {
+        return label.text;
+    }
+    const auto counted = [](const Callout& callout) {
+        return callout.label.kind == LabelKind::Number || callout.label.kind == LabelKind::Letter;
+    };
+    const auto before = std::count_if(
+        callouts.begin(), callouts.begin() + static_cast<std::ptrdiff_t>(index), counted);
+    return orderedLabelText(label.kind, static_cast<qint64>(before) + 1);
+}
+
+QString orderedLabelText(LabelKind kind, qint64 ordinal) {
+    if (kind == LabelKind::Number) {
+        return QString::number(ordinal);
+    }
+    // A, B, ... Z, AA, AB, ... as a spreadsheet's columns.
+    QString letters;
+    while (ordinal > 0) {
+        --ordinal;
+        letters.prepend(QChar(u'A' + static_cast<char16_t>(ordinal % 26)));
+        ordinal /= 26;
+    }
+    return letters;
+}
+
 HalfSize Callout::halfSize(const Circle& circle) const {
     const double radius = circle.radius;
     if (shape == Shape::Rectangle) {

@@ -90,6 +90,35 @@ enum class Shape : std::uint8_t { Circle, Square, Rounded, Rectangle };
 // screens and pixel art).
 enum class Sampling : std::uint8_t { Design, Smooth, Nearest };
 
+// What a callout's label says: nothing, its number or its letter in the order of the callouts
+// that are numbered or lettered (1, 2, 3 or A, B, C, so that a deletion or a move renumbers
+// them), or a text of its own.
+enum class LabelKind : std::uint8_t { None, Number, Letter, Text };
+
+// Where a label sits beside its lens, outside the outline: chosen by the composition (away
+// from the connector, where it is free), or at a corner.
+enum class LabelPlace : std::uint8_t { Auto, TopLeft, TopRight, BottomLeft, BottomRight };
+
+// The longest text of a label, in characters: one line a lens can hold.
+inline constexpr qsizetype kMaxLabelLength = 40;
+
+// A callout's label, drawn beside its lens (and with `atDetail` beside its detail too).
+struct Label {
+    LabelKind kind = LabelKind::None;
+    QString text{};  // for LabelKind::Text only: 1 to kMaxLabelLength characters, one line
+    LabelPlace place = LabelPlace::Auto;
+    bool atDetail = false;
+    bool operator==(const Label&) const = default;
+};
+
+// What a numbered (LabelKind::Number) or lettered (LabelKind::Letter) label says at `ordinal`,
+// counted from 1: "3", or "C" (after "Z", "AA", "AB"...).
+QString orderedLabelText(LabelKind kind, qint64 ordinal);
+
+// Whether `text` can be a label's own text: 1 to kMaxLabelLength characters, not only spaces,
+// no line break nor other control character.
+bool isLabelText(const QString& text);
+
 // The extent of a shape around its centre, in picture pixels.
 struct HalfSize {
     double width = 0;
@@ -146,6 +175,7 @@ struct Callout {
     double aspect = 1;
     Sampling sampling = Sampling::Design;
     CalloutStyle style{};
+    Label label{};
 
     bool hasOwnPicture() const { return picture.width() != 0; }
     // The half width and half height of `circle` (the detail or the lens) in this shape.
@@ -162,7 +192,7 @@ struct Callout {
     // Whether every field but the circles and the picture is as a callout made by presses has it.
     bool hasDefaultStyle() const {
         return shape == Shape::Circle && aspect == 1 && sampling == Sampling::Design &&
-               style.isDefault();
+               style.isDefault() && label == Label{};
     }
     bool operator==(const Callout&) const = default;
 };
@@ -199,6 +229,10 @@ struct Work {
             visit(callout.picture);
         }
     }
+
+    // What callout `index`'s label says: its number or letter counted among the callouts
+    // before it that are numbered or lettered, its own text, or nothing.
+    QString labelText(std::size_t index) const;
 
     // The same work without pixels (see Picture::withoutPixels): equal to this work, and to
     // any other only if this one would be.

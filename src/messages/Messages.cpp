@@ -232,6 +232,10 @@ QString presetStep() {
     return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "application d'un préréglage"));
 }
 
+QString labelStep() {
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("Messages", "changement d'étiquette"));
+}
+
 QString resumeQuestion() {
     return QCoreApplication::translate("Messages", "Reprendre le travail interrompu ?");
 }

@@ -91,6 +91,7 @@ QString samplingStep();
 QString calloutStyleStep();
 QString spotlightStep();
 QString presetStep();
+QString labelStep();
 // Starting again after a run that did not end normally: the question, its answers, the step
 // the restored work makes, and the boxes of a failure.
 QString resumeQuestion();

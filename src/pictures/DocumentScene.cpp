@@ -5,6 +5,7 @@
 #include "pictures/Orientation.h"
 #include "pictures/PictureError.h"
 #include "platform/Colour.h"
+#include "render/Labels.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -361,6 +362,27 @@ Scene sceneOf(const document::Work& work, render::Connector connector, bool lens
             outline(callout.lens, true);
         }
         outline(callout.lens, false);
+    }
+    // Where the final picture has them: a plate of pixels from (left, top) to (right, bottom).
+    for (const render::PlacedLabel& placed :
+         render::placeLabels(work, 1.0, work.outline, {false, connector})) {
+        Label label;
+        const platform::Rect& plate = placed.plate;
+        const double halfWidth = static_cast<double>(plate.width()) / 2;
+        const double halfHeight = static_cast<double>(plate.height()) / 2;
+        const double inset = placed.border / 2.0;
+        addBox(label.plate, static_cast<double>(plate.left) + halfWidth,
+               static_cast<double>(plate.top) + halfHeight, halfWidth - inset, halfHeight - inset,
+               std::min(halfWidth, halfHeight) / 2 - inset);
+        label.border = placed.border;
+        label.ink = placed.ink;
+        label.paper = placed.paper;
+        label.text = placed.text;
+        label.fontSize = placed.fontPixels;
+        const render::LabelTextOrigin origin = render::labelTextOrigin(placed);
+        label.x = origin.x;
+        label.baseline = origin.baseline;
+        scene.labels.push_back(std::move(label));
     }
     return scene;
 }

@@ -65,6 +65,20 @@ struct Photo {
     const QImage* pixels = nullptr;
 };
 
+// A callout's label, drawn over every figure: a plate filled with `paper` and bordered in `ink`
+// (its path the middle of the border), and the text in `ink` from its first letter's origin on
+// the baseline, in the labels' typeface (render::labelFontFacts) at `fontSize` units.
+struct Label {
+    Path plate;
+    double border = 1;
+    QRgb ink = 0;
+    QRgb paper = 0;
+    QString text;
+    double fontSize = 0;
+    double x = 0;
+    double baseline = 0;
+};
+
 struct Scene {
     int width = 0;
     int height = 0;
@@ -72,6 +86,7 @@ struct Scene {
     Photo photo;
     std::vector<Figure> figures;
     std::vector<LensPicture> lenses;
+    std::vector<Label> labels;
 };
 
 // The work's scene with `connector`: first the spotlight's darkening (the photo less the details

@@ -391,6 +391,14 @@ SnippetPhoto snippetPhoto(const document::Work& work, SnippetKind kind, const QS
                 .arg(program));
     }
     for (std::size_t i = 0; i < work.callouts.size(); ++i) {
+        if (!work.labelText(i).isEmpty()) {
+            throw PictureError(QCoreApplication::translate(
+                                   "Pictures",
+                                   "Le fragment %1 ne montre pas les étiquettes des loupes (paire "
+                                   "%2) : enregistrez plutôt l'image finale en PDF ou en SVG.")
+                                   .arg(program)
+                                   .arg(i));
+        }
         if (work.callouts[i].hasOwnPicture()) {
             throw PictureError(QCoreApplication::translate(
                                    "Pictures",

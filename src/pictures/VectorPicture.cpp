@@ -2,6 +2,7 @@
 
 #include "pictures/DocumentScene.h"
 #include "pictures/PictureError.h"
+#include "render/Labels.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <new>
 #include <vector>
 
@@ -195,6 +197,18 @@ void writeSvg(const Scene& scene, QIODevice& out) {
             }
         }
     }
+    for (const Label& label : scene.labels) {
+        QByteArray text = label.text.toUtf8();
+        text.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
+        put(out, "<g class=\"label\"><path d=\"" + svgPath(label.plate) + "\" fill=\"" +
+                     svgColour(label.paper) + "\" stroke=\"" + svgColour(label.ink) +
+                     "\" stroke-width=\"" + number(label.border) + "\"/><text x=\"" +
+                     number(label.x) + "\" y=\"" + number(label.baseline) + "\" font-family=\"'" +
+                     render::labelFontFamily().toUtf8() +
+                     "', sans-serif\" font-weight=\"bold\" font-size=\"" + number(label.fontSize) +
+                     "\" fill=\"" + svgColour(label.ink) + "\" xml:space=\"preserve\">" + text +
+                     "</text></g>\n");
+    }
     put(out, "</svg>\n");
 }
 
@@ -346,6 +360,75 @@ QByteArray imageDictionary(int width, int height, const char* space) {
            QByteArray::number(height) + " /ColorSpace /" + space + " /BitsPerComponent 8";
 }
 
+// The labels' typeface as a PDF font whose codes are the glyphs' indices (Identity-H): the font
+// file carried whole, the widths of the glyphs used, and what character each stands for, so that
+// a reader can search and copy the labels' text.
+template <typename Thousandths>
+void writeLabelFont(PdfFile& pdf, int font, const render::LabelFontFacts& facts,
+                    const std::map<unsigned, std::pair<int, char32_t>>& used,
+                    Thousandths&& thousandths) {
+    const int descendant = pdf.reserve();
+    const int descriptor = pdf.reserve();
+    const int file = pdf.reserve();
+    const int unicode = pdf.reserve();
+    const QByteArray name = '/' + (facts.postscriptName.isEmpty() ? QByteArray("DejaVuSans-Bold")
+                                                                  : facts.postscriptName);
+    pdf.object(font, "<< /Type /Font /Subtype /Type0 /BaseFont " + name +
+                         " /Encoding /Identity-H /DescendantFonts [" +
+                         QByteArray::number(descendant) + " 0 R] /ToUnicode " +
+                         QByteArray::number(unicode) + " 0 R >>");
+    QByteArray widths;
+    for (const auto& [glyph, measure] : used) {
+        widths += QByteArray::number(glyph) + " [" +
+                  QByteArray::number(thousandths(measure.first)) + "] ";
+    }
+    pdf.object(descendant,
+               "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
+                   " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                   " /FontDescriptor " +
+                   QByteArray::number(descriptor) + " 0 R /CIDToGIDMap /Identity /W [" +
+                   widths.trimmed() + "] >>");
+    QByteArray box;
+    for (const int side : facts.box) {
+        box += (box.isEmpty() ? "" : " ") + QByteArray::number(thousandths(side));
+    }
+    pdf.object(descriptor, "<< /Type /FontDescriptor /FontName " + name + " /Flags 32 /FontBBox [" +
+                               box + "] /ItalicAngle 0 /Ascent " +
+                               QByteArray::number(thousandths(facts.ascent)) + " /Descent " +
+                               QByteArray::number(thousandths(facts.descent)) + " /CapHeight " +
+                               QByteArray::number(thousandths(facts.capHeight)) +
+                               " /StemV 120 /FontFile2 " + QByteArray::number(file) + " 0 R >>");
+    pdf.deflated(file, "/Length1 " + QByteArray::number(facts.file.size()), 1,
+                 [&](int, QByteArray& row) { row = facts.file; });
+    QByteArray map =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    // At most a hundred a block.
+    std::vector<std::pair<unsigned, char32_t>> pairs;
+    for (const auto& [glyph, measure] : used) {
+        pairs.emplace_back(glyph, measure.second);
+    }
+    for (std::size_t first = 0; first < pairs.size(); first += 100) {
+        const std::size_t count = std::min<std::size_t>(100, pairs.size() - first);
+        map += QByteArray::number(count) + " beginbfchar\n";
+        for (std::size_t i = first; i < first + count; ++i) {
+            const char32_t character = pairs[i].second;
+            const QString utf16 = QString::fromUcs4(&character, 1);
+            QByteArray units;
+            for (const QChar unit : utf16) {
+                units += QByteArray::number(unit.unicode(), 16).rightJustified(4, '0');
+            }
+            map += '<' + QByteArray::number(pairs[i].first, 16).rightJustified(4, '0') + "> <" +
+                   units + ">\n";
+        }
+        map += "endbfchar\n";
+    }
+    map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    pdf.deflated(unicode, {}, 1, [&](int, QByteArray& row) { row = map; });
+}
+
 void writePdf(const Scene& scene, QIODevice& out) {
     PdfFile pdf(out);
     const int catalog = pdf.reserve();
@@ -370,6 +453,9 @@ void writePdf(const Scene& scene, QIODevice& out) {
         xobjects += " /Lens" + QByteArray::number(i + 1) + ' ' +
                     QByteArray::number(lensObjects[i]) + " 0 R";
     }
+    const int font = scene.labels.empty() ? 0 : pdf.reserve();
+    const QByteArray fonts =
+        font == 0 ? QByteArray() : " /Font << /Label " + QByteArray::number(font) + " 0 R >>";
     // The opacities of the fills, each a graphics state of its own.
     QByteArray states;
     for (const Figure& figure : scene.figures) {
@@ -384,7 +470,7 @@ void writePdf(const Scene& scene, QIODevice& out) {
     }
     pdf.object(page, "<< /Type /Page /Parent " + QByteArray::number(pages) +
                          " 0 R /MediaBox [0 0 " + number(pageWidth) + ' ' + number(pageHeight) +
-                         "] /Resources << /XObject << " + xobjects + " >>" + states +
+                         "] /Resources << /XObject << " + xobjects + " >>" + states + fonts +
                          " >> /Contents " + QByteArray::number(content) + " 0 R >>");
 
     // The page in photo pixels, y downwards.
@@ -428,8 +514,33 @@ void writePdf(const Scene& scene, QIODevice& out) {
             }
         }
     }
+    const render::LabelFontFacts facts =
+        font == 0 ? render::LabelFontFacts{} : render::labelFontFacts();
+    // Glyph widths and kernings in thousandths of the font's size, as PDF measures them.
+    const auto thousandths = [&facts](int units) {
+        return facts.unitsPerEm > 0 ? std::lround(1000.0 * units / facts.unitsPerEm) : 0L;
+    };
+    std::map<unsigned, std::pair<int, char32_t>> used;  // glyph: its advance and its character
+    for (const Label& label : scene.labels) {
+        ops += "q\n" + pdfColour(label.paper) + " rg " + pdfColour(label.ink) + " RG " +
+               number(label.border) + " w\n" + pdfPath(label.plate) + "B\n";
+        // The text matrix turns the letters upright again on the page's downward y.
+        QByteArray shown = "[<";
+        for (const render::LabelGlyph& glyph : render::labelGlyphs(label.text)) {
+            if (glyph.kerning != 0) {
+                shown += "> " + QByteArray::number(-thousandths(glyph.kerning)) + " <";
+            }
+            shown += QByteArray::number(glyph.index, 16).rightJustified(4, '0');
+            used.emplace(glyph.index, std::pair{glyph.advance, glyph.character});
+        }
+        ops += pdfColour(label.ink) + " rg BT /Label " + number(label.fontSize) + " Tf 1 0 0 -1 " +
+               number(label.x) + ' ' + number(label.baseline) + " Tm " + shown + ">] TJ ET\nQ\n";
+    }
     ops += "Q\n";
     pdf.deflated(content, {}, 1, [&](int, QByteArray& row) { row = ops; });
+    if (font != 0) {
+        writeLabelFont(pdf, font, facts, used, thousandths);
+    }
 
     if (scene.photo.jpeg) {
         const JpegPassThrough& jpeg = *scene.photo.jpeg;

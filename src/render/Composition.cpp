@@ -1,6 +1,7 @@
 #include "render/Composition.h"
 
 #include "platform/Rounding.h"
+#include "render/Labels.h"
 #include "render/Smooth.h"
 #include "render/Styling.h"
 
@@ -564,6 +565,7 @@ void compose(const document::Work& work, const document::Entry* entry, Canvas& c
         drawCalloutOver(work.callouts[index], background, canvas_, ratio, outline, options,
                         opaqueSources[index]);
     }
+    drawLabels(placeLabels(work, ratio, outline, options), canvas_);
 }
 
 }  // namespace

@@ -389,6 +389,70 @@ TEST(Inspector, PresetsGoToNewCalloutsAndAreSavedUnderAName) {
     EXPECT_EQ(offered->currentText(), QStringLiteral("Mon style"));
 }
 
+// The label's kind, text, corner and "Aussi au détail" each make a step that undo takes back
+// exactly; the view shows the label; a text too long is refused with its reason and changes
+// nothing.
+TEST(Inspector, TheLabelsKindTextCornerAndDetailAreStepsOfTheirOwn) {
+    ShownForm shown;
+    twoCallouts(shown);
+    pressView(*shown.form, 420, 300);
+    app::CalloutInspector& panel = inspector(shown);
+    EXPECT_FALSE(panel.labelPlaceList()->isEnabled()) << "no label, no corner to choose";
+    const QImage unlabelled = shown.form->ui.view->grab().toImage();
+
+    const auto choose = [&](QComboBox* list, int index) {
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        QApplication::processEvents();
+    };
+    document::Work before = shown.doc.work;
+    int steps = shown.form->history().stack().count();
+    choose(panel.labelKindList(), static_cast<int>(document::LabelKind::Number));
+    EXPECT_EQ(shown.doc.work.callouts[1].label.kind, document::LabelKind::Number);
+    EXPECT_EQ(shown.doc.work.labelText(1), QStringLiteral("1"));
+    EXPECT_TRUE(panel.labelPlaceList()->isEnabled());
+    EXPECT_NE(firstDifference(shown.form->ui.view->grab().toImage(), unlabelled), QString())
+        << "the view shows the label";
+    expectOneStepUndoneExactly(shown, before, steps);
+    EXPECT_EQ(shown.form->history().stack().undoText(),
+              QString::fromUtf8("changement d'étiquette"));
+
+    before = shown.doc.work;
+    steps = shown.form->history().stack().count();
+    choose(panel.labelPlaceList(), static_cast<int>(document::LabelPlace::TopLeft));
+    EXPECT_EQ(shown.doc.work.callouts[1].label.place, document::LabelPlace::TopLeft);
+    expectOneStepUndoneExactly(shown, before, steps);
+
+    before = shown.doc.work;
+    steps = shown.form->history().stack().count();
+    panel.labelAtDetailBox()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(shown.doc.work.callouts[1].label.atDetail);
+    expectOneStepUndoneExactly(shown, before, steps);
+
+    before = shown.doc.work;
+    steps = shown.form->history().stack().count();
+    QLineEdit* text = panel.labelTextField();
+    text->setFocus();
+    QTest::keyClicks(text, QString(41, u'x'));
+    QTest::keyClick(text, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(shown.doc.work, before) << "a text refused changes nothing";
+    EXPECT_TRUE(panel.refusalLabel()->isVisible());
+    EXPECT_EQ(panel.refusalLabel()->text(),
+              QString::fromUtf8("Le texte de l'étiquette a 41 caractères : une étiquette en "
+                                "tient 40 au plus, sur une ligne."));
+    text->selectAll();
+    QTest::keyClicks(text, QString::fromUtf8("Voir ici"));
+    QTest::keyClick(text, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(panel.refusalLabel()->isVisible());
+    EXPECT_EQ(shown.doc.work.callouts[1].label.kind, document::LabelKind::Text);
+    EXPECT_EQ(shown.doc.work.labelText(1), QString::fromUtf8("Voir ici"));
+    EXPECT_EQ(panel.labelKindList()->currentIndex(), static_cast<int>(document::LabelKind::Text));
+    expectOneStepUndoneExactly(shown, before, steps);
+}
+
 TEST(Inspector, TheLockMakesADragOfEitherOutlineResizeTheOtherAndIsRemembered) {
     {
         ShownForm shown;

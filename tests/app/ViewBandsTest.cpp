@@ -46,6 +46,12 @@ TEST(ViewBands, ShowTheSceneComposedWhole) {
             if (random() % 3 == 0) {
                 pair.picture = positionCoded(17, 17);
             }
+            // The even seeds label their callouts, at the details too: each band places and
+            // draws the labels of the whole scene.
+            if (seed % 2 == 0) {
+                pair.label = {i % 2 == 0 ? document::LabelKind::Number : document::LabelKind::Text,
+                              QStringLiteral("Voir ici"), document::LabelPlace::Auto, i % 3 == 0};
+            }
             shown.doc.work.callouts.push_back(pair);
         }
         shown.form->ui.penWidthField->setValue(1 + static_cast<int>(random() % 9));

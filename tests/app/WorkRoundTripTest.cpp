@@ -95,6 +95,16 @@ document::Work randomWork(std::mt19937& random) {
                 callout.aspect = between(random, 1, 10000) / 100.0;
             }
             callout.sampling = static_cast<document::Sampling>(between(random, 0, 2));
+            // A label, with a text that has the archive's separators, accents and a character
+            // beyond 16 bits, kept whatever the kind.
+            if (between(random, 0, 1) == 0) {
+                static const char* const texts[] = {"", "A", "Voir|ici, 50 %",
+                                                    "\xC3\xA9t\xC3\xA9 \xF0\x9F\x94\x8D"};
+                callout.label = {static_cast<document::LabelKind>(between(random, 0, 3)),
+                                 QString::fromUtf8(texts[between(random, 0, 3)]),
+                                 static_cast<document::LabelPlace>(between(random, 0, 4)),
+                                 between(random, 0, 1) == 0};
+            }
         }
         // A third with a look of their own: colour, pen, dash, halo and shadow each chosen apart.
         if (between(random, 0, 2) == 0) {
@@ -136,7 +146,7 @@ QString difference(const document::Work& a, const document::Work& b, bool withMe
             return QStringLiteral("circles of callout %1").arg(i);
         }
         if (p.shape != q.shape || p.aspect != q.aspect || p.sampling != q.sampling ||
-            p.style != q.style) {
+            p.style != q.style || p.label != q.label) {
             return QStringLiteral("style of callout %1").arg(i);
         }
         if (p.hasOwnPicture() != q.hasOwnPicture()) {

@@ -257,9 +257,31 @@ DamagedRow badAspect(const char* name, const QByteArray& line, const char* field
                 .arg(QLatin1String(field))};
 }
 
+// A message quotes the first 40 characters of a longer field.
+DamagedRow badLabel(const char* name, const QByteArray& field) {
+    const QString quoted = field.size() <= 40 ? QString::fromUtf8(field)
+                                              : QString::fromUtf8(field.left(40)) + QChar(0x2026);
+    return {name, "lupora-loupes 1\r\ncircle|1|design\r\nsquare|1|design|" + field + "\r\n",
+            QString::fromUtf8("ligne 3 : étiquette \"%1\" incorrecte (none, ou number, letter ou "
+                              "text suivi de la place, de 0 ou 1 pour le détail et du texte).")
+                .arg(quoted)};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, DamagedEntry,
     ::testing::Values(
+        badLabel("label_of_an_unknown_kind", "roman,auto,0"),
+        badLabel("label_at_an_unknown_place", "number,top,0"),
+        badLabel("label_with_a_detail_flag_of_two", "number,auto,2"),
+        badLabel("label_with_a_part_missing", "number,auto"),
+        badLabel("label_with_a_part_too_many", "text,auto,0,a,b"),
+        badLabel("label_text_not_encoded", "text,auto,0,Voir ici"),
+        badLabel("label_text_of_41_characters",
+                 "text,auto,0,12345678901234567890123456789012345678901"),
+        badLabel("label_text_with_a_line_break", "text,auto,0,a%0Ab"),
+        badLabel("label_text_of_spaces", "text,auto,0,%20%20"),
+        badLabel("label_text_not_utf8", "text,auto,0,%C3%28"),
+        badLabel("label_none_with_a_text_of_nothing", "none,auto,0,"),
         DamagedRow{"empty", "", "la première ligne n'est pas \"lupora-loupes 1\"."},
         DamagedRow{"no_header", "circle|1|design\r\nsquare|1|design\r\n",
                    "la première ligne n'est pas \"lupora-loupes 1\"."},
@@ -337,9 +359,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   "lupora-loupes 1\r\nrect|2.5|smooth\r\ncircle|1|design\r\n",
                                   {Shape::Rectangle, 2.5, Sampling::Smooth},
                                   {Shape::Circle, 1, Sampling::Design}},
-                      // Empty fields of the styles take their defaults.
+                      // Empty fields of the styles take their defaults; fields after the label
+                      // are a later version's.
                       AcceptedRow{"fields_after_the_known_ones_ignored",
-                                  "lupora-loupes 1\r\nsquare|1|nearest|-|0|solid|-|-|later|"
+                                  "lupora-loupes 1\r\nsquare|1|nearest|-|0|solid|-|-|none|later|"
                                   "\xC3\xA9t\xC3\xA9\r\n"
                                   "rounded|1|design|\r\n",
                                   {Shape::Square, 1, Sampling::Nearest},
@@ -422,6 +445,83 @@ TEST_F(CalloutStylesTest, ARecoveryStateWithADamagedEntryGivesCircles) {
     EXPECT_TRUE(read.failure);
 }
 
+// ---- Labels ----
+
+// Every kind and place of label, a text with the entry's own separators, accents and a
+// character beyond 16 bits, a text kept on a number, and a label of no kind with a corner.
+document::Work labelledWork() {
+    document::Work work = styledWork();
+    using document::Label;
+    using document::LabelKind;
+    using document::LabelPlace;
+    work.callouts[0].label = {LabelKind::Number, {}, LabelPlace::Auto, false};
+    work.callouts[1].label = {LabelKind::Letter, {}, LabelPlace::TopLeft, true};
+    work.callouts[2].label = {LabelKind::Text,
+                              QString::fromUtf8("Voir|ici, 50 % é \xF0\x9F\x94\x8D"),
+                              LabelPlace::TopRight, false};
+    work.callouts[3].label = {LabelKind::Number, QStringLiteral("gardé"), LabelPlace::BottomLeft,
+                              false};
+    work.callouts[5].label = {LabelKind::None, {}, LabelPlace::BottomRight, true};
+    return work;
+}
+
+const QByteArray kLabelledEntry =
+    "lupora-loupes 1\r\n"
+    "circle|1|design|number,auto,0\r\n"
+    "square|1|smooth|letter,nw,1\r\n"
+    "rounded|1|nearest|text,ne,0,Voir%7Cici%2C%2050%20%25%20%C3%A9%20%F0%9F%94%8D\r\n"
+    "rect|0.01|design|number,sw,0,gard%C3%A9\r\n"
+    "rect|100|smooth\r\n"
+    "rect|0.3333333333333333|nearest|none,se,1\r\n"
+    "rect|1|design\r\n"
+    "circle|1|nearest\r\n";
+
+// Labels travel in "loupes.txt" after the samplings, each line leaving the field out where the
+// callout has no label; an export and an import, and a recovery copy, give them back.
+TEST_F(CalloutStylesTest, LabelsGoThroughTheArchiveAndTheRecoveryCopy) {
+    const document::Work work = labelledWork();
+    const QString archive = exported(work, QStringLiteral("etiquettes.lup"));
+    std::map<QString, QByteArray> entries = entriesOf(archive);
+    EXPECT_EQ(entries.at(QStringLiteral("loupes.txt")), kLabelledEntry);
+    const testing::ImportWithMessages import = testing::importWithMessages(archive, place);
+    EXPECT_EQ(import.messages, QStringList{QString::fromUtf8("Importé !")});
+    EXPECT_EQ(workDifference(import.result.work, work), QString());
+
+    RecoveryCopy copy(path(QStringLiteral("recovery")));
+    copy.record(work);
+    copy.flush();
+    const ImportResult read = readRecoveryCopy(copy.folder());
+    ASSERT_FALSE(read.failure);
+    EXPECT_TRUE(read.faults.empty());
+    EXPECT_EQ(workDifference(read.work, work), QString());
+
+    // The other entries are those of the same work without labels.
+    entries.erase(QStringLiteral("loupes.txt"));
+    std::map<QString, QByteArray> unlabelled =
+        entriesOf(exported(styledWork(), QStringLiteral("formes.lup")));
+    EXPECT_EQ(unlabelled.at(QStringLiteral("loupes.txt")), kStyledEntry);
+    unlabelled.erase(QStringLiteral("loupes.txt"));
+    EXPECT_EQ(entries, unlabelled);
+}
+
+// Circles with labels only need the entry too; an entry of today, without the field, reads as
+// callouts without labels.
+TEST_F(CalloutStylesTest, CirclesWithLabelsWriteTheEntryAndOlderEntriesReadWithout) {
+    document::Work circles = withDefaultStyles(styledWork());
+    circles.callouts[1].label.kind = document::LabelKind::Letter;
+    std::map<QString, QByteArray> entries =
+        entriesOf(exported(circles, QStringLiteral("lettres.lup")));
+    EXPECT_EQ(entries.at(QStringLiteral("loupes.txt")),
+              "lupora-loupes 1\r\ncircle|1|design\r\ncircle|1|design|letter,auto,0\r\n"
+              "circle|1|design\r\ncircle|1|design\r\ncircle|1|design\r\ncircle|1|design\r\n"
+              "circle|1|design\r\ncircle|1|design\r\n");
+
+    const document::Work shaped = styledWork();
+    std::vector<Callout> callouts = withDefaultStyles(shaped).callouts;
+    EXPECT_EQ(readCalloutStyles(kStyledEntry, callouts), std::nullopt);
+    EXPECT_EQ(callouts, shaped.callouts);
+}
+
 TEST(CalloutStyleWords, ReadBackWhatTheyWrite) {
     for (const Shape shape : {Shape::Circle, Shape::Square, Shape::Rounded, Shape::Rectangle}) {
         EXPECT_EQ(shapeOfWord(shapeWord(shape)), shape);
@@ -434,6 +534,31 @@ TEST(CalloutStyleWords, ReadBackWhatTheyWrite) {
     for (const double aspect :
          {document::kMinAspect, 0.1 + 0.2, 1.0 / 3, 1.5, 7.0, document::kMaxAspect}) {
         EXPECT_EQ(aspectOfText(aspectText(aspect)), aspect) << aspectText(aspect).toStdString();
+    }
+    using document::LabelPlace;
+    for (const LabelPlace place : {LabelPlace::Auto, LabelPlace::TopLeft, LabelPlace::TopRight,
+                                   LabelPlace::BottomLeft, LabelPlace::BottomRight}) {
+        EXPECT_EQ(labelPlaceOfWord(labelPlaceWord(place)), place);
+    }
+}
+
+// The text of a label is one line of 1 to 40 characters, counted as characters, not as UTF-16
+// units; a refusal says why in French.
+TEST(LabelTexts, AreOneLineOfAtMostFortyCharacters) {
+    const QString forty(40, u'x');
+    EXPECT_EQ(labelTextRefusal(forty), std::nullopt);
+    EXPECT_EQ(labelTextRefusal(QString::fromUtf8("\xF0\x9F\x94\x8D").repeated(40)), std::nullopt);
+    EXPECT_EQ(labelTextRefusal(forty + u'x'),
+              QString::fromUtf8("Le texte de l'étiquette a 41 caractères : une étiquette en tient "
+                                "40 au plus, sur une ligne."));
+    EXPECT_EQ(labelTextRefusal(QStringLiteral(" ")),
+              QString::fromUtf8("Le texte de l'étiquette est vide."));
+    for (const QString& broken : {QStringLiteral("a\nb"), QStringLiteral("a\tb"),
+                                  QStringLiteral("a\u2028b"), QStringLiteral("a\u200Eb")}) {
+        EXPECT_EQ(labelTextRefusal(broken),
+                  QString::fromUtf8("Le texte de l'étiquette tient sur une ligne, sans saut de "
+                                    "ligne ni caractère de contrôle."))
+            << broken.toStdString();
     }
 }
 

@@ -89,8 +89,45 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--shape", "1=square"},
                                {"--connector", "tangents"},
                                "out.bmp"},
-                      EmbedRow{"a PNG named by --format", {}, {"--format", "png"}, "out.picture"}),
+                      EmbedRow{"a PNG named by --format", {}, {"--format", "png"}, "out.picture"},
+                      EmbedRow{"labels numbered, named and at the details, smooth, as PNG",
+                               {"--labels", "numbers", "--label", "1=Voir ici", "--label-place",
+                                "0=ne", "--label-at-detail"},
+                               {"--smooth"},
+                               "out.png"},
+                      EmbedRow{"labels in letters, as an SVG",
+                               {"--labels", "letters", "--shape", "0=square"},
+                               {},
+                               "out.svg"}),
     [](const ::testing::TestParamInfo<EmbedRow>& info) { return testName(info.param.name); });
+
+// Labels given on the command line are kept by the export: the archive read back renders the
+// same picture and exports the same archive, and the labels are drawn (the picture differs from
+// the work without them). --labels none takes them away again, back to the archive's own bytes.
+TEST(Labels, GoThroughAnExportAndBackUnchanged) {
+    const RenderFolder folder;
+    writeWindowWork(folder);
+    RenderRun run =
+        folder.run({"--archive", "work.lup", "--labels", "letters", "--label", "1=Détail",
+                    "--label-at-detail", "--export", "labels.lup", "--save", "labels.png"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    run = folder.run({"--archive", "labels.lup", "--export", "again.lup", "--save", "again.png"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QString());
+    EXPECT_TRUE(fileBytes(folder.path("again.lup")) == fileBytes(folder.path("labels.lup")));
+    EXPECT_TRUE(fileBytes(folder.path("again.png")) == fileBytes(folder.path("labels.png")));
+
+    run = folder.run({"--archive", "work.lup", "--save", "plain.png"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_NE(firstDifference(QImage(folder.path("plain.png")), QImage(folder.path("labels.png"))),
+              QString());
+
+    run = folder.run({"--archive", "labels.lup", "--labels", "none", "--export", "none.lup"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    run = folder.run({"--archive", "work.lup", "--export", "same.lup"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(fileBytes(folder.path("none.lup")) == fileBytes(folder.path("same.lup")));
+}
 
 }  // namespace
 }  // namespace lupora::testing

@@ -232,9 +232,18 @@ TEST(Describe, PrintsTheWorkAsItIsOnceEverythingIsApplied) {
 TEST(Describe, GoesRoundThroughPairsJson) {
     const RenderFolder folder;
     writeStyledWork(folder, "a.lup");
-    ASSERT_EQ(folder.run({"--archive", "a.lup", "--save", "a.png", "--smooth"}).exitCode, 0);
+    const QStringList labels{"--labels",      "letters", "--label",          "1=Voir « ici »",
+                             "--label-place", "0=sw",    "--label-at-detail"};
+    ASSERT_EQ(folder.run(QStringList{"--archive", "a.lup", "--save", "a.png", "--smooth"} + labels)
+                  .exitCode,
+              0);
 
-    const RenderRun described = folder.run({"--archive", "a.lup", "--describe"});
+    const RenderRun described =
+        folder.run(QStringList{"--archive", "a.lup", "--describe"} + labels);
+    EXPECT_TRUE(described.out.contains(QString::fromUtf8(
+        "\"label\": {\"kind\": \"text\", \"text\": \"Voir « ici »\", \"place\": \"auto\", "
+        "\"detail\": true},")))
+        << described.out.toStdString();
     ASSERT_EQ(described.exitCode, 0);
     const RenderRun again =
         folder.run({"--photo", "photo.jpg", "--pairs-json", "-", "--save", "b.png", "--smooth"},
@@ -249,7 +258,7 @@ TEST(Describe, GoesRoundThroughPairsJson) {
     const RenderRun doubled = folder.run(
         {"--archive", "a.lup", "--pairs-json", "pairs.json", "--pen", "5", "--describe"});
     ASSERT_EQ(doubled.exitCode, 0) << doubled.err.toStdString();
-    EXPECT_EQ(doubled.out.count("\"detail\""), 6);
+    EXPECT_EQ(doubled.out.count("\"detail\": {"), 6);
     EXPECT_TRUE(doubled.out.contains("\"pen\": 5,"));
 
     // Own pictures: refused without their pixels, taken with them.

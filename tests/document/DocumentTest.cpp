@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace lupora::document {
 namespace {
 
@@ -60,6 +64,62 @@ TEST(Document, ANewBackgroundEmptiesThePairsAndResetsTheEntryButKeepsTheCentres)
     EXPECT_EQ(doc.entry.step, 1);
     EXPECT_EQ(doc.entry.detail, (Circle{0, {5, 6}}));
     EXPECT_EQ(doc.entry.lens, (Circle{0, {70, 80}}));
+}
+
+// Numbers and letters are counted among the numbered and lettered callouts in the work's
+// order: deleting a callout or moving it in the order renumbers the others, a callout with a
+// text of its own or none is not counted.
+TEST(Labels, FollowTheOrderOfTheNumberedCallouts) {
+    const auto labelled = [](LabelKind kind, const char* text = "") {
+        Callout callout;
+        callout.label = {kind, QString::fromUtf8(text), LabelPlace::Auto, false};
+        return callout;
+    };
+    Work work;
+    work.callouts = {labelled(LabelKind::Number), labelled(LabelKind::None),
+                     labelled(LabelKind::Number), labelled(LabelKind::Text, "Voir ici"),
+                     labelled(LabelKind::Letter), labelled(LabelKind::Number, "ignoré")};
+    const auto texts = [](const Work& of) {
+        QStringList all;
+        for (std::size_t i = 0; i < of.callouts.size(); ++i) {
+            all << of.labelText(i);
+        }
+        return all.join(u'/');
+    };
+    EXPECT_EQ(texts(work), QStringLiteral("1//2/Voir ici/C/4"));
+
+    Work deleted = work;
+    deleted.callouts.erase(deleted.callouts.begin());
+    EXPECT_EQ(texts(deleted), QStringLiteral("/1/Voir ici/B/3"));
+
+    Work moved = work;
+    std::rotate(moved.callouts.begin(), moved.callouts.begin() + 4, moved.callouts.begin() + 5);
+    EXPECT_EQ(texts(moved), QStringLiteral("A/2//3/Voir ici/4"));
+    EXPECT_EQ(work.labelText(99), QString());
+
+    Work many;
+    many.callouts.assign(28, labelled(LabelKind::Letter));
+    many.callouts.resize(703, labelled(LabelKind::Letter));
+    EXPECT_EQ(many.labelText(25), QStringLiteral("Z"));
+    EXPECT_EQ(many.labelText(26), QStringLiteral("AA"));
+    EXPECT_EQ(many.labelText(27), QStringLiteral("AB"));
+    EXPECT_EQ(many.labelText(701), QStringLiteral("ZZ"));
+    EXPECT_EQ(many.labelText(702), QStringLiteral("AAA"));
+}
+
+// A label of any kind, place or text makes the callout's style other than the default, so that
+// the archive keeps it.
+TEST(Labels, AreAPartOfTheCalloutsStyle) {
+    for (const Label& label :
+         {Label{LabelKind::Number}, Label{LabelKind::None, {}, LabelPlace::TopLeft},
+          Label{LabelKind::None, {}, LabelPlace::Auto, true},
+          Label{LabelKind::None, QStringLiteral("x")}}) {
+        Callout callout;
+        EXPECT_TRUE(callout.hasDefaultStyle());
+        callout.label = label;
+        EXPECT_FALSE(callout.hasDefaultStyle());
+        EXPECT_NE(callout, Callout{});
+    }
 }
 
 }  // namespace

@@ -105,6 +105,11 @@ expect "--shape 0=r" rect: rounded
 expect "--shape=1=sq" square
 expect "--sampling 3=n" nearest
 expect "--sampling 0=" design nearest smooth
+expect "--labels " letters none numbers
+expect "--label-place 1=n" ne nw
+expect "--label-p" --label-place
+expect "--label-place 0=ne --label" --label --label-at-detail --label-place --labels
+expect "--label " 
 expect "--format webp" webp webp-lossless
 expect "--format=t" tif tiff
 expect "--connector " line tangents
@@ -144,6 +149,8 @@ for word in $(complete_line "--shape 0="); do
     takes --shape "0=$word"
 done
 for word in $(complete_line "--sampling 0="); do takes --sampling "0=$word"; done
+for word in $(complete_line "--labels "); do takes --labels "$word"; done
+for word in $(complete_line "--label-place 0="); do takes --label-place "0=$word"; done
 for word in $(complete_line "--format "); do takes --format "$word"; done
 for word in $(complete_line "--connector "); do takes --connector "$word"; done
 for word in $(complete_line "--dash 0="); do takes --dash "0=$word"; done

@@ -68,6 +68,8 @@ expect "--quiet --v" --version
 expect "--shape 0=r" 0=rect: 0=rounded
 expect "--shape=1=sq" --shape=1=square
 expect "--sampling 3=n" 3=nearest
+expect "--labels " letters none numbers
+expect "--label-place 1=s" 1=se 1=sw
 expect "--format webp" webp webp-lossless
 expect "--connector " line tangents
 expect "--color=clWindowF" --color=clWindowFrame
@@ -94,7 +96,8 @@ bash_words() {
         sed "s/^/$2/" | LC_ALL=C sort
 }
 for pair in "shapes --shape 0=:0=" "samplings --sampling 0=:0=" "connectors --connector :" \
-    "formats --format :" "colours --color :" "dashes --dash 0=:0=" "colours --pair-color 0=:0="; do
+    "formats --format :" "colours --color :" "dashes --dash 0=:0=" "colours --pair-color 0=:0=" \
+    "labels --labels :" "places --label-place 0=:0="; do
     list="${pair%% *}"
     line="${pair#* }"
     zsh="$(complete_line "${line%:*}")"

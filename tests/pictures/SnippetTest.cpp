@@ -172,6 +172,14 @@ TEST_F(Snippets, WithoutThePhotosFileAsItWasThereIsNoSnippet) {
     EXPECT_EQ(errorOf(own, SnippetKind::Typst, {}),
               QString::fromUtf8("Le fragment Typst ne montre pas l'image propre d'une loupe "
                                 "(paire 1) : enregistrez plutôt l'image finale en PDF ou en SVG."));
+    document::Work labelled = opened(QStringLiteral("labelled.jpg"));
+    labelled.callouts[1].label.kind = document::LabelKind::Letter;
+    EXPECT_EQ(errorOf(labelled, SnippetKind::Tikz, {}),
+              QString::fromUtf8("Le fragment LaTeX ne montre pas les étiquettes des loupes (paire "
+                                "1) : enregistrez plutôt l'image finale en PDF ou en SVG."));
+    labelled.callouts[1].label.kind = document::LabelKind::None;
+    EXPECT_EQ(errorOf(labelled, SnippetKind::Tikz, {}), QStringLiteral("no error"))
+        << "a label of no kind shows nothing";
     const QString bmp = dir.filePath(QStringLiteral("photo.bmp"));
     ASSERT_TRUE(smoothWaves(40, 30).save(bmp, "BMP"));
     document::Document doc;

@@ -6,6 +6,7 @@
 #include "pictures/JpegPassThrough.h"
 #include "pictures/PictureCommands.h"
 #include "pictures/PictureError.h"
+#include "render/Labels.h"
 #include "support/Pixels.h"
 
 #include <QFile>
@@ -248,6 +249,73 @@ TEST_P(VectorPicture, LensPixelsAreTheFinalPicturesOwnAndTheLinesArePaths) {
 
 INSTANTIATE_TEST_SUITE_P(Works, VectorPicture, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Labels are text in the documents, in the labels' typeface (the PDF carries it), over plates
+// where the final picture has them: rendered back, each document shows the smooth final
+// picture's labels (their letters anti-aliased their own way) and the rest as it does without.
+TEST(VectorPictureLabels, AreTextWhereTheFinalPictureHasThem) {
+    if (program(QStringLiteral("rsvg-convert")).isEmpty() ||
+        program(QStringLiteral("pdftocairo")).isEmpty() ||
+        program(QStringLiteral("pdftotext")).isEmpty()) {
+        GTEST_SKIP() << "rsvg-convert (librsvg2-bin) or poppler-utils is missing";
+    }
+    QTemporaryDir dir;
+    document::Work work;
+    work.background = smoothWaves(200, 150);
+    work.outline = {2, platform::clRed};
+    work.callouts = {calloutOf({10, {40, 40}}, {30, {120, 60}}),
+                     calloutOf({6, {160, 120}}, {24, {60, 110}}, Shape::Square)};
+    work.callouts[0].label = {document::LabelKind::Number, {}, document::LabelPlace::Auto, true};
+    work.callouts[1].label = {document::LabelKind::Text, QString::fromUtf8("Voir <ici> & là"),
+                              document::LabelPlace::Auto, false};
+    SaveOptions options;
+    options.render.smooth = true;
+    const QByteArray svg = finalPictureSvg(work, options);
+    EXPECT_EQ(svg.count(">1</text>"), 2) << "at the lens and at the detail";
+    EXPECT_TRUE(svg.contains(">Voir &lt;ici&gt; &amp; là</text>"));
+    EXPECT_TRUE(svg.contains("font-family=\"'DejaVu Sans', sans-serif\" font-weight=\"bold\""));
+
+    const QImage expected = composeFinalPicture(work, options.render);
+    const std::vector<render::PlacedLabel> placed =
+        render::placeLabels(work, 1.0, work.outline, options.render);
+    ASSERT_EQ(placed.size(), 3u);
+    using Renderer = QImage (*)(const QString&, int, int, QString&);
+    for (const auto& [name, renderer] :
+         {std::pair<const char*, Renderer>{"out.svg", renderSvg}, {"out.pdf", renderPdf}}) {
+        const QString file = dir.filePath(QLatin1String(name));
+        writeFinalPicture(work, file, options);
+        QString failure;
+        QImage rendered = renderer(file, 200, 150, failure);
+        ASSERT_EQ(failure, QString()) << name;
+        rendered = rendered.convertToFormat(QImage::Format_RGB32);
+        for (const render::PlacedLabel& label : placed) {
+            double difference = 0;
+            for (auto y = label.plate.top; y < label.plate.bottom; ++y) {
+                for (auto x = label.plate.left; x < label.plate.right; ++x) {
+                    const QRgb a = rendered.pixel(static_cast<int>(x), static_cast<int>(y));
+                    const QRgb b = expected.pixel(static_cast<int>(x), static_cast<int>(y));
+                    difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                                  std::abs(qBlue(a) - qBlue(b));
+                    rendered.setPixel(static_cast<int>(x), static_cast<int>(y), b);
+                }
+            }
+            const double mean =
+                difference /
+                (3.0 * static_cast<double>(label.plate.width() * label.plate.height()));
+            EXPECT_LT(mean, 12) << name << ": the label " << label.text.toStdString();
+        }
+        EXPECT_EQ(differsBeyondEdges(rendered, expected, work, options.render), QString()) << name;
+    }
+    const QString text = runProgram(
+        program(QStringLiteral("pdftotext")),
+        {dir.filePath(QStringLiteral("out.pdf")), dir.filePath(QStringLiteral("out.txt"))});
+    ASSERT_EQ(text, QString());
+    QFile read(dir.filePath(QStringLiteral("out.txt")));
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    const QString said = QString::fromUtf8(read.readAll());
+    EXPECT_TRUE(said.contains(QString::fromUtf8("Voir <ici> & là"))) << said.toStdString();
+    EXPECT_EQ(said.count(u'1'), 2) << said.toStdString();
+}
 
 // A nearest lens shows photo pixels, each one of the detail's: with every photo pixel of its
 // own colour, the colour tells where it came from.
