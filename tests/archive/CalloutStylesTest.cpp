@@ -261,7 +261,8 @@ DamagedRow badAspect(const char* name, const QByteArray& line, const char* field
 DamagedRow badLabel(const char* name, const QByteArray& field) {
     const QString quoted = field.size() <= 40 ? QString::fromUtf8(field)
                                               : QString::fromUtf8(field.left(40)) + QChar(0x2026);
-    return {name, "lupora-loupes 1\r\ncircle|1|design\r\nsquare|1|design|" + field + "\r\n",
+    return {name,
+            "lupora-loupes 1\r\ncircle|1|design\r\nsquare|1|design|-|0|solid|-|-|" + field + "\r\n",
             QString::fromUtf8("ligne 3 : étiquette \"%1\" incorrecte (none, ou number, letter ou "
                               "text suivi de la place, de 0 ou 1 pour le détail et du texte).")
                 .arg(quoted)};
@@ -467,12 +468,12 @@ document::Work labelledWork() {
 
 const QByteArray kLabelledEntry =
     "lupora-loupes 1\r\n"
-    "circle|1|design|number,auto,0\r\n"
-    "square|1|smooth|letter,nw,1\r\n"
-    "rounded|1|nearest|text,ne,0,Voir%7Cici%2C%2050%20%25%20%C3%A9%20%F0%9F%94%8D\r\n"
-    "rect|0.01|design|number,sw,0,gard%C3%A9\r\n"
+    "circle|1|design|-|0|solid|-|-|number,auto,0\r\n"
+    "square|1|smooth|-|0|solid|-|-|letter,nw,1\r\n"
+    "rounded|1|nearest|-|0|solid|-|-|text,ne,0,Voir%7Cici%2C%2050%20%25%20%C3%A9%20%F0%9F%94%8D\r\n"
+    "rect|0.01|design|-|0|solid|-|-|number,sw,0,gard%C3%A9\r\n"
     "rect|100|smooth\r\n"
-    "rect|0.3333333333333333|nearest|none,se,1\r\n"
+    "rect|0.3333333333333333|nearest|-|0|solid|-|-|none,se,1\r\n"
     "rect|1|design\r\n"
     "circle|1|nearest\r\n";
 
@@ -511,10 +512,11 @@ TEST_F(CalloutStylesTest, CirclesWithLabelsWriteTheEntryAndOlderEntriesReadWitho
     circles.callouts[1].label.kind = document::LabelKind::Letter;
     std::map<QString, QByteArray> entries =
         entriesOf(exported(circles, QStringLiteral("lettres.lup")));
-    EXPECT_EQ(entries.at(QStringLiteral("loupes.txt")),
-              "lupora-loupes 1\r\ncircle|1|design\r\ncircle|1|design|letter,auto,0\r\n"
-              "circle|1|design\r\ncircle|1|design\r\ncircle|1|design\r\ncircle|1|design\r\n"
-              "circle|1|design\r\ncircle|1|design\r\n");
+    EXPECT_EQ(
+        entries.at(QStringLiteral("loupes.txt")),
+        "lupora-loupes 1\r\ncircle|1|design\r\ncircle|1|design|-|0|solid|-|-|letter,auto,0\r\n"
+        "circle|1|design\r\ncircle|1|design\r\ncircle|1|design\r\ncircle|1|design\r\n"
+        "circle|1|design\r\ncircle|1|design\r\n");
 
     const document::Work shaped = styledWork();
     std::vector<Callout> callouts = withDefaultStyles(shaped).callouts;
