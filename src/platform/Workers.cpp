@@ -1,5 +1,7 @@
 #include "platform/Workers.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -38,7 +40,7 @@ namespace {
 class Pool {
   public:
     Pool() {
-        const unsigned count = std::max(1u, std::thread::hardware_concurrency()) - 1;
+        const unsigned count = usableCores() - 1;
         try {
             for (unsigned i = 0; i < count; ++i) {
                 threads_.emplace_back([this] { serve(); });
@@ -105,6 +107,17 @@ Pool& pool() {
 }
 
 }  // namespace
+
+unsigned usableCores() {
+    // The processors this process may run on (taskset, a container's set), which the standard
+    // library's count of the machine's ignores.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0) {
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 unsigned workerThreads() {
     return pool().size();

@@ -5,6 +5,9 @@
 
 namespace lupora::platform {
 
+// The processors this process may run on: the machine's, or fewer under taskset.
+unsigned usableCores();
+
 // The program's worker threads: one fewer than the cores the process may run on, started the
 // first time they are asked for and kept until the program ends. Work spread over the cores
 // (the export's compression, the view's bands) runs on them rather than on threads of its own:
