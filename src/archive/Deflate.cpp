@@ -74,11 +74,16 @@ class Compressor {
         if (primer > 0) {
             deflateSetDictionary(&stream_, input, static_cast<uInt>(primer));
         }
-        out.resize(deflateBound(&stream_, static_cast<uLong>(length)) + 16);
+        // Into the compressor's own room, made once, then copied at its size: the small files'
+        // blocks are held until the archive is written, and a few dozen of the large ones', and
+        // a block of a flat picture that shrinks to a few bytes must not keep the megabyte it
+        // could have taken, nor each block have a megabyte of its own cleared first.
+        room_.resize(std::max<std::size_t>(
+            room_.size(), deflateBound(&stream_, static_cast<uLong>(length)) + 16));
         stream_.next_in = const_cast<unsigned char*>(input + primer);
         stream_.avail_in = static_cast<uInt>(length);
-        stream_.next_out = out.data();
-        stream_.avail_out = static_cast<uInt>(out.size());
+        stream_.next_out = room_.data();
+        stream_.avail_out = static_cast<uInt>(room_.size());
         // A sync flush ends the block on a byte boundary without marking the stream's end, so
         // the next block's output can follow it directly.
         const int result = deflate(&stream_, last ? Z_FINISH : Z_SYNC_FLUSH);
@@ -86,15 +91,12 @@ class Compressor {
             stream_.avail_in != 0) {
             throw std::runtime_error("deflate");
         }
-        out.resize(out.size() - stream_.avail_out);
-        // The small files' blocks are held until the archive is written, and a few dozen of the
-        // large ones': a block of a flat picture that shrinks to a few bytes must not keep the
-        // megabyte it was given.
-        out.shrink_to_fit();
+        out.assign(room_.data(), room_.data() + (room_.size() - stream_.avail_out));
     }
 
   private:
     z_stream stream_{};
+    std::vector<unsigned char> room_;
 };
 
 [[noreturn]] void failReading(const QString& path) {

@@ -1,5 +1,6 @@
 #include "platform/Workers.h"
 
+#include <malloc.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -36,6 +37,13 @@ struct Helpers::Shared {
 };
 
 namespace {
+
+// Blocks of a mebibyte and more get a mapping of their own, given back to the system when they
+// are freed. glibc otherwise raises that threshold to the size of each such block freed, after
+// which a picture's rows or a compressor's buffers are cut from the heap of whichever thread
+// asked for them, and stay there: over the first fifty commands of a window the workers' heaps
+// grew by 33 MiB (55 to 88 MiB on a 640 x 480 photo), against 5 MiB with the threshold fixed.
+const bool kLargeBlocksMapped = ::mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
 
 class Pool {
   public:
