@@ -375,28 +375,35 @@ bool DeflateStreams::nextPiece(std::size_t index, std::vector<unsigned char>& pi
     }
     const std::size_t j = s.firstJob[index] + taken;
     std::unique_lock<std::mutex> lock(s.mutex);
-    if (s.failure) {
-        std::rethrow_exception(s.failure);
-    }
-    if (s.next == j) {
-        // No helper took it yet (none is free, or there is no other core): made here.
-        ++s.next;
+    for (;;) {
+        if (s.failure) {
+            std::rethrow_exception(s.failure);
+        }
+        if (s.made[j] != 0) {
+            break;
+        }
+        if (s.next >= s.jobs.size() || (s.next != j && !s.hasRoom())) {
+            // Its block is being made by a helper, and there is no room to make another ahead.
+            s.madeOne.wait(lock, [&] { return s.made[j] != 0 || s.failure; });
+            continue;
+        }
+        // The block waited for, or one ahead of it while a helper makes that one: the caller's
+        // core compresses too (with one other core, half the work).
+        const std::size_t k = s.next++;
         lock.unlock();
         platform::throwIfCancelled(s.cancelled);
         if (!s.own) {
             s.own.emplace(s.level);
             s.ownBuffer.resize(kWindow + kBlock);
         }
-        s.compress(s.jobs[j], *s.own, s.ownBuffer.data(), piece);
+        std::vector<unsigned char> made;
+        s.compress(s.jobs[k], *s.own, s.ownBuffer.data(), made);
         lock.lock();
-    } else {
-        s.madeOne.wait(lock, [&] { return s.made[j] != 0 || s.failure; });
-        if (s.made[j] == 0) {
-            std::rethrow_exception(s.failure);
-        }
-        piece = std::move(s.pieces[j]);
-        s.pieces[j] = {};
+        s.pieces[k] = std::move(made);
+        s.made[k] = 1;
     }
+    piece = std::move(s.pieces[j]);
+    s.pieces[j] = {};
     s.takenJobs = j + 1;
     lock.unlock();
     s.room.notify_all();
