@@ -118,8 +118,8 @@ void readFile(const QString& path, const QByteArray& name, unsigned char* data,
 }
 
 // Runs `task(index, compressor, buffer)` for every index below `count` on every core, each
-// thread with a compressor and a buffer of its own. The first failure stops the others and is
-// thrown once all have stopped.
+// thread with a compressor and a buffer of its own (made when a file is to be read into it). The
+// first failure stops the others and is thrown once all have stopped.
 template <typename Task>
 void onEveryCore(std::size_t count, int level, const Task& task) {
     if (count == 0) {
@@ -137,10 +137,10 @@ void onEveryCore(std::size_t count, int level, const Task& task) {
             }
             try {
                 Compressor compressor(level);
-                std::vector<unsigned char> buffer(kWindow + kBlock);
+                std::vector<unsigned char> buffer;
                 for (std::size_t i = next++; i < count; i = next++) {
                     platform::throwIfCancelled(cancelled);
-                    task(i, compressor, buffer.data());
+                    task(i, compressor, buffer);
                 }
             } catch (...) {
                 const std::lock_guard<std::mutex> lock(failureLock);
@@ -277,10 +277,11 @@ DeflateStreams::DeflateStreams(const std::vector<FileToDeflate>& sources, int le
     // small or empty, looked at, read and compressed at once. Those above a block are only
     // looked at here.
     onEveryCore(
-        files.size(), level, [&](std::size_t i, Compressor& compressor, unsigned char* buffer) {
+        files.size(), level,
+        [&](std::size_t i, Compressor& compressor, std::vector<unsigned char>& buffer) {
             const FileToDeflate& source = sources[i];
             DeflatedFile& file = files[i];
-            const unsigned char* bytes = buffer;
+            const unsigned char* bytes = buffer.data();
             if (source.contents != nullptr) {
                 file.size = static_cast<std::uint64_t>(source.contents->size());
                 file.mtime = now;
@@ -301,7 +302,9 @@ DeflateStreams::DeflateStreams(const std::vector<FileToDeflate>& sources, int le
                 return;
             }
             if (source.contents == nullptr) {
-                readFile(source.path, names[i], buffer, file.size, 0);
+                buffer.resize(kWindow + kBlock);
+                bytes = buffer.data();
+                readFile(source.path, names[i], buffer.data(), file.size, 0);
             }
             file.pieces.resize(1);
             compressor.block(bytes, 0, file.size, true, file.pieces[0]);
