@@ -385,13 +385,14 @@ bool DeflateStreams::nextPiece(std::size_t index, std::vector<unsigned char>& pi
         if (s.made[j] != 0) {
             break;
         }
-        if (s.next >= s.jobs.size() || (s.next != j && !s.hasRoom())) {
-            // Its block is being made by a helper, and there is no room to make another ahead.
+        if (s.next >= s.jobs.size() || (s.next != j && (s.next > j + 1 || !s.hasRoom()))) {
+            // Its block is being made by a helper, and the helpers are further ahead than the
+            // next block (many of them: this thread keeps writing), or there is no room.
             s.madeOne.wait(lock, [&] { return s.made[j] != 0 || s.failure; });
             continue;
         }
-        // The block waited for, or one ahead of it while a helper makes that one: the caller's
-        // core compresses too (with one other core, half the work).
+        // The block waited for, or the next while a helper makes that one: the caller's core
+        // compresses too (with one other core, half the work).
         const std::size_t k = s.next++;
         lock.unlock();
         platform::throwIfCancelled(s.cancelled);
