@@ -391,8 +391,13 @@ void FileCommands::importWork() {
 void FileCommands::importArchive(const QString& path) {
     // A file handed over imports as the command does.
     const Greyed exchanging{ui_.exportButton, ui_.importButton};
-    std::optional<archive::ImportResult> result = readWork(
-        [&](const platform::ScratchPlace& place) { return archive::importWorkFile(path, place); });
+    // The work's own archive imported again shares the background held rather than taking a
+    // second frame of its size.
+    const document::Picture held = doc_.work.background;
+    std::optional<archive::ImportResult> result =
+        readWork([&](const platform::ScratchPlace& place) {
+            return archive::importWorkFile(path, place, held);
+        });
     // Cancelled: the work stays as it was, and nothing is said.
     if (!result) {
         return;

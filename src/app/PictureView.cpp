@@ -1,6 +1,7 @@
 #include "app/PictureView.h"
 
 #include "platform/Rounding.h"
+#include "platform/Workers.h"
 
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -8,9 +9,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace lupora::app {
@@ -210,7 +211,7 @@ std::exception_ptr PictureView::composeInBands(QImage& target, const QRect& regi
     // Below this many pixels a band is not worth a thread.
     constexpr qint64 kLeastBandPixels = 64 * 1024;
     const qint64 pixels = qint64{drawable.width()} * drawable.height();
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = static_cast<int>(platform::workerThreads()) + 1;
     const int bands = static_cast<int>(
         std::clamp<qint64>(pixels / kLeastBandPixels, 1, std::min(cores, drawable.height())));
 
@@ -246,15 +247,15 @@ std::exception_ptr PictureView::composeInBands(QImage& target, const QRect& regi
             QImage(bits + qsizetype{band.top - region.top()} * target.bytesPerLine(),
                    region.width(), band.bottom - band.top, target.bytesPerLine(), target.format());
     }
-    std::vector<std::thread> helpers;
-    helpers.reserve(static_cast<std::size_t>(bands - 1));
-    for (int index = 1; index < bands; ++index) {
-        helpers.emplace_back(draw, index);
-    }
-    draw(0);
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
+    // On the program's workers: threads started for each paint each kept a heap of their own.
+    std::atomic<int> next{0};
+    platform::onCores(
+        [&] {
+            for (int index = next++; index < bands; index = next++) {
+                draw(index);
+            }
+        },
+        static_cast<unsigned>(bands - 1));
     // Every band ends with the same pen and brush: the scene leaves them whatever it clips.
     pen_ = work.front().pen;
     brush_ = work.front().brush;

@@ -52,10 +52,14 @@ void emptyScratch(const QString& folder) {
     platform::createFolder(folder);
 }
 
-// Reads a picture into what is left of the memory budget of one import.
-QImage readPicture(const QString& path, std::uint64_t& budget) {
-    QImage picture = platform::readBmpFile(path, budget);
-    budget -= std::min<std::uint64_t>(budget, static_cast<std::uint64_t>(picture.sizeInBytes()));
+// Reads a picture into what is left of the memory budget of one import; `held`, when the file
+// holds its very pixels, is shared and takes nothing of it.
+QImage readPicture(const QString& path, std::uint64_t& budget, const QImage& held = {}) {
+    QImage picture = platform::readBmpFile(path, budget, held);
+    if (held.isNull() || picture.cacheKey() != held.cacheKey()) {
+        budget -=
+            std::min<std::uint64_t>(budget, static_cast<std::uint64_t>(picture.sizeInBytes()));
+    }
     return picture;
 }
 
@@ -115,11 +119,11 @@ void writeWorkTexts(const document::Work& work, const QString& folder) {
 }
 
 document::Work readScratch(const QString& folder, const QSet<QString>& files,
-                           std::vector<PairLineFault>& faults) {
+                           std::vector<PairLineFault>& faults, const QImage& held) {
     const QDir dir(folder);
     std::uint64_t budget = platform::defaultPictureBudget();
     document::Work work;
-    work.background = readPicture(dir.filePath(kBackground), budget);
+    work.background = readPicture(dir.filePath(kBackground), budget, held);
     platform::throwIfCancelled();
 
     const QStringList lines = readTextLines(dir.filePath(kPairLines));
@@ -165,13 +169,14 @@ void exportEditable(const document::Work& work, const platform::ScratchPlace& pl
     zipFolder(place.folder, place.firstCopy, kept);
 }
 
-ImportResult importEditable(const QString& path, const platform::ScratchPlace& place) {
+ImportResult importEditable(const QString& path, const platform::ScratchPlace& place,
+                            const QImage& held) {
     ImportResult result;
     try {
         emptyScratch(place.folder);
         const QSet<QString> files = unzipFolder(
             place.folder, path, defaultExtractLimits(place.folder, kMaxPairLines + kOtherEntries));
-        result.work = readScratch(place.folder, files, result.faults);
+        result.work = readScratch(place.folder, files, result.faults, held);
     } catch (...) {
         result.failure = std::current_exception();
     }

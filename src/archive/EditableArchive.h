@@ -35,9 +35,9 @@ void writeWorkTexts(const document::Work& work, const QString& folder);
 // Malformed pair lines are added to `faults` as they are met and still add a pair, so `faults`
 // holds the lines read before a failure too; a "loupes.txt" in `files` that cannot be read is
 // ignored whole and added as a kWholeEntry fault, the callouts left circles; any other fault
-// throws.
+// throws. A background with the very pixels of `held` (platform::readBmp) is `held` itself.
 document::Work readScratch(const QString& folder, const QSet<QString>& files,
-                           std::vector<PairLineFault>& faults);
+                           std::vector<PairLineFault>& faults, const QImage& held = {});
 
 // The first half of an export: the emptied scratch folder filled with the work and zipped into
 // the archive's first copy, `place.firstCopy`. Throws on any failure. The second half is the
@@ -55,7 +55,10 @@ struct ImportResult {
 
 // Extracts the archive at `path` into the emptied scratch folder and reads everything. Never
 // throws: any failure, out of memory included, is in the result. No document is involved, so
-// the work stays as it was until the caller puts the work read in its place.
-ImportResult importEditable(const QString& path, const platform::ScratchPlace& place);
+// the work stays as it was until the caller puts the work read in its place. `held` is the
+// background the caller holds: an archive of the same picture (the work exported, then
+// imported again) gives a work that shares it, and the import takes no second frame.
+ImportResult importEditable(const QString& path, const platform::ScratchPlace& place,
+                            const QImage& held = {});
 
 }  // namespace lupora::archive

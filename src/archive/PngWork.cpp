@@ -243,7 +243,7 @@ bool carriesWork(const QString& path) {
 }
 
 ImportResult importFromPng(const QString& path, const platform::ScratchPlace& place,
-                           std::optional<std::uint64_t> limit) {
+                           std::optional<std::uint64_t> limit, const QImage& held) {
     ImportResult result;
     const QString gathered = embeddedArchivePath(place);
     try {
@@ -253,7 +253,7 @@ ImportResult importFromPng(const QString& path, const platform::ScratchPlace& pl
         if (const std::optional<QString> fault = gatherWork(path, gathered, bound)) {
             throw platform::Failure(*fault);
         }
-        result = importEditable(gathered, place);
+        result = importEditable(gathered, place, held);
     } catch (...) {
         result.failure = std::current_exception();
     }
@@ -261,8 +261,10 @@ ImportResult importFromPng(const QString& path, const platform::ScratchPlace& pl
     return result;
 }
 
-ImportResult importWorkFile(const QString& path, const platform::ScratchPlace& place) {
-    return isPngFile(path) ? importFromPng(path, place) : importEditable(path, place);
+ImportResult importWorkFile(const QString& path, const platform::ScratchPlace& place,
+                            const QImage& held) {
+    return isPngFile(path) ? importFromPng(path, place, std::nullopt, held)
+                           : importEditable(path, place, held);
 }
 
 }  // namespace lupora::archive

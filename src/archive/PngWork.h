@@ -46,11 +46,13 @@ bool isPngFile(const QString& path);
 // checked, the whole within `limit` bytes, by default the archive's extraction limit) into a
 // file beside the scratch folder, then imported as importEditable does, and that file removed.
 // Never throws: a PNG without a work, damaged chunks, a work beyond the limits and every fault
-// of the archive itself are the result's failure.
+// of the archive itself are the result's failure. `held` as for importEditable.
 ImportResult importFromPng(const QString& path, const platform::ScratchPlace& place,
-                           std::optional<std::uint64_t> limit = std::nullopt);
+                           std::optional<std::uint64_t> limit = std::nullopt,
+                           const QImage& held = {});
 
 // An editable archive or a PNG that carries one, told apart by the file's first bytes.
-ImportResult importWorkFile(const QString& path, const platform::ScratchPlace& place);
+ImportResult importWorkFile(const QString& path, const platform::ScratchPlace& place,
+                            const QImage& held = {});
 
 }  // namespace lupora::archive

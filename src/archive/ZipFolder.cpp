@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -38,22 +39,36 @@ QStringList filesBelow(const QString& folder) {
     return files;
 }
 
-// Hands libzip a file's Deflate stream made beforehand: an entry whose data says it is already
-// compressed with Deflate (with its sizes and CRC) is written as it is, not compressed again.
+// A libzip error, let go of however the export ends: what stopped an archive from being
+// started, or why an entry's stream could not be read.
+struct OpenError {
+    zip_error_t error;
+    OpenError() { zip_error_init(&error); }
+    OpenError(const OpenError&) = delete;
+    OpenError& operator=(const OpenError&) = delete;
+    ~OpenError() { zip_error_fini(&error); }
+};
+
+// Hands libzip a file's Deflate stream as DeflateStreams makes it: an entry whose data says it
+// is already compressed with Deflate is written as it is, not compressed again. The CRC and
+// compressed size of a large file are known once its last piece is read, which is when libzip
+// asks for them again to write the entry's header once more. A failure of the compression (a
+// file that cannot be read, a cancellation) is kept, to be thrown once libzip has given up.
 struct StoredStream {
-    const DeflatedFile* file;
-    std::size_t piece = 0;
+    DeflateStreams* streams;
+    std::size_t file;
+    std::exception_ptr* failure;
+    std::vector<unsigned char> piece;
     std::size_t offset = 0;
 
-    explicit StoredStream(const DeflatedFile& deflated) : file(&deflated) {}
+    StoredStream(DeflateStreams& all, std::size_t index, std::exception_ptr& kept)
+        : streams(&all), file(index), failure(&kept) {}
 
     static zip_int64_t callback(void* state, void* data, zip_uint64_t length,
                                 zip_source_cmd_t command) {
         auto* self = static_cast<StoredStream*>(state);
         switch (command) {
             case ZIP_SOURCE_OPEN:
-                self->piece = 0;
-                self->offset = 0;
                 return 0;
             case ZIP_SOURCE_READ:
                 return self->read(static_cast<unsigned char*>(data), length);
@@ -63,7 +78,7 @@ struct StoredStream {
             case ZIP_SOURCE_FREE:
                 return 0;
             case ZIP_SOURCE_ERROR:
-                return 2 * sizeof(int);
+                return zip_error_to_data(&self->error.error, data, length);
             case ZIP_SOURCE_SUPPORTS:
                 return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
                                                       ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
@@ -75,16 +90,27 @@ struct StoredStream {
 
     zip_int64_t read(unsigned char* out, zip_uint64_t length) {
         zip_uint64_t done = 0;
-        while (done < length && piece < file->pieces.size()) {
-            const std::vector<unsigned char>& bytes = file->pieces[piece];
-            const std::size_t n = std::min<std::size_t>(length - done, bytes.size() - offset);
-            std::copy_n(bytes.data() + offset, n, out + done);
-            done += n;
-            offset += n;
-            if (offset == bytes.size()) {
-                ++piece;
-                offset = 0;
+        try {
+            while (done < length) {
+                if (offset == piece.size()) {
+                    offset = 0;
+                    piece.clear();
+                    if (!streams->nextPiece(file, piece)) {
+                        break;
+                    }
+                    continue;
+                }
+                const std::size_t n = std::min<std::size_t>(length - done, piece.size() - offset);
+                std::copy_n(piece.data() + offset, n, out + done);
+                done += n;
+                offset += n;
             }
+        } catch (...) {
+            if (!*failure) {
+                *failure = std::current_exception();
+            }
+            zip_error_set(&error.error, ZIP_ER_READ, EIO);
+            return -1;
         }
         return static_cast<zip_int64_t>(done);
     }
@@ -95,16 +121,21 @@ struct StoredStream {
         }
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
-        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
-                    ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
-        st->size = file->size;
-        st->comp_size = file->compressedSize;
+        st->valid =
+            ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
+        st->size = streams->size(file);
         st->comp_method = ZIP_CM_DEFLATE;
         st->encryption_method = ZIP_EM_NONE;
-        st->crc = file->crc;
-        st->mtime = static_cast<time_t>(file->mtime);
+        st->mtime = static_cast<time_t>(streams->mtime(file));
+        if (streams->complete(file)) {
+            st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
+            st->crc = streams->crc(file);
+            st->comp_size = streams->compressedSize(file);
+        }
         return sizeof(zip_stat_t);
     }
+
+    OpenError error;
 };
 
 // Where libzip writes the archive: straight to the file, through a buffer of ours. libzip writes
@@ -257,15 +288,6 @@ class ArchiveOutput {
     zip_error_t error_;
 };
 
-// What stopped an archive from being started, let go of however the export ends.
-struct OpenError {
-    zip_error_t error;
-    OpenError() { zip_error_init(&error); }
-    OpenError(const OpenError&) = delete;
-    OpenError& operator=(const OpenError&) = delete;
-    ~OpenError() { zip_error_fini(&error); }
-};
-
 // libzip writes no file for an archive without entries; an empty archive is its end record.
 void writeEmptyArchive(const QString& zipFile) {
     platform::AtomicFile file(zipFile, platform::FileAccess::Private);
@@ -313,7 +335,8 @@ void zipFolder(const QString& sourceFolder, const QString& zipFile,
             sources.push_back({path, nullptr, {}});
         }
     }
-    const std::vector<DeflatedFile> deflated = deflateFiles(sources, kDeflateLevel);
+    DeflateStreams deflated(sources, kDeflateLevel);
+    std::exception_ptr failure;
     ArchiveOutput output(zipFile);
     OpenError error;
     zip_source_t* target =
@@ -325,10 +348,13 @@ void zipFolder(const QString& sourceFolder, const QString& zipFile,
         zip_source_free(target);
         failWriting(&error.error, zipFile);
     }
-    std::vector<StoredStream> streams(deflated.begin(), deflated.end());
+    std::vector<std::unique_ptr<StoredStream>> streams;
+    streams.reserve(static_cast<std::size_t>(files.size()));
     for (qsizetype i = 0; i < files.size(); ++i) {
-        zip_source_t* data = zip_source_function(za.get(), &StoredStream::callback,
-                                                 &streams[static_cast<std::size_t>(i)]);
+        streams.push_back(
+            std::make_unique<StoredStream>(deflated, static_cast<std::size_t>(i), failure));
+        zip_source_t* data =
+            zip_source_function(za.get(), &StoredStream::callback, streams.back().get());
         if (data == nullptr) {
             failWriting(zip_get_error(za.get()), zipFile);
         }
@@ -339,8 +365,11 @@ void zipFolder(const QString& sourceFolder, const QString& zipFile,
         }
     }
     if (zip_close(za.get()) != 0) {
-        if (const std::exception_ptr failure = output.commitFailure()) {
+        if (failure) {
             std::rethrow_exception(failure);
+        }
+        if (const std::exception_ptr committing = output.commitFailure()) {
+            std::rethrow_exception(committing);
         }
         failWriting(zip_get_error(za.get()), zipFile);
     }

@@ -17,6 +17,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -173,10 +174,29 @@ void convertRow(const uchar* src, QRgb* dst, qint64 width, int bitCount) {
     }
 }
 
-QImage readDirect(QIODevice& in, const Layout& layout) {
-    QImage image = allocateImage(static_cast<int>(layout.width), static_cast<int>(layout.height));
-    if (image.isNull()) {
-        throw Failure(texts::outOfMemory());
+// Whether `held` could be the picture the file holds: its size, in the format read here.
+bool mayBe(const QImage& held, const Layout& layout) {
+    return held.format() == QImage::Format_RGB32 && held.width() == layout.width &&
+           held.height() == layout.height;
+}
+
+// The rows straight into the picture read; while they are those of `held` (when it may be the
+// same picture), into one row only, compared, so that a file of the picture already held takes
+// no second frame: `held` itself is returned.
+QImage readDirect(QIODevice& in, const Layout& layout, const QImage& held) {
+    const bool compared = mayBe(held, layout);
+    QImage image;
+    std::vector<QRgb> row;
+    const auto allocate = [&] {
+        image = allocateImage(static_cast<int>(layout.width), static_cast<int>(layout.height));
+        if (image.isNull()) {
+            throw Failure(texts::outOfMemory());
+        }
+    };
+    if (compared) {
+        row.resize(static_cast<std::size_t>(layout.width));
+    } else {
+        allocate();
     }
     if (!in.seek(layout.start + layout.dataOffset)) {
         shortData();
@@ -185,17 +205,33 @@ QImage readDirect(QIODevice& in, const Layout& layout) {
     const qint64 rowsPerChunk = std::max<qint64>(1, kChunkBytes / stride);
     std::vector<uchar> chunk(
         static_cast<std::size_t>(std::min(rowsPerChunk, layout.height) * stride));
-    for (qint64 row = 0; row < layout.height; row += rowsPerChunk) {
-        const qint64 rows = std::min(rowsPerChunk, layout.height - row);
+    const auto rowAt = [&](qint64 read) {
+        return static_cast<int>(layout.topDown ? read : layout.height - 1 - read);
+    };
+    const std::size_t rowBytes = static_cast<std::size_t>(layout.width) * 4;
+    for (qint64 read = 0; read < layout.height; read += rowsPerChunk) {
+        const qint64 rows = std::min(rowsPerChunk, layout.height - read);
         readExactly(in, reinterpret_cast<char*>(chunk.data()), rows * stride);
         for (qint64 k = 0; k < rows; ++k) {
-            const qint64 y = layout.topDown ? row + k : layout.height - 1 - (row + k);
-            convertRow(chunk.data() + k * stride,
-                       reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y))), layout.width,
+            const int y = rowAt(read + k);
+            const uchar* source = chunk.data() + k * stride;
+            if (image.isNull()) {
+                convertRow(source, row.data(), layout.width, layout.bitCount);
+                if (std::memcmp(row.data(), held.constScanLine(y), rowBytes) == 0) {
+                    continue;
+                }
+                // Another picture after all: the rows read so far are those held.
+                allocate();
+                for (qint64 done = 0; done < read + k; ++done) {
+                    std::memcpy(image.scanLine(rowAt(done)), held.constScanLine(rowAt(done)),
+                                rowBytes);
+                }
+            }
+            convertRow(source, reinterpret_cast<QRgb*>(image.scanLine(y)), layout.width,
                        layout.bitCount);
         }
     }
-    return image;
+    return image.isNull() ? held : image;
 }
 
 QImage readThroughQt(QIODevice& in, const Layout& layout) {
@@ -312,13 +348,16 @@ std::uint64_t defaultPictureBudget() {
     return static_cast<std::uint64_t>(std::max<std::int64_t>(availableMemory(), 0));
 }
 
-QImage readBmp(QIODevice& in, std::uint64_t budget) {
+QImage readBmp(QIODevice& in, std::uint64_t budget, const QImage& held) {
     if (in.atEnd() && in.size() - in.pos() == 0) {
         return {};
     }
     const Layout layout = readLayout(in);
-    checkSize(layout, budget);
-    return layout.direct() ? readDirect(in, layout) : readThroughQt(in, layout);
+    // The picture held needs no memory of its own: what a second frame would take is counted
+    // only once the rows differ from its own.
+    checkSize(layout,
+              mayBe(held, layout) ? std::max<std::uint64_t>(budget, held.sizeInBytes()) : budget);
+    return layout.direct() ? readDirect(in, layout, held) : readThroughQt(in, layout);
 }
 
 std::pair<qint64, qint64> bmpSize(QIODevice& in) {
@@ -326,13 +365,13 @@ std::pair<qint64, qint64> bmpSize(QIODevice& in) {
     return {layout.width, layout.height};
 }
 
-QImage readBmpFile(const QString& path, std::uint64_t budget) {
+QImage readBmpFile(const QString& path, std::uint64_t budget, const QImage& held) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         throw Failure(
             texts::cannotOpenFile(QDir::toNativeSeparators(path), texts::systemError(errno)));
     }
-    return readBmp(file, budget);
+    return readBmp(file, budget, held);
 }
 
 }  // namespace lupora::platform

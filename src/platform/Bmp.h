@@ -32,8 +32,13 @@ std::uint64_t defaultPictureBudget();
 // The header is checked before anything is allocated: a picture wider or taller than
 // kMaxPictureSide, larger than kMaxPicturePixels (PictureSize.h), whose 32-bit pixels would take
 // more than `budget` bytes, or whose pixel rows the file cannot hold, is refused.
-QImage readBmp(QIODevice& in, std::uint64_t budget = defaultPictureBudget());
-QImage readBmpFile(const QString& path, std::uint64_t budget = defaultPictureBudget());
+// `held` is a picture the caller holds already that the file may hold too (the window's
+// background, when its work's archive is imported again): when every pixel is the same, `held`
+// itself is returned, sharing its pixels, and no second frame of its size is ever made.
+QImage readBmp(QIODevice& in, std::uint64_t budget = defaultPictureBudget(),
+               const QImage& held = {});
+QImage readBmpFile(const QString& path, std::uint64_t budget = defaultPictureBudget(),
+                   const QImage& held = {});
 
 // The width and height that the headers of the BMP at the device's current position give,
 // checked as readBmp checks them; the position is kept. Throws as readBmp does on headers that

@@ -11,18 +11,19 @@
 
 namespace lupora::testing {
 
-// Cycles over which the heaps that glibc gives each thread grow to their size: on a busy machine
-// (fourteen cores kept busy beside it) 56 MiB after the first, 61 from the fiftieth on, flat
-// to the two-hundredth.
+// Cycles over which the heaps that glibc gives each thread grow to their size. The threads that
+// share out the work are the program's workers, kept for its life, and blocks of a mebibyte and
+// more are given back to the system when freed (platform/Workers.h), so that those heaps hold
+// only small blocks: beside the whole test suite run fifteen at a time, 43 MiB after the first
+// cycle, 48 from the twenty-fifth, flat to the three-hundredth.
 inline constexpr int kWarmUpCycles = 50;
 // The last cycles, whose least is compared: one cycle's swing is not growth.
 inline constexpr int kLastCycles = 10;
 
 struct MemoryFigures {
     long rssAfterFirstKiB = 0;  // resident memory once the first cycle is done
-    // The most over the first kWarmUpCycles: by then each thread the commands start has its
-    // heap, which glibc keeps, at its size, and what the heaps hold from one cycle to the next
-    // has been seen to swing by a few MiB either way.
+    // The most over the first kWarmUpCycles: by then each thread that allocates has its heap,
+    // which glibc keeps, at its size.
     long rssAfterWarmUpKiB = 0;
     long rssAtEndKiB = 0;  // the least over the last kLastCycles
     long rssLargestKiB = 0;

@@ -28,10 +28,10 @@ TEST(MemoryStaysFlat, ThreeHundredCyclesOfOpenPairsExportImportSave) {
     // The address sanitizer holds freed blocks back (a quarter of a gibibyte by default) to
     // catch late uses, so resident memory grows there by design; its leak check stands in.
     // The least of the last ten cycles against the most of the first fifty: over the first ones
-    // the heaps that glibc gives each thread the commands start grow to their size, the longer
-    // the busier the machine, and what they hold then swings by a few MiB from one cycle to the
-    // next (flat under heaptrack, 156 KiB leaked in all); a leak raises every one of the last
-    // cycles, 250 cycles on.
+    // the heaps that glibc gives each thread grow to their size (MemoryCycles.h); a leak raises
+    // every one of the last cycles, 250 cycles on. Threads started anew for each command, and
+    // blocks of a mebibyte left in their heaps, made this grow by a fifth under load (57 to 64
+    // MiB from the fiftieth cycle to the last).
     if (!kAddressSanitizer) {
         EXPECT_LE(figures.rssAtEndKiB, figures.rssAfterWarmUpKiB * 11 / 10)
             << "resident memory after the first cycle " << figures.rssAfterFirstKiB

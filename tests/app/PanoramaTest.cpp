@@ -132,6 +132,18 @@ TEST(Panorama, OpensWithinTheMemoryItsWorkTakesAndGoesEndToEnd) {
         EXPECT_EQ(shown.doc.work.callouts[i].lens, before.work.callouts[i].lens) << i;
     }
     EXPECT_EQ(firstDifference(composed(shown.doc, outline), expected), QString());
+
+    // Imported again while it is the work's, with memory left for less than a frame: the work
+    // read shares the background held, and no second frame is made.
+    const qint64 held = shown.doc.work.background.cacheKey();
+    platform::capAvailableMemory(std::int64_t{kWidth} * kHeight * 4 - 1);
+    shown.dialogs.messages.clear();
+    shown.dialogs.queueFile(archive);
+    shown.form->ui.importButton->click();
+    ASSERT_EQ(shown.dialogs.messages, QStringList{messages::imported()})
+        << shown.dialogs.messages.join(' ').toStdString();
+    EXPECT_EQ(shown.doc.work.background.cacheKey(), held);
+    ASSERT_EQ(shown.doc.work.callouts.size(), before.work.callouts.size());
 }
 
 }  // namespace

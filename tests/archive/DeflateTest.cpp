@@ -1,6 +1,7 @@
 #include "archive/Deflate.h"
 
 #include "ArchiveFixtures.h"
+#include "platform/ErrorTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,51 @@ TEST(ParallelDeflate, BlocksOfAFlatFileHoldOnlyTheirBytes) {
         held += piece.capacity();
     }
     EXPECT_LT(held, std::size_t{64} << 10);
+}
+
+// A file larger than what the helpers may compress ahead of the caller: its stream comes piece by
+// piece as the same bytes, and a block read only once the caller reaches it fails then, with the
+// file's name, when the file got shorter meanwhile.
+TEST(DeflateStreams, LargeFilesComeInOrderAndFailWhereTheyCannotBeRead) {
+    QTemporaryDir dir;
+    QByteArray data(64 << 20, '\0');
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<char>((i / 4096) * 7 + (i % 97));
+    }
+    testing::writeBytes(dir.filePath("large"), data);
+    testing::writeBytes(dir.filePath("small"), "a few bytes");
+    const std::vector<FileToDeflate> sources{{dir.filePath("large"), nullptr, {}},
+                                             {dir.filePath("small"), nullptr, {}}};
+    {
+        DeflateStreams streams(sources, 1);
+        DeflatedFile large;
+        large.size = streams.size(0);
+        EXPECT_FALSE(streams.complete(0));
+        for (std::vector<unsigned char> piece; streams.nextPiece(0, piece);) {
+            large.pieces.push_back(std::move(piece));
+        }
+        ASSERT_TRUE(streams.complete(0));
+        EXPECT_EQ(inflateRaw(large), data);
+        EXPECT_EQ(streams.crc(0), crc32(0, reinterpret_cast<const Bytef*>(data.constData()),
+                                        static_cast<uInt>(data.size())));
+        DeflatedFile small;
+        small.size = streams.size(1);
+        for (std::vector<unsigned char> piece; streams.nextPiece(1, piece);) {
+            small.pieces.push_back(std::move(piece));
+        }
+        EXPECT_EQ(inflateRaw(small), "a few bytes");
+    }
+    DeflateStreams streams(sources, 1);
+    std::vector<unsigned char> piece;
+    ASSERT_TRUE(streams.nextPiece(0, piece));
+    ASSERT_TRUE(QFile::resize(dir.filePath("large"), 1 << 20));
+    try {
+        while (streams.nextPiece(0, piece)) {
+        }
+        ADD_FAILURE() << "the whole stream came";
+    } catch (const platform::Failure& failure) {
+        EXPECT_TRUE(failure.text().contains(QStringLiteral("large"))) << failure.what();
+    }
 }
 
 TEST(ParallelDeflate, MissingFileFails) {

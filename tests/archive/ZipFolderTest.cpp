@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -72,6 +73,41 @@ TEST(ZipFolder, AFolderWithNoFileMakesAnArchiveWithNoEntries) {
         ASSERT_TRUE(import.result.failure);
         EXPECT_TRUE(import.messages.value(0).startsWith(QString::fromUtf8("Erreur à l'import !\r")))
             << import.messages.join('|').toStdString();
+    }
+}
+
+// Files of many blocks, more than the compressors work ahead of the archive's writer, between
+// small ones: each entry's stream is written as it is made, its CRC and size once it ends, and
+// another reader checks every entry.
+TEST(ZipFolder, LargeFilesStreamedIntoTheirEntriesAreReadBackWhole) {
+    QTemporaryDir temp;
+    const QString folder = temp.filePath(QStringLiteral("export"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/images")));
+    QByteArray large(80 << 20, '\0');
+    for (qsizetype i = 0; i < large.size(); ++i) {
+        large[i] = static_cast<char>((i / 3000) ^ (i % 251));
+    }
+    const QMap<QString, QByteArray> files{{QStringLiteral("cercles.txt"), "1 2 3 4 5 6\r\n"},
+                                          {QStringLiteral("fond.bmp"), large},
+                                          {QStringLiteral("images/0.bmp"), large.left(3 << 20)},
+                                          {QStringLiteral("params.txt"), "2\r\nclRed\r\n"}};
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        writeBytes(QDir(folder).filePath(it.key()), it.value());
+    }
+    const QString zipFile = temp.filePath(QStringLiteral("export.lup"));
+    zipFolder(folder, zipFile);
+    EXPECT_TRUE(testing::run(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, zipfile; sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is "
+                        "not None)"),
+         zipFile}));
+    const QString out = temp.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    EXPECT_EQ(unzipFolder(out, zipFile, ExtractLimits{1 << 30, 10}).size(), files.size());
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        EXPECT_TRUE(readBytes(QDir(out).filePath(it.key())) == it.value())
+            << it.key().toStdString();
     }
 }
 

@@ -242,6 +242,56 @@ INSTANTIATE_TEST_SUITE_P(
         Form{"bits16_555", 16, 40, 0, false, {}}, Form{"bits16_565", 16, 40, 3, false, k565}),
     RowName());
 
+// A file of the picture already held gives that picture itself, its pixels shared; a file that
+// differs anywhere, even in the last row read, gives a picture of its own with the file's pixels.
+// Large enough that its rows come in several chunks.
+TEST(HeldBmp, TheVeryPixelsHeldAreSharedAndAnyOtherGiveAPictureOfTheirOwn) {
+    const QImage held = positionCoded(600, 1000);
+    const Form topDown32{"bits32_top_down", 32, 40, 0, true, {}};
+    struct Row {
+        const char* name;
+        std::function<void(QImage&)> change;  // of the picture the file holds
+        bool topDown;
+        bool shared;
+    };
+    const auto pixelAt = [](int x, int y) {
+        return [x, y](QImage& picture) { picture.setPixel(x, y, qRgb(1, 2, 3)); };
+    };
+    const Row rows[] = {
+        {"the same pixels, bottom up", {}, false, true},
+        {"the same pixels, top down", {}, true, true},
+        {"the first row read differs", pixelAt(5, 999), false, false},
+        {"the last row read differs", pixelAt(599, 0), false, false},
+        {"one pixel in the second chunk", pixelAt(300, 10), false, false},
+        {"the last row read differs, top down", pixelAt(0, 999), true, false},
+        {"another size", [](QImage& picture) { picture = picture.copy(0, 0, 600, 999); }, false,
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QImage stored = held.copy();
+        if (row.change) {
+            row.change(stored);
+        }
+        QByteArray bytes = row.topDown ? encodeAs(stored, topDown32) : encode(stored);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QImage read = readBmp(buffer, defaultPictureBudget(), held);
+        EXPECT_EQ(firstDifference(read, stored), QString());
+        EXPECT_EQ(read.cacheKey() == held.cacheKey(), row.shared);
+    }
+    // A picture held in another format is never taken for the one read.
+    const QImage withAlpha = held.convertToFormat(QImage::Format_ARGB32);
+    const QImage read = decode(encode(held));
+    QByteArray bytes = encode(held);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QImage other = readBmp(buffer, defaultPictureBudget(), withAlpha);
+    EXPECT_NE(other.cacheKey(), withAlpha.cacheKey());
+    EXPECT_EQ(other.format(), QImage::Format_RGB32);
+    EXPECT_EQ(firstDifference(other, read), QString());
+}
+
 TEST_P(ForeignBmp, SizeIsReadFromTheHeadersWithoutMoving) {
     QByteArray bytes = QByteArray("lead") + encodeAs(positionCoded(7, 5), GetParam());
     QBuffer buffer(&bytes);
