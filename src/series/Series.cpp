@@ -10,6 +10,7 @@
 #include "platform/Cancellation.h"
 #include "platform/LargeImage.h"
 #include "platform/Rounding.h"
+#include "platform/Workers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -277,7 +278,8 @@ std::vector<PhotoOutcome> applyToPhotos(const document::Work& applied, QSize ref
             }
         }
     };
-    const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+    // The processors this process may run on: fewer than the machine has under taskset.
+    const unsigned cores = platform::usableCores();
     const std::size_t jobs = std::min<std::size_t>(
         total, options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : cores);
     // Each job's photo, and the whole final picture of the formats composed whole: their
