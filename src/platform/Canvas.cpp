@@ -1,4 +1,5 @@
 #include "platform/Canvas.h"
+#include "platform/TargetClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -393,9 +394,8 @@ void Canvas::drawWideLine(i64 x0, i64 y0, i64 x1, i64 y1, int width, QRgb ink) {
 
 // Built also for processors with AVX2, taken where the processor has it: the loop then does
 // eight pixels at a time.
-__attribute__((target_clones("avx2", "default"))) void darkenRow(const QRgb* from, QRgb* to,
-                                                                 std::int64_t count,
-                                                                 std::uint32_t keep) {
+LUPORA_AVX2_CLONES void darkenRow(const QRgb* from, QRgb* to, std::int64_t count,
+                                  std::uint32_t keep) {
     for (std::int64_t x = 0; x < count; ++x) {
         to[x] = darkenedPixel(from[x], keep);
     }

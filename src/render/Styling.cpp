@@ -1,4 +1,5 @@
 #include "render/Styling.h"
+#include "platform/TargetClones.h"
 
 #include "platform/Rounding.h"
 
@@ -127,8 +128,7 @@ struct ShadowRow {
 
 // The pixels [from, to) of a row darkened by the shadow, without a branch per pixel, so that the
 // compiler does several at a time.
-__attribute__((target_clones("avx2", "default"))) void shadowRun(QRgb* line, i64 from, i64 to,
-                                                                 ShadowRow row) {
+LUPORA_AVX2_CLONES void shadowRun(QRgb* line, i64 from, i64 to, ShadowRow row) {
     constexpr float kOpacity = 0.45F;
     const float cx = row.cx;
     const float qy = row.qy;
