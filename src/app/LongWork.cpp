@@ -8,12 +8,17 @@
 #include <QTimer>
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 namespace lupora::app {
 namespace {
 
 thread_local const std::function<void(const QString&)>* currentLabel = nullptr;
+
+// How often the box takes the work's latest label: quicker than the eye reads.
+constexpr int kLabelIntervalMs = 15;
 
 }  // namespace
 
@@ -53,17 +58,27 @@ std::exception_ptr runLongWork(QWidget* parent, const QString& label, bool cance
     QObject::connect(&reveal, &QTimer::timeout, &box, [&] { box.show(); });
     reveal.start(kProgressDelayMs);
 
-    // Posted to the box, which drops what is still posted when it goes.
-    const std::function<void(const QString&)> relabel = [&box, &cancelled](const QString& text) {
-        QMetaObject::invokeMethod(
-            &box,
-            [&box, &cancelled, text] {
-                if (!cancelled) {
-                    box.setLabelText(text);
-                }
-            },
-            Qt::QueuedConnection);
+    // The work's latest label, left under a mutex of ours and taken by the box's own timer:
+    // nothing made on the work's thread is handed over through Qt's event queue, whose locking
+    // the thread sanitizer cannot see.
+    std::mutex labelMutex;
+    std::optional<QString> pendingLabel;
+    const std::function<void(const QString&)> relabel = [&](const QString& text) {
+        const std::lock_guard lock(labelMutex);
+        pendingLabel = text;
     };
+    QTimer labels;
+    QObject::connect(&labels, &QTimer::timeout, &box, [&] {
+        std::optional<QString> text;
+        {
+            const std::lock_guard lock(labelMutex);
+            text.swap(pendingLabel);
+        }
+        if (text && !cancelled) {
+            box.setLabelText(*text);
+        }
+    });
+    labels.start(kLabelIntervalMs);
     std::thread worker([&] {
         const platform::CancellationScope scope(cancelled);
         currentLabel = &relabel;

@@ -234,7 +234,7 @@ void SeriesCommands::comparisonSheet() {
     series::SeriesOptions options;
     const render::RenderOptions rendering = options_.render;
     options.written = [&](std::size_t index, const document::Work& done) {
-        cells[index] = series::sheetPhotoOf(done, choice->photos[static_cast<qsizetype>(index)],
+        cells[index] = series::sheetPhotoOf(done, choice->photos.at(static_cast<qsizetype>(index)),
                                             rendering, choice->overview);
     };
     const std::vector<series::PhotoOutcome> outcomes =
@@ -284,7 +284,7 @@ void SeriesCommands::writeCrops() {
     series::SeriesOptions options;
     const render::RenderOptions rendering = options_.render;
     options.written = [&](std::size_t index, const document::Work& done) {
-        series::writeCrops(done, choice->photos[static_cast<qsizetype>(index)], choice->folder,
+        series::writeCrops(done, choice->photos.at(static_cast<qsizetype>(index)), choice->folder,
                            rendering);
     };
     const Tally tally(

@@ -167,7 +167,8 @@ bool renderSeries(const RenderRequest& request, const SeriesReport& report) {
     std::vector<series::SheetPhoto> sheet(asked.sheet.isEmpty() ? 0 : photos.size());
     const render::RenderOptions& rendering = request.saveOptions.render;
     options.written = [&](std::size_t index, const document::Work& done) {
-        const QString& photo = photos[static_cast<qsizetype>(index)];
+        // at(): the jobs share the list, which operator[] could detach under them.
+        const QString& photo = photos.at(static_cast<qsizetype>(index));
         if (!asked.crops.isEmpty()) {
             series::writeCrops(done, photo, asked.crops, rendering);
         }

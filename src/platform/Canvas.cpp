@@ -1,4 +1,5 @@
 #include "platform/Canvas.h"
+
 #include "platform/TargetClones.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "render/Styling.h"
-#include "platform/TargetClones.h"
 
 #include "platform/Rounding.h"
+#include "platform/TargetClones.h"
 
 #include <algorithm>
 #include <cmath>
