@@ -1685,5 +1685,13 @@ Qt&apos;s options (-platform, -style, -reverse...) are accepted.</translation>
         <source>un flou de 0 à 50 pixels</source>
         <translation>a blur from 0 to 50 pixels</translation>
     </message>
+    <message>
+        <source>none, number, letter ou keep</source>
+        <translation>none, number, letter or keep</translation>
+    </message>
+    <message>
+        <source>auto, nw, ne, sw ou se</source>
+        <translation>auto, nw, ne, sw or se</translation>
+    </message>
 </context>
 </TS>

@@ -148,6 +148,14 @@ void PresetCommands::saveSelected() {
     preset.look = doc_.work.callouts[*selected];
     preset.spotlight = doc_.work.spotlight.dimming;
     preset.spotlightBlur = doc_.work.spotlight.blur;
+    // A callout without a label leaves the others' labels as they are; a text is its own.
+    if (const document::Label& label = preset.look.label; label != document::Label{}) {
+        if (label.kind != document::LabelKind::Text) {
+            preset.labelKind = label.kind;
+        }
+        preset.labelPlace = label.place;
+        preset.labelAtDetail = label.atDetail;
+    }
     // Through the preset's own text, so that a name the text refuses is told as it would be.
     preset.name = name->trimmed();
     const QString text = archive::presetText(preset);

@@ -389,6 +389,33 @@ TEST(Inspector, PresetsGoToNewCalloutsAndAreSavedUnderAName) {
     EXPECT_EQ(offered->currentText(), QStringLiteral("Mon style"));
 }
 
+// A preset saved from a lettered callout carries its label's kind and corner: applied to all,
+// it letters every callout in order at that corner.
+TEST(Inspector, APresetSavedFromALabelledCalloutLabelsTheOthers) {
+    ShownForm shown;
+    twoCallouts(shown);
+    pressView(*shown.form, 420, 300);
+    app::CalloutInspector& panel = inspector(shown);
+    const auto choose = [&](QComboBox* list, int index) {
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        QApplication::processEvents();
+    };
+    choose(panel.labelKindList(), static_cast<int>(document::LabelKind::Letter));
+    choose(panel.labelPlaceList(), static_cast<int>(document::LabelPlace::TopRight));
+    ASSERT_EQ(shown.doc.work.callouts[0].label, document::Label{});
+    panel.styleToggle()->click();
+    app::StyleInspector& style = *panel.styleInspector();
+    shown.dialogs.textAnswers = {QStringLiteral("Lettres")};
+    style.savePresetButton()->click();
+    ASSERT_TRUE(shown.dialogs.errors.empty());
+    ASSERT_EQ(style.presetList()->currentText(), QStringLiteral("Lettres"));
+    style.applyAllButton()->click();
+    EXPECT_EQ(shown.doc.work.labelText(0), QStringLiteral("A"));
+    EXPECT_EQ(shown.doc.work.labelText(1), QStringLiteral("B"));
+    EXPECT_EQ(shown.doc.work.callouts[0].label.place, document::LabelPlace::TopRight);
+}
+
 // The label's kind, text, corner and "Aussi au détail" each make a step that undo takes back
 // exactly; the view shows the label; a text too long is refused with its reason and changes
 // nothing.
