@@ -21,7 +21,10 @@ bool withinBounds(const archive::StylePreset& preset) {
            look.style.dash <= document::Dash::Dotted &&
            (!preset.spotlight || (*preset.spotlight >= 0 && *preset.spotlight <= 100)) &&
            (!preset.spotlightBlur ||
-            (*preset.spotlightBlur >= 0 && *preset.spotlightBlur <= document::kMaxSpotlightBlur));
+            (*preset.spotlightBlur >= 0 && *preset.spotlightBlur <= document::kMaxSpotlightBlur)) &&
+           (!preset.labelKind || *preset.labelKind < document::LabelKind::Text) &&
+           (!preset.labelPlace || *preset.labelPlace <= document::LabelPlace::BottomRight) &&
+           look.label == document::Label{};
 }
 
 }  // namespace

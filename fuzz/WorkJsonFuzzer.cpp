@@ -1,6 +1,7 @@
 // The JSON of --pairs-json: the input is the document as a script gives it. The strict reader
 // either refuses it with a message that names its place, or gives callouts that, described
-// again, read back as the same callouts, pen and colour.
+// again, read back as the same callouts (their own styles and labels too), pen, colour and
+// spotlight.
 
 #include "FuzzSupport.h"
 
@@ -17,7 +18,8 @@ bool sameCircle(const document::Circle& a, const document::Circle& b) {
 
 bool sameCallout(const document::Callout& a, const document::Callout& b) {
     return sameCircle(a.detail, b.detail) && sameCircle(a.lens, b.lens) && a.shape == b.shape &&
-           a.aspect == b.aspect && a.sampling == b.sampling;
+           a.aspect == b.aspect && a.sampling == b.sampling && a.style == b.style &&
+           a.label == b.label;
 }
 
 // The work the document describes, without a photo or the callouts' own pictures, whose pixels
@@ -27,6 +29,7 @@ document::Work workOf(const cli::WorkJson& read) {
     work.callouts = read.callouts;
     work.outline.penWidth = read.penWidth.value_or(work.outline.penWidth);
     work.outline.colour = read.colour.value_or(work.outline.colour);
+    work.spotlight = read.spotlight.value_or(work.spotlight);
     return work;
 }
 
@@ -42,7 +45,8 @@ void checkRoundTrip(const cli::WorkJson& read) {
         fuzz::broken("the description of an accepted document is refused");
     }
     if (again.callouts.size() != work.callouts.size() || again.penWidth != work.outline.penWidth ||
-        again.colour != work.outline.colour || again.photo) {
+        again.colour != work.outline.colour || again.photo ||
+        again.spotlight.value_or(document::Spotlight{}) != work.spotlight) {
         fuzz::broken("an accepted document does not describe back the same work");
     }
     for (std::size_t i = 0; i < work.callouts.size(); ++i) {

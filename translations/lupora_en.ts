@@ -1173,6 +1173,10 @@
         <source>« %1 » est un préréglage du programme : choisissez un autre nom.</source>
         <translation>“%1” is one of the program&apos;s presets: choose another name.</translation>
     </message>
+    <message>
+        <source>Supprimer le préréglage « %1 » ? Les loupes qui l&apos;ont reçu gardent leur style.</source>
+        <translation>Delete the preset “%1”? The callouts that took it keep their style.</translation>
+    </message>
 </context>
 <context>
     <name>QtDialogs</name>
@@ -1598,6 +1602,14 @@ Qt&apos;s options (-platform, -style, -reverse...) are accepted.</translation>
         <source>Floute aussi la photo hors des détails et des loupes, sur tant de pixels autour de chacun (avec une pénombre)</source>
         <translation>Also blurs the photo outside the details and lenses, over so many pixels around each (with a spotlight)</translation>
     </message>
+    <message>
+        <source>Supprimer…</source>
+        <translation>Delete…</translation>
+    </message>
+    <message>
+        <source>Supprime ce préréglage enregistré (ceux du programme restent)</source>
+        <translation>Deletes this saved preset (the program&apos;s own stay)</translation>
+    </message>
 </context>
 <context>
     <name>StylePreset</name>
@@ -1684,6 +1696,14 @@ Qt&apos;s options (-platform, -style, -reverse...) are accepted.</translation>
     <message>
         <source>un flou de 0 à 50 pixels</source>
         <translation>a blur from 0 to 50 pixels</translation>
+    </message>
+    <message>
+        <source>none, number, letter ou keep</source>
+        <translation>none, number, letter or keep</translation>
+    </message>
+    <message>
+        <source>auto, nw, ne, sw ou se</source>
+        <translation>auto, nw, ne, sw or se</translation>
     </message>
 </context>
 </TS>

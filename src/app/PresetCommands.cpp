@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <variant>
 
 namespace lupora::app {
@@ -72,6 +73,28 @@ bool StoredPresets::keep(const archive::StylePreset& preset) {
     return true;
 }
 
+bool StoredPresets::forget(const QString& name) {
+    const auto found =
+        std::find_if(saved_.begin(), saved_.end(),
+                     [&](const archive::StylePreset& each) { return each.name == name; });
+    if (found == saved_.end()) {
+        return false;
+    }
+    saved_.erase(found);
+    if (chosenName == name) {
+        chosenName.clear();
+    }
+    return true;
+}
+
+QStringList StoredPresets::savedNames() const {
+    QStringList names;
+    for (const archive::StylePreset& preset : saved_) {
+        names << preset.name;
+    }
+    return names;
+}
+
 PresetCommands::PresetCommands(document::Document& doc, History& history, WindowDialogs& dialogs,
                                StyleInspector& inspector, QWidget* window,
                                std::function<std::optional<std::size_t>()> selected,
@@ -91,6 +114,7 @@ PresetCommands::PresetCommands(document::Document& doc, History& history, Window
     };
     inspector_.onApplyPreset = [this](bool toAll) { apply(toAll); };
     inspector_.onSavePreset = [this] { saveSelected(); };
+    inspector_.onDeletePreset = [this](const QString& name) { deletePreset(name); };
     showPresets();
 }
 
@@ -99,7 +123,8 @@ void PresetCommands::showPresets() {
     for (const archive::StylePreset& preset : presets_.all()) {
         names << preset.name;
     }
-    inspector_.showPresets(names, presets_.chosen() ? presets_.chosenName : QString());
+    inspector_.showPresets(names, presets_.chosen() ? presets_.chosenName : QString(),
+                           presets_.savedNames());
 }
 
 void PresetCommands::styleNew(document::Callout& callout) const {
@@ -148,6 +173,14 @@ void PresetCommands::saveSelected() {
     preset.look = doc_.work.callouts[*selected];
     preset.spotlight = doc_.work.spotlight.dimming;
     preset.spotlightBlur = doc_.work.spotlight.blur;
+    // A callout without a label leaves the others' labels as they are; a text is its own.
+    if (const document::Label& label = preset.look.label; label != document::Label{}) {
+        if (label.kind != document::LabelKind::Text) {
+            preset.labelKind = label.kind;
+        }
+        preset.labelPlace = label.place;
+        preset.labelAtDetail = label.atDetail;
+    }
     // Through the preset's own text, so that a name the text refuses is told as it would be.
     preset.name = name->trimmed();
     const QString text = archive::presetText(preset);
@@ -166,6 +199,20 @@ void PresetCommands::saveSelected() {
         return;
     }
     presets_.chosenName = preset.name;
+    QSettings settings = MainWindow::settings();
+    presets_.save(settings);
+    showPresets();
+}
+
+void PresetCommands::deletePreset(const QString& name) {
+    if (!presets_.savedNames().contains(name) ||
+        !dialogs_.confirm(translated(QT_TRANSLATE_NOOP("PresetCommands",
+                                                       "Supprimer le préréglage « %1 » ? Les "
+                                                       "loupes qui l'ont reçu gardent leur style."))
+                              .arg(name))) {
+        return;
+    }
+    presets_.forget(name);
     QSettings settings = MainWindow::settings();
     presets_.save(settings);
     showPresets();

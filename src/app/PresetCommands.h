@@ -35,14 +35,19 @@ class StoredPresets {
     // Keeps the user's preset, replacing one of the same name; false for a name of the
     // program's own, which are not replaced.
     bool keep(const archive::StylePreset& preset);
+    // Deletes the user's preset of that name, no longer chosen if it was; false for a name of
+    // the program's own or of none.
+    bool forget(const QString& name);
+    // The names of the user's presets, in the order saved.
+    QStringList savedNames() const;
 
   private:
     std::vector<archive::StylePreset> saved_;
 };
 
 // The presets' commands of the inspector: the one chosen for new callouts, applied to the
-// selected callout or to all (one step each), and the selected callout's look saved under a
-// name asked for.
+// selected callout or to all (one step each), the selected callout's look saved under a name
+// asked for, and a preset of the user's deleted once confirmed.
 class PresetCommands {
   public:
     PresetCommands(document::Document& doc, History& history, WindowDialogs& dialogs,
@@ -59,6 +64,7 @@ class PresetCommands {
     void showPresets();
     void apply(bool toAll);
     void saveSelected();
+    void deletePreset(const QString& name);
 
     document::Document& doc_;
     History& history_;

@@ -87,15 +87,20 @@ StyleInspector::StyleInspector(QWidget* parent) : QWidget(parent) {
     applyOne_ = new QPushButton(this);
     applyAll_ = new QPushButton(this);
     savePreset_ = new QPushButton(this);
-    for (QPushButton* button : {applyOne_, applyAll_, savePreset_}) {
+    deletePreset_ = new QPushButton(this);
+    deletePreset_->setEnabled(false);
+    // Saving and deleting on a row of their own, so that the four stay legible in a narrow
+    // inspector.
+    auto* keeping = new QHBoxLayout;
+    for (QPushButton* button : {applyOne_, applyAll_, savePreset_, deletePreset_}) {
         button->setAutoDefault(false);
-        buttons->addWidget(button);
+        (button == applyOne_ || button == applyAll_ ? buttons : keeping)->addWidget(button);
     }
     grid->addLayout(buttons, row++, 0, 1, 2);
+    grid->addLayout(keeping, row++, 0, 1, 2);
     connect(presets_, &QComboBox::activated, this, [this](int index) {
         const bool chosen = index > 0;
-        applyOne_->setEnabled(chosen);
-        applyAll_->setEnabled(chosen);
+        enablePresetButtons();
         if (onPresetChosen) {
             onPresetChosen(chosen ? presets_->itemText(index) : QString());
         }
@@ -113,6 +118,11 @@ StyleInspector::StyleInspector(QWidget* parent) : QWidget(parent) {
     connect(savePreset_, &QPushButton::clicked, this, [this] {
         if (onSavePreset) {
             onSavePreset();
+        }
+    });
+    connect(deletePreset_, &QPushButton::clicked, this, [this] {
+        if (onDeletePreset && deletablePresets_.contains(presets_->currentText())) {
+            onDeletePreset(presets_->currentText());
         }
     });
 
@@ -176,16 +186,24 @@ void StyleInspector::fillColours(QComboBox* list, const std::optional<platform::
     list->setCurrentIndex(list->findData(shown ? static_cast<qlonglong>(*shown) : kNone));
 }
 
-void StyleInspector::showPresets(const QStringList& names, const QString& chosen) {
+void StyleInspector::showPresets(const QStringList& names, const QString& chosen,
+                                 const QStringList& deletable) {
     const QSignalBlocker blocker(presets_);
+    deletablePresets_ = deletable;
     presets_->clear();
     presets_->addItem(translated(QT_TRANSLATE_NOOP("StyleInspector", "Aucun")));
     presets_->addItems(names);
     const int index =
         chosen.isEmpty() ? 0 : std::max(0, static_cast<int>(names.indexOf(chosen)) + 1);
     presets_->setCurrentIndex(index);
-    applyOne_->setEnabled(index > 0);
-    applyAll_->setEnabled(index > 0);
+    enablePresetButtons();
+}
+
+void StyleInspector::enablePresetButtons() {
+    const bool chosen = presets_->currentIndex() > 0;
+    applyOne_->setEnabled(chosen);
+    applyAll_->setEnabled(chosen);
+    deletePreset_->setEnabled(chosen && deletablePresets_.contains(presets_->currentText()));
 }
 
 void StyleInspector::showStyle(const document::CalloutStyle& style,
@@ -270,6 +288,9 @@ void StyleInspector::retranslate() {
     savePreset_->setText(translated(QT_TRANSLATE_NOOP("StyleInspector", "Enregistrer…")));
     savePreset_->setToolTip(translated(QT_TRANSLATE_NOOP(
         "StyleInspector", "Enregistre le style de cette loupe et la pénombre comme préréglage")));
+    deletePreset_->setText(translated(QT_TRANSLATE_NOOP("StyleInspector", "Supprimer…")));
+    deletePreset_->setToolTip(translated(QT_TRANSLATE_NOOP(
+        "StyleInspector", "Supprime ce préréglage enregistré (ceux du programme restent)")));
     showStyle(shown_, shownSpotlight_);
 }
 

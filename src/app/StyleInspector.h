@@ -31,13 +31,16 @@ class StyleInspector final : public QWidget {
     // "Autre couleur…" chosen: the colour the user picks starting from `initial`, if any.
     std::function<std::optional<platform::Colour>(platform::Colour initial)> chooseColour;
 
-    // The presets offered, by name, and the one chosen for new callouts (empty: none).
-    void showPresets(const QStringList& names, const QString& chosen);
+    // The presets offered, by name, the one chosen for new callouts (empty: none), and those
+    // of them that may be deleted (the user's).
+    void showPresets(const QStringList& names, const QString& chosen, const QStringList& deletable);
     // A preset chosen for new callouts (empty: none); applied to the selected callout or to
     // all; the selected callout's look to be saved as a preset.
     std::function<void(const QString&)> onPresetChosen;
     std::function<void(bool toAll)> onApplyPreset;
     std::function<void()> onSavePreset;
+    // "Supprimer…": the chosen preset, one of the user's, to be deleted.
+    std::function<void(const QString&)> onDeletePreset;
 
     void retranslate();
 
@@ -52,10 +55,12 @@ class StyleInspector final : public QWidget {
     QPushButton* applyButton() const { return applyOne_; }
     QPushButton* applyAllButton() const { return applyAll_; }
     QPushButton* savePresetButton() const { return savePreset_; }
+    QPushButton* deletePresetButton() const { return deletePreset_; }
 
   private:
     void fillColours(QComboBox* list, const std::optional<platform::Colour>& shown);
     void tell();
+    void enablePresetButtons();
 
     QLabel* colourCaption_;
     QLabel* penCaption_;
@@ -75,6 +80,8 @@ class StyleInspector final : public QWidget {
     QPushButton* applyOne_;
     QPushButton* applyAll_;
     QPushButton* savePreset_;
+    QPushButton* deletePreset_;
+    QStringList deletablePresets_;
     document::CalloutStyle shown_;
     document::Spotlight shownSpotlight_;
     bool showing_ = false;

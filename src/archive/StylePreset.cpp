@@ -152,6 +152,48 @@ const PresetKey kPresetKeys[] = {
          return preset.spotlightBlur.has_value();
      },
      QT_TRANSLATE_NOOP("StylePreset", "un flou de 0 à 50 pixels")},
+    {"label",
+     [](const StylePreset& preset) {
+         return preset.labelKind ? labelKindWord(*preset.labelKind) : QString();
+     },
+     [](const QString& value, StylePreset& preset) {
+         preset.labelKind.reset();
+         if (value == QLatin1String("keep")) {
+             return true;
+         }
+         // A text is each callout's own: a preset gives no text label.
+         preset.labelKind = labelKindOfWord(value);
+         if (preset.labelKind == document::LabelKind::Text) {
+             preset.labelKind.reset();
+             return false;
+         }
+         return preset.labelKind.has_value();
+     },
+     QT_TRANSLATE_NOOP("StylePreset", "none, number, letter ou keep")},
+    {"label-place",
+     [](const StylePreset& preset) {
+         return preset.labelPlace ? labelPlaceWord(*preset.labelPlace) : QString();
+     },
+     [](const QString& value, StylePreset& preset) {
+         preset.labelPlace = labelPlaceOfWord(value);
+         return preset.labelPlace.has_value();
+     },
+     QT_TRANSLATE_NOOP("StylePreset", "auto, nw, ne, sw ou se")},
+    {"label-at-detail",
+     [](const StylePreset& preset) {
+         if (!preset.labelAtDetail) {
+             return QString();
+         }
+         return *preset.labelAtDetail ? QStringLiteral("yes") : QStringLiteral("no");
+     },
+     [](const QString& value, StylePreset& preset) {
+         preset.labelAtDetail.reset();
+         if (value == QLatin1String("yes") || value == QLatin1String("no")) {
+             preset.labelAtDetail = value == QLatin1String("yes");
+         }
+         return preset.labelAtDetail.has_value();
+     },
+     QT_TRANSLATE_NOOP("StylePreset", "yes ou no")},
 };
 
 QString refused(const QString& reason) {
@@ -298,6 +340,15 @@ void applyPreset(const StylePreset& preset, Callout& callout) {
     callout.aspect = preset.look.aspect;
     callout.sampling = preset.look.sampling;
     callout.style = preset.look.style;
+    if (preset.labelKind) {
+        callout.label.kind = *preset.labelKind;
+    }
+    if (preset.labelPlace) {
+        callout.label.place = *preset.labelPlace;
+    }
+    if (preset.labelAtDetail) {
+        callout.label.atDetail = *preset.labelAtDetail;
+    }
 }
 
 void applyPreset(const StylePreset& preset, document::Work& work) {

@@ -25,6 +25,9 @@
 //     shadow=yes            yes or no
 //     spotlight=40          0 to 100; without the line, the work's spotlight stays as it is
 //     spotlight-blur=4      0 to 50 pixels; without the line, the work's blur stays as it is
+//     label=number          none, number, letter, or keep (each callout's label as it is)
+//     label-place=ne        auto, nw, ne, sw or se; without the line, each place stays
+//     label-at-detail=yes   yes or no; without the line, each callout's choice stays
 //
 // The first line is the header; empty lines and lines starting with "#" are left out; every other
 // line is one key of the table in StylePreset.cpp, given once. A callout key left out takes the
@@ -43,6 +46,10 @@ struct StylePreset {
     document::Callout look{};
     std::optional<int> spotlight;
     std::optional<int> spotlightBlur;
+    // The label's kind, place and showing at the detail; none: each callout's stays.
+    std::optional<document::LabelKind> labelKind;
+    std::optional<document::LabelPlace> labelPlace;
+    std::optional<bool> labelAtDetail;
     bool operator==(const StylePreset&) const = default;
 };
 
@@ -62,8 +69,9 @@ const std::vector<StylePreset>& builtInPresets();
 // One of them by its name, exactly.
 std::optional<StylePreset> builtInPreset(const QString& name);
 
-// The callout with the preset's look: its shape, ratio, sampling and style; its circles and its
-// picture stay.
+// The callout with the preset's look: its shape, ratio, sampling and style, and its label's
+// kind, place and showing at the detail where the preset has them; its circles, its picture and
+// its label's own text stay.
 void applyPreset(const StylePreset& preset, document::Callout& callout);
 // Every callout of the work takes it, and the work its spotlight when it has one.
 void applyPreset(const StylePreset& preset, document::Work& work);

@@ -236,6 +236,7 @@ std::vector<std::optional<QSize>> addJsonPairs(const RenderRequest& request, con
     }
     work.outline.penWidth = json.penWidth.value_or(work.outline.penWidth);
     work.outline.colour = json.colour.value_or(work.outline.colour);
+    work.spotlight = json.spotlight.value_or(work.spotlight);
     tell(report, QString::fromUtf8("JSON lu : %1, %2 paire(s)")
                      .arg(shown(request.pairsJson))
                      .arg(json.callouts.size()));

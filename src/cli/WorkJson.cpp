@@ -41,6 +41,31 @@ QByteArray labelText(const document::Label& label, const QByteArray& indent) {
            ", \"detail\": " + (label.atDetail ? "true" : "false") + "},\n";
 }
 
+// A callout's own style, written only when it has one and then only the fields it chose, so
+// that a work without styles is described as before.
+QByteArray styleText(const document::CalloutStyle& style, const QByteArray& indent) {
+    if (style.isDefault()) {
+        return {};
+    }
+    QByteArrayList fields;
+    if (style.colour) {
+        fields << "\"color\": " + jsonString(archive::styleColourText(*style.colour));
+    }
+    if (style.penWidth != 0) {
+        fields << "\"pen\": " + number(style.penWidth);
+    }
+    if (style.dash != document::Dash::Solid) {
+        fields << "\"dash\": " + jsonString(archive::dashWord(style.dash));
+    }
+    if (style.halo) {
+        fields << "\"halo\": " + jsonString(archive::styleColourText(*style.halo));
+    }
+    if (style.shadow) {
+        fields << QByteArray("\"shadow\": true");
+    }
+    return indent + "\"style\": {" + fields.join(", ") + "},\n";
+}
+
 QByteArray calloutText(const document::Callout& callout) {
     const QByteArray indent = "      ";
     return "    {\n" + indent + "\"detail\": " + circleText(callout.detail) + ",\n" + indent +
@@ -48,7 +73,8 @@ QByteArray calloutText(const document::Callout& callout) {
            "\"shape\": " + jsonString(archive::shapeWord(callout.shape)) + ",\n" + indent +
            "\"aspect\": " + archive::aspectText(callout.aspect).toLatin1() + ",\n" + indent +
            "\"sampling\": " + jsonString(archive::samplingWord(callout.sampling)) + ",\n" +
-           labelText(callout.label, indent) + indent + "\"picture\": " +
+           styleText(callout.style, indent) + labelText(callout.label, indent) + indent +
+           "\"picture\": " +
            (callout.hasOwnPicture() ? sizeText(callout.picture.width(), callout.picture.height())
                                     : QByteArray("null")) +
            "\n    }";
@@ -158,6 +184,19 @@ void eachMember(const Field& field, const QStringList& known, Read&& read) {
     }
 }
 
+// The value of one of the words `ofWord` knows, or the refusal "forme inconnue « star »
+// (circle, square, rounded ou rect)." that `unknown` and `words` make.
+template <typename Value>
+Value wordValue(const Field& item, std::optional<Value> (*ofWord)(const QString&),
+                const char* unknown, const char* words) {
+    const std::optional<Value> value = ofWord(item.string());
+    if (!value) {
+        item.refuse(QString::fromUtf8("%1 %2 (%3).")
+                        .arg(QString::fromUtf8(unknown), item.shown(), QString::fromUtf8(words)));
+    }
+    return *value;
+}
+
 QSize readSize(const Field& field) {
     QSize size;
     bool width = false, height = false;
@@ -174,34 +213,71 @@ QSize readSize(const Field& field) {
 
 document::Label readLabel(const Field& field) {
     document::Label label;
-    eachMember(
-        field, {"kind", "text", "place", "detail"}, [&](const QString& key, const Field& item) {
-            if (key == QLatin1String("kind")) {
-                const auto kind = archive::labelKindOfWord(item.string());
-                if (!kind) {
-                    item.refuse(QString::fromUtf8("étiquette inconnue %1 (none, number, letter ou "
-                                                  "text).")
-                                    .arg(item.shown()));
-                }
-                label.kind = *kind;
-            } else if (key == QLatin1String("text")) {
-                if (const auto refusal = archive::labelTextRefusal(item.string())) {
-                    item.refuse(*refusal);
-                }
-                label.text = item.string();
-            } else if (key == QLatin1String("place")) {
-                const auto place = archive::labelPlaceOfWord(item.string());
-                if (!place) {
-                    item.refuse(QString::fromUtf8("place inconnue %1 (auto, nw, ne, sw ou se).")
-                                    .arg(item.shown()));
-                }
-                label.place = *place;
-            } else {
-                item.expectKind(JsonValue::Kind::Boolean, "true ou false");
-                label.atDetail = item.value.boolean;
-            }
-        });
+    eachMember(field, {"kind", "text", "place", "detail"},
+               [&](const QString& key, const Field& item) {
+                   if (key == QLatin1String("kind")) {
+                       label.kind = wordValue(item, archive::labelKindOfWord, "étiquette inconnue",
+                                              "none, number, letter ou text");
+                   } else if (key == QLatin1String("text")) {
+                       if (const auto refusal = archive::labelTextRefusal(item.string())) {
+                           item.refuse(*refusal);
+                       }
+                       label.text = item.string();
+                   } else if (key == QLatin1String("place")) {
+                       label.place = wordValue(item, archive::labelPlaceOfWord, "place inconnue",
+                                               "auto, nw, ne, sw ou se");
+                   } else {
+                       item.expectKind(JsonValue::Kind::Boolean, "true ou false");
+                       label.atDetail = item.value.boolean;
+                   }
+               });
     return label;
+}
+
+// A colour of a style: a name of the list, #RRGGBB or (a system colour) $XXXXXXXX, as the
+// document writes them.
+platform::Colour readStyleColour(const Field& item) {
+    const std::optional<platform::Colour> colour = archive::styleColourOfText(item.string(), true);
+    if (!colour) {
+        item.refuse(QString::fromUtf8("couleur inconnue %1 (un nom de la liste comme clRed ou "
+                                      "#RRVVBB).")
+                        .arg(item.shown()));
+    }
+    return *colour;
+}
+
+document::CalloutStyle readStyle(const Field& field) {
+    document::CalloutStyle style;
+    eachMember(field, {"color", "pen", "dash", "halo", "shadow"},
+               [&](const QString& key, const Field& item) {
+                   if (key == QLatin1String("color")) {
+                       style.colour = readStyleColour(item);
+                   } else if (key == QLatin1String("pen")) {
+                       style.penWidth = static_cast<int>(
+                           item.integer(document::kMinPenWidth, document::kMaxPenWidth));
+                   } else if (key == QLatin1String("dash")) {
+                       style.dash = wordValue(item, archive::dashOfWord, "trait inconnu",
+                                              "solid, dashed ou dotted");
+                   } else if (key == QLatin1String("halo")) {
+                       style.halo = readStyleColour(item);
+                   } else {
+                       item.expectKind(JsonValue::Kind::Boolean, "true ou false");
+                       style.shadow = item.value.boolean;
+                   }
+               });
+    return style;
+}
+
+document::Spotlight readSpotlight(const Field& field) {
+    document::Spotlight spotlight;
+    eachMember(field, {"dimming", "blur"}, [&](const QString& key, const Field& item) {
+        if (key == QLatin1String("dimming")) {
+            spotlight.dimming = static_cast<int>(item.integer(0, 100));
+        } else {
+            spotlight.blur = static_cast<int>(item.integer(0, document::kMaxSpotlightBlur));
+        }
+    });
+    return spotlight;
 }
 
 document::Circle readCircle(const Field& field) {
@@ -233,7 +309,8 @@ ReadCallout readCallout(const Field& field) {
     bool detail = false, lens = false;
     const JsonValue* aspect = nullptr;
     QString aspectPath;
-    eachMember(field, {"detail", "lens", "shape", "aspect", "sampling", "label", "picture"},
+    eachMember(field,
+               {"detail", "lens", "shape", "aspect", "sampling", "style", "label", "picture"},
                [&](const QString& key, const Field& item) {
                    if (key == QLatin1String("detail")) {
                        callout.detail = readCircle(item);
@@ -242,27 +319,18 @@ ReadCallout readCallout(const Field& field) {
                        callout.lens = readCircle(item);
                        lens = true;
                    } else if (key == QLatin1String("shape")) {
-                       const std::optional<document::Shape> shape =
-                           archive::shapeOfWord(item.string());
-                       if (!shape) {
-                           item.refuse(QString::fromUtf8("forme inconnue %1 (circle, square, "
-                                                         "rounded ou rect).")
-                                           .arg(item.shown()));
-                       }
-                       callout.shape = *shape;
+                       callout.shape = wordValue(item, archive::shapeOfWord, "forme inconnue",
+                                                 "circle, square, rounded ou rect");
                    } else if (key == QLatin1String("aspect")) {
                        callout.aspect = item.decimal(document::kMinAspect, document::kMaxAspect);
                        aspect = &item.value;
                        aspectPath = item.path;
                    } else if (key == QLatin1String("sampling")) {
-                       const std::optional<document::Sampling> sampling =
-                           archive::samplingOfWord(item.string());
-                       if (!sampling) {
-                           item.refuse(QString::fromUtf8("échantillonnage inconnu %1 (design, "
-                                                         "smooth ou nearest).")
-                                           .arg(item.shown()));
-                       }
-                       callout.sampling = *sampling;
+                       callout.sampling =
+                           wordValue(item, archive::samplingOfWord, "échantillonnage inconnu",
+                                     "design, smooth ou nearest");
+                   } else if (key == QLatin1String("style")) {
+                       callout.style = readStyle(item);
                    } else if (key == QLatin1String("label")) {
                        callout.label = readLabel(item);
                    } else if (item.value.kind != JsonValue::Kind::Null) {
@@ -279,6 +347,15 @@ ReadCallout readCallout(const Field& field) {
     return read;
 }
 
+// The work's spotlight, written only when it has one.
+QByteArray spotlightText(const document::Spotlight& spotlight) {
+    if (spotlight == document::Spotlight{}) {
+        return {};
+    }
+    return "  \"spotlight\": {\"dimming\": " + number(spotlight.dimming) +
+           ", \"blur\": " + number(spotlight.blur) + "},\n";
+}
+
 }  // namespace
 
 QByteArray describeWork(const document::Work& work) {
@@ -287,8 +364,8 @@ QByteArray describeWork(const document::Work& work) {
         (work.hasPicture() ? sizeText(work.background.width(), work.background.height())
                            : QByteArray("null")) +
         ",\n  \"outline\": {\"pen\": " + number(work.outline.penWidth) +
-        ", \"color\": " + jsonString(platform::colourText(work.outline.colour)) +
-        "},\n  \"callouts\": [";
+        ", \"color\": " + jsonString(platform::colourText(work.outline.colour)) + "},\n" +
+        spotlightText(work.spotlight) + "  \"callouts\": [";
     for (std::size_t i = 0; i < work.callouts.size(); ++i) {
         text += (i == 0 ? "\n" : ",\n") + calloutText(work.callouts[i]);
     }
@@ -302,7 +379,7 @@ WorkJson readWorkJson(QByteArrayView bytes) {
     bool callouts = false;
     const Field root{document, {}};
     eachMember(
-        root, {"version", "photo", "outline", "callouts"},
+        root, {"version", "photo", "outline", "spotlight", "callouts"},
         [&](const QString& key, const Field& item) {
             if (key == QLatin1String("version")) {
                 item.integer(kWorkJsonVersion, kWorkJsonVersion);
@@ -310,6 +387,8 @@ WorkJson readWorkJson(QByteArrayView bytes) {
                 if (item.value.kind != JsonValue::Kind::Null) {
                     read.photo = readSize(item);
                 }
+            } else if (key == QLatin1String("spotlight")) {
+                read.spotlight = readSpotlight(item);
             } else if (key == QLatin1String("outline")) {
                 eachMember(item, {"pen", "color"}, [&](const QString& name, const Field& o) {
                     if (name == QLatin1String("pen")) {

@@ -16,11 +16,14 @@
 //     "version": 1,
 //     "photo": {"width": 6000, "height": 4000},
 //     "outline": {"pen": 3, "color": "clBlue"},
+//     "spotlight": {"dimming": 40, "blur": 4},
 //     "callouts": [
 //       {
 //         "detail": {"radius": 40, "x": 1210, "y": 830},
 //         "lens": {"radius": 260, "x": 600, "y": 500},
 //         "shape": "rect", "aspect": 2.5, "sampling": "nearest",
+//         "style": {"color": "#1F4E9E", "pen": 6, "dash": "dotted", "halo": "clWhite",
+//                   "shadow": true},
 //         "picture": {"width": 512, "height": 512}
 //       }
 //     ]
@@ -31,7 +34,9 @@
 // other shapes). "picture" is null for a lens that shows the magnified detail, otherwise the size
 // of the callout's own picture: its pixels have no place in the text, so a document read back
 // needs them from --pair-image. "photo" is the background's size (null without one); read back,
-// it is only compared with the photo's.
+// it is only compared with the photo's. "spotlight" (the work's) and a callout's "style" (its own
+// colour, pen, dash, halo and shadow, each given only when chosen) are written only when there
+// is one, so that a work without them is described as before.
 namespace lupora::cli {
 
 inline constexpr int kWorkJsonVersion = 1;
@@ -48,6 +53,7 @@ struct WorkJson {
     std::optional<QSize> photo;
     std::optional<int> penWidth;
     std::optional<platform::Colour> colour;
+    std::optional<document::Spotlight> spotlight;
     std::vector<document::Callout> callouts;
     std::vector<std::optional<QSize>> pictureSizes;
 };

@@ -330,15 +330,20 @@ TEST(Inspector, OwnStyleAndSpotlightAreStepsDrawnInTheView) {
     EXPECT_EQ(style.blurField()->value(), 3);
 }
 
+// Two callouts, the second selected, its style unfolded.
+app::StyleInspector& styleOfTheSecond(ShownForm& shown) {
+    twoCallouts(shown);
+    pressView(*shown.form, 300, 150);
+    inspector(shown).styleToggle()->click();
+    return *inspector(shown).styleInspector();
+}
+
 // The presets: the one chosen goes to the callouts made next, "Appliquer" and "À toutes" are a
 // step each, and the selected callout's look is saved under a name, kept in the settings for the
 // next window; a name of the program's own is refused.
 TEST(Inspector, PresetsGoToNewCalloutsAndAreSavedUnderAName) {
     auto shown = std::make_unique<ShownForm>();
-    twoCallouts(*shown);
-    pressView(*shown->form, 300, 150);
-    inspector(*shown).styleToggle()->click();
-    app::StyleInspector& style = *inspector(*shown).styleInspector();
+    app::StyleInspector& style = styleOfTheSecond(*shown);
     QComboBox* presets = style.presetList();
     ASSERT_EQ(presets->count(), 4) << "none, then the program's three";
     EXPECT_EQ(presets->currentIndex(), 0);
@@ -387,6 +392,80 @@ TEST(Inspector, PresetsGoToNewCalloutsAndAreSavedUnderAName) {
     QComboBox* offered = inspector(again).styleInspector()->presetList();
     EXPECT_EQ(offered->count(), 5);
     EXPECT_EQ(offered->currentText(), QStringLiteral("Mon style"));
+}
+
+// A preset saved from a lettered callout carries its label's kind and corner: applied to all,
+// it letters every callout in order at that corner.
+TEST(Inspector, APresetSavedFromALabelledCalloutLabelsTheOthers) {
+    ShownForm shown;
+    twoCallouts(shown);
+    pressView(*shown.form, 420, 300);
+    app::CalloutInspector& panel = inspector(shown);
+    const auto choose = [&](QComboBox* list, int index) {
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+        QApplication::processEvents();
+    };
+    choose(panel.labelKindList(), static_cast<int>(document::LabelKind::Letter));
+    choose(panel.labelPlaceList(), static_cast<int>(document::LabelPlace::TopRight));
+    ASSERT_EQ(shown.doc.work.callouts[0].label, document::Label{});
+    panel.styleToggle()->click();
+    app::StyleInspector& style = *panel.styleInspector();
+    shown.dialogs.textAnswers = {QStringLiteral("Lettres")};
+    style.savePresetButton()->click();
+    ASSERT_TRUE(shown.dialogs.errors.empty());
+    ASSERT_EQ(style.presetList()->currentText(), QStringLiteral("Lettres"));
+    style.applyAllButton()->click();
+    EXPECT_EQ(shown.doc.work.labelText(0), QStringLiteral("A"));
+    EXPECT_EQ(shown.doc.work.labelText(1), QStringLiteral("B"));
+    EXPECT_EQ(shown.doc.work.callouts[0].label.place, document::LabelPlace::TopRight);
+}
+
+// "Supprimer…" deletes a preset of the user's once confirmed, from the list and the settings;
+// the program's own cannot be deleted, and the callouts that took it keep their look.
+TEST(Inspector, APresetOfTheUsersIsDeletedOnceConfirmed) {
+    auto shown = std::make_unique<ShownForm>();
+    app::StyleInspector& style = styleOfTheSecond(*shown);
+    QComboBox* presets = style.presetList();
+    QPushButton* remove = style.deletePresetButton();
+    EXPECT_FALSE(remove->isEnabled()) << "none chosen";
+    presets->setCurrentIndex(presets->findText(QStringLiteral("Photo")));
+    emit presets->activated(presets->currentIndex());
+    EXPECT_FALSE(remove->isEnabled()) << "one of the program's";
+
+    style.penField()->setValue(8);
+    shown->dialogs.textAnswers = {QStringLiteral("Épais")};
+    style.savePresetButton()->click();
+    ASSERT_EQ(presets->currentText(), QString::fromUtf8("Épais"));
+    const int offered = presets->count();
+    EXPECT_TRUE(remove->isEnabled());
+    style.applyAllButton()->click();
+
+    shown->dialogs.queueConfirm(false);
+    remove->click();
+    ASSERT_EQ(shown->dialogs.questions.size(), 1);
+    EXPECT_EQ(shown->dialogs.questions[0],
+              QString::fromUtf8("Supprimer le préréglage « Épais » ? Les loupes qui l'ont reçu "
+                                "gardent leur style."));
+    EXPECT_EQ(presets->count(), offered) << "Annuler keeps it";
+
+    const document::Work before = shown->doc.work;
+    shown->dialogs.queueConfirm(true);
+    remove->click();
+    EXPECT_EQ(presets->count(), offered - 1);
+    EXPECT_EQ(presets->findText(QString::fromUtf8("Épais")), -1);
+    EXPECT_EQ(presets->currentIndex(), 0) << "no longer chosen";
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_TRUE(shown->doc.work == before) << "the callouts keep their look";
+    EXPECT_EQ(shown->doc.work.callouts[0].style.penWidth, 8);
+
+    shown.reset();
+    ShownForm again;
+    twoCallouts(again);
+    pressView(*again.form, 300, 150);
+    QComboBox* next = inspector(again).styleInspector()->presetList();
+    EXPECT_EQ(next->count(), offered - 1);
+    EXPECT_EQ(next->currentIndex(), 0);
 }
 
 // The label's kind, text, corner and "Aussi au détail" each make a step that undo takes back

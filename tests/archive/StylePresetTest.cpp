@@ -138,6 +138,69 @@ TEST(Presets, ReadEveryKeyAndApplyToTheWork) {
     EXPECT_EQ(work.spotlight.blur, 4);
 }
 
+// The label's keys read and write back; "keep" and keys left out write nothing, so that a
+// preset without them keeps its text.
+TEST(Presets, LabelKeysGoThroughTheirText) {
+    const std::variant<StylePreset, QString> read =
+        readPreset("lupora-preset 1\nname=A\nlabel=letter\nlabel-place=sw\nlabel-at-detail=no\n");
+    ASSERT_TRUE(std::holds_alternative<StylePreset>(read)) << std::get<QString>(read).toStdString();
+    const StylePreset& preset = std::get<StylePreset>(read);
+    EXPECT_EQ(preset.labelKind, document::LabelKind::Letter);
+    EXPECT_EQ(preset.labelPlace, document::LabelPlace::BottomLeft);
+    EXPECT_EQ(preset.labelAtDetail, false);
+    EXPECT_EQ(presetText(preset),
+              QStringLiteral("lupora-preset 1\nname=A\nshape=circle\nsampling=design\n"
+                             "color=work\npen=work\ndash=solid\nhalo=none\nshadow=no\n"
+                             "label=letter\nlabel-place=sw\nlabel-at-detail=no\n"));
+
+    const std::variant<StylePreset, QString> kept =
+        readPreset("lupora-preset 1\nname=A\nlabel=keep\n");
+    ASSERT_TRUE(std::holds_alternative<StylePreset>(kept));
+    EXPECT_FALSE(std::get<StylePreset>(kept).labelKind.has_value());
+    EXPECT_FALSE(presetText(std::get<StylePreset>(kept)).contains(QStringLiteral("label")));
+    for (const StylePreset& builtIn : builtInPresets()) {
+        EXPECT_FALSE(presetText(builtIn).contains(QStringLiteral("label")))
+            << builtIn.name.toStdString();
+    }
+}
+
+// A preset that numbers numbers every callout in order, a text label keeping its text for when
+// it is a text again; a preset without the label's keys leaves each label as it is.
+TEST(Presets, LabelKindAndPlaceApplyToEveryCallout) {
+    document::Work labelled;
+    labelled.callouts.resize(3);
+    labelled.callouts[0].label = {
+        document::LabelKind::Letter, {}, document::LabelPlace::TopLeft, true};
+    labelled.callouts[1].label = {document::LabelKind::Text, QStringLiteral("Voir ici"),
+                                  document::LabelPlace::Auto, false};
+
+    document::Work numbered = labelled;
+    applyPreset(std::get<StylePreset>(
+                    readPreset("lupora-preset 1\nname=N\nlabel=number\nlabel-place=se\n")),
+                numbered);
+    for (std::size_t i = 0; i < numbered.callouts.size(); ++i) {
+        EXPECT_EQ(numbered.labelText(i), QString::number(i + 1));
+        EXPECT_EQ(numbered.callouts[i].label.place, document::LabelPlace::BottomRight);
+    }
+    EXPECT_TRUE(numbered.callouts[0].label.atDetail) << "left out, the choice stays";
+    EXPECT_EQ(numbered.callouts[1].label.text, QStringLiteral("Voir ici"));
+
+    document::Work untouched = labelled;
+    applyPreset(*builtInPreset(QStringLiteral("Photo")), untouched);
+    for (std::size_t i = 0; i < labelled.callouts.size(); ++i) {
+        EXPECT_EQ(untouched.callouts[i].label, labelled.callouts[i].label) << i;
+    }
+
+    document::Work cleared = labelled;
+    applyPreset(std::get<StylePreset>(
+                    readPreset("lupora-preset 1\nname=N\nlabel=none\nlabel-at-detail=no\n")),
+                cleared);
+    for (std::size_t i = 0; i < cleared.callouts.size(); ++i) {
+        EXPECT_TRUE(cleared.labelText(i).isEmpty()) << i;
+        EXPECT_FALSE(cleared.callouts[i].label.atDetail) << i;
+    }
+}
+
 struct BadPresetRow {
     const char* name;
     QByteArray text;
@@ -162,8 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadPresetRow{"other_file", "lupora-loupes 1\r\ncircle|1|design\r\n", "ce n'est pas un"},
         BadPresetRow{"not_utf8", "lupora-preset 1\nname=\xff\n", "pas de l'UTF-8 valide"},
         BadPresetRow{"too_large", "lupora-preset 1\n" + QByteArray(70000, '#'), "dépasse 65536"},
-        BadPresetRow{"unknown_key", "lupora-preset 1\nname=A\nlabel=1\n",
-                     "ligne 3 : clé inconnue « label » (clés possibles : name, shape"},
+        BadPresetRow{"unknown_key", "lupora-preset 1\nname=A\nlabels=1\n",
+                     "ligne 3 : clé inconnue « labels » (clés possibles : name, shape"},
         BadPresetRow{"key_twice", "lupora-preset 1\nname=A\npen=2\npen=3\n",
                      "ligne 4 : la clé « pen » est donnée deux fois."},
         BadPresetRow{"no_value", "lupora-preset 1\nname=A\nshadow\n",
@@ -176,6 +239,21 @@ INSTANTIATE_TEST_SUITE_P(
                      "pour spotlight (un pourcentage de 0 à 100)"},
         BadPresetRow{"blur_over_50", "lupora-preset 1\nname=A\nspotlight-blur=51\n",
                      "pour spotlight-blur (un flou de 0 à 50 pixels)"},
+        BadPresetRow{"label_as_a_digit", "lupora-preset 1\nname=A\nlabel=1\n",
+                     "ligne 3 : valeur « 1 » incorrecte pour label (none, number, letter ou "
+                     "keep)."},
+        BadPresetRow{"label_of_own_text", "lupora-preset 1\nname=A\n\nlabel=text\n",
+                     "ligne 4 : valeur « text » incorrecte pour label"},
+        BadPresetRow{"label_place_unknown", "lupora-preset 1\nname=A\nlabel-place=top\n",
+                     "ligne 3 : valeur « top » incorrecte pour label-place (auto, nw, ne, sw ou "
+                     "se)."},
+        BadPresetRow{"label_place_upper_case", "lupora-preset 1\nname=A\nlabel-place=NE\n",
+                     "pour label-place"},
+        BadPresetRow{"label_at_detail_as_a_digit",
+                     "lupora-preset 1\nname=A\nlabel=letter\nlabel-at-detail=1\n",
+                     "ligne 4 : valeur « 1 » incorrecte pour label-at-detail (yes ou no)."},
+        BadPresetRow{"label_given_twice", "lupora-preset 1\nname=A\nlabel=keep\nlabel=none\n",
+                     "ligne 4 : la clé « label » est donnée deux fois."},
         BadPresetRow{"no_name", "lupora-preset 1\npen=3\n", "il manque son nom"},
         BadPresetRow{"aspect_of_a_circle", "lupora-preset 1\nname=A\naspect=2\n",
                      "seul le rectangle prend un rapport"}),

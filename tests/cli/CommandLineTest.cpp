@@ -312,6 +312,32 @@ TEST(Styles, OwnStylesAndSpotlightGoThroughTheArchive) {
     EXPECT_EQ(imported.work.callouts[1].sampling, document::Sampling::Smooth);
 }
 
+// A preset file's label kind and place go to every pair, under the pairs' own label options.
+TEST(Styles, PresetFileLabelsEveryPair) {
+    const RenderFolder folder;
+    writePhoto(folder.path("photo.jpg"), 80, 60);
+    QFile preset(folder.path("lettres.preset"));
+    ASSERT_TRUE(preset.open(QIODevice::WriteOnly));
+    preset.write("lupora-preset 1\nname=Lettres\nlabel=letter\nlabel-place=ne\n");
+    preset.close();
+    ASSERT_EQ(folder
+                  .run({"--photo", "photo.jpg", "--pair", "5/10/10|12/50/30", "--pair",
+                        "4/60/40|9/20/40", "--pair", "3/40/10|6/40/50", "--preset-file",
+                        "lettres.preset", "--label-place", "2=sw", "--export", "a.lup"})
+                  .exitCode,
+              0);
+    QTemporaryDir scratch;
+    const archive::ImportResult imported =
+        archive::importEditable(folder.path("a.lup"), platform::scratchPlace(scratch.path()));
+    ASSERT_FALSE(imported.failure);
+    ASSERT_EQ(imported.work.callouts.size(), 3u);
+    EXPECT_EQ(imported.work.labelText(0), QStringLiteral("A"));
+    EXPECT_EQ(imported.work.labelText(2), QStringLiteral("C"));
+    EXPECT_EQ(imported.work.callouts[1].label.place, document::LabelPlace::TopRight);
+    EXPECT_EQ(imported.work.callouts[2].label.place, document::LabelPlace::BottomLeft)
+        << "the pair's own option";
+}
+
 // The window program keeps its scratch folder and last archive beside its executable; runs of
 // the command line never touch them, and leave nothing in the temporary folder.
 TEST(ScratchFolder, OfTheWindowProgramIsLeftAlone) {

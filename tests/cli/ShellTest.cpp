@@ -286,6 +286,44 @@ TEST(Describe, GoesRoundThroughPairsJson) {
     EXPECT_FALSE(QFile::exists(folder.path("d.png.part")));
 }
 
+// A work with every field of the callouts' own styles and the spotlight set is described with
+// them, and given back through --pairs-json makes the same picture and the same description.
+TEST(Describe, CarriesOwnStylesAndTheSpotlightRoundThroughPairsJson) {
+    const RenderFolder folder;
+    writeStyledWork(folder, "a.lup");
+    const QStringList styles{"--pair-color",     "0=#12AB34", "--pair-color", "2=clYellow",
+                             "--pair-pen",       "1=7",       "--dash",       "0=dotted",
+                             "--dash",           "2=dashed",  "--halo",       "1=clWhite",
+                             "--shadow",         "2",         "--spotlight",  "45",
+                             "--spotlight-blur", "3",         "--labels",     "numbers"};
+    ASSERT_EQ(folder.run(QStringList{"--archive", "a.lup", "--save", "a.png", "--smooth"} + styles)
+                  .exitCode,
+              0);
+    const RenderRun described =
+        folder.run(QStringList{"--archive", "a.lup", "--describe"} + styles);
+    ASSERT_EQ(described.exitCode, 0) << described.err.toStdString();
+    for (const char* line :
+         {"\"outline\": {\"pen\": 3, \"color\": \"$00336699\"},\n  \"spotlight\": {\"dimming\": "
+          "45, "
+          "\"blur\": 3},\n  \"callouts\": [",
+          "\"style\": {\"color\": \"#12AB34\", \"dash\": \"dotted\"},",
+          "\"style\": {\"pen\": 7, \"halo\": \"clWhite\"},",
+          "\"style\": {\"color\": \"clYellow\", \"dash\": \"dashed\", \"shadow\": true},"}) {
+        EXPECT_TRUE(described.out.contains(QString::fromUtf8(line))) << line << "\n"
+                                                                     << described.out.toStdString();
+    }
+    const RenderRun again =
+        folder.run({"--photo", "photo.jpg", "--pairs-json", "-", "--save", "b.png", "--smooth"},
+                   described.outBytes);
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(firstDifference(QImage(folder.path("b.png")), QImage(folder.path("a.png"))),
+              QString());
+    const RenderRun redescribed =
+        folder.run({"--photo", "photo.jpg", "--pairs-json", "-", "--describe"}, described.outBytes);
+    ASSERT_EQ(redescribed.exitCode, 0) << redescribed.err.toStdString();
+    EXPECT_EQ(redescribed.out.toStdString(), described.out.toStdString());
+}
+
 // A document written by hand: only "callouts" is needed, and the photo's size, when it differs,
 // is a warning that --quiet keeps quiet.
 TEST(PairsJson, TakesAShortDocumentAndWarnsOfAnotherPhotosSize) {
