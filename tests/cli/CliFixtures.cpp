@@ -1,5 +1,6 @@
 #include "CliFixtures.h"
 
+#include "archive/Zip.h"
 #include "pictures/FinalPicture.h"
 
 #include "support/Pixels.h"
@@ -150,6 +151,16 @@ std::string testName(const char* description) {
         }
     }
     return name;
+}
+
+std::map<QString, QByteArray> entriesOf(const QString& archivePath, const QString& folder) {
+    QDir().mkpath(folder);
+    std::map<QString, QByteArray> entries;
+    for (const QString& name :
+         archive::unzipFolder(folder, archivePath, archive::defaultExtractLimits(folder, 100))) {
+        entries[name] = fileBytes(folder + "/" + name);
+    }
+    return entries;
 }
 
 }  // namespace lupora::testing

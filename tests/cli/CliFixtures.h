@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <map>
 #include <string>
 
 namespace lupora::testing {
@@ -56,6 +57,10 @@ void writeFileBytes(const QString& path, const QByteArray& bytes);
 
 // An archive written entry by entry (Deflate), names as given: foreign and hostile ones.
 void writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries);
+
+// Every file of an archive, by its name, as the program's own reader extracts it into `folder`:
+// two exports of the same work compare equal by these, whatever the time each was made at.
+std::map<QString, QByteArray> entriesOf(const QString& archivePath, const QString& folder);
 
 // A row's description as a test name: letters and digits, the rest turned into "_".
 std::string testName(const char* description);

@@ -114,7 +114,8 @@ TEST(Labels, GoThroughAnExportAndBackUnchanged) {
     run = folder.run({"--archive", "labels.lup", "--export", "again.lup", "--save", "again.png"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, QString());
-    EXPECT_TRUE(fileBytes(folder.path("again.lup")) == fileBytes(folder.path("labels.lup")));
+    EXPECT_TRUE(entriesOf(folder.path("again.lup"), folder.path(".temp/again")) ==
+                entriesOf(folder.path("labels.lup"), folder.path(".temp/labels")));
     EXPECT_TRUE(fileBytes(folder.path("again.png")) == fileBytes(folder.path("labels.png")));
 
     run = folder.run({"--archive", "work.lup", "--save", "plain.png"});
@@ -126,7 +127,8 @@ TEST(Labels, GoThroughAnExportAndBackUnchanged) {
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     run = folder.run({"--archive", "work.lup", "--export", "same.lup"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(fileBytes(folder.path("none.lup")) == fileBytes(folder.path("same.lup")));
+    EXPECT_TRUE(entriesOf(folder.path("none.lup"), folder.path(".temp/none")) ==
+                entriesOf(folder.path("same.lup"), folder.path(".temp/same")));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "CliFixtures.h"
 #include "WindowSession.h"
 
-#include "archive/Zip.h"
 #include "platform/ColourText.h"
 
 #include "support/Pixels.h"
@@ -115,17 +114,6 @@ void doAsWindow(const SameAsWindowRow& row, const RenderFolder& folder, WindowSe
     if (*row.colour != '\0') {
         window.setColour(platform::parseColour(QString::fromUtf8(row.colour)));
     }
-}
-
-// Every file of an archive, by its name, as the program's own reader extracts it.
-std::map<QString, QByteArray> entriesOf(const QString& archivePath, const QString& folder) {
-    QDir().mkpath(folder);
-    std::map<QString, QByteArray> entries;
-    for (const QString& name :
-         archive::unzipFolder(folder, archivePath, archive::defaultExtractLimits(folder, 100))) {
-        entries[name] = fileBytes(folder + "/" + name);
-    }
-    return entries;
 }
 
 void expectSameOutput(const QString& output, const RenderFolder& folder, WindowSession& window) {
