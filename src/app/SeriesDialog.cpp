@@ -125,6 +125,7 @@ SeriesDialog::SeriesDialog(SeriesPurpose purpose, const SeriesChoice& proposed, 
     } else {
         folderField->hide();
         folderButton->hide();
+        delete folder;  // a layout in no other layout: its widgets stay the dialog's
     }
     if (purpose == SeriesPurpose::Apply) {
         form->addRow(QCoreApplication::translate("SeriesDialog", "Format :"), formatBox);
