@@ -91,6 +91,20 @@ const lupora::document::Document& styledScene() {
     return doc;
 }
 
+// All of it at once, as a guided figure: shadows, the spotlight, and each callout numbered at
+// its lens and its detail.
+const lupora::document::Document& explainedScene() {
+    static const lupora::document::Document doc = [] {
+        lupora::document::Document explained = styledScene();
+        for (lupora::document::Callout& callout : explained.work.callouts) {
+            callout.label = {
+                lupora::document::LabelKind::Number, {}, lupora::document::LabelPlace::Auto, true};
+        }
+        return explained;
+    }();
+    return doc;
+}
+
 // Each of the two alone, to read.
 const lupora::document::Document& spotlightScene() {
     static const lupora::document::Document doc = [] {
@@ -209,6 +223,13 @@ void BM_ComposeBandsStyledSmooth(benchmark::State& state) {
     composeBands(state, kSmooth, styledScene());
 }
 
+void BM_ComposeBandsExplained(benchmark::State& state) {
+    composeBands(state, {}, explainedScene());
+}
+void BM_ComposeBandsExplainedSmooth(benchmark::State& state) {
+    composeBands(state, kSmooth, explainedScene());
+}
+
 void BM_ComposeBandsSpotlight(benchmark::State& state) {
     composeBands(state, {}, spotlightScene());
 }
@@ -281,6 +302,8 @@ BENCHMARK(BM_ComposeBandsLabelsSmooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsShapesSmooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsStyled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsStyledSmooth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsExplained)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeBandsExplainedSmooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsSpotlight)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeBandsShadows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopyRegion)->Unit(benchmark::kMillisecond);

@@ -43,6 +43,11 @@ line("ComposeBandsStyledSmooth", med["ComposeBandsStyledSmooth"], "ComposeBandsS
 line("ComposeBandsLabels", med["ComposeBandsLabels"], "ComposeBands", 1.3, "the same without labels")
 line("ComposeBandsLabelsSmooth", med["ComposeBandsLabelsSmooth"], "ComposeBandsSmooth", 1.3,
      "the same without labels, smooth")
+# Shadows, the spotlight and the labels together, against the plain composition.
+line("ComposeBandsExplained", med["ComposeBandsExplained"], "ComposeBands", 1.3,
+     "the plain composition")
+line("ComposeBandsExplainedSmooth", med["ComposeBandsExplainedSmooth"], "ComposeBandsSmooth", 1.3,
+     "the plain composition, smooth")
 def plain(name, value, yard, what):
     print(f"  {name:<28} {value:8.2f} ms   {value / med[yard]:5.2f}x {what}")
 plain("ComposeBandsShapes", med["ComposeBandsShapes"], "ComposeBands", "circles of the same radii")
