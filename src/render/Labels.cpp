@@ -865,7 +865,11 @@ void drawLabels(const std::vector<PlacedLabel>& labels, platform::Canvas& canvas
         }
         const std::shared_ptr<const TextMask> mask =
             LabelFont::instance().mask(label.text, label.fontPixels);
-        const auto [textLeft, textTop] = maskCorner(label, *mask);
+        // Named apart rather than bound: a lambda below takes them, which clang 14 refuses
+        // for a structured binding.
+        const std::pair<i64, i64> textCorner = maskCorner(label, *mask);
+        const i64 textLeft = textCorner.first;
+        const i64 textTop = textCorner.second;
         const double halfWidth = static_cast<double>(label.plate.width()) / 2;
         const double halfHeight = static_cast<double>(label.plate.height()) / 2;
         const double corner = std::min(halfWidth, halfHeight) / 2;

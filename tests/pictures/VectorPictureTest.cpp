@@ -402,7 +402,7 @@ TEST(VectorPictureStyles, DashesAndHaloAreStrokesOfTheirOwn) {
 }
 
 void setResolution(const QString& path, int dotsPerUnit, int unit) {
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+    const auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
     image->readMetadata();
     image->exifData()["Exif.Image.XResolution"] = Exiv2::URational(dotsPerUnit, 1);
     image->exifData()["Exif.Image.YResolution"] = Exiv2::URational(dotsPerUnit, 1);
