@@ -111,19 +111,6 @@ QString unknownSampling(qsizetype line, const QString& field) {
         .arg(quoted(field));
 }
 
-// The text of the entry, or nothing when it is not UTF-8 (a byte-order mark is skipped).
-std::optional<QString> decoded(QByteArrayView bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        bytes = bytes.sliced(3);
-    }
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = decoder(bytes);
-    if (decoder.hasError()) {
-        return std::nullopt;
-    }
-    return text;
-}
-
 QString badLabel(qsizetype line, const QString& field) {
     return QCoreApplication::translate(
                "CalloutStyles",
@@ -219,7 +206,7 @@ std::optional<document::Label> labelOfField(const QString& field) {
             return std::nullopt;
         }
         const std::optional<QString> decodedText =
-            decoded(QByteArray::fromPercentEncoding(parts[3].toLatin1()));
+            utf8Text(QByteArray::fromPercentEncoding(parts[3].toLatin1()));
         if (!decodedText || !document::isLabelText(*decodedText)) {
             return std::nullopt;
         }
@@ -633,7 +620,7 @@ std::optional<QString> readCalloutStyles(QByteArrayView bytes, document::Work& w
     if (bytes.size() > kMaxCalloutStylesBytes) {
         return ignored(tooLarge());
     }
-    const std::optional<QString> text = decoded(bytes);
+    const std::optional<QString> text = utf8Text(bytes);
     if (!text) {
         return ignored(
             QCoreApplication::translate("CalloutStyles", "le texte n'est pas de l'UTF-8 valide."));

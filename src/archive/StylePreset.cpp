@@ -200,18 +200,6 @@ QString refused(const QString& reason) {
     return QCoreApplication::translate("StylePreset", "Le préréglage est refusé : %1").arg(reason);
 }
 
-std::optional<QString> decoded(QByteArrayView bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        bytes = bytes.sliced(3);
-    }
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = decoder(bytes);
-    if (decoder.hasError()) {
-        return std::nullopt;
-    }
-    return text;
-}
-
 StylePreset made(const char* text) {
     std::variant<StylePreset, QString> read = readPreset(QByteArray(text));
     return std::get<StylePreset>(std::move(read));
@@ -238,7 +226,7 @@ std::variant<StylePreset, QString> readPreset(QByteArrayView bytes) {
         return refused(QCoreApplication::translate("StylePreset", "le texte dépasse %1 octets.")
                            .arg(kMaxPresetBytes));
     }
-    const std::optional<QString> text = decoded(bytes);
+    const std::optional<QString> text = utf8Text(bytes);
     if (!text) {
         return refused(
             QCoreApplication::translate("StylePreset", "le texte n'est pas de l'UTF-8 valide."));

@@ -33,6 +33,18 @@ QStringList textLines(const QByteArray& bytes) {
     return splitLines(decode(bytes));
 }
 
+std::optional<QString> utf8Text(QByteArrayView bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes = bytes.sliced(3);
+    }
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
 QStringList splitLines(const QString& text) {
     QStringList lines;
     qsizetype i = 0;

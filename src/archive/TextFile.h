@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace lupora::archive {
 
@@ -14,6 +17,9 @@ inline constexpr qint64 kMaxTextFileBytes = qint64{128} << 20;
 // ends at CR LF, a lone LF or a lone CR; a final line break adds no empty line, but a second one
 // at the very end, or an empty line in the middle, is an empty line.
 QStringList textLines(const QByteArray& bytes);
+
+// A text in UTF-8 (a UTF-8 byte-order mark is skipped), or nothing when its bytes are not UTF-8.
+std::optional<QString> utf8Text(QByteArrayView bytes);
 
 // The lines of a text already decoded, cut as textLines cuts them.
 QStringList splitLines(const QString& text);

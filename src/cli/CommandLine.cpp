@@ -166,7 +166,8 @@ document::Callout pairFrom(const QString& line) {
     return pair;
 }
 
-// A value of the form N=WHAT, N a pair's index from 0: the index and what follows "=".
+}  // namespace
+
 std::pair<std::int32_t, QString> indexed(const QString& option, const QString& what,
                                          const QString& value) {
     const qsizetype equals = value.indexOf(QLatin1Char('='));
@@ -178,6 +179,8 @@ std::pair<std::int32_t, QString> indexed(const QString& option, const QString& w
     }
     return {*index, value.mid(equals + 1)};
 }
+
+namespace {
 
 PairPicture pairPictureFrom(const QString& value) {
     auto [index, file] = indexed(kPairImage, QStringLiteral("FICHIER"), value);

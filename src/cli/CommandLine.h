@@ -10,7 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace lupora::cli {
@@ -128,6 +130,11 @@ struct CommandLine {
 // --version win over everything else on the line; otherwise the first fault found throws a
 // CommandLineError.
 CommandLine parseCommandLine(const QStringList& arguments);
+
+// A value of the form N=WHAT, N a pair's index from 0: the index and what follows "=". Any other
+// form throws the CommandLineError that says so for `option`, `what` naming what follows.
+std::pair<std::int32_t, QString> indexed(const QString& option, const QString& what,
+                                         const QString& value);
 
 QString helpText();
 QString versionText();

@@ -21,19 +21,6 @@ const QString kPresetFile = QStringLiteral("--preset-file");
     throw CommandLineError(text);
 }
 
-// N=WHAT: the index and what follows "=".
-std::pair<std::int32_t, QString> indexed(const QString& option, const QString& what,
-                                         const QString& value) {
-    const qsizetype equals = value.indexOf(QLatin1Char('='));
-    const std::optional<std::int32_t> index =
-        equals > 0 ? platform::tryParseInteger(value.left(equals)) : std::nullopt;
-    if (!index || *index < 0 || equals + 1 >= value.size()) {
-        refuse(QString::fromUtf8("L'option %1 attend N=%2, N à partir de 0 : « %3 ».")
-                   .arg(option, what, value));
-    }
-    return {*index, value.mid(equals + 1)};
-}
-
 std::int32_t pairIndex(const QString& option, const QString& value) {
     const std::optional<std::int32_t> index = platform::tryParseInteger(value);
     if (!index || *index < 0) {
