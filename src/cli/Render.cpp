@@ -475,8 +475,9 @@ void renderStreamed(const RenderRequest& request, const Inputs& inputs, const Sc
         });
         applyRequest(request, work);
         picture = std::make_unique<Output>(request.save, scratch, QStringLiteral("image"));
-        pictures::writeFinalPicture(work, picture->path(), request.saveOptions,
-                                    [&](int rows) { reading->waitForRows(rows); });
+        pictures::writeFinalPicture(
+            work, picture->path(), request.saveOptions,
+            [&](int rows) { reading->waitForRows(rows); }, [&] { return reading->rowsDecoded(); });
     } catch (...) {
         settle();
         throw;

@@ -134,6 +134,10 @@ const QImage& UprightJpegReading::picture() const {
     return decoding_->picture();
 }
 
+int UprightJpegReading::rowsDecoded() const {
+    return decoding_->rowsDecoded();
+}
+
 void UprightJpegReading::waitForRows(int rows) const {
     translatingCodecErrors([&] { decoding_->waitForRows(rows); });
 }

@@ -39,6 +39,8 @@ class UprightJpegReading {
     // Waits until the upright rows [0, rows) are decoded; throws readUpright's PictureError when
     // the decoding stopped on an error.
     void waitForRows(int rows) const;
+    // The upright rows from the top decoded so far, without waiting.
+    int rowsDecoded() const;
     // Waits for the whole picture: readUpright's warning, or its PictureError.
     QString finish();
 

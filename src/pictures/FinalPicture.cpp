@@ -128,7 +128,7 @@ void encodePicture(const QImage& picture, SaveFormat format, int quality,
 }
 
 void writeFinalPicture(const document::Work& work, const QString& path, const SaveOptions& options,
-                       const RowsWait& waitForRows) {
+                       const RowsWait& waitForRows, const RowsIn& rowsIn) {
     checkQuality(options.quality);
     const SaveFormat format = saveFormatFor(options, path);
     const QSize size = work.background.size();
@@ -156,7 +156,13 @@ void writeFinalPicture(const document::Work& work, const QString& path, const Sa
                     }
                     composeFinalBand(work, firstRow, band, options.render);
                 },
-                file, settings);
+                file, settings,
+                waitForRows ? IncomingRows{[&](int firstRow, int lastRow) {
+                                               return render::backgroundRowsRead(
+                                                   work, firstRow, lastRow, options.render);
+                                           },
+                                           rowsIn}
+                            : IncomingRows{});
         });
         return;
     }

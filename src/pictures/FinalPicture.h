@@ -33,10 +33,12 @@ QImage composeFinalPicture(const document::Work& work, const render::RenderOptio
 //
 // A background still being decoded from the top is waited for with `waitForRows`, given the
 // number of its rows from the top that must be there before the next part is composed; what it
-// throws ends the writing.
+// throws ends the writing. `rowsIn`, when given, says how many are there now.
 using RowsWait = std::function<void(int rows)>;
+using RowsIn = std::function<int()>;
 void writeFinalPicture(const document::Work& work, const QString& path,
-                       const SaveOptions& options = {}, const RowsWait& waitForRows = {});
+                       const SaveOptions& options = {}, const RowsWait& waitForRows = {},
+                       const RowsIn& rowsIn = {});
 
 // A picture encoded as `format` (any but JPEG) to `out`, carrying `metadata` where the format
 // can. `quality` is lossy WebP's. A PNG gets what `pngChunks` writes just before its end chunk.

@@ -501,6 +501,11 @@ void JpegDecoding::waitForRows(int rows) const {
     }
 }
 
+int JpegDecoding::rowsDecoded() const {
+    const std::lock_guard lock(mutex_);
+    return rowsComplete_;
+}
+
 JpegDamage JpegDecoding::finish() {
     if (thread_.joinable()) {
         thread_.join();

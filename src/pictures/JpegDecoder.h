@@ -47,6 +47,8 @@ class JpegDecoding {
     // Waits until the upright rows [0, rows) are decoded (a turned file: all of them). Throws
     // what the decoding threw when it stopped on an error.
     void waitForRows(int rows) const;
+    // The upright rows from the top decoded so far, without waiting.
+    int rowsDecoded() const;
 
     // Waits for the whole picture; what the codec warned of, or what the decoding threw.
     JpegDamage finish();

@@ -20,7 +20,7 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kHugeThreshold = std::size_t{8} << 20;
 // From this size on, the memory is made ready ahead of the picture's writer (Buffer).
 constexpr std::size_t kReadyAheadThreshold = std::size_t{32} << 20;
-constexpr std::size_t kReadyAheadStep = std::size_t{16} << 20;
+constexpr std::size_t kReadyAheadStep = std::size_t{2} << 20;
 
 // A large picture's memory. The system clears fresh memory at its first write, which for a
 // picture of gigabytes takes about as long as decoding it; pictures are written from the top
@@ -36,7 +36,13 @@ struct Buffer {
 void readyAhead(Buffer& buffer) {
 #ifdef MADV_POPULATE_WRITE
     auto* bytes = static_cast<char*>(buffer.memory);
-    for (std::size_t done = 0; done < buffer.size && !buffer.stop.load(std::memory_order_relaxed);
+    // The writer starts at the top as this thread does, and clears its first pages itself: this
+    // thread starts a little below, where it keeps ahead, rather than where the writer would
+    // wait for it.
+    const std::size_t start =
+        std::min(buffer.size, (buffer.size / 8) / kReadyAheadStep * kReadyAheadStep);
+    for (std::size_t done = start;
+         done < buffer.size && !buffer.stop.load(std::memory_order_relaxed);
          done += kReadyAheadStep) {
         if (::madvise(bytes + done, std::min(kReadyAheadStep, buffer.size - done),
                       MADV_POPULATE_WRITE) != 0) {

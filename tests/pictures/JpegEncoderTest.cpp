@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 namespace lupora::pictures {
 namespace {
@@ -139,6 +142,150 @@ TEST(BandedEncoding, APaintThatFailsMidwayEndsTheEncodingWithItsFailure) {
                      out),
                  std::runtime_error);
     EXPECT_EQ(painted, 4) << "the bands before the failure, and no other";
+}
+
+// Noise: large differences between neighbouring blocks' DC values, long codes and many bytes
+// of 0xFF in the coded data.
+QImage noise(int width, int height, unsigned seed) {
+    std::mt19937 random(seed);
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            row[x] = 0xFF000000u | (random() & 0xFFFFFFu);
+        }
+    }
+    return picture;
+}
+
+QByteArray inStrips(const QImage& picture, int stripRows, const JpegSettings& settings = {}) {
+    QBuffer out;
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    encodeJpegInStrips(
+        picture.size(),
+        [&](int firstRow, QImage& band) {
+            for (int i = 0; i < band.height() && firstRow + i < picture.height(); ++i) {
+                std::copy_n(picture.constScanLine(firstRow + i), picture.bytesPerLine(),
+                            band.scanLine(i));
+            }
+        },
+        out, settings, stripRows);
+    return out.data();
+}
+
+QByteArray byOneEncoder(const QImage& picture, const JpegSettings& settings = {}) {
+    // Below a megapixel the picture goes to one encoder from top to bottom.
+    EXPECT_EQ(jpegStripRows(picture.size()), 0);
+    QBuffer out;
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    encodeJpeg(picture, out, settings);
+    return out.data();
+}
+
+// Strips encoded each by itself, then joined, give the file of one encoder byte for byte: the
+// DC differences carried across each join, the bits run on without a byte boundary, the
+// stuffing of the joined bytes, the last strip shorter, headers and metadata of the first.
+TEST(StripEncoding, GivesTheBytesOfOneEncoder) {
+    MetadataBlocks metadata;
+    metadata.exif = QByteArray("MM\0*\0\0\0\x08\0\0", 12);
+    metadata.xmp = QByteArray(300, 'x');
+    metadata.icc = QByteArray(5000, '\x7f');
+    const struct Case {
+        const char* name;
+        QImage picture;
+        int stripRows;
+        int quality;
+        MetadataBlocks metadata;
+    } cases[] = {
+        {"photo, strips of one unit row", photoLike(67, 45), 16, 90, {}},
+        {"photo, the last strip of four rows", photoLike(100, 100), 32, 90, {}},
+        {"photo, a whole number of strips", photoLike(64, 96), 32, 90, {}},
+        {"photo, the last strip of one row", photoLike(50, 33), 16, 90, {}},
+        {"noise at quality 100", noise(120, 80, 1), 16, 100, {}},
+        {"noise at quality 90", noise(333, 130, 2), 48, 90, {}},
+        {"noise at quality 1", noise(120, 80, 3), 16, 1, {}},
+        {"flat white", QImage(), 16, 90, {}},
+        {"one column", noise(1, 100, 4), 16, 90, {}},
+        {"position-coded, with metadata", positionCoded(300, 200), 64, 75, metadata},
+        {"one strip", photoLike(200, 150), 160, 90, metadata},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.picture.isNull()) {
+            c.picture = QImage(90, 70, QImage::Format_RGB32);
+            c.picture.fill(Qt::white);
+        }
+        const JpegSettings settings{c.quality, c.metadata};
+        const QByteArray expected = byOneEncoder(c.picture, settings);
+        const QByteArray joined = inStrips(c.picture, c.stripRows, settings);
+        ASSERT_EQ(joined.size(), expected.size());
+        EXPECT_TRUE(joined == expected);
+    }
+}
+
+// A large picture takes the strips when there are cores to share them; as one strip, the
+// joiner gives back the one encoder's file, so both must agree.
+TEST(StripEncoding, ALargePictureGivesTheBytesOfItsWholeFile) {
+    const QImage picture = noise(1300, 900, 5);
+    const int oneStrip = (picture.height() + 15) / 16 * 16;
+    QBuffer out;
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    encodeJpeg(picture, out);
+    EXPECT_TRUE(out.data() == inStrips(picture, oneStrip));
+    EXPECT_TRUE(inStrips(picture, 32) == inStrips(picture, oneStrip));
+
+    QImage decoded;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.jpg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(out.data());
+    file.close();
+    readUpright(path, decoded);
+    EXPECT_EQ(decoded.size(), picture.size());
+}
+
+// Bands are asked for on several threads at once, together every row of the picture (each
+// strip's from the 16 rows above it on); a paint that throws ends the encoding with its
+// failure.
+TEST(StripEncoding, AsksForEveryRowAndEndsWithAPaintsFailure) {
+    const QSize size(96, 700);
+    std::mutex mutex;
+    std::vector<int> asked;
+    QBuffer out;
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    encodeJpegInStrips(
+        size,
+        [&](int firstRow, QImage& band) {
+            band.fill(Qt::gray);
+            const std::lock_guard lock(mutex);
+            asked.push_back(firstRow);
+        },
+        out, {}, 64);
+    std::vector<int> times(static_cast<std::size_t>(size.height()));
+    for (const int first : asked) {
+        ASSERT_GE(first, 0);
+        ASSERT_LT(first, size.height());
+        for (int y = first; y < std::min(first + 32, size.height()); ++y) {
+            ++times[static_cast<std::size_t>(y)];
+        }
+    }
+    EXPECT_EQ(std::count(times.begin(), times.end(), 0), 0) << "every row painted";
+    EXPECT_LE(*std::max_element(times.begin(), times.end()), 2);
+
+    QBuffer failing;
+    ASSERT_TRUE(failing.open(QIODevice::WriteOnly));
+    EXPECT_THROW(encodeJpegInStrips(
+                     size,
+                     [&](int firstRow, QImage& band) {
+                         if (firstRow <= 320 && 320 < firstRow + band.height()) {
+                             throw std::runtime_error("band lost");
+                         }
+                         band.fill(Qt::white);
+                     },
+                     failing, {}, 64),
+                 std::runtime_error);
+    EXPECT_LT(failing.data().size(), out.data().size()) << "the file is not ended";
 }
 
 }  // namespace
