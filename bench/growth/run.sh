@@ -22,8 +22,9 @@
 #                  picture in 1600 x 1000 device pixels (1500 x 1000 for 3:2), composed in bands
 #                  on every core as the window does; the median of 9 paints of one process
 # Rounds are interleaved over the points: GROWTH_BENCH_ROUNDS (default 5) at 6 and 24 MP and up
-# to 1,000 callouts, 3 at 96 MP and at 10,000 callouts, GROWTH_BENCH_LARGE_ROUNDS (default 1) at
-# 480 MP, where a round takes about a minute on 2 cores and moves about 5 GB through the disk.
+# to 1,000 callouts, 3 at 96 MP and at 10,000 callouts, GROWTH_BENCH_LARGE_ROUNDS (default 2) at
+# 480 MP, where a round takes about half a minute on 2 cores and moves about 5 GB through the
+# disk. The whole part takes about 1.5 minutes on 15 cores, 2.5 on 2.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/common.sh"
 ensure_packages libjpeg-turbo-progs
@@ -32,7 +33,7 @@ render="$(cd "$bin/.." && pwd)/lupora-render"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-python3 - "$bin" "$render" "$work" "${GROWTH_BENCH_ROUNDS:-5}" "${GROWTH_BENCH_LARGE_ROUNDS:-1}" <<'PY'
+python3 - "$bin" "$render" "$work" "${GROWTH_BENCH_ROUNDS:-5}" "${GROWTH_BENCH_LARGE_ROUNDS:-2}" <<'PY'
 import math, os, shutil, statistics, subprocess, sys, time
 
 bin, render, work, rounds, large_rounds = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
