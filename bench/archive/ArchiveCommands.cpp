@@ -7,20 +7,16 @@
 //   archive_commands export-pictures <executable folder> <target.lup>
 //   archive_commands import <executable folder> <archive.lup>
 
-#include "archive/EditableArchive.h"
-#include "messages/Messages.h"
 #include "platform/Files.h"
 
+#include "support/ArchiveSteps.h"
 #include "support/Scene.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QStringList>
 
 #include <cstdio>
-#include <optional>
-#include <utility>
 
 using namespace lupora;
 
@@ -74,27 +70,14 @@ int main(int argc, char** argv) {
                                   .work;
         work.outline = {3, platform::clRed};
         timer.start();
-        // Both halves of the command, as the window runs them once the name is chosen.
-        const auto failure = messages::failureOf([&] {
-            archive::exportEditable(work, place);
-            platform::copyFileAtomically(place.firstCopy, archive);
-        });
-        if (failure) {
-            return fail(messages::exportFailed(*failure));
+        if (const auto failure = bench::exportAsWindow(work, place, archive)) {
+            return fail(*failure);
         }
     } else {
         document::Document doc;
         timer.start();
-        // The window's steps after the open dialog: bad lines told, then the state adopted.
-        archive::ImportResult result = archive::importEditable(archive, place);
-        const QStringList told = messages::pairLineMessages(result.faults);
-        auto failure =
-            result.failure ? std::optional(messages::errorText(result.failure)) : std::nullopt;
-        if (!failure) {
-            failure = messages::failureOf([&] { doc.replaceWork(std::move(result.work)); });
-        }
-        if (failure) {
-            return fail((told + QStringList{messages::importFailed(*failure)}).join(u'\n'));
+        if (const auto failure = bench::importAsWindow(archive, place, doc)) {
+            return fail(*failure);
         }
     }
     std::printf("%.1f %lld\n", static_cast<double>(timer.nsecsElapsed()) / 1e6,

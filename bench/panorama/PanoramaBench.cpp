@@ -28,10 +28,11 @@
 #include "pictures/PictureCommands.h"
 #include "platform/Dialogs.h"
 
+#include "support/Figures.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -63,6 +64,9 @@
 namespace {
 
 using namespace lupora;
+using bench::median;
+using bench::millisecondsOf;
+using bench::print;
 
 constexpr QSize kView(1920, 1080);
 constexpr int kPairs = 20;
@@ -109,11 +113,6 @@ class QueuedDialogs final : public app::WindowDialogs {
     }
 };
 
-void print(const char* name, double value) {
-    std::printf("%s %.3f\n", name, value);
-    std::fflush(stdout);
-}
-
 // A memory figure of this process from /proc/self/status ("VmHWM:", the highest resident
 // memory so far; "VmRSS:", the resident memory now), in bytes.
 double memoryFigure(const char* key) {
@@ -151,20 +150,6 @@ struct ProcessorTime {
         return {ms(usage.ru_utime), ms(usage.ru_stime)};
     }
 };
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-template <typename Work>
-double millisecondsOf(Work&& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
 
 // Smooth shading with grain, as in bench/support/Scene.cpp, in shades that split into a row
 // part and a column part so that half a gigapixel takes seconds, not minutes.

@@ -7,6 +7,26 @@
 
 namespace lupora::bench {
 
+std::vector<document::Callout> spreadCallouts(std::mt19937& random, int width, int height,
+                                              int count, double scale) {
+    std::uniform_int_distribution<int> bigRadius(150, 600);
+    std::uniform_int_distribution<int> smallRadius(20, 120);
+    std::uniform_int_distribution<int> xs(0, width - 1);
+    std::uniform_int_distribution<int> ys(0, height - 1);
+    const auto scaled = [scale](int radius) {
+        return static_cast<std::int32_t>(std::lround(radius * scale));
+    };
+    std::vector<document::Callout> callouts;
+    callouts.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        document::Callout p;
+        p.detail = {scaled(smallRadius(random)), {xs(random), ys(random)}};
+        p.lens = {scaled(bigRadius(random)), {xs(random), ys(random)}};
+        callouts.push_back(p);
+    }
+    return callouts;
+}
+
 document::Document photoScene(int width, int height, int pairs) {
     QImage picture = platform::allocateImage(width, height);
     std::mt19937 random(42);
@@ -24,16 +44,7 @@ document::Document photoScene(int width, int height, int pairs) {
     }
     document::Document doc;
     doc.replaceBackground(std::move(picture));
-    std::uniform_int_distribution<int> bigRadius(150, 600);
-    std::uniform_int_distribution<int> smallRadius(20, 120);
-    std::uniform_int_distribution<int> xs(0, width - 1);
-    std::uniform_int_distribution<int> ys(0, height - 1);
-    for (int i = 0; i < pairs; ++i) {
-        document::Callout p;
-        p.detail = {smallRadius(random), {xs(random), ys(random)}};
-        p.lens = {bigRadius(random), {xs(random), ys(random)}};
-        doc.work.callouts.push_back(p);
-    }
+    doc.work.callouts = spreadCallouts(random, width, height, pairs);
     return doc;
 }
 
