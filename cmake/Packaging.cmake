@@ -25,8 +25,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # The libraries the two programs link, with their versions, as dpkg-shlibdeps finds them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # The typeface the callouts' labels are drawn in, read from its file.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+  # The typeface the callouts' labels are drawn in, read from its file; libheif, loaded when a
+  # HEIC, HEIF or AVIF file is first read, so that dpkg-shlibdeps does not see it.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libheif1 (>= 1.15)")
   # What the binaries do not show: the desktop's own tools, which refresh the menu, the file
   # types and the icons when the package comes and goes.
   # Qt's French texts for its dialogs and menus, and its readers of TIFF and WebP, are

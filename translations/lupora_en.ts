@@ -1139,6 +1139,10 @@
         <source>Le fragment %1 ne montre pas les étiquettes des loupes (paire %2) : enregistrez plutôt l&apos;image finale en PDF ou en SVG.</source>
         <translation>The %1 snippet does not show the callouts&apos; labels (pair %2): save the final picture as PDF or SVG instead.</translation>
     </message>
+    <message>
+        <source>Impossible de lire les fichiers %1 : la bibliothèque libheif n&apos;a pu être chargée.</source>
+        <translation>Cannot read %1 files: the libheif library could not be loaded.</translation>
+    </message>
 </context>
 <context>
     <name>PngWork</name>

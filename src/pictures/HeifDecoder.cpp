@@ -1,5 +1,6 @@
 #include "pictures/HeifDecoder.h"
 
+#include "pictures/HeifLibrary.h"
 #include "pictures/OnWhite.h"
 #include "pictures/PictureError.h"
 #include "pictures/PictureLimits.h"
@@ -7,8 +8,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-
-#include <libheif/heif.h>
 
 #include <algorithm>
 #include <limits>
@@ -18,27 +17,41 @@
 namespace lupora::pictures {
 namespace {
 
+using Library = HeifLibrary;
+
+// The library; throws a PictureError naming the format when it cannot be had.
+const Library& library(PictureFormat format) {
+    const HeifLibrary* heif = heifLibrary();
+    if (heif == nullptr) {
+        throw PictureError(
+            QCoreApplication::translate("Pictures",
+                                        "Impossible de lire les fichiers %1 : la bibliothèque "
+                                        "libheif n'a pu être chargée.")
+                .arg(formatName(format)));
+    }
+    return *heif;
+}
+
 struct ContextFree {
-    void operator()(heif_context* context) const { heif_context_free(context); }
+    const Library* heif;
+    void operator()(heif_context* context) const { heif->contextFree(context); }
 };
 struct HandleRelease {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+    const Library* heif;
+    void operator()(heif_image_handle* handle) const { heif->handleRelease(handle); }
 };
 struct ImageRelease {
-    void operator()(heif_image* image) const { heif_image_release(image); }
+    const Library* heif;
+    void operator()(heif_image* image) const { heif->imageRelease(image); }
 };
 struct OptionsFree {
-    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+    const Library* heif;
+    void operator()(heif_decoding_options* options) const { heif->optionsFree(options); }
 };
 using Context = std::unique_ptr<heif_context, ContextFree>;
 using Handle = std::unique_ptr<heif_image_handle, HandleRelease>;
 using Image = std::unique_ptr<heif_image, ImageRelease>;
 using Options = std::unique_ptr<heif_decoding_options, OptionsFree>;
-
-void startLibrary() {
-    static std::once_flag once;
-    std::call_once(once, [] { heif_init(nullptr); });
-}
 
 // The library's own ceiling on a side is far below our limit in pixels for long thin pictures;
 // with it raised, a picture too large is refused by our check, with our message, and the library
@@ -57,22 +70,21 @@ bool planeFitsLibrary(std::int64_t width, std::int64_t height, int bytesPerPixel
 }
 
 // The file read up to its primary picture's header, or nothing when it cannot be.
-Handle primaryPicture(const QString& path, Context& context) {
-    startLibrary();
-    context.reset(heif_context_alloc());
+Handle primaryPicture(const Library& heif, const QString& path, Context& context) {
+    context = Context(heif.contextAlloc(), ContextFree{&heif});
     if (!context) {
         throw std::bad_alloc();
     }
-    heif_context_set_maximum_image_size_limit(context.get(), kLargestSide);
-    if (heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr)
-            .code != heif_error_Ok) {
-        return nullptr;
+    heif.setMaximumSize(context.get(), kLargestSide);
+    if (heif.readFromFile(context.get(), QFile::encodeName(path).constData(), nullptr).code !=
+        heif_error_Ok) {
+        return Handle(nullptr, HandleRelease{&heif});
     }
     heif_image_handle* handle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &handle).code != heif_error_Ok) {
-        return nullptr;
+    if (heif.primaryHandle(context.get(), &handle).code != heif_error_Ok) {
+        return Handle(nullptr, HandleRelease{&heif});
     }
-    return Handle(handle);
+    return Handle(handle, HandleRelease{&heif});
 }
 
 [[noreturn]] void refuseAsDamaged(PictureFormat format) {
@@ -82,30 +94,35 @@ Handle primaryPicture(const QString& path, Context& context) {
 }  // namespace
 
 QSize heifAnnouncedSize(const QString& path) {
-    Context context;
-    const Handle handle = primaryPicture(path, context);
+    const HeifLibrary* heif = heifLibrary();
+    if (heif == nullptr) {
+        return {};
+    }
+    Context context(nullptr, ContextFree{heif});
+    const Handle handle = primaryPicture(*heif, path, context);
     if (!handle) {
         return {};
     }
-    return {heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get())};
+    return {heif->handleWidth(handle.get()), heif->handleHeight(handle.get())};
 }
 
 QImage decodeHeif(const QString& path, PictureFormat format) {
-    Context context;
-    const Handle handle = primaryPicture(path, context);
+    const Library& heif = library(format);
+    Context context(nullptr, ContextFree{&heif});
+    const Handle handle = primaryPicture(heif, path, context);
     if (!handle) {
         refuseAsDamaged(format);
     }
     // The upright size, and that of the coded picture, which a crop can make much larger.
-    const int uprightWidth = heif_image_handle_get_width(handle.get());
-    const int uprightHeight = heif_image_handle_get_height(handle.get());
-    const int codedWidth = heif_image_handle_get_ispe_width(handle.get());
-    const int codedHeight = heif_image_handle_get_ispe_height(handle.get());
+    const int uprightWidth = heif.handleWidth(handle.get());
+    const int uprightHeight = heif.handleHeight(handle.get());
+    const int codedWidth = heif.codedWidth(handle.get());
+    const int codedHeight = heif.codedHeight(handle.get());
     checkPictureShape(uprightWidth, uprightHeight);
     checkPictureShape(codedWidth, codedHeight);
     // The coded planes at up to 2 bytes a sample, the decoded picture at 3 or 4 bytes a pixel.
-    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
-    const int sampleBytes = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8 ? 2 : 1;
+    const bool alpha = heif.hasAlpha(handle.get()) != 0;
+    const int sampleBytes = heif.lumaBits(handle.get()) > 8 ? 2 : 1;
     if (!planeFitsLibrary(codedWidth, codedHeight, sampleBytes) ||
         !planeFitsLibrary(uprightWidth, uprightHeight, alpha ? 4 : 3)) {
         throw PictureError(QCoreApplication::translate("Pictures",
@@ -119,30 +136,28 @@ QImage decodeHeif(const QString& path, PictureFormat format) {
     checkPictureSize(uprightWidth, uprightHeight);
     checkPictureSize(codedWidth, codedHeight);
 
-    const Options options(heif_decoding_options_alloc());
+    const Options options(heif.optionsAlloc(), OptionsFree{&heif});
     if (!options) {
         throw std::bad_alloc();
     }
     options->convert_hdr_to_8bit = 1;
     heif_image* decoded = nullptr;
-    const heif_error error = heif_decode_image(
+    const heif_error error = heif.decode(
         handle.get(), &decoded, heif_colorspace_RGB,
         alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
-    const Image image(decoded);
+    const Image image(decoded, ImageRelease{&heif});
     if (error.code == heif_error_Memory_allocation_error &&
         error.subcode != heif_suberror_Security_limit_exceeded) {
-        refuseForMemory(heif_image_handle_get_width(handle.get()),
-                        heif_image_handle_get_height(handle.get()));
+        refuseForMemory(heif.handleWidth(handle.get()), heif.handleHeight(handle.get()));
     }
     if (error.code != heif_error_Ok || !image ||
-        heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved) != 8) {
+        heif.bitsPerPixel(image.get(), heif_channel_interleaved) != 8) {
         refuseAsDamaged(format);
     }
     int stride = 0;
-    const std::uint8_t* pixels =
-        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    const std::uint8_t* pixels = heif.plane(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif.imageWidth(image.get(), heif_channel_interleaved);
+    const int height = heif.imageHeight(image.get(), heif_channel_interleaved);
     if (pixels == nullptr || width <= 0 || height <= 0) {
         refuseAsDamaged(format);
     }

@@ -1,8 +1,8 @@
 #include "pictures/PictureFormat.h"
 
-#include <QFile>
+#include "pictures/HeifLibrary.h"
 
-#include <libheif/heif.h>
+#include <QFile>
 
 #include <cstring>
 
@@ -23,15 +23,19 @@ PictureFormat heifFamilyOf(const QByteArray& start) {
     if (start.size() < 12 || start.mid(4, 4) != "ftyp") {
         return PictureFormat::Unknown;
     }
+    const HeifLibrary* heif = heifLibrary();
+    if (heif == nullptr) {
+        return PictureFormat::Unknown;
+    }
     const auto* data = reinterpret_cast<const std::uint8_t*>(start.constData());
     const int size = static_cast<int>(start.size());
     // The general brand 'mif1' leaves libheif unsure until it reads the file: such a file is
     // given to it, and one it cannot read is then told as a damaged HEIF.
-    const heif_filetype_result kind = heif_check_filetype(data, size);
+    const heif_filetype_result kind = heif->checkFiletype(data, size);
     if (kind != heif_filetype_yes_supported && kind != heif_filetype_maybe) {
         return PictureFormat::Unknown;
     }
-    const QByteArray mime(heif_get_file_mime_type(data, size));
+    const QByteArray mime(heif->mimeType(data, size));
     if (mime.startsWith("image/avif")) {
         return PictureFormat::Avif;
     }
