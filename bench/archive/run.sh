@@ -72,18 +72,25 @@ print(f"  import   {import_:8.0f} ms  ({med(column('import_process')):.0f})   un
       f"   {import_ / unzip:5.2f}x  (target <= 1.5x)  {verdict(import_ <= 1.5 * unzip)}")
 # The export also writes the 10,000 files of the scratch folder that zip -r only reads. It took
 # 0.9x zip's time, and 1.3x when libzip wrote each entry with several system calls: 1.25x leaves
-# room for a busy machine and still catches a return to that.
+# room for a busy machine and still catches a return to that. From the second round on, the
+# export writes over the files the last one left (2.1x on one core when it deleted them and made
+# them anew); the first round, into an empty folder, makes them all, and is printed apart.
 pairs, pairs_zip = med(column("pairs")), med(column("pairs_zip"))
 pairs_size, pairs_zip_size = column("pairs", 1)[-1], column("pairs_zip", 1)[-1]
 print("  10,000 pairs, a tenth with a 4 x 4 picture, over a 600 x 400 photo:")
 print(f"  export   {pairs:8.0f} ms  ({med(column('pairs_process')):.0f})   zip -r -q {pairs_zip:8.0f} ms"
       f"   {pairs / pairs_zip:5.2f}x  (target <= 1.25x) {verdict(pairs <= 1.25 * pairs_zip)}")
+def first_round(ours, theirs):
+    print(f"  the first round, its scratch files all made anew: {column(ours)[0]:.0f} ms,"
+          f" {column(ours)[0] / column(theirs)[0]:.2f}x zip's")
+first_round("pairs", "pairs_zip")
 print(f"  archive  {pairs_size / 1e6:8.1f} MB          zip -r -q {pairs_zip_size / 1e6:8.1f} MB"
       f"   {pairs_size / pairs_zip_size:5.3f}x (target <= 1x)     {verdict(pairs_size <= pairs_zip_size)}")
 pictures, pictures_zip = med(column("pictures")), med(column("pictures_zip"))
 print("  10,000 pairs, each with a 4 x 4 picture of its own:")
 print(f"  export   {pictures:8.0f} ms          zip -r -q {pictures_zip:8.0f} ms"
       f"   {pictures / pictures_zip:5.2f}x  (target <= 1.25x) {verdict(pictures <= 1.25 * pictures_zip)}")
+first_round("pictures", "pictures_zip")
 PY
 
 json="$work/bench.json"

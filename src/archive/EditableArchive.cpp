@@ -101,6 +101,19 @@ QHash<QString, QByteArray> writeScratchExceptKept(const document::Work& work,
     return kept;
 }
 
+// The names of the files writeScratchExceptKept and zipFolder write.
+QSet<QString> scratchFiles(const document::Work& work) {
+    QSet<QString> files{kBackground, kPairLines, kParameters};
+    if (needsCalloutStyles(work)) {
+        files.insert(kCalloutStylesEntry);
+    }
+    files.reserve(static_cast<qsizetype>(work.callouts.size()) + files.size());
+    for (std::size_t i = 0; i < work.callouts.size(); ++i) {
+        files.insert(pictureEntry(static_cast<qsizetype>(i)));
+    }
+    return files;
+}
+
 }  // namespace
 
 void writeWorkTexts(const document::Work& work, const QString& folder) {
@@ -160,7 +173,9 @@ document::Work readScratch(const QString& folder, const QSet<QString>& files,
 }
 
 void exportEditable(const document::Work& work, const platform::ScratchPlace& place) {
-    emptyScratch(place.folder);
+    // The last export's files are written over where the new work has the same ones: deleting
+    // a work's thousands of files and making them again took longer than zip took to read them.
+    platform::keepOnlyFiles(place.folder, scratchFiles(work));
     // The small pictures' files, thousands in a large work, are written by the compressors as
     // they compress the same bytes from memory: making that many files, then reading them back,
     // took longer than zip took for the whole folder.

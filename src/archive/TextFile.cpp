@@ -92,11 +92,7 @@ void writeTextLines(const QString& path, const QStringList& lines) {
         bytes += "\r\n";
     }
     // Into the scratch or recovery folder: private, and never through a link.
-    const platform::UniqueFd fd = platform::createPrivateFile(path);
-    if (!platform::writeAll(fd.get(), bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
-        throw platform::Failure(platform::texts::cannotWriteFile(
-            QDir::toNativeSeparators(path), platform::texts::systemError(errno)));
-    }
+    platform::writeWholeFile(path, bytes);
 }
 
 }  // namespace lupora::archive

@@ -28,7 +28,7 @@ QStringList splitLines(const QString& text);
 QStringList readTextLines(const QString& path);
 
 // Writes each line followed by CR LF, in Latin-1 with no byte-order mark; no lines give an empty
-// file. The file is one of the program's own (see createPrivateFile in platform/Files.h).
+// file. The file is one of the program's own (see writeWholeFile in platform/Files.h).
 void writeTextLines(const QString& path, const QStringList& lines);
 
 }  // namespace lupora::archive

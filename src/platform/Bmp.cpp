@@ -326,10 +326,18 @@ void writeBmp(const QImage& picture, QIODevice& out) {
 }
 
 void writeBmpFile(const QImage& picture, const QString& path) {
-    // Into the scratch or recovery folder: private, and never through a link.
-    const UniqueFd fd = createPrivateFile(path);
+    // Into the scratch or recovery folder: private, and never through a link; the last export's
+    // photo is written over: emptied first, a 72 MB one took 25 to 40 ms to write again, and 4
+    // written over.
+    std::uint64_t length = 0;
+    const UniqueFd fd = openToWriteOver(QFile::encodeName(path), length);
     try {
         writeRows(picture, *descriptorDevice(fd.get()));
+        const off_t written = ::lseek(fd.get(), 0, SEEK_CUR);
+        if (written < 0 || (length > static_cast<std::uint64_t>(written) &&
+                            !truncateDescriptor(fd.get(), static_cast<std::uint64_t>(written)))) {
+            throw WriteFailed{errno};
+        }
     } catch (const WriteFailed& failed) {
         throw Failure(texts::cannotWriteFile(QDir::toNativeSeparators(path),
                                              texts::systemError(failed.error)));

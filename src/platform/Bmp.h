@@ -15,7 +15,7 @@ namespace lupora::platform {
 // picture writes nothing at all (an empty file). Fails when the device refuses the bytes or the
 // picture is too large for the format's 32-bit sizes.
 void writeBmp(const QImage& picture, QIODevice& out);
-// writeBmp into one of the program's own files (see createPrivateFile in Files.h).
+// writeBmp into one of the program's own files (see openToWriteOver in Files.h).
 void writeBmpFile(const QImage& picture, const QString& path);
 // The bytes writeBmp would write, in memory: for the small pictures of a work, which are
 // written to a file and then taken from memory by the archive rather than read back.

@@ -26,10 +26,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <set>
-#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -39,9 +39,10 @@ namespace {
 
 bool removeEntry(int parentFd, const char* name);
 
-// Empties the folder open at `dirFd`; entries are reached relative to it, so renaming a folder
-// above it while we work cannot send us elsewhere.
-bool emptyFolder(int dirFd) {
+// Calls `visit(dirFd, entry)` for each entry of the folder open at `dirFd` (which it closes) but
+// "." and "..", until one returns false; false then, or when the folder cannot be read.
+template <typename Visit>
+bool forEachEntry(int dirFd, const Visit& visit) {
     DIR* dir = ::fdopendir(dirFd);
     if (dir == nullptr) {
         ::close(dirFd);
@@ -49,13 +50,24 @@ bool emptyFolder(int dirFd) {
     }
     bool ok = true;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") {
-            continue;
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0 &&
+            !visit(::dirfd(dir), *entry)) {
+            ok = false;
+            break;
         }
-        ok = removeEntry(::dirfd(dir), name.c_str()) && ok;
     }
     ::closedir(dir);
+    return ok;
+}
+
+// Empties the folder open at `dirFd`; entries are reached relative to it, so renaming a folder
+// above it while we work cannot send us elsewhere.
+bool emptyFolder(int dirFd) {
+    bool ok = true;
+    forEachEntry(dirFd, [&](int fd, const dirent& entry) {
+        ok = removeEntry(fd, entry.d_name) && ok;
+        return true;
+    });
     return ok;
 }
 
@@ -244,6 +256,11 @@ bool renameEntry(const QString& from, const QString& to) {
     const QByteArray target = QFile::encodeName(to);
     killpoints::before(killpoints::Call::Rename, target.constData());
     return ::rename(QFile::encodeName(from).constData(), target.constData()) == 0;
+}
+
+bool truncateDescriptor(int fd, std::uint64_t size) {
+    killpoints::beforeAt(killpoints::Call::Truncate, fd);
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
 }
 
 bool linkEntry(const QString& from, const QString& to) {
@@ -523,15 +540,30 @@ void AtomicFile::commit() {
     }
 }
 
-bool removeTreeSoon(const QString& folder) {
-    const QFileInfo info(QDir::cleanPath(folder));
-    const QDir parent = info.absoluteDir();
-    const QString prefix = info.fileName() + QLatin1String(".old.");
-    // Leftovers of a run killed while it deleted.
-    for (const QString& left : parent.entryList({prefix + QLatin1Char('*')},
+namespace {
+
+// Where removeTreeSoon sets `folder` aside, beside it: "NAME.old." and a random part.
+QString asidePrefix(const QFileInfo& folder) {
+    return folder.fileName() + QLatin1String(".old.");
+}
+
+// Starts deleting what earlier calls for `folder` set aside and a run killed while it deleted
+// left.
+void removeLeftoversOf(const QFileInfo& folder) {
+    const QDir parent = folder.absoluteDir();
+    for (const QString& left : parent.entryList({asidePrefix(folder) + QLatin1Char('*')},
                                                 QDir::AllEntries | QDir::System | QDir::Hidden)) {
         backgroundRemovals().start(parent.filePath(left));
     }
+}
+
+}  // namespace
+
+bool removeTreeSoon(const QString& folder) {
+    const QFileInfo info(QDir::cleanPath(folder));
+    const QDir parent = info.absoluteDir();
+    const QString prefix = asidePrefix(info);
+    removeLeftoversOf(info);
     if (!info.exists() && !info.isSymLink()) {
         return true;
     }
@@ -552,19 +584,141 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
     writeWholeFile(QFile::encodeName(path), bytes);
 }
 
-void writeWholeFile(const QByteArray& encodedPath, const QByteArray& bytes) {
-    // Into one of the program's own folders: private, and never through a link.
-    const UniqueFd fd(::open(encodedPath.constData(),
-                             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.get() < 0) {
-        const int error = errno;
-        failCreating(QFile::decodeName(encodedPath), error);
+UniqueFd openToWriteOver(const QByteArray& encodedPath, std::uint64_t& length) {
+    // Into one of the program's own folders: private, and never through a link. The file is not
+    // emptied when it is opened: a file emptied gives its blocks back, to take new ones at once,
+    // which took longer than making a new file; written over, it keeps them.
+    const char* const name = encodedPath.constData();
+    const auto failed = [&](int error) { failCreating(QFile::decodeName(encodedPath), error); };
+    // Without waiting for a reader, should a pipe be found there (ENXIO when it has none).
+    UniqueFd fd(::open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    struct stat st {};
+    if ((fd.get() < 0 && errno != ENXIO) || (fd.get() >= 0 && ::fstat(fd.get(), &st) != 0)) {
+        failed(errno);
     }
-    if (!writeAll(fd.get(), bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
+    if (fd.get() < 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        // Not a file of ours alone: written over, its other names would change too.
+        fd = UniqueFd();
+        killpoints::before(killpoints::Call::Remove, name);
+        if (::unlink(name) != 0 && errno != ENOENT) {
+            failed(errno);
+        }
+        fd = UniqueFd(::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.get() < 0) {
+            failed(errno);
+        }
+        st.st_size = 0;
+    } else if ((st.st_mode & 077) != 0 && ::fchmod(fd.get(), 0600) != 0) {
+        // Left by an earlier version, open to others.
+        failed(errno);
+    }
+    length = static_cast<std::uint64_t>(st.st_size);
+    return fd;
+}
+
+void writeWholeFile(const QByteArray& encodedPath, const QByteArray& bytes) {
+    std::uint64_t length = 0;
+    const UniqueFd fd = openToWriteOver(encodedPath, length);
+    const auto size = static_cast<std::size_t>(bytes.size());
+    if (!writeAllAt(fd.get(), bytes.constData(), size, 0) ||
+        (length > size && !truncateDescriptor(fd.get(), size))) {
         const int error = errno;
         throw Failure(texts::cannotWriteFile(
             QDir::toNativeSeparators(QFile::decodeName(encodedPath)), texts::systemError(error)));
     }
+}
+
+namespace {
+
+// What keepOnlyFiles finds below a folder: the entries to delete, by the folder below the top
+// one that holds them ("" for the top one, else "images/") and their names, and how many of
+// the files to keep are there.
+struct FolderSurvey {
+    std::vector<std::pair<QByteArray, QByteArray>> toDelete;
+    std::size_t kept = 0;
+};
+
+// Surveys the folder open at `dirFd` (which it closes), `below` being its path below the top
+// one with a "/" after it. `folders` holds every folder that leads to a file to keep.
+bool survey(int dirFd, const QByteArray& below, const QSet<QByteArray>& files,
+            const QSet<QByteArray>& folders, FolderSurvey& found) {
+    return forEachEntry(dirFd, [&](int fd, const dirent& entry) {
+        const QByteArray name(entry.d_name);
+        const QByteArray path = below + name;
+        unsigned char type = entry.d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(fd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                return false;
+            }
+            type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
+        }
+        if (type == DT_REG && files.contains(path)) {
+            ++found.kept;
+            return true;
+        }
+        if (type == DT_DIR && folders.contains(path)) {
+            const int child =
+                ::openat(fd, entry.d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            return child >= 0 && survey(child, path + '/', files, folders, found);
+        }
+        if (type == DT_DIR) {
+            return false;  // a whole folder to delete: not worth doing here
+        }
+        found.toDelete.emplace_back(below, name);
+        return true;
+    });
+}
+
+// Deletes what the survey of the folder open at `top` found to delete.
+bool deleteSurveyed(int top, const FolderSurvey& found) {
+    for (const auto& [below, name] : found.toDelete) {
+        if (below.isEmpty()) {
+            if (!removeEntry(top, name.constData())) {
+                return false;
+            }
+            continue;
+        }
+        const UniqueFd dir(
+            ::openat(top, below.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (dir.get() < 0 || !removeEntry(dir.get(), name.constData())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void keepOnlyFiles(const QString& folder, const QSet<QString>& files) {
+    const QByteArray encoded = QFile::encodeName(folder);
+    const UniqueFd top(
+        ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    bool kept = false;
+    if (top.get() >= 0 && ::fstat(top.get(), &st) == 0 && st.st_uid == ::geteuid()) {
+        QSet<QByteArray> names;
+        QSet<QByteArray> folders;
+        names.reserve(files.size());
+        for (const QString& file : files) {
+            const QByteArray name = QFile::encodeName(file);
+            names.insert(name);
+            for (qsizetype slash = name.indexOf('/'); slash > 0;
+                 slash = name.indexOf('/', slash + 1)) {
+                folders.insert(name.left(slash));
+            }
+        }
+        FolderSurvey found;
+        const int surveyed = ::dup(top.get());
+        kept = surveyed >= 0 && survey(surveyed, {}, names, folders, found) &&
+               found.toDelete.size() <= found.kept && deleteSurveyed(top.get(), found);
+    }
+    if (kept) {
+        removeLeftoversOf(QFileInfo(QDir::cleanPath(folder)));
+    } else if (!removeTreeSoon(folder)) {
+        throw Failure(texts::cannotDeleteFolder(QDir::toNativeSeparators(folder)));
+    }
+    createFolder(folder);
 }
 
 bool removeTree(const QString& folder) {

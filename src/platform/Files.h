@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <sys/types.h>
@@ -49,6 +50,9 @@ bool syncFolder(const QString& folder);
 bool renameEntry(const QString& from, const QString& to);
 // link(2): `to` made a second name of `from`; errno tells why when false.
 bool linkEntry(const QString& from, const QString& to);
+// ftruncate(2): the file open at `fd` cut (or lengthened) to `size` bytes; errno tells why when
+// false.
+bool truncateDescriptor(int fd, std::uint64_t size);
 
 // A device that writes to `fd` through writeAll, for writers that take a QIODevice; `fd` stays
 // open when it goes.
@@ -119,12 +123,18 @@ int createTemporaryBeside(const QString& target, QByteArray& name, mode_t mode =
 // The temporary file `name` is gone or renamed: the journal forgets it.
 void forgetTemporary(const QByteArray& name);
 
-// Creates or empties the file at `path` and writes `bytes` to it. Fails with a Failure that
-// names the file and the system's reason.
+// Makes `bytes` the whole content of one of the program's own files (scratch, recovery) at
+// `path`, private to the user and never written through a link. A file already there that is
+// ours alone is written over in place and cut at the new length; anything else at that name (a
+// second name of another file, a device) is deleted and a new file made. Fails with a Failure
+// that names the file and the system's reason.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
 // The same with the path already encoded for the system (QFile::encodeName): takes no memory
 // unless it fails.
 void writeWholeFile(const QByteArray& encodedPath, const QByteArray& bytes);
+// The same file opened to be written over from its start, as writeWholeFile does; `length`
+// is what it held, which the caller cuts (truncateDescriptor) once it has written less.
+UniqueFd openToWriteOver(const QByteArray& encodedPath, std::uint64_t& length);
 
 // Deletes the folder `folder` with everything inside it, for good and without asking. A link met
 // on the way is deleted itself, never followed, so nothing outside the folder can go; a `folder`
@@ -140,6 +150,16 @@ bool removeTree(const QString& folder);
 // deletion before it ends; the folder set aside is noted in the journal of temporaries, so that
 // the next start removes it when the program is killed first.
 bool removeTreeSoon(const QString& folder);
+
+// Makes `folder`, one of the program's own folders, ready to hold the files `files` names (paths
+// below it with "/" between parts, as "images/0.bmp") and nothing else: every other entry below
+// it goes, and the files it names that are there stay, to be written over by writeWholeFile.
+// Writing a file over costs far less than deleting it and making it anew, which is what an
+// export of thousands of files did each time. When more would go than stay, or a folder would
+// go, the whole folder goes instead (removeTreeSoon) and is made anew; so it does when it is no
+// folder of the user's own (a link, a file). Fails with a Failure when it cannot be emptied or
+// made.
+void keepOnlyFiles(const QString& folder, const QSet<QString>& files);
 
 // Creates one of the program's own folders (scratch, recovery), private to the user (0700); an
 // existing folder is fine, and is made private when it is ours. A link is refused. Fails with the

@@ -15,7 +15,7 @@
 namespace lupora::platform::killpoints {
 namespace {
 
-const char* const kCallNames[] = {"write", "sync", "rename", "link", "remove", "mkdir"};
+const char* const kCallNames[] = {"write", "sync", "rename", "link", "remove", "mkdir", "truncate"};
 
 struct Settings {
     std::string under;

@@ -12,7 +12,7 @@ namespace lupora::platform::killpoints {
 //   LUPORA_KILL_LOG=FILE      each call counted is appended to FILE: "N CALL PATH"
 // A write counts one call for each 4 KiB piece it holds; killed at one of them, it writes the
 // pieces before and half of that one first. Other builds read none of these and count nothing.
-enum class Call { Write, Sync, Rename, Link, Remove, MakeFolder };
+enum class Call { Write, Sync, Rename, Link, Remove, MakeFolder, Truncate };
 
 // The size of a write's pieces.
 inline constexpr std::size_t kPiece = 4096;

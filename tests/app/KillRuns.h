@@ -19,7 +19,7 @@ namespace lupora::testing {
 // One call that a run made below its folder, as LUPORA_KILL_LOG lists them.
 struct LoggedCall {
     long long number = 0;
-    QString call;  // write, sync, rename, link, remove, mkdir
+    QString call;  // write, sync, rename, link, remove, mkdir, truncate
     QString path;
 };
 

@@ -199,6 +199,50 @@ TEST_F(ArchiveCommands, ExportEmptiesTheScratchFolderFirst) {
     EXPECT_EQ(testing::storedEntries(place.firstCopy).size(), 15u);
 }
 
+// Exports one after the other, each over the scratch folder the one before left: the folder
+// holds the files of the last one alone, each with its entry's bytes, and its archive gives its
+// work back.
+TEST_F(ArchiveCommands, EachExportLeavesOnlyItsOwnFilesInTheScratchFolder) {
+    const document::Document sample = sampleDocument();
+    document::Document fewer = sample;  // most files stay: written over in place
+    fewer.work.callouts.resize(10);
+    fewer.work.callouts[0].picture = {};  // its file gets shorter, down to nothing
+    fewer.work.callouts[3].picture = testing::positionCoded(5, 7);
+    fewer.work.background = testing::positionCoded(30, 20);  // shorter too
+    document::Document two = sample;  // most files go: the folder starts afresh
+    two.work.callouts.resize(2);
+    document::Document styled = two;  // "loupes.txt" joins the files
+    styled.work.callouts[1].style.penWidth = 9;
+    const struct {
+        const char* name;
+        const document::Document* doc;
+    } exports[] = {{"twelve pairs", &sample},
+                   {"ten pairs", &fewer},
+                   {"two pairs", &two},
+                   {"two pairs with a style", &styled},
+                   {"twelve pairs again", &sample}};
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.name);
+        exportEditable(testing::withOutline(*e.doc, {2, platform::clRed}), place);
+        const std::map<QString, testing::StoredEntry> entries =
+            testing::storedEntries(place.firstCopy);
+        QStringList names{QStringLiteral("images")};
+        for (const auto& [name, entry] : entries) {
+            names.append(name);
+            EXPECT_EQ(readBytes(place.folder + QLatin1Char('/') + name), entry.data)
+                << name.toStdString();
+        }
+        names.sort();
+        EXPECT_EQ(testing::treeBelow(place.folder), names);
+        document::Document back;
+        ASSERT_TRUE(importFrom(back, place.firstCopy).has_value())
+            << messages.join(QLatin1Char('\n')).toStdString();
+        document::Document expected = *e.doc;
+        expected.entry = back.entry;  // the entry restarts on import
+        EXPECT_EQ(documentDifference(back, expected), QString());
+    }
+}
+
 TEST_F(ArchiveCommands, ExportReplacesAnExistingFile) {
     writeBytes(path("travail.lup"), "old contents");
     exportTo(sampleDocument(), 2, platform::clRed, path("travail.lup"));

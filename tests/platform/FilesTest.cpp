@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 
 namespace lupora::platform {
@@ -156,6 +157,124 @@ TEST_F(FilesTest, RemoveTreeSoonOfALinkOrOfNothingLeavesWhatItLeadsTo) {
     EXPECT_EQ(readFile(path(QStringLiteral("outside/keep/precious.txt"))), "precious");
 }
 
+ino_t inodeOf(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// A scratch folder of an earlier export: its background, ten pictures, a file of no export's, a
+// link among the pictures and a pipe.
+void writeEarlierExport(const QString& folder) {
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/images")));
+    writeFile(folder + QStringLiteral("/fond.bmp"), "BM old background");
+    for (int i = 0; i < 10; ++i) {
+        writeFile(folder + QStringLiteral("/images/%1.bmp").arg(i), "BM old picture");
+    }
+    writeFile(folder + QStringLiteral("/old.txt"), "old");
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/../outside/file.txt"),
+                            folder + QStringLiteral("/images/10.bmp")));
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(folder + QStringLiteral("/images/pipe")).constData(), 0600), 0);
+}
+
+QSet<QString> picturesUpTo(int count) {
+    QSet<QString> names{QStringLiteral("fond.bmp")};
+    for (int i = 0; i < count; ++i) {
+        names.insert(QStringLiteral("images/%1.bmp").arg(i));
+    }
+    return names;
+}
+
+TEST_F(FilesTest, KeepOnlyFilesLeavesTheFilesNamedInPlaceAndDeletesTheRest) {
+    const QString folder = path(QStringLiteral("export"));
+    writeEarlierExport(folder);
+    const ino_t kept = inodeOf(folder + QStringLiteral("/images/3.bmp"));
+
+    keepOnlyFiles(folder, picturesUpTo(12));
+
+    QStringList expected{QStringLiteral("fond.bmp"), QStringLiteral("images")};
+    EXPECT_EQ(
+        QDir(folder).entryList(
+            QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        expected);
+    EXPECT_EQ(QDir(folder + QStringLiteral("/images"))
+                  .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                  .size(),
+              10);
+    EXPECT_EQ(inodeOf(folder + QStringLiteral("/images/3.bmp")), kept);
+    EXPECT_EQ(modeOf(folder), 0700);
+    EXPECT_EQ(leftBeside(root), (QStringList{QStringLiteral("export"), QStringLiteral("outside")}));
+    EXPECT_EQ(readFile(path(QStringLiteral("outside/file.txt"))), "file");
+}
+
+// Where keeping the files would not pay or could not be done, the folder starts empty, as
+// removeTreeSoon leaves it, and nothing outside it changes.
+TEST_F(FilesTest, KeepOnlyFilesStartsTheFolderAfreshWhenKeepingWouldNotDo) {
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> make;
+        QSet<QString> files;
+    } cases[] = {
+        {"more to delete than to keep", writeEarlierExport, picturesUpTo(2)},
+        {"a folder to delete", writeEarlierExport, {QStringLiteral("fond.bmp")}},
+        {"a link at the folder",
+         [this](const QString& folder) {
+             ASSERT_TRUE(QFile::link(path(QStringLiteral("outside/keep")), folder));
+         },
+         picturesUpTo(12)},
+        {"a file at the folder", [](const QString& folder) { writeFile(folder, "BM"); },
+         picturesUpTo(12)},
+        {"no folder yet", [](const QString&) {}, picturesUpTo(12)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = path(QStringLiteral("export"));
+        c.make(folder);
+        keepOnlyFiles(folder, c.files);
+        EXPECT_TRUE(QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink());
+        EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                         QDir::NoDotAndDotDot));
+        EXPECT_EQ(modeOf(folder), 0700);
+        EXPECT_EQ(leftBeside(root),
+                  (QStringList{QStringLiteral("export"), QStringLiteral("outside")}));
+        EXPECT_EQ(readFile(path(QStringLiteral("outside/keep/precious.txt"))), "precious");
+        EXPECT_EQ(readFile(path(QStringLiteral("outside/file.txt"))), "file");
+        ASSERT_TRUE(removeTree(folder));
+    }
+}
+
+// A file written over keeps its place on the disk and is cut at its new length; a file that is
+// not ours alone is replaced, and what it shared stays as it was.
+TEST_F(FilesTest, WriteWholeFileWritesOverOnlyAFileOfOurOwnAlone) {
+    const OpenUmask open;
+    const QString longer = path(QStringLiteral("longer.bmp"));
+    writeFile(longer, "0123456789");
+    setMode(longer, 0644);
+    const ino_t place = inodeOf(longer);
+    writeWholeFile(longer, "abc");
+    EXPECT_EQ(readFile(longer), "abc");
+    EXPECT_EQ(inodeOf(longer), place);
+    EXPECT_EQ(modeOf(longer), 0600);
+    writeWholeFile(longer, "abcdefghijklmnop");
+    EXPECT_EQ(readFile(longer), "abcdefghijklmnop");
+    writeWholeFile(longer, {});
+    EXPECT_EQ(readFile(longer), "");
+
+    const QString shared = path(QStringLiteral("shared.bmp"));
+    ASSERT_EQ(::link(QFile::encodeName(path(QStringLiteral("outside/file.txt"))).constData(),
+                     QFile::encodeName(shared).constData()),
+              0);
+    const QString pipe = path(QStringLiteral("pipe.bmp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& name : {shared, pipe}) {
+        writeWholeFile(name, "new");
+        EXPECT_EQ(readFile(name), "new") << name.toStdString();
+        EXPECT_TRUE(QFileInfo(name).isFile()) << name.toStdString();
+        EXPECT_EQ(modeOf(name), 0600) << name.toStdString();
+    }
+    EXPECT_EQ(readFile(path(QStringLiteral("outside/file.txt"))), "file");
+}
+
 TEST_F(FilesTest, CreateFolderAcceptsAnExistingFolderAndRefusesAFile) {
     EXPECT_NO_THROW(createFolder(path(QStringLiteral("outside"))));
     EXPECT_NO_THROW(createFolder(path(QStringLiteral("new"))));
@@ -209,6 +328,9 @@ TEST_F(FilesTest, APlantedLinkIsRefusedAndWhatItLeadsToIsLeftAlone) {
     for (const QString& name : {QStringLiteral("fond.bmp"), QStringLiteral("dangling")}) {
         const QString text = failureOf([&] { createPrivateFile(path(name)); });
         EXPECT_TRUE(text.contains(linkText) && text.contains(path(name))) << text.toStdString();
+        const QString written = failureOf([&] { writeWholeFile(path(name), "new"); });
+        EXPECT_TRUE(written.contains(linkText) && written.contains(path(name)))
+            << written.toStdString();
     }
     const QString text = failureOf([&] { createFolder(path(QStringLiteral("export"))); });
     EXPECT_TRUE(text.contains(linkText)) << text.toStdString();
