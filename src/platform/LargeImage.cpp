@@ -1,18 +1,14 @@
 #include "platform/LargeImage.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <new>
-#include <sstream>
-#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -56,37 +52,6 @@ void readyAhead(Buffer& buffer) {
 #else
     (void)buffer;
 #endif
-}
-
-// The largest picture given huge pages.
-constexpr std::size_t kHugeLimit = std::size_t{256} << 20;
-
-// The huge pages the system has free now, each whole: its free blocks of 2 MiB and more
-// (orders 9 and up in /proc/buddyinfo, counted in pages of 4 KiB); 0 when it cannot be told.
-std::size_t freeHugePages() {
-    if (::sysconf(_SC_PAGESIZE) != 4096) {
-        return 0;
-    }
-    std::ifstream info("/proc/buddyinfo");
-    std::size_t pages = 0;
-    std::string line;
-    while (std::getline(info, line)) {
-        // "Node 0, zone   Normal  80031  63108 ...": the free blocks of each order from 0.
-        const std::size_t zone = line.find("zone");
-        if (zone == std::string::npos) {
-            continue;
-        }
-        std::istringstream counts(line.substr(zone + 4));
-        std::string name;
-        counts >> name;
-        std::size_t count = 0;
-        for (int order = 0; order <= 20 && counts >> count; ++order) {
-            if (order >= 9) {
-                pages += count << (order - 9);
-            }
-        }
-    }
-    return pages;
 }
 
 // The memory of pictures gone, kept for pictures of the same size while a LargeImageReuse
@@ -161,14 +126,11 @@ QImage allocateImage(int width, int height, QImage::Format format) {
     if (buffer == nullptr) {
         return {};
     }
-    // Huge pages only where the system has them free and whole for a picture of photo size:
-    // otherwise it may stop to compact memory for each. Opening a 480-megapixel photo took 2.8 s
-    // with huge pages asked for (4.0 s of it clearing and compacting memory), against 1.4 s with
-    // small ones (0.6 s), for a view at zoom 15 painted 1.3 ms slower; a 24-megapixel photo
-    // through lupora-render took 10 ms less with huge pages free (its 24,000 first writes, one a
-    // small page, down to 48).
-    const bool huge = rounded <= kHugeLimit && freeHugePages() >= 2 * (rounded / kHugePage);
-    ::madvise(buffer, rounded, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+    // Small pages, even where the system would give huge ones: a huge page must first be found
+    // whole, and the system may stop to compact memory for each. Opening a 480-megapixel photo
+    // took 2.8 s with huge pages asked for (4.0 s of it clearing and compacting memory), against
+    // 1.4 s with small ones (0.6 s), for a view at zoom 15 painted 1.3 ms slower.
+    ::madvise(buffer, rounded, MADV_NOHUGEPAGE);
     auto* owner = new (std::nothrow) Buffer;
     if (owner == nullptr) {
         std::free(buffer);
