@@ -187,7 +187,7 @@ QByteArray byOneEncoder(const QImage& picture, const JpegSettings& settings = {}
 // stuffing of the joined bytes, the last strip shorter, headers and metadata of the first.
 TEST(StripEncoding, GivesTheBytesOfOneEncoder) {
     MetadataBlocks metadata;
-    metadata.exif = QByteArray("MM\0*\0\0\0\x08\0\0", 12);
+    metadata.exif = QByteArray("MM\0*\0\0\0\x08\0\0", 10);
     metadata.xmp = QByteArray(300, 'x');
     metadata.icc = QByteArray(5000, '\x7f');
     const struct Case {
