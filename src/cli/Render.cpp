@@ -475,9 +475,7 @@ void renderStreamed(const RenderRequest& request, const Inputs& inputs, const Sc
         });
         applyRequest(request, work);
         picture = std::make_unique<Output>(request.save, scratch, QStringLiteral("image"));
-        pictures::writeFinalPicture(
-            work, picture->path(), request.saveOptions,
-            [&](int rows) { reading->waitForRows(rows); }, [&] { return reading->rowsDecoded(); });
+        pictures::writeFinalPicture(work, picture->path(), request.saveOptions, &*reading);
     } catch (...) {
         settle();
         throw;

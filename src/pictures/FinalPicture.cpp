@@ -1,5 +1,6 @@
 #include "pictures/FinalPicture.h"
 
+#include "pictures/ExifJpegRotate.h"
 #include "pictures/FileChecks.h"
 #include "pictures/PictureError.h"
 #include "pictures/PictureLimits.h"
@@ -128,7 +129,7 @@ void encodePicture(const QImage& picture, SaveFormat format, int quality,
 }
 
 void writeFinalPicture(const document::Work& work, const QString& path, const SaveOptions& options,
-                       const RowsWait& waitForRows, const RowsIn& rowsIn) {
+                       const UprightJpegReading* decoding) {
     checkQuality(options.quality);
     const SaveFormat format = saveFormatFor(options, path);
     const QSize size = work.background.size();
@@ -137,8 +138,8 @@ void writeFinalPicture(const document::Work& work, const QString& path, const Sa
         metadata = metadataBlocks(work.metadata.get(), size, options.metadata);
     }
     if (format == SaveFormat::Svg || format == SaveFormat::Pdf) {
-        if (waitForRows) {
-            waitForRows(work.background.height());
+        if (decoding != nullptr) {
+            decoding->waitForRows(work.background.height());
         }
         writeFileAtomically(
             path, [&](QIODevice& file) { writeVectorPicture(work, format, options, file); });
@@ -150,24 +151,24 @@ void writeFinalPicture(const document::Work& work, const QString& path, const Sa
             encodeJpeg(
                 size,
                 [&](int firstRow, QImage& band) {
-                    if (waitForRows) {
-                        waitForRows(render::backgroundRowsRead(
+                    if (decoding != nullptr) {
+                        decoding->waitForRows(render::backgroundRowsRead(
                             work, firstRow, firstRow + band.height(), options.render));
                     }
                     composeFinalBand(work, firstRow, band, options.render);
                 },
                 file, settings,
-                waitForRows ? IncomingRows{[&](int firstRow, int lastRow) {
-                                               return render::backgroundRowsRead(
-                                                   work, firstRow, lastRow, options.render);
-                                           },
-                                           rowsIn}
-                            : IncomingRows{});
+                decoding != nullptr ? IncomingRows{[&](int firstRow, int lastRow) {
+                                                       return render::backgroundRowsRead(
+                                                           work, firstRow, lastRow, options.render);
+                                                   },
+                                                   [&] { return decoding->rowsDecoded(); }}
+                                    : IncomingRows{});
         });
         return;
     }
-    if (waitForRows) {
-        waitForRows(work.background.height());
+    if (decoding != nullptr) {
+        decoding->waitForRows(work.background.height());
     }
     const QImage picture = composeFinalPicture(work, options.render);
     writeFileAtomically(path, [&](QIODevice& file) {

@@ -31,14 +31,12 @@ QImage composeFinalPicture(const document::Work& work, const render::RenderOptio
 // needed; the other formats are composed whole, then encoded. Throws a PictureError for a quality
 // outside 1 to 100, a picture the format cannot hold, and any failure to write.
 //
-// A background still being decoded from the top is waited for with `waitForRows`, given the
-// number of its rows from the top that must be there before the next part is composed; what it
-// throws ends the writing. `rowsIn`, when given, says how many are there now.
-using RowsWait = std::function<void(int rows)>;
-using RowsIn = std::function<int()>;
+// A background still being decoded from the top by `decoding` is waited for, part by part, as
+// far down as the next part to compose reads; the decoding's failure ends the writing.
+class UprightJpegReading;
 void writeFinalPicture(const document::Work& work, const QString& path,
-                       const SaveOptions& options = {}, const RowsWait& waitForRows = {},
-                       const RowsIn& rowsIn = {});
+                       const SaveOptions& options = {},
+                       const UprightJpegReading* decoding = nullptr);
 
 // A picture encoded as `format` (any but JPEG) to `out`, carrying `metadata` where the format
 // can. `quality` is lossy WebP's. A PNG gets what `pngChunks` writes just before its end chunk.

@@ -17,10 +17,8 @@
 namespace lupora::pictures {
 namespace {
 
-using Library = HeifLibrary;
-
 // The library; throws a PictureError naming the format when it cannot be had.
-const Library& library(PictureFormat format) {
+const HeifLibrary& library(PictureFormat format) {
     const HeifLibrary* heif = heifLibrary();
     if (heif == nullptr) {
         throw PictureError(
@@ -33,19 +31,19 @@ const Library& library(PictureFormat format) {
 }
 
 struct ContextFree {
-    const Library* heif;
+    const HeifLibrary* heif;
     void operator()(heif_context* context) const { heif->contextFree(context); }
 };
 struct HandleRelease {
-    const Library* heif;
+    const HeifLibrary* heif;
     void operator()(heif_image_handle* handle) const { heif->handleRelease(handle); }
 };
 struct ImageRelease {
-    const Library* heif;
+    const HeifLibrary* heif;
     void operator()(heif_image* image) const { heif->imageRelease(image); }
 };
 struct OptionsFree {
-    const Library* heif;
+    const HeifLibrary* heif;
     void operator()(heif_decoding_options* options) const { heif->optionsFree(options); }
 };
 using Context = std::unique_ptr<heif_context, ContextFree>;
@@ -70,7 +68,7 @@ bool planeFitsLibrary(std::int64_t width, std::int64_t height, int bytesPerPixel
 }
 
 // The file read up to its primary picture's header, or nothing when it cannot be.
-Handle primaryPicture(const Library& heif, const QString& path, Context& context) {
+Handle primaryPicture(const HeifLibrary& heif, const QString& path, Context& context) {
     context = Context(heif.contextAlloc(), ContextFree{&heif});
     if (!context) {
         throw std::bad_alloc();
@@ -107,7 +105,7 @@ QSize heifAnnouncedSize(const QString& path) {
 }
 
 QImage decodeHeif(const QString& path, PictureFormat format) {
-    const Library& heif = library(format);
+    const HeifLibrary& heif = library(format);
     Context context(nullptr, ContextFree{&heif});
     const Handle handle = primaryPicture(heif, path, context);
     if (!handle) {

@@ -85,23 +85,20 @@ StripScan readStripScan(const std::vector<std::uint8_t>& file, int rows,
     require(file.size() >= at + 2 && twoBytes(file, file.size() - 2) == 0xFFD9);
     const std::uint8_t* data = file.data() + at;
     const std::uint8_t* const dataEnd = file.data() + file.size() - 2;
-    strip.bits.resize(static_cast<std::size_t>(dataEnd - data) + kReadPast);
-    std::uint8_t* to = strip.bits.data();
+    strip.bits.reserve(static_cast<std::size_t>(dataEnd - data) + kReadPast);
     while (data < dataEnd) {
         const auto* mark = static_cast<const std::uint8_t*>(
             std::memchr(data, 0xFF, static_cast<std::size_t>(dataEnd - data)));
         const std::uint8_t* runEnd = mark != nullptr ? mark + 1 : dataEnd;
-        std::memcpy(to, data, static_cast<std::size_t>(runEnd - data));
-        to += runEnd - data;
+        strip.bits.insert(strip.bits.end(), data, runEnd);
         data = runEnd;
         if (mark != nullptr) {
             require(data < dataEnd && *data == 0x00);
             ++data;
         }
     }
-    const auto bytes = static_cast<std::size_t>(to - strip.bits.data());
-    strip.bits.resize(bytes + kReadPast);
-    std::fill(strip.bits.begin() + static_cast<std::ptrdiff_t>(bytes), strip.bits.end(), 0);
+    const std::size_t bytes = strip.bits.size();
+    strip.bits.resize(bytes + kReadPast, 0);
 
     // The last byte: the ending's last bit, zero, then the padding of ones.
     require(bytes > 0 && !ending.empty() && (ending.back().bits & 1) == 0);

@@ -194,7 +194,7 @@ std::vector<PhotoOutcome> applyToPhotos(const document::Work& applied, QSize ref
 
     // What follows the opening of a photo: its callouts placed, its outputs written.
     const auto write = [&](PhotoOutcome& outcome, document::Work opened,
-                           const pictures::RowsWait& waitForRows, const pictures::RowsIn& rowsIn) {
+                           const pictures::UprightJpegReading* decoding) {
         outcome.size = opened.background.size();
         outcome.placed =
             options.placement == Placement::Relative && differs(reference, outcome.size);
@@ -202,7 +202,7 @@ std::vector<PhotoOutcome> applyToPhotos(const document::Work& applied, QSize ref
             workOnPhoto(applied, reference, std::move(opened), options.placement);
         outcome.failedWriting = true;
         if (!outcome.target.isEmpty()) {
-            pictures::writeFinalPicture(work, outcome.target, options.save, waitForRows, rowsIn);
+            pictures::writeFinalPicture(work, outcome.target, options.save, decoding);
         }
         return work;
     };
@@ -230,9 +230,7 @@ std::vector<PhotoOutcome> applyToPhotos(const document::Work& applied, QSize ref
         opened.metadata = pictures::photoMetadata(outcome.photo, state);
         document::Work work;
         try {
-            work = write(
-                outcome, std::move(opened), [&](int rows) { reading.waitForRows(rows); },
-                [&] { return reading.rowsDecoded(); });
+            work = write(outcome, std::move(opened), &reading);
         } catch (...) {
             // A photo that stops decoding is the photo's failure, not its picture's.
             try {
@@ -257,7 +255,7 @@ std::vector<PhotoOutcome> applyToPhotos(const document::Work& applied, QSize ref
         outcome.damage = pictures::openPicture(opened, outcome.photo);
         refuseDamage(outcome);
         platform::throwIfCancelled(cancellation);
-        tellWritten(outcome, write(outcome, std::move(opened.work), {}, {}));
+        tellWritten(outcome, write(outcome, std::move(opened.work), nullptr));
     };
     const auto job = [&] {
         const std::atomic<bool> never = false;
